@@ -1,0 +1,12 @@
+#pragma once
+// The date written out in French words, as the clock panel shows it:
+// "Mercredi 28 janvier 2015".
+
+#include <QDate>
+#include <QString>
+
+namespace kavorn {
+
+QString FrenchDateText(const QDate& date);
+
+}  // namespace kavorn
