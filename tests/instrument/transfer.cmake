@@ -1,0 +1,2 @@
+# Memory transfer and erase.
+kavorn_unit_test(test_transfer_accounting SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_transfer_accounting.cpp)
