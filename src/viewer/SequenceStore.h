@@ -1,0 +1,107 @@
+#pragma once
+// The converted CSV file as the viewer holds it: per sequence its four header
+// lines and a range of measures in two compact arrays shared by all
+// sequences. The store holds what the file holds and nothing more.
+//
+// A converted file is text with CR LF line ends. A sequence opens with four
+// header lines ("Time : ...", "Date : ...", "Latitude : ...",
+// "Longitude : ..."), then one line per measure: time stamp ";" light value,
+// both decimal, normally zero-padded to 7 digits (8 for values of 10,000,000
+// or more). Measures written before the first header belong to no sequence;
+// they are kept as sequence 0, which has no header.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QtGlobal>
+
+#include <span>
+#include <vector>
+
+class QIODevice;
+
+namespace kavorn {
+
+struct SequenceInfo {
+    int Number = 0;           // 1, 2, ... in file order; 0 for measures before any header
+    bool HasHeader = false;
+    QString TimeLine;         // the header lines, whole, e.g. "Time : 12:34:56"
+    QString DateLine;
+    QString LatitudeLine;
+    QString LongitudeLine;
+    qsizetype First = 0;      // index of its first measure in the store's arrays
+    qsizetype Count = 0;      // number of measures
+};
+
+struct SequenceStore {
+    std::vector<SequenceInfo> Sequences;  // in file order
+    std::vector<qint32> Stamps;           // hundredths of a second since midnight
+    std::vector<qint32> Lights;           // raw light values
+
+    const SequenceInfo* find(int number) const;
+    std::span<const qint32> stamps(const SequenceInfo& sequence) const;
+    std::span<const qint32> lights(const SequenceInfo& sequence) const;
+    qsizetype measureCount() const { return static_cast<qsizetype>(Stamps.size()); }
+    // Measures that stood before the first header (the size of sequence 0).
+    qsizetype measuresBeforeFirstHeader() const;
+    // Bytes held by the arrays, for the memory figures.
+    qsizetype bytesHeld() const;
+};
+
+struct LoadResult {
+    enum Status {
+        Loaded,       // the whole file was read
+        OpenFailed,   // nothing was read
+        ReadFailed,   // the file could not be read to its end
+        InvalidLine,  // stopped at a line that is no measure; what came before is kept
+    };
+    Status status = Loaded;
+    SequenceStore Store;
+    qint64 ErrorLine = 0;     // 1-based line number, for InvalidLine
+    QByteArray ErrorText;     // the offending line (without its line end)
+    QString Message;          // French text for the user, empty when Loaded
+
+    bool ok() const { return status == Loaded; }
+};
+
+// Reads a converted file in one pass. Never throws; on failure the result
+// says why and keeps every sequence and measure read before the failure.
+LoadResult loadConvertedCsv(const QString& path);
+LoadResult loadConvertedCsv(QIODevice& device);
+LoadResult parseConvertedCsv(QByteArrayView bytes);
+
+// Incremental form of the reader, for input that arrives in blocks of any
+// size (lines may be cut anywhere). feed() returns false once a line has
+// stopped the reading; later blocks are then ignored.
+class ConvertedCsvParser
+{
+public:
+    // Expected input size in bytes, to size the arrays once (optional).
+    explicit ConvertedCsvParser(qint64 expectedBytes = 0);
+
+    bool feed(const char* data, qsizetype size);
+    bool feed(QByteArrayView bytes) { return feed(bytes.data(), bytes.size()); }
+    // Handles a last line without line end (unless the input was cut short
+    // by a read error) and hands over the result.
+    LoadResult finish(bool handleLastLine = true);
+
+    // Longest line accepted; a longer one cannot come from the conversion.
+    static constexpr qsizetype MaxLineLength = 4096;
+
+private:
+    void handleLine(const char* begin, const char* end);
+    void fail(const char* begin, const char* end, const QString& message);
+    SequenceInfo& openSequence(int number, bool hasHeader);
+
+    LoadResult m_result;
+    QByteArray m_partial;        // start of a line cut by the end of a block
+    qint64 m_lineNumber = 0;
+    int m_headerLinesToCome = 0;
+    int m_lastNumber = 0;
+    bool m_stopped = false;
+};
+
+// The message shown for a line that is no measure.
+QString invalidLineMessage(qint64 lineNumber, QByteArrayView text);
+
+}  // namespace kavorn

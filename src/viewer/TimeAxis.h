@@ -1,0 +1,36 @@
+#pragma once
+// Time of day of the instrument's time stamps, as plotted on the viewer's
+// time axis. A stamp counts hundredths of a second since midnight (universal
+// time); the axis carries seconds since the midnight that opens the sequence.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace kavorn {
+
+inline constexpr double SecondsPerDay = 86400.0;
+
+// Seconds since midnight of a time stamp: 15000 -> 150.0.
+double stampToSeconds(qint64 stamp);
+
+// "hh:mm:ss.zzz" of a time in seconds, rounded to the millisecond. Hours are
+// taken modulo 24, so a sequence that runs past midnight reads 00:00:00.000
+// again after 23:59:59.990. Negative times count back from midnight.
+QString timeOfDayText(double seconds);
+
+// Turns the stamps of one sequence, in file order, into axis positions. The
+// instrument's clock starts again at 0 at midnight: each stamp is placed in
+// the day that puts it nearest to the previous measure, so a sequence
+// recorded across midnight stays one continuous curve.
+class TimeKeyMaker
+{
+public:
+    double next(qint32 stamp);
+
+private:
+    qint64 m_dayOffset = 0;  // in stamps, a whole number of days
+    qint64 m_previous = 0;   // previous position, in stamps
+    bool m_started = false;
+};
+
+}  // namespace kavorn
