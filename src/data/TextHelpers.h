@@ -9,4 +9,19 @@ namespace kavorn {
 // Left-pads a decimal text with "0" to `width` characters; never truncates.
 QString ZeroPad(const QString& text, int width);
 
+// The text after the first occurrence of `sep` in `s`; empty if absent.
+QString TextAfterFirst(const QString& sep, const QString& s);
+// The text after the last occurrence of `sep` in `s`; empty if absent.
+QString TextAfterLast(const QString& sep, const QString& s);
+// The text before the first occurrence of `sep` in `s`; empty if absent.
+QString TextBeforeFirst(const QString& sep, const QString& s);
+
+// Where the CSV converted from `rawPath` goes: in `outputDir` if given,
+// otherwise in the raw file's own folder, named after the raw file's name up
+// to its first "." followed by ".csv" ("vol.1.dat" gives "vol.csv", a name
+// without "." gives ".csv"). A "." in a folder name does not count. Folders
+// are split with the platform's rules (on Windows "\" and "/" both separate
+// them). The result uses "/" separators.
+QString ConvertedPathFor(const QString& rawPath, const QString& outputDir = QString());
+
 }  // namespace kavorn

@@ -1,0 +1,85 @@
+#pragma once
+// Conversion of a raw data file into a CSV file: one data line per measure,
+// four header lines per sequence header, in the order of the raw file. The
+// window and the command-line program both convert through here, so they
+// write the same bytes.
+//
+// The raw file is streamed in large blocks and the lines are formatted into
+// a block buffer that is written whenever it fills: memory use stays the same
+// whatever the size of the file.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+#include <functional>
+
+class QFile;
+class QIODevice;
+
+namespace kavorn {
+
+enum class ConversionStatus {
+    Done,            // the whole raw file was converted
+    Truncated,       // the raw file ends inside a slot or a header; the lines before were written
+    SameFile,        // the output would replace the raw file: nothing done
+    InputOpenFailed,
+    OutputOpenFailed,
+    ReadFailed,      // the raw file could not be read to its end
+    WriteFailed,     // the CSV could not be written; the partial CSV is removed
+    Cancelled,       // stopped on request; the partial CSV is removed
+};
+
+struct ConversionResult {
+    ConversionStatus Status = ConversionStatus::Done;
+    qint64 Sequences = 0;     // sequence headers converted
+    qint64 Measures = 0;      // data lines written
+    qint64 BytesRead = 0;     // bytes of the raw file taken into complete lines
+    qint64 BytesWritten = 0;  // bytes of CSV written
+    // For Truncated: where the incomplete slot or header starts in the raw
+    // file, and whether it is a header; -1 otherwise.
+    qint64 DamageOffset = -1;
+    bool DamageInHeader = false;
+    qint64 RawSize = 0;       // size of the raw file, when known
+    QString OutputPath;       // the CSV, when one was written
+    QString Message;          // French text for the user; empty when Done
+
+    // A CSV was written and kept (Done or Truncated).
+    bool csvWritten() const
+    {
+        return Status == ConversionStatus::Done || Status == ConversionStatus::Truncated;
+    }
+};
+
+struct ConversionOptions {
+    // Called after each block with the bytes read so far and the size of the
+    // raw file (0 when not known). Runs on the converting thread.
+    std::function<void(qint64 done, qint64 total)> Progress;
+    // Checked between blocks; when it turns true the conversion stops.
+    const std::atomic<bool>* Cancel = nullptr;
+    // Bytes read from the raw file at a time.
+    qint64 BlockSize = 1 << 20;
+};
+
+// Converts the raw bytes of `in` (read from its current position) into CSV
+// lines written to `out`. Fills the counts, the status and, for damage, the
+// offset; leaves Message empty (the file-level functions word it).
+ConversionResult ConvertRawToCsv(QIODevice& in, QIODevice& out,
+                                 const ConversionOptions& options = {});
+
+// True when the two paths name the same existing file.
+bool IsSameFile(const QString& a, const QString& b);
+
+// Converts the raw file `raw` (already open for reading; read from its start)
+// into `csvPath`, replacing any file of that name. Refuses to write over the
+// raw file itself. On damage the CSV is kept; on a write failure or a
+// cancellation the partial CSV is removed. Message tells the user what
+// happened, naming the files.
+ConversionResult ConvertFile(QFile& raw, const QString& csvPath,
+                             const ConversionOptions& options = {});
+
+// The same, opening `rawPath` first.
+ConversionResult ConvertFile(const QString& rawPath, const QString& csvPath,
+                             const ConversionOptions& options = {});
+
+}  // namespace kavorn
