@@ -1,0 +1,39 @@
+#pragma once
+// The configuration write: "$C" + number + "MEM=" + memory field + "FD=" + day
+// + "@" + start + "DR=" + duration + CR LF, for instance
+// "$C007MEM=1677680FD=14/03/2015@21:30:00DR=02:00:00\r\n" (51 characters).
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+
+namespace kavorn {
+
+// The instrument's protocol wants a fixed seven-digit memory field in every
+// write; by default its capacity in records.
+inline constexpr char DefaultMemoryField[] = "1677680";
+
+// Longest command the instrument's buffer takes; anything beyond is cut.
+inline constexpr int ConfigurationCommandMaxLength = 132;
+
+struct MeasurementWindowTexts {
+    QString Day;       // "dd/MM/yyyy"
+    QString Start;     // "hh:mm:ss", UT
+    QString Duration;  // "hh:mm:ss"
+};
+
+// Assembles the command from the texts as they are, cut at 132 characters.
+QByteArray ConfigurationCommand(qint32 instrumentNumber, const QString& memoryField,
+                                const MeasurementWindowTexts& window);
+
+// Checks that every text has the form the instrument reads, so that the
+// command stays one command: day "dd/MM/yyyy" (separators "/", "-" or "."),
+// start "hh:mm:ss" below 24:00:00, duration "hh:mm:ss", memory field seven
+// digits. Returns an empty text when all is well, or a French sentence.
+QString CheckConfigurationTexts(const QString& memoryField, const MeasurementWindowTexts& window);
+
+// The day as the instrument reads it, "dd/MM/yyyy", whatever the computer's language.
+QString InstrumentDayText(const QDate& date);
+
+}  // namespace kavorn

@@ -1,0 +1,34 @@
+#pragma once
+// The configuration report written at each disconnection: a small text file
+// "KAVORN007_CONF.txt" in the current directory that records what the window
+// showed about the instrument, eight lines ended by CR LF, UTF-8 without a
+// byte-order mark.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace kavorn {
+
+// The texts on screen at the moment of the disconnection.
+struct ConfigurationReportTexts {
+    qint32 InstrumentNumber = 0;
+    QString Remaining;    // caption of the remaining-time label
+    QString RecordCount;  // caption of the record-count label
+    QString Day;
+    QString Start;
+    QString Duration;
+    QString End;          // caption of the end label
+};
+
+// "KAVORN" + number padded to three digits (a longer number kept whole) + "_CONF.txt".
+QString ConfigurationReportFileName(qint32 instrumentNumber);
+
+// The eight lines, CR LF ended, in UTF-8.
+QByteArray ConfigurationReportContent(const ConfigurationReportTexts& texts);
+
+// Writes `content` to `path`, replacing any earlier file only once the new one
+// is complete. Returns an empty text on success, or a French sentence.
+QString WriteReportFile(const QString& path, const QByteArray& content);
+
+}  // namespace kavorn
