@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -69,9 +70,15 @@ public:
     bool Active() const;
     void setActive(bool active);  // true: OpenPort, false: ClosePort
 
-    // Throws SerialError("Could not open device " + path) when the port will not open.
+    // Throws SerialError("Could not open device " + path) when the port will not
+    // open. On an open link it closes the current port first.
     void OpenPort();
-    // Stops reading and closes the port; safe when nothing is open.
+    // Stops reading and closes the port; safe when nothing is open. Packets
+    // already framed but not yet handed over are delivered through OnPacket
+    // before it returns (the port still counts as open for CurrentPacket), so a
+    // reply in flight is not lost; bytes not yet read are discarded. Called from
+    // inside OnPacket, or from the destructor, the packets still waiting are
+    // dropped instead.
     void ClosePort();
     // Writes every byte of `text`; returns its length. Sends nothing on a closed port.
     qint32 SendText(const QByteArray& text);
@@ -81,13 +88,27 @@ public:
     // CTS line; a port whose driver cannot report modem lines counts as CTS on.
     bool CtsAsserted() const;
 
-    // Called on the GUI thread once per packet. An exception it throws is
-    // reported through errorReported and the next packets are still delivered.
+    // The packet most recently handed over (kept across a close and reopen).
+    QByteArray LastPacket() const;
+    // Ports the factory can offer ("/dev/ttyUSB0", "COM3", or in-memory names).
+    QStringList AvailablePorts() const;
+    // Bytes of packets dropped because they grew past the framing limit (1 MiB)
+    // without their stop string, since construction.
+    quint64 DroppedBytes() const;
+
+    // Called on the GUI thread once per packet, in arrival order, never
+    // re-entrantly: while a handler runs (even one that opens a dialog) the next
+    // packets wait, and the port keeps being read meanwhile. An exception it
+    // throws is reported through errorReported and the next packets are still
+    // delivered.
     std::function<void(TSerialLink*)> OnPacket;
 
 signals:
-    // A failure the user must hear of (port vanished, a packet handler error).
+    // A failure the user must hear of (port vanished, a packet handler error),
+    // as a French sentence. Emitted from the event loop, never from inside OnPacket.
     void errorReported(const QString& message);
+    // The port disappeared while open; the link is closed (Active is false).
+    void portLost();
 
 private:
     struct Impl;

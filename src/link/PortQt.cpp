@@ -1,0 +1,153 @@
+#include "link/PortQt.h"
+
+#include <QSerialPortInfo>
+
+namespace kavorn {
+
+namespace {
+
+QSerialPort::Parity toQt(TParity p)
+{
+    switch (p) {
+    case TParity::pOdd: return QSerialPort::OddParity;
+    case TParity::pEven: return QSerialPort::EvenParity;
+    case TParity::pMark: return QSerialPort::MarkParity;
+    case TParity::pSpace: return QSerialPort::SpaceParity;
+    case TParity::pNone: break;
+    }
+    return QSerialPort::NoParity;
+}
+
+QSerialPort::FlowControl toQt(TFlowControl f)
+{
+    switch (f) {
+    case TFlowControl::fcXonXoff: return QSerialPort::SoftwareControl;
+    case TFlowControl::fcHardware: return QSerialPort::HardwareControl;
+    case TFlowControl::fcNone: break;
+    }
+    return QSerialPort::NoFlowControl;
+}
+
+}  // namespace
+
+QtPort::QtPort(QObject* parent) : Port(parent)
+{
+    connect(&port_, &QSerialPort::readyRead, this, &Port::readyRead);
+    connect(&port_, &QSerialPort::errorOccurred, this, &QtPort::onError);
+}
+
+QtPort::~QtPort() { close(); }
+
+QString QtPort::systemPath(const QString& name) const
+{
+#ifdef Q_OS_WIN
+    if (name.startsWith(QLatin1String("\\\\.\\")))
+        return name;
+    return QStringLiteral("\\\\.\\") + name;
+#else
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1String("./")) || name.startsWith(QLatin1String("../")))
+        return name;
+    return QStringLiteral("/dev/") + name;
+#endif
+}
+
+bool QtPort::open(const QString& name, const PortSettings& settings)
+{
+    close();
+    lostReported_ = false;
+    port_.setPortName(name);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        port_.clearError();
+        return false;
+    }
+    applySettings(settings);
+    // Pseudo-terminals and some adapters have no modem lines: a failure here
+    // is no reason to give the port up.
+    port_.setDataTerminalReady(true);
+    port_.setRequestToSend(true);
+    port_.clear(QSerialPort::AllDirections);
+    port_.clearError();
+    return true;
+}
+
+bool QtPort::isOpen() const { return port_.isOpen(); }
+
+bool QtPort::applySettings(const PortSettings& s)
+{
+    if (!port_.isOpen())
+        return false;
+    bool ok = port_.setBaudRate(s.BaudRate);
+    ok = port_.setDataBits(static_cast<QSerialPort::DataBits>(qBound(5, s.DataBits, 8))) && ok;
+    ok = port_.setParity(toQt(s.Parity)) && ok;
+    ok = port_.setStopBits(s.StopBits == TStopBits::sbTwo ? QSerialPort::TwoStop : QSerialPort::OneStop) && ok;
+    ok = port_.setFlowControl(toQt(s.FlowControl)) && ok;
+    port_.clearError();
+    return ok;
+}
+
+bool QtPort::write(QByteArrayView data)
+{
+    if (!port_.isOpen())
+        return false;
+    return port_.write(data.data(), data.size()) == data.size();
+}
+
+QByteArray QtPort::readAll()
+{
+    if (!port_.isOpen())
+        return {};
+    return port_.readAll();
+}
+
+std::optional<bool> QtPort::cts()
+{
+    if (!port_.isOpen())
+        return false;
+    port_.clearError();
+    const QSerialPort::PinoutSignals pins = port_.pinoutSignals();
+    if (port_.error() != QSerialPort::NoError) {
+        port_.clearError();
+        return std::nullopt;
+    }
+    return pins.testFlag(QSerialPort::ClearToSendSignal);
+}
+
+void QtPort::flush(int msecs)
+{
+    if (!port_.isOpen())
+        return;
+    if (port_.bytesToWrite() > 0)
+        port_.waitForBytesWritten(msecs);
+    port_.flush();
+}
+
+void QtPort::close()
+{
+    if (port_.isOpen())
+        port_.close();
+    port_.clearError();
+}
+
+void QtPort::onError(QSerialPort::SerialPortError error)
+{
+    // Only the disappearance of the device ends the port; other errors
+    // (an unsupported modem-line query, a refused setting) are transient.
+    if (error != QSerialPort::ResourceError || lostReported_)
+        return;
+    lostReported_ = true;
+    const QString reason = port_.errorString();
+    emit lost(reason);
+}
+
+std::unique_ptr<Port> QtPortFactory::create() { return std::make_unique<QtPort>(); }
+
+QStringList QtPortFactory::availablePorts() const
+{
+    QStringList names;
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& info : ports)
+        names << info.portName();
+    return names;
+}
+
+}  // namespace kavorn
