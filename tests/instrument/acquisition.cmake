@@ -1,0 +1,2 @@
+# Live acquisition tests.
+kavorn_unit_test(test_acquisition_core SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_acquisition_core.cpp)

@@ -1,0 +1,240 @@
+#include "app/Commands.h"
+#include "app/SharedState.h"
+#include "instrument/AcquisitionPacket.h"
+#include "instrument/LiveLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kavorn;
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int v : values)
+        bytes.append(char(v));
+    return bytes;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+}  // namespace
+
+TEST(AcquisitionPacket, DecodesTwoBigEndian24BitValues)
+{
+    struct Case { QByteArray packet; quint32 stamp; quint32 light; };
+    const Case cases[] = {
+        {Bytes({0x00, 0x00, 0x01, 0x00, 0x01, 0x00}), 1, 256},
+        {Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), 16777215, 16777215},
+        {Bytes({0x01, 0x02, 0x03, 0x04, 0x05, 0x06}), 0x010203, 0x040506},
+        {Bytes({0x83, 0xD6, 0x00, 0x00, 0x00, 0x00}), 8640000, 0},  // one day of hundredths
+        {Bytes({0x80, 0x00, 0x00, 0x04, 0x00, 0x00}), 0x800000, 262144},  // high bit: no sign
+    };
+    for (const Case& c : cases) {
+        const auto reading = DecodeAcquisitionPacket(c.packet);
+        ASSERT_TRUE(reading.has_value()) << c.packet.toHex().toStdString();
+        EXPECT_EQ(reading->TimeStamp, c.stamp) << c.packet.toHex().toStdString();
+        EXPECT_EQ(reading->LightValue, c.light) << c.packet.toHex().toStdString();
+    }
+}
+
+TEST(AcquisitionPacket, RejectsPacketsThatAreNotSixBytes)
+{
+    for (int size : {0, 1, 5, 7, 12})
+        EXPECT_FALSE(DecodeAcquisitionPacket(QByteArray(size, '\x01')).has_value()) << size;
+}
+
+TEST(AcquisitionPacket, LogLinesEndWithCrLf)
+{
+    EXPECT_EQ(LiveLogHeaderLine(), QByteArray("Date;Light\r\n"));
+    struct Case { AcquisitionReading reading; const char* line; };
+    const Case cases[] = {
+        {{1, 256}, "1;256\r\n"},
+        {{0, 0}, "0;0\r\n"},
+        {{16777215, 16777215}, "16777215;16777215\r\n"},
+        {{8639999, 100}, "8639999;100\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LiveLogReadingLine(c.reading).toStdString(), c.line);
+}
+
+TEST(RedButton, EachKindAndModeGivesItsCommand)
+{
+    struct Case {
+        bool commanded;
+        bool continuous;
+        TSessionMode before;
+        TSessionMode after;
+        QByteArray command;
+    };
+    const Case cases[] = {
+        {true, false, ModeIdle, ModeCommandedAcquisition, cmd::CommandedReading},
+        {true, false, ModeCommandedAcquisition, ModeCommandedAcquisition, cmd::CommandedReading},
+        {true, false, ModeContinuousAcquisition, ModeCommandedAcquisition, cmd::CommandedReading},
+        {false, true, ModeIdle, ModeContinuousAcquisition, cmd::ContinuousStream},
+        {false, true, ModeContinuousAcquisition, ModeCommandedAcquisition, cmd::CommandedReading},
+        {false, true, ModeCommandedAcquisition, ModeContinuousAcquisition, cmd::ContinuousStream},
+        {false, true, ModeConfiguration, ModeContinuousAcquisition, cmd::ContinuousStream},
+        {false, true, ModeMemoryTransfer, ModeContinuousAcquisition, cmd::ContinuousStream},
+    };
+    for (const Case& c : cases) {
+        const auto step = RedButtonPress(c.commanded, c.continuous, c.before);
+        ASSERT_TRUE(step.has_value());
+        EXPECT_EQ(step->Mode, c.after) << c.commanded << c.continuous << int(c.before);
+        EXPECT_EQ(step->Command, c.command) << c.commanded << c.continuous << int(c.before);
+        EXPECT_EQ(step->LinkFraming, AcquisitionFraming());
+    }
+    EXPECT_FALSE(RedButtonPress(false, false, ModeIdle).has_value());
+    EXPECT_FALSE(RedButtonPress(false, false, ModeContinuousAcquisition).has_value());
+}
+
+TEST(RedButton, PressesAlternateInContinuousKindAndRepeatInCommandedKind)
+{
+    const auto pressSequence = [](bool commanded, int presses) {
+        TSessionMode mode = ModeIdle;
+        QByteArray sent;
+        for (int i = 0; i < presses; ++i) {
+            const auto step = RedButtonPress(commanded, !commanded, mode);
+            mode = step->Mode;
+            sent += step->Command;
+        }
+        return std::make_pair(sent, mode);
+    };
+    EXPECT_EQ(pressSequence(false, 3), std::make_pair(QByteArray("$Z\r\n$A\r\n$Z\r\n"), ModeContinuousAcquisition));
+    EXPECT_EQ(pressSequence(true, 2), std::make_pair(QByteArray("$A\r\n$A\r\n"), ModeCommandedAcquisition));
+}
+
+class LiveLogTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    SharedState state;
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+TEST_F(LiveLogTest, NewFileGetsHeaderAndOneLinePerReading)
+{
+    const QString file = path("journal.csv");
+    ASSERT_EQ(OpenLiveLog(state, file), QString());
+    EXPECT_TRUE(state.LiveLogOpen);
+    EXPECT_EQ(state.LiveLogFileName, file);
+    // The header is on the disk as soon as the log is open.
+    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n"));
+
+    EXPECT_EQ(AppendLiveLogReading(state, {1, 256}), QString());
+    EXPECT_EQ(AppendLiveLogReading(state, {2, 16777215}), QString());
+    EXPECT_EQ(FlushLiveLog(state), QString());
+    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n1;256\r\n2;16777215\r\n"));
+
+    EXPECT_EQ(AppendLiveLogReading(state, {3, 7}), QString());
+    EXPECT_EQ(CloseLiveLog(state), QString());
+    EXPECT_FALSE(state.LiveLogOpen);
+    EXPECT_TRUE(state.LiveLogFileName.isEmpty());
+    EXPECT_FALSE(state.LiveLogFile.isOpen());
+    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n1;256\r\n2;16777215\r\n3;7\r\n"));
+
+    // Closed: readings are not written and closing again is harmless.
+    EXPECT_EQ(AppendLiveLogReading(state, {4, 8}), QString());
+    EXPECT_EQ(CloseLiveLog(state), QString());
+    EXPECT_EQ(ReadAll(file).count('\n'), 4);
+}
+
+TEST_F(LiveLogTest, ExistingFileIsAppendedToWithANewHeader)
+{
+    const QString file = path("ancien.csv");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("Date;Light\r\n5;6\r\n");
+    }
+    ASSERT_EQ(OpenLiveLog(state, file), QString());
+    AppendLiveLogReading(state, {7, 8});
+    ASSERT_EQ(CloseLiveLog(state), QString());
+    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n5;6\r\nDate;Light\r\n7;8\r\n"));
+}
+
+TEST_F(LiveLogTest, UnicodeFileNamesAreKept)
+{
+    const QString file = path(QStringLiteral("mesures_été_北極.csv"));
+    ASSERT_EQ(OpenLiveLog(state, file), QString());
+    AppendLiveLogReading(state, {1, 256});
+    ASSERT_EQ(CloseLiveLog(state), QString());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).contains(QStringLiteral("mesures_été_北極.csv")));
+    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n1;256\r\n"));
+}
+
+TEST_F(LiveLogTest, FailedOpeningLeavesNoLogAndSaysWhy)
+{
+    const QString cases[] = {
+        path("dossier/absent/journal.csv"),  // missing folder
+        dir.path(),                          // a folder, not a file
+        QString(),
+    };
+    for (const QString& file : cases) {
+        const QString error = OpenLiveLog(state, file);
+        EXPECT_FALSE(error.isEmpty()) << file.toStdString();
+        EXPECT_FALSE(state.LiveLogOpen);
+        EXPECT_TRUE(state.LiveLogFileName.isEmpty());
+        EXPECT_FALSE(state.LiveLogFile.isOpen());
+        EXPECT_EQ(AppendLiveLogReading(state, {1, 2}), QString());
+    }
+    EXPECT_TRUE(OpenLiveLog(state, path("a/b.csv")).contains(QStringLiteral("Impossible d'ouvrir")));
+}
+
+TEST_F(LiveLogTest, OpeningAnotherFileClosesTheFirstWithItsLines)
+{
+    ASSERT_EQ(OpenLiveLog(state, path("un.csv")), QString());
+    AppendLiveLogReading(state, {1, 1});
+    ASSERT_EQ(OpenLiveLog(state, path("deux.csv")), QString());
+    AppendLiveLogReading(state, {2, 2});
+    ASSERT_EQ(CloseLiveLog(state), QString());
+    EXPECT_EQ(ReadAll(path("un.csv")), QByteArray("Date;Light\r\n1;1\r\n"));
+    EXPECT_EQ(ReadAll(path("deux.csv")), QByteArray("Date;Light\r\n2;2\r\n"));
+}
+
+// A full disk: writes are buffered, so the failure shows at the latest when
+// the buffer is flushed, and then the log stops with a message.
+TEST_F(LiveLogTest, FullDiskStopsTheLogWithAMessage)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full on this system";
+    // The header is flushed at once: the failure is seen at opening.
+    const QString atOpen = OpenLiveLog(state, QStringLiteral("/dev/full"));
+    EXPECT_TRUE(atOpen.contains(QStringLiteral("L'écriture dans le fichier d'acquisition"))) << atOpen.toStdString();
+    EXPECT_FALSE(state.LiveLogOpen);
+    EXPECT_FALSE(state.LiveLogFile.isOpen());
+    EXPECT_TRUE(state.LiveLogFileName.isEmpty());
+}
+
+TEST_F(LiveLogTest, FailedWriteOfAReadingStopsTheLog)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full on this system";
+    ASSERT_EQ(OpenLiveLog(state, path("journal.csv")), QString());
+    // Swap the open file for the full device behind the log's back, as a
+    // disk that fills up during the night would.
+    state.LiveLogFile.close();
+    state.LiveLogFile.setFileName(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(state.LiveLogFile.open(QIODevice::WriteOnly | QIODevice::Append));
+
+    QString error;
+    for (quint32 i = 0; i < 100000 && error.isEmpty(); ++i)
+        error = AppendLiveLogReading(state, {i, i});
+    if (error.isEmpty())
+        error = FlushLiveLog(state);
+    EXPECT_TRUE(error.contains(QStringLiteral("est arrêté"))) << error.toStdString();
+    EXPECT_FALSE(state.LiveLogOpen);
+    EXPECT_FALSE(state.LiveLogFile.isOpen());
+    EXPECT_TRUE(state.LiveLogFileName.isEmpty());
+    EXPECT_EQ(AppendLiveLogReading(state, {1, 2}), QString());
+}
