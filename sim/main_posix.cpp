@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <string>
 #include <termios.h>
@@ -305,6 +306,15 @@ private:
 
     int hangUp()
     {
+        // Let the application take what was sent first: a hang-up discards
+        // the bytes still waiting at the device.
+        for (int i = 0; i < 2000; ++i) {
+            int waiting = 0;
+            if (::ioctl(slave_, FIONREAD, &waiting) != 0 || waiting == 0)
+                break;
+            ::usleep(1000);
+        }
+        ::usleep(20000);
         log_.line("HANGUP");
         ::close(master_);
         ::close(slave_);

@@ -130,13 +130,14 @@ void QtPort::close()
 
 void QtPort::onError(QSerialPort::SerialPortError error)
 {
-    // Only the disappearance of the device ends the port; other errors
-    // (an unsupported modem-line query, a refused setting) are transient.
-    if (error != QSerialPort::ResourceError || lostReported_)
+    // The device has gone when it reports so, or when a read announced as
+    // ready fails: a hung-up line (a pseudo-terminal whose other end closed)
+    // reads end-of-file again and again. Other errors (a modem-line query a
+    // pseudo-terminal does not support, a refused setting) leave it usable.
+    if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || lostReported_)
         return;
     lostReported_ = true;
-    const QString reason = port_.errorString();
-    emit lost(reason);
+    emit lost(error == QSerialPort::ResourceError ? port_.errorString() : QStringLiteral("line hung up"));
 }
 
 std::unique_ptr<Port> QtPortFactory::create() { return std::make_unique<QtPort>(); }

@@ -286,10 +286,12 @@ struct TSerialLink::Impl {
         }
         const QString name = device;
         q->ClosePort();
-        QString message = QStringLiteral("Le port série « %1 » a disparu : la liaison avec le photomètre est fermée.").arg(name);
         if (!reason.isEmpty())
-            message += QStringLiteral(" (%1)").arg(reason);
-        emit q->errorReported(message);
+            qWarning("kavorn: serial port %s lost: %s", qPrintable(name), qPrintable(reason));
+        emit q->errorReported(
+            QStringLiteral("Le port série « %1 » a disparu : la liaison avec le photomètre est fermée. "
+                           "Vérifiez le câble puis reconnectez le photomètre.")
+                .arg(name));
         emit q->portLost();
     }
 };
