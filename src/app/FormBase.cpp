@@ -1,4 +1,205 @@
 #include "app/FormBase.h"
+
+#include "app/Clock.h"
+#include "app/Commands.h"
+#include "app/Look.h"
+#include "app/Pages.h"
+#include "data/ConversionPanel.h"
+#include "instrument/ConfigurationView.h"
+#include "instrument/LiveAcquisition.h"
+#include "instrument/MemoryTransfer.h"
+#include "instrument/WindowEditor.h"
+#include "link/Connection.h"
+#include "link/ReplyDispatch.h"
+#include "link/SerialLink.h"
+#include "viewer/FormVisu.h"
+#include "widgets/ColorProgress.h"
+#include "widgets/Resources.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+#include <qcustomplot.h>
+
 namespace kavorn {
-TForm_Base::TForm_Base(QWidget* parent) : QWidget(parent) {}
+
+namespace {
+// The makers' credit in the title bar.
+const char* const kCredit = "Équipe KAVORN";
+}  // namespace
+
+TForm_Base::TForm_Base(QWidget* parent) : TForm_Base(nullptr, parent) {}
+
+TForm_Base::TForm_Base(std::shared_ptr<PortFactory> ports, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_link(ports ? std::make_unique<TSerialLink>(std::move(ports)) : std::make_unique<TSerialLink>())
+{
+    initResources();
+    setObjectName(QStringLiteral("Form_Base"));
+    setWindowTitle(QStringLiteral("Photomètre KAVORN") + QString(10, QLatin1Char(' ')) +
+                   QString::fromUtf8(kCredit) + QString(3, QLatin1Char(' ')) + QStringLiteral("Jan 2015"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/kavorn.png")));
+    move(363, 203);
+    setFixedSize(420, 520);
+
+    // The line to the instrument: 460800 baud, 8 data bits, no parity, one
+    // stop bit, no flow control; greeting and replies framed by "#" and "%".
+    m_link->setObjectName(QStringLiteral("SerialLink"));
+    m_link->setBaudRate(460800);
+    m_link->setDataBits(8);
+    m_link->setParity(TParity::pNone);
+    m_link->setStopBits(TStopBits::sbOne);
+    m_link->setFlowControl(TFlowControl::fcNone);
+    m_link->setFraming(TextReplyFraming());
+    m_link->OnPacket = [this](TSerialLink*) { SerialLinkPacket(); };
+    showError = [this](const QString& message) {
+        QMessageBox::warning(this, QStringLiteral("Photomètre KAVORN"), message);
+    };
+    connect(m_link.get(), &TSerialLink::errorReported, this,
+            [this](const QString& message) { showError(message); });
+
+    buildLayout();
+    m_clock = new Clock(*this);
+    wireParts();
+    FormCreate();
+
+    m_visu = std::make_unique<TForm_Visu>();
+    m_visu->hide();
+}
+
+void TForm_Base::wireParts()
+{
+    m_windowEditor = new WindowEditor(*this, m_state, *m_link, this);
+    m_configuration = new ConfigurationView(*this, m_state, *m_windowEditor, this);
+    m_acquisition = new LiveAcquisition(*this, m_state, *m_link);
+    m_transfer = new MemoryTransfer(*this, m_state, *m_link,
+                                    [this] { m_windowEditor->SpeedButton_LireConfigurationClick(); }, this);
+    m_conversion = new ConversionPanel(this, [this](const QString& path) { m_visu->ConvertedFileName = path; });
+    connect(control<QPushButton>("Button_Visualiser"), &QPushButton::clicked, this, [this] {
+        m_visu->showAndLoad();
+    });
+
+    Connection::Hooks hooks;
+    hooks.writeConfigurationReport = [this] { return m_configuration->WriteConfigurationReport(); };
+    hooks.resetDisplay = [this] { ResetDisplay(); };
+    hooks.closeLiveLog = [this] { return m_acquisition->closeLiveLog(); };
+    hooks.showError = [this](const QString& message) { showError(message); };
+    m_connection = new Connection(*this, m_state, *m_link, std::move(hooks));
+}
+
+TForm_Base::~TForm_Base() = default;
+
+QTimer* TForm_Base::addTimer(const char* name, int interval, bool singleShot)
+{
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(interval);
+    timer->setSingleShot(singleShot);
+    return timer;
+}
+
+void TForm_Base::buildLayout()
+{
+    auto* panel = new ConnectionPanel(this);
+    panel->setGeometry(0, 0, 420, 56);
+
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl_Parametres"));
+    pages->setGeometry(0, 56, 420, 464);
+    pages->setFont(look::arial(13, true));
+    look::setTextColor(pages, look::clBlack);
+    pages->addTab(new AboutPage(pages), QStringLiteral("A propos..."));
+    pages->addTab(new AcquisitionPage(pages), QStringLiteral("Acquisition"));
+    pages->addTab(new MemoryPage(pages), QStringLiteral("Mémoire"));
+    pages->addTab(new WindowingPage(pages), QStringLiteral("Fenêtrage"));
+
+    addTimer("Timer_Connexion", 500, false);
+    addTimer("Timer_Horloge", 1000, false)->start();
+    addTimer("Timer_Commentaire", 500, false);
+    addTimer("Timer_Memoire", 3000, true);
+    addTimer("Timer_FinTransfert", 2000, false);
+    addTimer("Timer_Conversion", 1000, true);
+}
+
+void TForm_Base::FormCreate()
+{
+    control<QCheckBox>("CheckBox_AcquisitionDans1Fichier")->setChecked(false);
+    m_clock->showNow();
+    // Qt widgets paint double-buffered already.
+    m_state.TransferStage = TransferWritten;
+    control<QTabWidget>("PageControl_Parametres")->setCurrentIndex(0);
+    m_state.LiveLogOpen = false;
+}
+
+void TForm_Base::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TForm_Base::FormClose()
+{
+    if (m_link->Active()) {
+        m_link->SendText(cmd::Quit);
+        m_link->ClosePort();
+    }
+    if (m_state.LiveLogOpen) {
+        const QString error = m_acquisition->closeLiveLog();
+        if (!error.isEmpty())
+            showError(error);
+    }
+    if (m_visu)
+        m_visu->close();
+}
+
+void TForm_Base::ResetDisplay()
+{
+    // Unticking the radio buttons needs the group's exclusivity off for a moment.
+    auto* continuous = control<QRadioButton>("RadioButton_AcquisitionEnContinu");
+    auto* commanded = control<QRadioButton>("RadioButton_AcquisitionCommandee");
+    continuous->setAutoExclusive(false);
+    commanded->setAutoExclusive(false);
+    continuous->setChecked(false);
+    commanded->setChecked(false);
+    continuous->setAutoExclusive(true);
+    commanded->setAutoExclusive(true);
+    control<QWidget>("BoutonRouge")->setVisible(false);
+
+    m_acquisition->clearChart();
+
+    control<TColorProgress>("ColorProgress_OccupationMemoire")->setProgress(0);
+    control<QLabel>("Label_ResteEnregistrementMemoire")
+        ->setText(QStringLiteral("Evaluation du temps d'enregistrement restant"));
+    control<QLabel>("Label_NombreEnregistrementsMemoire")->setText(QStringLiteral("000"));
+    control<QLabel>("Label_JourDesMesures")->setText(QStringLiteral("12/07/2010"));
+
+    control<QSlider>("TrackBar_DebutMesures")->setValue(0);
+    control<QLineEdit>("Edit_DebutMesures")->setText(QStringLiteral("09:00:00"));
+    control<QSlider>("TrackBar_DureeMesures")->setValue(0);
+    control<QLineEdit>("Edit_DureeMesures")->setText(QStringLiteral("03:00:00"));
+    control<QLabel>("Label_FinMesures")->setText(QStringLiteral("(Fin 00:00:00 TU)"));
+}
+
+void TForm_Base::SerialLinkPacket()
+{
+    ReplyHandlers handlers;
+    handlers.greeting = [this](const QByteArray& p) { m_connection->GreetingStep(p); };
+    handlers.beforeConfiguration = [this] {
+        control<QWidget>("SpeedButton_EcrireConfiguration")->setVisible(true);
+        control<QWidget>("SpeedButton_LireConfiguration")->setVisible(true);
+    };
+    handlers.configuration = [this](const QByteArray& p) { m_configuration->HandleConfigurationReply(p); };
+    handlers.acquisition = [this](const QByteArray& p) { m_acquisition->HandleAcquisitionPacket(p); };
+    handlers.dump = [this](const QByteArray& p) { m_transfer->StoreDumpPacket(p); };
+    DispatchReply(m_state.SessionMode, m_link->CurrentPacket(), handlers);
+}
+
 }  // namespace kavorn

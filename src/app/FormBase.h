@@ -1,9 +1,92 @@
 #pragma once
+// TForm_Base: the main window. It lays out the connection panel and the four
+// pages, owns the shared state, the serial link and the timers, and wires the
+// parts of the application (connection, configuration, acquisition, memory
+// transfer, conversion) to their controls and to the instrument's packets.
+
+#include "app/SharedState.h"
+
 #include <QWidget>
+
+#include <functional>
+
+#include <memory>
+
+class QTabWidget;
+class QTimer;
+
 namespace kavorn {
+
+class PortFactory;
+class TSerialLink;
+class Clock;
+class Connection;
+class WindowEditor;
+class ConfigurationView;
+class LiveAcquisition;
+class MemoryTransfer;
+class ConversionPanel;
+class TForm_Visu;
+
 class TForm_Base : public QWidget {
     Q_OBJECT
 public:
+    // Talks to the instrument through the system's serial ports.
     explicit TForm_Base(QWidget* parent = nullptr);
+    // Talks through the given ports (tests pass an in-memory port).
+    explicit TForm_Base(std::shared_ptr<PortFactory> ports, QWidget* parent = nullptr);
+    ~TForm_Base() override;
+
+    SharedState& state() { return m_state; }
+    TSerialLink& link() { return *m_link; }
+
+    // The parts of the window, each owning the behaviour of its controls.
+    Connection& connection() { return *m_connection; }
+    WindowEditor& windowEditor() { return *m_windowEditor; }
+    ConfigurationView& configuration() { return *m_configuration; }
+    LiveAcquisition& acquisition() { return *m_acquisition; }
+    MemoryTransfer& transfer() { return *m_transfer; }
+    ConversionPanel& conversion() { return *m_conversion; }
+    // The viewer window, made hidden right after this one.
+    TForm_Visu& Form_Visu() { return *m_visu; }
+
+    // Messages the user must act on; tests replace it so nothing blocks.
+    std::function<void(const QString&)> showError;
+
+    // Puts the window back to its idle texts after a disconnection.
+    void ResetDisplay();
+    // Routes the packet being handed over by the serial link.
+    void SerialLinkPacket();
+
+    // Finds a control by its object name; the control must exist.
+    template <typename T>
+    T* control(const char* name) const
+    {
+        T* c = findChild<T*>(QString::fromLatin1(name));
+        Q_ASSERT_X(c, "TForm_Base::control", name);
+        return c;
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildLayout();
+    QTimer* addTimer(const char* name, int interval, bool singleShot);
+    void FormCreate();
+    void FormClose();
+    void wireParts();
+
+    SharedState m_state;
+    std::unique_ptr<TSerialLink> m_link;
+    Clock* m_clock = nullptr;
+    Connection* m_connection = nullptr;
+    WindowEditor* m_windowEditor = nullptr;
+    ConfigurationView* m_configuration = nullptr;
+    LiveAcquisition* m_acquisition = nullptr;
+    MemoryTransfer* m_transfer = nullptr;
+    ConversionPanel* m_conversion = nullptr;
+    std::unique_ptr<TForm_Visu> m_visu;
 };
+
 }  // namespace kavorn
