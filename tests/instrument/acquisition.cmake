@@ -1,2 +1,3 @@
 # Live acquisition tests.
 kavorn_unit_test(test_acquisition_core SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_acquisition_core.cpp)
+kavorn_gui_test(test_live_acquisition SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_live_acquisition.cpp)
