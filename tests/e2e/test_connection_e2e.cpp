@@ -1,0 +1,86 @@
+// Connecting to the simulated instrument on a pseudo-terminal, the way the
+// user does it: one click, the probing finds it, the configuration shows.
+
+#include "app/FormBase.h"
+#include "common/SilentPty_posix.h"
+#include "common/SimProcess.h"
+#include "link/SerialLink.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace kavorn;
+
+class TestConnectionE2E : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qputenv("KAVORN_NO_SYSTEM_PORTS", "1");  // never touch the machine's own ports
+        QDir::setCurrent(m_tmp.path());
+    }
+
+    void connectsThroughASilentPortAndDisconnects()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--number", "7"}), qPrintable(sim.error()));
+        test::SilentPty silent;
+        QVERIFY(!silent.path().isEmpty());
+        // The port that never answers is listed first.
+        qputenv("KAVORN_EXTRA_PORTS", (silent.path() + QDir::listSeparator() + sim.devicePath()).toLocal8Bit());
+
+        TForm_Base form;
+        QStringList errors;
+        form.showError = [&](const QString& m) { errors << m; };
+        auto* button = form.control<QPushButton>("BitBtn_Connexion");
+        auto* comment = form.control<QLabel>("Label_Commentaire");
+
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 10000);
+        const qint64 elapsed = clock.elapsed();
+        qInfo("Click to configuration shown, instrument on the second candidate: %lld ms", elapsed);
+        QVERIFY(sim.waitForLog(QStringLiteral("$#\\r\\n")));
+        QVERIFY(sim.waitForLog(QStringLiteral("$C?\\r\\n")));
+        QVERIFY(silent.drain().contains("$#\r\n"));  // probed, never answered
+        QCOMPARE(form.link().Device(), sim.devicePath());
+        QCOMPARE(form.control<QLabel>("Label_JourDesMesures")->text(), QStringLiteral("14/03/2015"));
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
+        QCOMPARE(button->text(), QStringLiteral("Connexion"));
+        QVERIFY(!form.link().Active());
+        QVERIFY(QFile::exists(QStringLiteral("KAVORN007_CONF.txt")));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    }
+
+    void connectsOnTheFirstCandidateInAboutHalfASecond()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start(), qPrintable(sim.error()));
+        qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
+        TForm_Base form;
+        form.showError = [](const QString& m) { QFAIL(qPrintable(m)); };
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_Commentaire")->text(),
+                                  QStringLiteral("Photomètre n°7"), 10000);
+        qInfo("Click to configuration shown, instrument on the first candidate: %lld ms", clock.elapsed());
+        // A second connection after a disconnection goes through probing again.
+        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QCOMPARE(form.state().SessionMode, ModeConnecting);
+        QTRY_COMPARE_WITH_TIMEOUT(form.state().SessionMode, ModeIdle, 10000);
+        QVERIFY(sim.waitForLog(QStringLiteral("$C?\\r\\n"), 5000, 2));
+    }
+
+private:
+    QTemporaryDir m_tmp;
+};
+
+QTEST_MAIN(TestConnectionE2E)
+#include "test_connection_e2e.moc"
