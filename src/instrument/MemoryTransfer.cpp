@@ -51,16 +51,16 @@ MemoryTransfer::MemoryTransfer(QWidget& form, SharedState& state, TSerialLink& l
       m_memoryTimer(control<QTimer>("Timer_Memoire")),
       m_watchdog(new QTimer(this))
 {
-    // The save button and the estimate sit on the free row under the start
-    // button and the bar; a window that already has them keeps its own.
-    QWidget* group = m_form.findChild<QWidget*>(QStringLiteral("GroupBox_TransfertMemoire"));
-    if (!group)
-        group = m_bar->parentWidget();
+    // The save button goes under the start button, the estimate on the free
+    // row between the file name and the start button; a window that already
+    // has them keeps its own.
+    QWidget* group = m_bar->parentWidget();
     m_saveButton = m_form.findChild<QPushButton*>(QStringLiteral("Button_EnregistrerTransfert"));
     if (!m_saveButton) {
         m_saveButton = new QPushButton(QStringLiteral("Enregistrer les données"), group);
         m_saveButton->setObjectName(QStringLiteral("Button_EnregistrerTransfert"));
-        m_saveButton->setGeometry(14, 97, 116, 22);
+        m_saveButton->setGeometry(14, 84, 116, 22);
+        m_saveButton->setFont(m_startButton->font());
         m_saveButton->setToolTip(QStringLiteral("Enregistrer dans un fichier les données reçues de l'instrument"));
         m_saveButton->hide();
     }
@@ -68,9 +68,8 @@ MemoryTransfer::MemoryTransfer(QWidget& form, SharedState& state, TSerialLink& l
     if (!m_estimateLabel) {
         m_estimateLabel = new QLabel(group);
         m_estimateLabel->setObjectName(QStringLiteral("Label_TransfertEstimation"));
-        m_estimateLabel->setGeometry(136, 96, 256, 26);
-        m_estimateLabel->setWordWrap(true);
-        QFont font = m_estimateLabel->font();
+        m_estimateLabel->setGeometry(14, 38, 378, 16);
+        QFont font = m_startButton->font();
         font.setBold(false);
         font.setPointSize(8);
         m_estimateLabel->setFont(font);

@@ -1,2 +1,3 @@
 # Memory transfer and erase.
 kavorn_unit_test(test_transfer_accounting SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_transfer_accounting.cpp)
+kavorn_gui_test(test_transfer_page SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_transfer_page.cpp)
