@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -72,11 +74,10 @@ void softShadow(QPainter& p, const QPointF& centre, qreal radius, int alpha)
 // ---------------------------------------------------------------------------
 // Red button, 50 x 50: a chromed bezel ring holding a glossy red dome.
 
-QImage redButton(bool pressed)
+// Paints the button in a 50 x 50 coordinate space (scaled by the caller to
+// reuse it on the instrument of the about picture).
+void paintRedButton(QPainter& p, bool pressed)
 {
-    QImage image = canvas(50, 50);
-    QPainter p(&image);
-    antialias(p);
     const QPointF c(25, 24.5);
 
     softShadow(p, c + QPointF(0.6, 1.6), 24.2, 90);
@@ -142,6 +143,14 @@ QImage redButton(bool pressed)
     bounce.setColorAt(1.0, QColor(255, 110, 90, 0));
     p.setBrush(bounce);
     p.drawEllipse(dc + QPointF(0, r * 0.72), r * 0.5, r * 0.3);
+}
+
+QImage redButton(bool pressed)
+{
+    QImage image = canvas(50, 50);
+    QPainter p(&image);
+    antialias(p);
+    paintRedButton(p, pressed);
     return image;
 }
 
@@ -552,72 +561,96 @@ void drawStars(QPainter& p, const QRectF& area, int count, quint32 seed, qreal m
     }
 }
 
-// A total eclipse: a pearly corona with streamers, the black lunar disc, and a
-// few red prominences at its limb.
+// Paints on a transparent layer drawn at a fraction of the final size, then
+// lays it on the target enlarged with smoothing: a cheap, even blur.
+void softLayer(QPainter& target, const QRectF& area, qreal reduction, const std::function<void(QPainter&)>& paint)
+{
+    const QSize small(qMax(1, qCeil(area.width() / reduction)), qMax(1, qCeil(area.height() / reduction)));
+    QImage layer = canvas(small.width(), small.height());
+    {
+        QPainter p(&layer);
+        antialias(p);
+        p.scale(1.0 / reduction, 1.0 / reduction);
+        p.translate(-area.topLeft());
+        paint(p);
+    }
+    target.save();
+    target.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    target.drawImage(area, layer);
+    target.restore();
+}
+
+// A total eclipse: a pearly corona with soft streamers, the black lunar disc,
+// and a few pink prominences at its limb.
 void drawEclipse(QPainter& p, const QPointF& c, qreal r, quint32 seed)
 {
+    const QRectF area(c.x() - r * 6, c.y() - r * 6, r * 12, r * 12);
+
+    softLayer(p, area, 3.0, [&](QPainter& q) {
+        q.setPen(Qt::NoPen);
+        // Wide faint halo.
+        QRadialGradient halo(c, r * 5.6);
+        halo.setColorAt(0.0, QColor(255, 250, 235, 110));
+        halo.setColorAt(0.3, QColor(200, 214, 255, 36));
+        halo.setColorAt(1.0, QColor(160, 180, 255, 0));
+        q.setBrush(halo);
+        q.drawEllipse(c, r * 5.6, r * 5.6);
+
+        // Streamers, longer along the solar equator (tilted by 20 degrees).
+        QRandomGenerator rng(seed);
+        q.setCompositionMode(QPainter::CompositionMode_Plus);
+        for (int i = 0; i < 22; ++i) {
+            const qreal angle = i * (360.0 / 22) + rng.generateDouble() * 12.0;
+            const qreal equator = std::pow(std::abs(std::cos(qDegreesToRadians(angle - 20.0))), 3.0);
+            const qreal length = r * (1.7 + equator * 2.8 + rng.generateDouble() * 0.6);
+            const qreal width = r * (0.35 + rng.generateDouble() * 0.35);
+            q.save();
+            q.translate(c);
+            q.rotate(angle);
+            QLinearGradient petal(QPointF(r * 0.9, 0), QPointF(length, 0));
+            petal.setColorAt(0.0, QColor(255, 250, 240, 60));
+            petal.setColorAt(0.5, QColor(205, 218, 255, 22));
+            petal.setColorAt(1.0, QColor(160, 180, 255, 0));
+            q.setBrush(petal);
+            QPainterPath path;
+            path.moveTo(r * 0.8, -width);
+            path.cubicTo(length * 0.45, -width * 0.8, length * 0.75, -width * 0.15, length, 0);
+            path.cubicTo(length * 0.75, width * 0.15, length * 0.45, width * 0.8, r * 0.8, width);
+            path.closeSubpath();
+            q.drawPath(path);
+            q.restore();
+        }
+        q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    });
+
     p.save();
     p.setPen(Qt::NoPen);
-
-    // Wide faint halo.
-    QRadialGradient halo(c, r * 5.0);
-    halo.setColorAt(0.0, QColor(255, 250, 235, 120));
-    halo.setColorAt(0.25, QColor(210, 220, 255, 45));
-    halo.setColorAt(1.0, QColor(160, 180, 255, 0));
-    p.setBrush(halo);
-    p.drawEllipse(c, r * 5.0, r * 5.0);
-
-    // Streamers: thin translucent petals around the disc.
-    QRandomGenerator rng(seed);
-    p.setCompositionMode(QPainter::CompositionMode_Plus);
-    for (int i = 0; i < 26; ++i) {
-        const qreal angle = rng.generateDouble() * 360.0;
-        // Longer along the solar equator (here tilted by 20 degrees).
-        const qreal equator = std::abs(std::cos(qDegreesToRadians(angle - 20.0)));
-        const qreal length = r * (1.6 + equator * 2.2 + rng.generateDouble() * 0.8);
-        const qreal width = r * (0.18 + rng.generateDouble() * 0.35);
-        p.save();
-        p.translate(c);
-        p.rotate(angle);
-        QLinearGradient petal(QPointF(r * 0.9, 0), QPointF(length, 0));
-        petal.setColorAt(0.0, QColor(255, 250, 240, 70));
-        petal.setColorAt(0.4, QColor(200, 215, 255, 28));
-        petal.setColorAt(1.0, QColor(160, 180, 255, 0));
-        p.setBrush(petal);
-        QPainterPath path;
-        path.moveTo(r * 0.9, -width);
-        path.quadTo(length * 0.6, -width * 0.35, length, 0);
-        path.quadTo(length * 0.6, width * 0.35, r * 0.9, width);
-        path.closeSubpath();
-        p.drawPath(path);
-        p.restore();
-    }
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-
     // Inner corona, bright at the limb.
-    QRadialGradient inner(c, r * 1.7);
-    inner.setColorAt(0.55, QColor(255, 255, 250, 255));
-    inner.setColorAt(0.62, QColor(255, 248, 225, 200));
-    inner.setColorAt(0.8, QColor(240, 236, 255, 70));
+    QRadialGradient inner(c, r * 1.75);
+    inner.setColorAt(0.52, QColor(255, 255, 252, 255));
+    inner.setColorAt(0.6, QColor(255, 250, 232, 215));
+    inner.setColorAt(0.78, QColor(236, 234, 255, 80));
     inner.setColorAt(1.0, QColor(220, 230, 255, 0));
     p.setBrush(inner);
-    p.drawEllipse(c, r * 1.7, r * 1.7);
+    p.drawEllipse(c, r * 1.75, r * 1.75);
 
     // Prominences.
     for (qreal a : {-38.0, 128.0, 205.0}) {
-        const qreal rad = qDegreesToRadians(a);
-        const QPointF at(c.x() + std::cos(rad) * r * 1.0, c.y() + std::sin(rad) * r * 1.0);
-        QRadialGradient prom(at, r * 0.14);
-        prom.setColorAt(0.0, QColor(255, 90, 120, 230));
-        prom.setColorAt(1.0, QColor(255, 60, 100, 0));
+        p.save();
+        p.translate(c);
+        p.rotate(a);
+        QRadialGradient prom(QPointF(r, 0), r * 0.12);
+        prom.setColorAt(0.0, QColor(255, 120, 150, 200));
+        prom.setColorAt(1.0, QColor(255, 90, 130, 0));
         p.setBrush(prom);
-        p.drawEllipse(at, r * 0.14, r * 0.14);
+        p.drawEllipse(QPointF(r, 0), r * 0.07, r * 0.16);
+        p.restore();
     }
 
-    // The Moon, slightly off centre, very dark with a hint of earthshine.
+    // The Moon, a little off centre, very dark with a hint of earthshine.
     const QPointF moon = c + QPointF(r * 0.025, r * 0.02);
     QRadialGradient lunar(moon + QPointF(-r * 0.3, -r * 0.3), r * 1.2);
-    lunar.setColorAt(0.0, QColor(24, 26, 36));
+    lunar.setColorAt(0.0, QColor(26, 28, 40));
     lunar.setColorAt(1.0, QColor(6, 6, 12));
     p.setBrush(lunar);
     p.drawEllipse(moon, r * 0.985, r * 0.985);
@@ -683,7 +716,183 @@ QImage appIcon()
 }
 
 // ---------------------------------------------------------------------------
-// The "A propos..." picture, 400 x 400.
+// The "A propos..." picture, 400 x 400: the handheld photometer under a night
+// sky, aimed at a total eclipse, above the product name.
+
+// The light curve of an eclipse: flat, the dip of totality, flat again.
+QPainterPath eclipseCurve(const QRectF& box, qreal depth)
+{
+    QPainterPath curve;
+    const int steps = 80;
+    for (int i = 0; i <= steps; ++i) {
+        const qreal u = qreal(i) / steps;
+        const qreal t = (u - 0.55) / 0.17;
+        const qreal dip = std::exp(-t * t * t * t);
+        const qreal noise = 0.018 * std::sin(i * 2.7) + 0.012 * std::sin(i * 5.3);
+        const QPointF pt(box.left() + u * box.width(), box.top() + box.height() * (0.12 + noise + dip * depth));
+        if (i == 0)
+            curve.moveTo(pt);
+        else
+            curve.lineTo(pt);
+    }
+    return curve;
+}
+
+// The instrument in its own coordinates: 96 wide, 204 high, lens at the top.
+void drawPhotometer(QPainter& p)
+{
+    // Body thickness: the right side and the bottom, seen a little from the side.
+    const QRectF bodyRect(0, 50, 96, 154);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(12, 14, 20));
+    p.drawRoundedRect(bodyRect.translated(5, 4), 17, 17);
+
+    // Collar joining the lens tube to the body.
+    QPainterPath collar;
+    collar.moveTo(24, 40);
+    collar.lineTo(72, 40);
+    collar.lineTo(80, 54);
+    collar.lineTo(16, 54);
+    collar.closeSubpath();
+    QLinearGradient collarFill(QPointF(16, 0), QPointF(80, 0));
+    collarFill.setColorAt(0.0, QColor(120, 128, 144));
+    collarFill.setColorAt(0.35, QColor(70, 76, 92));
+    collarFill.setColorAt(1.0, QColor(28, 32, 42));
+    p.setBrush(collarFill);
+    p.drawPath(collar);
+
+    // Lens tube: brushed metal with a knurled ring.
+    const QRectF tube(30, 4, 36, 38);
+    QLinearGradient metal(tube.topLeft(), tube.topRight());
+    metal.setColorAt(0.0, QColor(96, 102, 116));
+    metal.setColorAt(0.3, QColor(222, 226, 234));
+    metal.setColorAt(0.55, QColor(150, 156, 168));
+    metal.setColorAt(1.0, QColor(52, 56, 66));
+    p.setBrush(metal);
+    p.drawRect(tube);
+    const QRectF ring(28.5, 20, 39, 10);
+    QLinearGradient ringFill(ring.topLeft(), ring.topRight());
+    ringFill.setColorAt(0.0, QColor(40, 42, 50));
+    ringFill.setColorAt(0.3, QColor(110, 116, 128));
+    ringFill.setColorAt(1.0, QColor(20, 22, 28));
+    p.setBrush(ringFill);
+    p.drawRoundedRect(ring, 1.5, 1.5);
+    p.setPen(QPen(QColor(0, 0, 0, 110), 0.8));
+    for (qreal x = ring.left() + 2.5; x < ring.right() - 1; x += 2.6)
+        p.drawLine(QPointF(x, ring.top() + 1), QPointF(x, ring.bottom() - 1));
+    p.setPen(Qt::NoPen);
+
+    // Front of the tube: the lens, seen slightly from above.
+    const QRectF rim(29, -1.5, 38, 11);
+    QLinearGradient rimFill(rim.topLeft(), rim.bottomRight());
+    rimFill.setColorAt(0.0, QColor(240, 242, 246));
+    rimFill.setColorAt(1.0, QColor(90, 96, 110));
+    p.setBrush(rimFill);
+    p.drawEllipse(rim);
+    const QRectF glass = rim.adjusted(3.5, 1.8, -3.5, -1.8);
+    QRadialGradient lens(glass.center() + QPointF(-4, -1), glass.width() * 0.6);
+    lens.setColorAt(0.0, QColor(120, 190, 255));
+    lens.setColorAt(0.5, QColor(40, 60, 150));
+    lens.setColorAt(1.0, QColor(10, 12, 40));
+    p.setBrush(lens);
+    p.drawEllipse(glass);
+    p.setBrush(QColor(255, 255, 255, 170));
+    p.drawEllipse(QRectF(glass.left() + 5, glass.top() + 1.2, 9, 2.4));
+    p.setBrush(QColor(190, 120, 255, 110));
+    p.drawEllipse(QRectF(glass.right() - 9, glass.bottom() - 3.2, 5, 1.8));
+
+    // Body: graphite, lit from the left.
+    QLinearGradient shell(bodyRect.topLeft(), bodyRect.topRight());
+    shell.setColorAt(0.0, QColor(116, 124, 142));
+    shell.setColorAt(0.12, QColor(74, 80, 96));
+    shell.setColorAt(0.6, QColor(44, 48, 60));
+    shell.setColorAt(1.0, QColor(26, 29, 38));
+    p.setBrush(shell);
+    p.setPen(QPen(QColor(10, 12, 16), 1.0));
+    p.drawRoundedRect(bodyRect, 17, 17);
+    p.setPen(QPen(QColor(255, 255, 255, 60), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(bodyRect.adjusted(1.5, 1.5, -1.5, -1.5), 15.5, 15.5);
+
+    // Face plate.
+    const QRectF plate(9, 62, 78, 130);
+    QLinearGradient plateFill(plate.topLeft(), plate.bottomLeft());
+    plateFill.setColorAt(0.0, QColor(58, 64, 80));
+    plateFill.setColorAt(1.0, QColor(36, 40, 52));
+    p.setBrush(plateFill);
+    p.setPen(QPen(QColor(0, 0, 0, 140), 1.0));
+    p.drawRoundedRect(plate, 10, 10);
+
+    // Display: dark glass with the readings in cyan.
+    const QRectF bezel(16, 70, 64, 50);
+    p.setBrush(QColor(8, 10, 14));
+    p.setPen(QPen(QColor(120, 128, 146), 0.8));
+    p.drawRoundedRect(bezel, 4, 4);
+    const QRectF screen = bezel.adjusted(3.5, 3.5, -3.5, -3.5);
+    QLinearGradient screenFill(screen.topLeft(), screen.bottomLeft());
+    screenFill.setColorAt(0.0, QColor(10, 30, 44));
+    screenFill.setColorAt(1.0, QColor(4, 14, 24));
+    p.setBrush(screenFill);
+    p.setPen(Qt::NoPen);
+    p.drawRect(screen);
+
+    QFont digits(QStringLiteral("Nimbus Mono PS"));
+    digits.setPixelSize(10);
+    digits.setBold(true);
+    p.setFont(digits);
+    p.setPen(QColor(140, 240, 255));
+    p.drawText(QRectF(screen.left() + 3, screen.top() + 1, screen.width() - 6, 11),
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("131072"));
+    // Recording mark.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 80, 70));
+    p.drawEllipse(QPointF(screen.right() - 5, screen.top() + 6.5), 2.0, 2.0);
+    p.setPen(QPen(QColor(80, 160, 190, 90), 0.5));
+    p.drawLine(QPointF(screen.left() + 2, screen.top() + 13), QPointF(screen.right() - 2, screen.top() + 13));
+    const QRectF graph(screen.left() + 2, screen.top() + 15, screen.width() - 4, screen.height() - 17);
+    QPainterPath curve = eclipseCurve(graph, 0.78);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(120, 230, 255, 70), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(curve);
+    p.setPen(QPen(QColor(170, 245, 255), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(curve);
+    // Glass reflection across the screen.
+    QPainterPath sheen;
+    sheen.moveTo(screen.topLeft());
+    sheen.lineTo(screen.left() + screen.width() * 0.55, screen.top());
+    sheen.lineTo(screen.left() + screen.width() * 0.25, screen.bottom());
+    sheen.lineTo(screen.bottomLeft());
+    sheen.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 14));
+    p.drawPath(sheen);
+
+    // The red measuring key, the same as the one on the acquisition page.
+    p.save();
+    p.translate(48 - 15, 152 - 15);
+    p.scale(0.6, 0.6);
+    paintRedButton(p, false);
+    p.restore();
+
+    // Status lamp and engraved name.
+    QRadialGradient lamp(QPointF(21, 136), 4.5);
+    lamp.setColorAt(0.0, QColor(200, 255, 190));
+    lamp.setColorAt(0.4, QColor(60, 220, 70));
+    lamp.setColorAt(1.0, QColor(60, 220, 70, 0));
+    p.setBrush(lamp);
+    p.drawEllipse(QPointF(21, 136), 4.5, 4.5);
+
+    QFont engraved(g_gothic);
+    engraved.setPixelSize(8);
+    engraved.setWeight(QFont::DemiBold);
+    engraved.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    p.setFont(engraved);
+    const QRectF nameRect(plate.left(), 172, plate.width(), 12);
+    p.setPen(QColor(0, 0, 0, 150));
+    p.drawText(nameRect.translated(0, 0.8), Qt::AlignCenter, QStringLiteral("KAVORN"));
+    p.setPen(QColor(190, 198, 214));
+    p.drawText(nameRect, Qt::AlignCenter, QStringLiteral("KAVORN"));
+}
 
 QImage aboutPicture()
 {
@@ -692,75 +901,132 @@ QImage aboutPicture()
     antialias(p);
 
     QPainterPath frame;
-    frame.addRoundedRect(QRectF(0.5, 0.5, 399, 399), 14, 14);
+    frame.addRoundedRect(QRectF(0, 0, 400, 400), 14, 14);
     p.setClipPath(frame);
 
     // Sky: deep night at the top, a blue glow near the horizon.
-    QLinearGradient sky(QPointF(0, 0), QPointF(0, 300));
-    sky.setColorAt(0.0, QColor(4, 7, 26));
-    sky.setColorAt(0.55, QColor(14, 28, 74));
-    sky.setColorAt(0.85, QColor(46, 66, 132));
-    sky.setColorAt(1.0, QColor(120, 110, 150));
+    QLinearGradient sky(QPointF(0, 0), QPointF(0, 290));
+    sky.setColorAt(0.0, QColor(3, 6, 22));
+    sky.setColorAt(0.5, QColor(12, 24, 66));
+    sky.setColorAt(0.85, QColor(40, 60, 124));
+    sky.setColorAt(1.0, QColor(104, 100, 148));
     p.fillRect(QRectF(0, 0, 400, 400), sky);
 
-    drawStars(p, QRectF(0, 0, 400, 290), 260, 2015, 1.5);
-    drawEclipse(p, QPointF(282, 96), 27, 3);
+    // A faint band of the Milky Way across the sky.
+    softLayer(p, QRectF(0, 0, 400, 300), 4.0, [](QPainter& q) {
+        q.translate(200, 150);
+        q.rotate(-32);
+        QLinearGradient band(QPointF(0, -60), QPointF(0, 60));
+        band.setColorAt(0.0, QColor(180, 190, 255, 0));
+        band.setColorAt(0.5, QColor(190, 200, 255, 30));
+        band.setColorAt(1.0, QColor(180, 190, 255, 0));
+        q.setPen(Qt::NoPen);
+        q.setBrush(band);
+        q.drawRect(QRectF(-320, -60, 640, 120));
+    });
+
+    const QPointF sun(290, 92);
+    drawStars(p, QRectF(0, 0, 400, 280), 300, 2015, 1.5, QRectF(sun.x() - 60, sun.y() - 60, 120, 120));
+    drawEclipse(p, sun, 26, 3);
+
+    // Placement of the instrument: standing on the hill, leaning towards the
+    // eclipse.
+    QTransform place;
+    place.translate(58, 96);
+    place.rotate(12, Qt::ZAxis);
+    const QPointF lensTop = place.map(QPointF(48, 4));
+    QBrush lensGlint;
+
+    // The lens catches the light of the corona: a small glint.
+    {
+        QRadialGradient glint(lensTop + QPointF(-2, 1), 9);
+        glint.setColorAt(0.0, QColor(220, 240, 255, 150));
+        glint.setColorAt(1.0, QColor(220, 240, 255, 0));
+        lensGlint = glint;
+    }
 
     // Hills on the horizon.
     QPainterPath far;
-    far.moveTo(0, 262);
-    far.cubicTo(60, 238, 110, 250, 160, 244);
-    far.cubicTo(220, 236, 270, 258, 320, 246);
-    far.cubicTo(350, 240, 380, 244, 400, 250);
+    far.moveTo(0, 258);
+    far.cubicTo(60, 236, 110, 248, 160, 242);
+    far.cubicTo(220, 234, 270, 256, 320, 244);
+    far.cubicTo(350, 238, 380, 242, 400, 248);
     far.lineTo(400, 400);
     far.lineTo(0, 400);
     far.closeSubpath();
-    QLinearGradient farFill(QPointF(0, 236), QPointF(0, 300));
-    farFill.setColorAt(0.0, QColor(34, 40, 76));
+    QLinearGradient farFill(QPointF(0, 234), QPointF(0, 300));
+    farFill.setColorAt(0.0, QColor(38, 44, 82));
     farFill.setColorAt(1.0, QColor(14, 16, 34));
     p.setPen(Qt::NoPen);
     p.setBrush(farFill);
     p.drawPath(far);
 
     QPainterPath near;
-    near.moveTo(0, 290);
-    near.cubicTo(90, 270, 170, 284, 240, 280);
-    near.cubicTo(310, 276, 360, 290, 400, 286);
+    near.moveTo(0, 284);
+    near.cubicTo(90, 266, 170, 280, 240, 276);
+    near.cubicTo(310, 272, 360, 286, 400, 282);
     near.lineTo(400, 400);
     near.lineTo(0, 400);
     near.closeSubpath();
     p.setBrush(QColor(8, 10, 22));
     p.drawPath(near);
 
-    // Ground plate for the text.
-    QLinearGradient plate(QPointF(0, 300), QPointF(0, 400));
-    plate.setColorAt(0.0, QColor(8, 10, 22, 0));
-    plate.setColorAt(0.3, QColor(8, 10, 22, 255));
-    plate.setColorAt(1.0, QColor(4, 5, 12, 255));
-    p.fillRect(QRectF(0, 300, 400, 100), plate);
+    // Shadow on the ground, then the instrument.
+    QRadialGradient shadow(QPointF(96, 292), 60);
+    shadow.setColorAt(0.0, QColor(0, 0, 0, 150));
+    shadow.setColorAt(1.0, QColor(0, 0, 0, 0));
+    p.setBrush(shadow);
+    p.drawEllipse(QPointF(96, 292), 60, 9);
 
-    // Product name and line.
+    p.save();
+    p.setTransform(place, true);
+    drawPhotometer(p);
+    p.restore();
+    p.setPen(Qt::NoPen);
+    p.setBrush(lensGlint);
+    p.drawEllipse(lensTop + QPointF(-2, 1), 9, 9);
+
+    // Name plate.
+    QLinearGradient plate(QPointF(0, 290), QPointF(0, 400));
+    plate.setColorAt(0.0, QColor(8, 10, 22, 0));
+    plate.setColorAt(0.18, QColor(8, 10, 22, 235));
+    plate.setColorAt(1.0, QColor(4, 5, 12, 255));
+    p.setPen(Qt::NoPen);
+    p.fillRect(QRectF(0, 290, 400, 110), plate);
+
     QFont nameFont(g_gothic);
-    nameFont.setPixelSize(54);
+    nameFont.setPixelSize(52);
     nameFont.setWeight(QFont::DemiBold);
-    nameFont.setLetterSpacing(QFont::AbsoluteSpacing, 9);
+    nameFont.setLetterSpacing(QFont::AbsoluteSpacing, 10);
     p.setFont(nameFont);
-    const QRectF nameRect(0, 302, 400, 58);
-    p.setPen(QColor(0, 0, 0, 160));
+    const QRectF nameRect(5, 306, 400, 56);  // letter spacing trails: nudge right
+    p.setPen(QColor(0, 0, 0, 170));
     p.drawText(nameRect.translated(0, 2), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("KAVORN"));
-    QLinearGradient nameFill(QPointF(0, 312), QPointF(0, 352));
+    QLinearGradient nameFill(QPointF(0, 318), QPointF(0, 352));
     nameFill.setColorAt(0.0, QColor(255, 255, 255));
-    nameFill.setColorAt(1.0, QColor(170, 200, 240));
+    nameFill.setColorAt(1.0, QColor(176, 204, 244));
     p.setPen(QPen(QBrush(nameFill), 1));
     p.drawText(nameRect, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("KAVORN"));
 
     QFont lineFont(g_sans);
-    lineFont.setPixelSize(15);
-    lineFont.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+    lineFont.setPixelSize(14);
+    lineFont.setLetterSpacing(QFont::AbsoluteSpacing, 5);
     p.setFont(lineFont);
-    p.setPen(QColor(160, 200, 255));
-    p.drawText(QRectF(0, 356, 400, 22), Qt::AlignHCenter | Qt::AlignVCenter,
-               QStringLiteral("PHOTOMÈTRE"));
+    const QString line = QStringLiteral("PHOTOMÈTRE");
+    const QRectF lineRect(2.5, 360, 400, 20);
+    p.setPen(QColor(150, 196, 255));
+    p.drawText(lineRect, Qt::AlignHCenter | Qt::AlignVCenter, line);
+    const qreal half = QFontMetricsF(lineFont).horizontalAdvance(line) / 2 + 14;
+    QLinearGradient ruleLeft(QPointF(200 - half - 60, 0), QPointF(200 - half, 0));
+    ruleLeft.setColorAt(0.0, QColor(150, 196, 255, 0));
+    ruleLeft.setColorAt(1.0, QColor(150, 196, 255, 200));
+    p.setPen(QPen(QBrush(ruleLeft), 1));
+    p.drawLine(QPointF(200 - half - 60, 370.5), QPointF(200 - half, 370.5));
+    QLinearGradient ruleRight(QPointF(200 + half, 0), QPointF(200 + half + 60, 0));
+    ruleRight.setColorAt(0.0, QColor(150, 196, 255, 200));
+    ruleRight.setColorAt(1.0, QColor(150, 196, 255, 0));
+    p.setPen(QPen(QBrush(ruleRight), 1));
+    p.drawLine(QPointF(200 + half, 370.5), QPointF(200 + half + 60, 370.5));
     return image;
 }
 
@@ -782,11 +1048,16 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const QStringList families = QFontDatabase::families();
-    if (!families.contains(g_sans))
+    // Family names may carry a foundry suffix ("URW Gothic [urw]"): ask
+    // what a font of that name resolves to.
+    auto available = [](const QString& family) {
+        return QFontInfo(QFont(family)).family().startsWith(family);
+    };
+    if (!available(g_sans))
         g_sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    if (!families.contains(g_gothic))
+    if (!available(g_gothic))
         g_gothic = g_sans;
+    std::printf("fonts: %s, %s\n", qPrintable(g_sans), qPrintable(g_gothic));
 
     save(redButton(false), QStringLiteral("BoutonRougeOFF"));
     save(redButton(true), QStringLiteral("BoutonRougeON"));
