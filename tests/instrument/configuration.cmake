@@ -6,3 +6,10 @@ kavorn_unit_test(test_config_core SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/test_config_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_config_comment_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_config_report.cpp)
+
+# The configuration view and the window editor on the main window's controls,
+# talking to an in-memory serial line.
+kavorn_gui_test(test_config_view SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/test_config_view.cpp ${CMAKE_CURRENT_LIST_DIR}/test_config_fixture.h)
+kavorn_gui_test(test_window_editor SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/test_window_editor.cpp ${CMAKE_CURRENT_LIST_DIR}/test_config_fixture.h)
