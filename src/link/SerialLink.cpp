@@ -413,7 +413,9 @@ void TSerialLink::OpenPort()
     d->reader->onLost = [this, session](const QString& reason) {
         QMetaObject::invokeMethod(this, [this, session, reason] { d->portLost(session, reason); }, Qt::QueuedConnection);
     };
-    d->thread->start();
+    // The reader does little work but must never wait long for the processor:
+    // whatever the device cannot hold meanwhile would be lost.
+    d->thread->start(QThread::TimeCriticalPriority);
 
     bool opened = false;
     QString path;
