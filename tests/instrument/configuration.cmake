@@ -13,3 +13,8 @@ kavorn_gui_test(test_config_view SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/test_config_view.cpp ${CMAKE_CURRENT_LIST_DIR}/test_config_fixture.h)
 kavorn_gui_test(test_window_editor SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/test_window_editor.cpp ${CMAKE_CURRENT_LIST_DIR}/test_config_fixture.h)
+
+# Against the simulated instrument on a pseudo-terminal (POSIX only).
+if(UNIX)
+  kavorn_gui_test(test_config_e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_config_e2e.cpp LABEL e2e)
+endif()
