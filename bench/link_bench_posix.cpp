@@ -24,6 +24,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <termios.h>
@@ -167,6 +169,23 @@ void latency(Pty& pty, int count)
                 delays.size(), count, pct(0.5), pct(0.99), delays.back());
 }
 
+// The writer stands for the instrument's UART, which no scheduler of ours
+// holds up: give it a real-time priority when allowed (root), so that a busy
+// machine slows the link under test, not the line feeding it.
+void playTheLine()
+{
+    sched_param p{};
+    p.sched_priority = 10;
+    static const bool ok = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        std::printf("(writer thread at %s priority)\n", ok ? "real-time" : "normal");
+    }
+    if (ok)
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &p);
+}
+
 QByteArray dumpPayload(int seq)
 {
     QByteArray p(1200, '\0');
@@ -221,6 +240,7 @@ RateResult sendDump(Pty& pty, double rate, int packets)
 
     std::atomic<bool> finished{false};
     std::thread writer([&] {
+        playTheLine();
         // Bytes come in bursts of at most 16 KB, as a USB adapter hands them
         // over; the device side holds about 20 KB.
         const qsizetype maxBurst = 16384;
@@ -289,8 +309,10 @@ void throughput(Pty& pty, bool quick)
     }
     // Paced: a rate is sustained when every packet arrives whole and in order,
     // the writer really sent at 90 % of it or more, and the link never fell
-    // behind: 99 % of the packets are handed over within 20 ms of their last
-    // byte (a backlog would grow without bound).
+    // behind: no packet is handed over later than 100 ms after its last byte
+    // (a reader slower than the line builds a backlog that grows for the
+    // whole run; a busy machine may still cause a short stall, hence three
+    // tries).
     double best = 0;
     for (double multiple : {1.0, 10.0, 25.0, 50.0, 75.0, 100.0, 150.0, 200.0, 300.0, 400.0}) {
         const double rate = multiple * LineRate;
@@ -299,7 +321,7 @@ void throughput(Pty& pty, bool quick)
         RateResult r;
         for (int attempt = 0; attempt < 3 && !ok; ++attempt) {  // a busy machine may disturb one run
             r = sendDump(pty, rate, packets);
-            ok = r.delivered == packets && r.wrong == 0 && r.writerRate >= 0.9 * rate && r.lagP99Ms <= 20.0;
+            ok = r.delivered == packets && r.wrong == 0 && r.writerRate >= 0.9 * rate && r.lagMaxMs <= 100.0;
         }
         std::printf("  %5.0f x line rate (%.2f MB/s): %d/%d packets, %d damaged, sent at %.0f %%, hand-over lag "
                     "median %.2f ms, p99 %.2f ms, max %.2f ms%s\n",

@@ -171,12 +171,13 @@ private:
             log_.line("ERASED");
             break;
         case Instrument::Action::Quit:
+            // Streams and dumps stop; what was not sent yet is abandoned.
             stopStream();
-            if (dumping_) {
-                stopDump();
-                out_.clear();  // what was not sent of the dump is abandoned
-                outHead_ = 0;
-            }
+            stopDump();
+            out_.clear();
+            outHead_ = 0;
+            if (hangupOffset_ != std::string::npos)
+                hangupOffset_ = 0;
             log_.line("STOP");
             break;
         case Instrument::Action::None:
