@@ -103,6 +103,7 @@ int runLayout(const QString& layout)
         return 1;
     form.Chart->replot();
     const double loadAndShow = ms(t);
+    const qint64 peakAfterLoad = bench::peakResidentBytes();
 
     // The largest sequence: fill the series and paint.
     t.restart();
@@ -110,6 +111,7 @@ int runLayout(const QString& layout)
     form.Chart->replot();
     const double showLargest = ms(t);
     const qint64 points = form.LineSerie->dataCount();
+    const qint64 peakAfterLargest = bench::peakResidentBytes();
 
     // Repaints: whole sequence, after a zoom to a tenth, after a zoom to a second.
     t.restart();
@@ -149,6 +151,8 @@ int runLayout(const QString& layout)
     std::printf("  repaint after zoom to one second     %8.1f ms\n", repaintSecond);
     std::printf("  store                                %8.1f MB\n", storeBytes / mb);
     std::printf("  resident before load                 %8.1f MB\n", baseline / mb);
+    std::printf("  peak resident after load + display   %8.1f MB\n", peakAfterLoad / mb);
+    std::printf("  peak resident after largest sequence %8.1f MB\n", peakAfterLargest / mb);
     std::printf("  peak resident                        %8.1f MB  (%.2f x file; %.2f x file above the start)\n",
                 peak / mb, double(peak) / fileBytes, double(peak - baseline) / fileBytes);
     return 0;

@@ -244,7 +244,7 @@ bool TForm_Visu::LoadConvertedFile()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Let go of the previous file's measures before reading the new ones.
     m_store = SequenceStore();
-    LineSerie->data()->clear();
+    clearChart();
     m_shownSequence = -1;
 
     LoadResult result = loadConvertedCsv(file);
@@ -298,12 +298,17 @@ void TForm_Visu::setHeaderLabels(const QString& date, const QString& time, const
         l->adjustSize();
 }
 
+void TForm_Visu::clearChart()
+{
+    LineSerie->setData(QSharedPointer<QCPGraphDataContainer>::create());
+}
+
 void TForm_Visu::showNoSequence()
 {
     setHeaderLabels(InitialDate, InitialTime, InitialLatitude, InitialLongitude);
     Label_Size->setText(sizeText(0));
     Label_Size->adjustSize();
-    LineSerie->data()->clear();
+    clearChart();
     m_shownSequence = -1;
     Chart->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -322,9 +327,13 @@ bool TForm_Visu::ShowSequence(int n)
     Label_Size->setText(sizeText(s->Count));
     Label_Size->adjustSize();
 
+    // Let go of the points shown before building the new ones (clearing
+    // the container would keep its memory).
+    clearChart();
     const auto stamps = m_store.stamps(*s);
     const auto lights = m_store.lights(*s);
     QVector<QCPGraphData> points(s->Count);
+    QCPGraphData* out = points.data();
     TimeKeyMaker keys;
     bool sorted = true;
     double previous = -std::numeric_limits<double>::infinity();
@@ -332,7 +341,8 @@ bool TForm_Visu::ShowSequence(int n)
         const double key = keys.next(stamps[k]);
         sorted = sorted && key >= previous;
         previous = key;
-        points[k] = QCPGraphData(key, lights[k]);
+        out[k].key = key;
+        out[k].value = lights[k];
     }
     auto data = QSharedPointer<QCPGraphDataContainer>::create();
     data->set(points, sorted);

@@ -108,6 +108,7 @@ private:
     void setupChart();
     void fillSequenceList();
     void showNoSequence();
+    void clearChart();
     void setHeaderLabels(const QString& date, const QString& time, const QString& latitude,
                          const QString& longitude);
     void fitValueAxisToVisibleTimes();

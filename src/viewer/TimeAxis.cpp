@@ -30,19 +30,4 @@ QString timeOfDayText(double seconds)
         .arg(millis, 3, 10, QLatin1Char('0'));
 }
 
-double TimeKeyMaker::next(qint32 stamp)
-{
-    qint64 position = m_dayOffset + stamp;
-    if (m_started) {
-        if (position < m_previous - StampsPerDay / 2)
-            m_dayOffset += StampsPerDay;
-        else if (position > m_previous + StampsPerDay / 2 && m_dayOffset > 0)
-            m_dayOffset -= StampsPerDay;
-        position = m_dayOffset + stamp;
-    }
-    m_previous = position;
-    m_started = true;
-    return stampToSeconds(position);
-}
-
 }  // namespace kavorn

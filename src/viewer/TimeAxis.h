@@ -3,6 +3,8 @@
 // time axis. A stamp counts hundredths of a second since midnight (universal
 // time); the axis carries seconds since the midnight that opens the sequence.
 
+#include "app/SharedTypes.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -25,9 +27,25 @@ QString timeOfDayText(double seconds);
 class TimeKeyMaker
 {
 public:
-    double next(qint32 stamp);
+    double next(qint32 stamp)
+    {
+        qint64 position = m_dayOffset + stamp;
+        if (m_started) {
+            if (position < m_previous - HalfDay) [[unlikely]]
+                m_dayOffset += Day;
+            else if (position > m_previous + HalfDay && m_dayOffset > 0) [[unlikely]]
+                m_dayOffset -= Day;
+            position = m_dayOffset + stamp;
+        }
+        m_previous = position;
+        m_started = true;
+        return static_cast<double>(position) / StampsPerSecond;
+    }
 
 private:
+    static constexpr qint64 Day = StampsPerDay;
+    static constexpr qint64 HalfDay = Day / 2;
+    static constexpr double StampsPerSecond = RecordsPerSecond;
     qint64 m_dayOffset = 0;  // in stamps, a whole number of days
     qint64 m_previous = 0;   // previous position, in stamps
     bool m_started = false;
