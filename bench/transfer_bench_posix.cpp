@@ -1,0 +1,120 @@
+// Transfer of the instrument's memory through the main window, against the
+// simulated instrument on a pseudo-terminal paced at 460800 baud (POSIX only:
+// the simulator needs a pseudo-terminal, the processor time comes from
+// getrusage).
+//
+// Prints: the bytes and packets received; the time from the click on
+// "Démarrer le transfert" to the last packet stored; the line's own time for
+// those bytes and their markers at 46080 bytes a second; the difference in
+// percent; and the processor time (user + system) of this process, all its
+// threads, over the same span.
+
+#include "app/FormBase.h"
+#include "common/SimProcess.h"
+#include "instrument/MemoryTransfer.h"
+#include "instrument/TransferAccounting.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace kavorn;
+
+namespace {
+
+double CpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("KAVORN_SIM"))
+        qputenv("KAVORN_SIM", KAVORN_SIM_PATH);
+    qputenv("KAVORN_NO_SYSTEM_PORTS", "1");
+    QApplication app(argc, argv);
+
+    QString records = QString::number(RecordCapacity);
+    bool fast = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--records" && i + 1 < args.size())
+            records = args[++i];
+        else if (args[i] == "--fast")
+            fast = true;
+    }
+
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    test::SimProcess sim;
+    QStringList simArgs{"--records", records, "--save-memory", dir.filePath("dump.dat")};
+    if (fast)
+        simArgs << "--fast";
+    if (!sim.start(simArgs)) {
+        std::fprintf(stderr, "%s\n", qPrintable(sim.error()));
+        return 1;
+    }
+    QFile dumpFile(dir.filePath("dump.dat"));
+    dumpFile.open(QIODevice::ReadOnly);
+    const QByteArray dumped = dumpFile.readAll();
+
+    qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
+    TForm_Base form;
+    QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+    QElapsedTimer wait;
+    wait.start();
+    while (!sim.logLines().contains("$C?\\r\\n") || form.state().SessionMode != ModeIdle) {
+        if (wait.hasExpired(15000)) {
+            std::fprintf(stderr, "no connection to the simulator\n");
+            return 1;
+        }
+        QTest::qWait(10);
+    }
+
+    const QString path = dir.filePath("transfert.dat");
+    form.transfer().chooseSaveFile = [&](const QString&) { return path; };
+    QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
+
+    std::printf("Transfer of %s records, simulator %s\n", qPrintable(records),
+                fast ? "unpaced" : "paced at 46080 bytes/s");
+    std::fflush(stdout);
+    const double cpu0 = CpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
+    while (form.state().SessionMode != ModeIdle)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);  // sleeps until an event
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    const double cpu = CpuSeconds() - cpu0;
+
+    const TransferAccounting& acc = form.transfer().accounting();
+    const qint64 wire = acc.ByteCount() + qint64(acc.PacketCount()) * 6;
+    const double lineSeconds = double(wire) / double(LineBytesPerSecond);
+    std::printf("  packets received        %d of %d\n", acc.PacketCount(), acc.PacketsExpected());
+    std::printf("  payload bytes           %lld (markers included: %lld)\n", acc.ByteCount(), wire);
+    std::printf("  click to last packet    %.3f s\n", seconds);
+    std::printf("  line's own time         %.3f s\n", lineSeconds);
+    if (!fast)
+        std::printf("  added by the transfer   %.3f s (%.2f %%)\n", seconds - lineSeconds,
+                    100.0 * (seconds - lineSeconds) / lineSeconds);
+    std::printf("  processor time          %.3f s (%.2f %% of the span)\n", cpu, 100.0 * cpu / seconds);
+
+    // The file is written by the end-of-transfer timer 2 s after the last packet.
+    QTest::qWait(2500);
+    QFile written(path);
+    const bool same = written.open(QIODevice::ReadOnly) && written.readAll() == dumped;
+    std::printf("  file identical to the simulator's dump: %s\n", same ? "yes" : "NO");
+    return same ? 0 : 2;
+}
