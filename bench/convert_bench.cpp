@@ -14,6 +14,7 @@
 #include "data/Converter.h"
 #include "data/RawFormat.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace kavorn;
@@ -30,10 +32,10 @@ namespace {
 
 constexpr qint64 MeasuresPerSequence = 180000;  // 30 minutes at 100 a second
 
-// Writes a raw file of `slots` slots: a header every MeasuresPerSequence
+// Writes a raw file of `slotCount` slots: a header every MeasuresPerSequence
 // measures, time stamps counting up from 21:30 UT, light values spread over
 // the whole 24-bit range so that some take 8 digits. Streams in blocks.
-bool makeRawFile(const QString& path, qint64 slots, qint64* sequences, qint64* measures)
+bool makeRawFile(const QString& path, qint64 slotCount, qint64* sequences, qint64* measures)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -46,7 +48,7 @@ bool makeRawFile(const QString& path, qint64 slots, qint64* sequences, qint64* m
     qint64 sinceHeader = MeasuresPerSequence;
     *sequences = 0;
     *measures = 0;
-    qint64 left = slots;
+    qint64 left = slotCount;
     char slot[SlotSize];
     while (left > 0) {
         if (sinceHeader == MeasuresPerSequence && left >= 7) {
@@ -72,14 +74,15 @@ bool makeRawFile(const QString& path, qint64 slots, qint64* sequences, qint64* m
     return f.write(block) == block.size();
 }
 
-// Copies `from` to `to` with 1 MiB reads and writes, as a plain program would.
-bool copyByBlocks(const QString& from, const QString& to)
+// Copies `from` to `to` with reads and writes of `blockSize` bytes, as a
+// plain program would.
+bool copyByBlocks(const QString& from, const QString& to, qint64 blockSize)
 {
     QFile in(from), out(to);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
         || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    std::vector<char> buffer(1 << 20);
+    std::vector<char> buffer(static_cast<size_t>(blockSize));
     for (;;) {
         const qint64 n = in.read(buffer.data(), qint64(buffer.size()));
         if (n < 0)
@@ -97,19 +100,38 @@ double median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// Wall time and processor time (user and system, which includes the
+// kernel's copying into the page cache) of each run, in milliseconds.
+struct Times {
+    std::vector<double> wall, cpu;
+    bool ok() const { return !wall.empty(); }
+};
+
 template <typename F>
-std::vector<double> timeRuns(int runs, F&& f)
+Times timeRuns(int runs, F&& f)
 {
-    std::vector<double> ms;
+    Times times;
     for (int i = 0; i < runs; ++i) {
+        const std::clock_t cpuStart = std::clock();
         QElapsedTimer t;
         t.start();
         if (!f())
             return {};
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        times.wall.push_back(double(t.nsecsElapsed()) / 1e6);
+        times.cpu.push_back(double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
     }
-    return ms;
+    return times;
 }
+
+// An output that throws its bytes away, to time the formatting alone.
+class Discard : public QIODevice {
+public:
+    Discard() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 len) override { return len; }
+};
 
 double mib(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
@@ -151,39 +173,68 @@ int main(int argc, char* argv[])
 
     ConversionResult full;
     const QString fullCsv = dir.filePath(QStringLiteral("full.csv"));
-    const std::vector<double> convertMs = timeRuns(runs, [&] {
+    const Times convertMs = timeRuns(runs, [&] {
         full = ConvertFile(fullRaw, fullCsv);
         return full.Status == ConversionStatus::Done;
     });
     const qint64 rssAfterFull = bench::convertPeakResidentBytes();
-    if (convertMs.empty() || small.Status != ConversionStatus::Done) {
+    if (!convertMs.ok() || small.Status != ConversionStatus::Done) {
         std::fprintf(stderr, "conversion failed: %s\n", qPrintable(full.Message));
         return 1;
     }
 
+    // The same conversion from memory to nowhere: what the formatting costs
+    // without any disk.
+    QByteArray rawBytes;
+    {
+        QFile f(fullRaw);
+        if (f.open(QIODevice::ReadOnly))
+            rawBytes = f.readAll();
+    }
+    const Times formatMs = timeRuns(runs, [&] {
+        QBuffer in(&rawBytes);
+        in.open(QIODevice::ReadOnly);
+        Discard out;
+        return ConvertRawToCsv(in, out).Status == ConversionStatus::Done;
+    });
+    rawBytes = QByteArray();
+
     const QString copyTarget = dir.filePath(QStringLiteral("copy.csv"));
-    const std::vector<double> copyMs = timeRuns(runs, [&] { return copyByBlocks(fullCsv, copyTarget); });
-    const std::vector<double> qtCopyMs = timeRuns(runs, [&] {
+    const Times copyMs = timeRuns(runs, [&] { return copyByBlocks(fullCsv, copyTarget, 1 << 20); });
+    const Times smallCopyMs = timeRuns(runs, [&] { return copyByBlocks(fullCsv, copyTarget, 1 << 16); });
+    const Times qtCopyMs = timeRuns(runs, [&] {
         QFile::remove(copyTarget);
         return QFile::copy(fullCsv, copyTarget);
     });
 
-    const double conv = median(convertMs);
-    const double copy = median(copyMs);
+    // Under a loaded machine the wall medians swing widely; the fastest run
+    // and the processor time are the steadier figures.
+    auto row = [](const char* what, const Times& t) {
+        std::printf("  %-30s %8.1f %8.1f %8.1f\n", what, median(t.wall),
+                    *std::min_element(t.wall.begin(), t.wall.end()), median(t.cpu));
+    };
+    const double convMin = *std::min_element(convertMs.wall.begin(), convertMs.wall.end());
+    const double convCpu = median(convertMs.cpu);
+    // The reference is the faster of the two block copies.
+    const double copyMin = std::min(*std::min_element(copyMs.wall.begin(), copyMs.wall.end()),
+                                    *std::min_element(smallCopyMs.wall.begin(), smallCopyMs.wall.end()));
+    const double copyCpu = std::min(median(copyMs.cpu), median(smallCopyMs.cpu));
+
     std::printf("Conversion of a full memory (%d slots)\n", RecordCapacity);
-    std::printf("  raw file         %10lld bytes (%.1f MiB), %lld sequences, %lld measures\n",
+    std::printf("  raw file   %10lld bytes (%.1f MiB), %lld sequences, %lld measures\n",
                 (long long)full.RawSize, mib(full.RawSize), (long long)full.Sequences,
                 (long long)full.Measures);
-    std::printf("  CSV file         %10lld bytes (%.1f MiB)\n", (long long)full.BytesWritten,
+    std::printf("  CSV file   %10lld bytes (%.1f MiB)\n", (long long)full.BytesWritten,
                 mib(full.BytesWritten));
-    std::printf("  runs             %d (medians below; min %.1f ms / max %.1f ms for the conversion)\n",
-                runs, *std::min_element(convertMs.begin(), convertMs.end()),
-                *std::max_element(convertMs.begin(), convertMs.end()));
-    std::printf("  conversion       %8.1f ms  (%.0f MiB/s of CSV, %.1f ns per measure)\n", conv,
-                mib(full.BytesWritten) / (conv / 1000.0), conv * 1e6 / double(full.Measures));
-    std::printf("  copy, 1 MiB blocks %6.1f ms  (a file of the CSV's size, same folder)\n", copy);
-    std::printf("  copy, QFile::copy  %6.1f ms\n", median(qtCopyMs));
-    std::printf("  ratio conversion / block copy: %.2f (goal: 3 or less)\n", conv / copy);
+    std::printf("  %d runs, in ms                  wall med wall min  cpu med\n", runs);
+    row("conversion (file to file)", convertMs);
+    row("formatting alone (memory)", formatMs);
+    row("copy of the CSV, 1 MiB blocks", copyMs);
+    row("copy of the CSV, 64 KiB blocks", smallCopyMs);
+    row("copy of the CSV, QFile::copy", qtCopyMs);
+    std::printf("  conversion: %.1f ns per measure (fastest run)\n", convMin * 1e6 / double(full.Measures));
+    std::printf("  ratio conversion / faster block copy: %.2f fastest wall, %.2f cpu (goal: 3 or less)\n",
+                convMin / copyMin, copyCpu > 0 ? convCpu / copyCpu : 0.0);
     if (rssStart >= 0) {
         std::printf("  peak resident set: at start %.1f MiB, after writing the raw files %.1f MiB,\n"
                     "    after converting 1/16 of a memory %.1f MiB, after the full memory %.1f MiB\n"

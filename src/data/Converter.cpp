@@ -9,13 +9,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace kavorn {
 
 namespace {
 
-constexpr qint64 OutputBufferSize = 1 << 20;
+// Lines are gathered in a buffer small enough to stay in the processor's
+// cache while the system copies it out: larger buffers measured slower.
+constexpr qint64 OutputBufferSize = 1 << 16;
 
 QString shown(const QString& path)
 {
@@ -38,20 +40,20 @@ QString countsText(const ConversionResult& r)
 class BlockWriter {
 public:
     explicit BlockWriter(QIODevice& out)
-        : m_out(out), m_buffer(size_t(OutputBufferSize + MaxHeaderLinesSize))
+        : m_out(out), m_buffer(new char[size_t(OutputBufferSize + MaxHeaderLinesSize)])
     {
     }
 
-    char* start() { return m_buffer.data(); }
-    const char* limit() const { return m_buffer.data() + OutputBufferSize; }
+    char* start() { return m_buffer.get(); }
+    const char* limit() const { return m_buffer.get() + OutputBufferSize; }
 
     // Writes the bytes from start() to `end`.
     bool flush(const char* end)
     {
-        const qint64 size = end - m_buffer.data();
+        const qint64 size = end - m_buffer.get();
         qint64 done = 0;
         while (done < size) {
-            const qint64 n = m_out.write(m_buffer.data() + done, size - done);
+            const qint64 n = m_out.write(m_buffer.get() + done, size - done);
             if (n <= 0)
                 return false;
             done += n;
@@ -64,7 +66,7 @@ public:
 
 private:
     QIODevice& m_out;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
     qint64 m_written = 0;
 };
 
@@ -79,7 +81,8 @@ ConversionResult ConvertRawToCsv(QIODevice& in, QIODevice& out, const Conversion
 
     // A block read is appended to the few bytes of an incomplete slot or
     // header left over from the previous block (fewer than 42).
-    std::vector<char> input(size_t(blockSize + SequenceHeaderSize));
+    const std::unique_ptr<char[]> buffer(new char[size_t(blockSize + SequenceHeaderSize)]);
+    char* const input = buffer.get();
     qint64 carried = 0;
     qint64 consumedTotal = 0;  // raw bytes turned into complete lines
     BlockWriter writer(out);
@@ -91,13 +94,13 @@ ConversionResult ConvertRawToCsv(QIODevice& in, QIODevice& out, const Conversion
             r.Status = ConversionStatus::Cancelled;
             break;
         }
-        const qint64 n = in.read(input.data() + carried, blockSize);
+        const qint64 n = in.read(input + carried, blockSize);
         if (n < 0) {
             r.Status = ConversionStatus::ReadFailed;
             break;
         }
 
-        const char* p = input.data();
+        const char* p = input;
         const char* const end = p + carried + n;
         while (end - p >= SlotSize) {
             if (IsSequenceMarker(p)) {
@@ -122,10 +125,10 @@ ConversionResult ConvertRawToCsv(QIODevice& in, QIODevice& out, const Conversion
         if (r.Status == ConversionStatus::WriteFailed)
             break;
 
-        const qint64 consumed = p - input.data();
+        const qint64 consumed = p - input;
         consumedTotal += consumed;
         carried = (carried + n) - consumed;
-        std::memmove(input.data(), p, size_t(carried));
+        std::memmove(input, p, size_t(carried));
         if (options.Progress)
             options.Progress(consumedTotal + carried, total);
 
@@ -133,7 +136,7 @@ ConversionResult ConvertRawToCsv(QIODevice& in, QIODevice& out, const Conversion
             if (carried > 0) {
                 r.Status = ConversionStatus::Truncated;
                 r.DamageOffset = consumedTotal;
-                r.DamageInHeader = carried >= 3 && IsSequenceMarker(input.data());
+                r.DamageInHeader = carried >= 3 && IsSequenceMarker(input);
             }
             break;
         }

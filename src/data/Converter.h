@@ -57,8 +57,9 @@ struct ConversionOptions {
     std::function<void(qint64 done, qint64 total)> Progress;
     // Checked between blocks; when it turns true the conversion stops.
     const std::atomic<bool>* Cancel = nullptr;
-    // Bytes read from the raw file at a time.
-    qint64 BlockSize = 1 << 20;
+    // Bytes read from the raw file at a time (small enough to stay in the
+    // processor's cache while it is formatted).
+    qint64 BlockSize = 1 << 16;
 };
 
 // Converts the raw bytes of `in` (read from its current position) into CSV

@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace kavorn;
@@ -69,8 +71,30 @@ TEST(CsvLines, DigitWriterAgreesWithZeroPad)
 
     for (quint32 v : values) {
         char buffer[16];
-        const char* end = WritePadded7(buffer, v);
-        EXPECT_EQ(std::string(static_cast<const char*>(buffer), end), ZeroPad(QString::number(v), 7).toStdString()) << v;
+        std::memset(buffer, '#', sizeof buffer);
+        const char* end = WritePadded7(buffer, v, ';');
+        const std::string written(static_cast<const char*>(buffer), end);
+        EXPECT_EQ(written, ZeroPad(QString::number(v), 7).toStdString() + ";") << v;
+        EXPECT_EQ(*end, '#') << v;  // nothing written past the field
+    }
+}
+
+TEST(CsvLines, DigitWriterOverEveryFieldValue)
+{
+    // Every value a 24-bit field can hold, against plain digit arithmetic.
+    char buffer[16];
+    char expected[16];
+    for (quint32 v = 0; v <= 0xFFFFFFu; ++v) {
+        const int digits = v >= 10000000u ? 8 : 7;
+        quint32 rest = v;
+        for (int i = digits - 1; i >= 0; --i, rest /= 10)
+            expected[i] = char('0' + rest % 10);
+        expected[digits] = '|';
+        const char* end = WritePadded7(buffer, v, '|');
+        if (end - buffer != digits + 1 || std::memcmp(buffer, expected, size_t(digits + 1)) != 0) {
+            ADD_FAILURE() << "value " << v << " written as " << std::string(buffer, size_t(end - buffer));
+            return;
+        }
     }
 }
 
