@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace kavorn;
@@ -75,7 +76,27 @@ int writeFullMemory(const QString& path, const std::vector<int>& weights)
     return largest;
 }
 
-double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+// Wall time and processor time of one step: on a busy machine the wall time
+// grows with the wait for a processor, the processor time much less.
+class Stopwatch
+{
+public:
+    void restart()
+    {
+        m_cpu = std::clock();
+        m_wall.start();
+    }
+    QString figures() const
+    {
+        const double cpu = double(std::clock() - m_cpu) * 1000.0 / CLOCKS_PER_SEC;
+        return QStringLiteral("%1 ms  (cpu %2 ms)").arg(m_wall.nsecsElapsed() / 1e6, 8, 'f', 1).arg(cpu, 6, 'f', 1);
+    }
+    double wallMs() const { return m_wall.nsecsElapsed() / 1e6; }
+
+private:
+    QElapsedTimer m_wall;
+    std::clock_t m_cpu = 0;
+};
 
 int runLayout(const QString& layout)
 {
@@ -96,36 +117,36 @@ int runLayout(const QString& layout)
     const qint64 baseline = bench::currentResidentBytes();
 
     // Load and first display: read the file, list the sequences, show 1 and paint.
-    QElapsedTimer t;
-    t.start();
+    Stopwatch t;
+    t.restart();
     form.ConvertedFileName = path;
     if (!form.LoadConvertedFile())
         return 1;
     form.Chart->replot();
-    const double loadAndShow = ms(t);
+    const QString loadAndShow = t.figures();
     const qint64 peakAfterLoad = bench::peakResidentBytes();
 
     // The largest sequence: fill the series and paint.
     t.restart();
     form.ShowSequence(largest);
     form.Chart->replot();
-    const double showLargest = ms(t);
+    const QString showLargest = t.figures();
     const qint64 points = form.LineSerie->dataCount();
     const qint64 peakAfterLargest = bench::peakResidentBytes();
 
     // Repaints: whole sequence, after a zoom to a tenth, after a zoom to a second.
     t.restart();
     form.Chart->replot();
-    const double repaintWhole = ms(t);
+    const QString repaintWhole = t.figures();
     const QCPRange whole = form.Chart->xAxis->range();
     form.Chart->xAxis->setRange(whole.center() - whole.size() / 20, whole.center() + whole.size() / 20);
     t.restart();
     form.Chart->replot();
-    const double repaintTenth = ms(t);
+    const QString repaintTenth = t.figures();
     form.Chart->xAxis->setRange(whole.center(), whole.center() + 1.0);
     t.restart();
     form.Chart->replot();
-    const double repaintSecond = ms(t);
+    const QString repaintSecond = t.figures();
 
     const qint64 peak = bench::peakResidentBytes();
     const qint64 storeBytes = form.store().bytesHeld();
@@ -135,7 +156,7 @@ int runLayout(const QString& layout)
     for (int i = 0; i < 3; ++i) {
         t.restart();
         const LoadResult r = loadConvertedCsv(path);
-        parseBest = std::min(parseBest, ms(t));
+        parseBest = std::min(parseBest, t.wallMs());
         if (!r.ok())
             return 1;
     }
@@ -144,11 +165,11 @@ int runLayout(const QString& layout)
     std::printf("%-8s file %.1f MB (%d sequences, largest %lld measures)\n", qPrintable(layout), fileBytes / mb,
                 int(weights.size()), static_cast<long long>(points));
     std::printf("  read file alone (best of 3)          %8.1f ms\n", parseBest);
-    std::printf("  load + first display                 %8.1f ms\n", loadAndShow);
-    std::printf("  show largest sequence + paint        %8.1f ms\n", showLargest);
-    std::printf("  repaint whole sequence               %8.1f ms\n", repaintWhole);
-    std::printf("  repaint after zoom to a tenth        %8.1f ms\n", repaintTenth);
-    std::printf("  repaint after zoom to one second     %8.1f ms\n", repaintSecond);
+    std::printf("  load + first display                 %s\n", qPrintable(loadAndShow));
+    std::printf("  show largest sequence + paint        %s\n", qPrintable(showLargest));
+    std::printf("  repaint whole sequence               %s\n", qPrintable(repaintWhole));
+    std::printf("  repaint after zoom to a tenth        %s\n", qPrintable(repaintTenth));
+    std::printf("  repaint after zoom to one second     %s\n", qPrintable(repaintSecond));
     std::printf("  store                                %8.1f MB\n", storeBytes / mb);
     std::printf("  resident before load                 %8.1f MB\n", baseline / mb);
     std::printf("  peak resident after load + display   %8.1f MB\n", peakAfterLoad / mb);

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace kavorn {
@@ -216,6 +217,7 @@ void TForm_Visu::setupChart()
     connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             &TForm_Visu::fitValueAxisToVisibleTimes);
     connect(Chart, &QCustomPlot::mouseDoubleClick, this, &TForm_Visu::ShowWholeSequence);
+    connect(Chart, &QCustomPlot::beforeReplot, this, &TForm_Visu::updatePointMarkers);
 }
 
 // ---------------------------------------------------------------------------
@@ -245,6 +247,7 @@ bool TForm_Visu::LoadConvertedFile()
     // Let go of the previous file's measures before reading the new ones.
     m_store = SequenceStore();
     clearChart();
+    m_points = QVector<QCPGraphData>();
     m_shownSequence = -1;
 
     LoadResult result = loadConvertedCsv(file);
@@ -327,13 +330,18 @@ bool TForm_Visu::ShowSequence(int n)
     Label_Size->setText(sizeText(s->Count));
     Label_Size->adjustSize();
 
-    // Let go of the points shown before building the new ones (clearing
-    // the container would keep its memory).
+    // The points are built in a buffer that the chart then shares. Taking
+    // the chart's share back first lets the buffer be rewritten in place, so
+    // showing a sequence allocates only when it is the largest shown so far.
     clearChart();
+    if (m_points.capacity() < s->Count) {
+        m_points = QVector<QCPGraphData>();
+        m_points.reserve(s->Count);
+    }
+    m_points.resize(s->Count);
     const auto stamps = m_store.stamps(*s);
     const auto lights = m_store.lights(*s);
-    QVector<QCPGraphData> points(s->Count);
-    QCPGraphData* out = points.data();
+    QCPGraphData* out = m_points.data();
     TimeKeyMaker keys;
     bool sorted = true;
     double previous = -std::numeric_limits<double>::infinity();
@@ -344,9 +352,11 @@ bool TForm_Visu::ShowSequence(int n)
         out[k].key = key;
         out[k].value = lights[k];
     }
+    // Stamps that go back in time: the chart needs its points in time order.
+    if (!sorted)
+        std::sort(m_points.begin(), m_points.end(), qcpLessThanSortKey<QCPGraphData>);
     auto data = QSharedPointer<QCPGraphDataContainer>::create();
-    data->set(points, sorted);
-    points = QVector<QCPGraphData>();
+    data->set(m_points, true);
     LineSerie->setData(data);
 
     m_shownSequence = n;
@@ -368,6 +378,21 @@ void TForm_Visu::ShowWholeSequence()
         m_fitting = false;
     }
     Chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TForm_Visu::updatePointMarkers()
+{
+    // Every point is also drawn as a one-pixel dot. The dots sit on the line,
+    // so where there are more points in view than pixels across they add
+    // nothing to the picture and only slow the drawing: they are left out
+    // there and come back when the view is zoomed in.
+    const QCPRange view = Chart->xAxis->range();
+    const auto data = LineSerie->data();
+    const qsizetype inView = data->findEnd(view.upper) - data->findBegin(view.lower);
+    const bool dense = inView > qMax(Chart->width(), 1);
+    const auto shape = dense ? QCPScatterStyle::ssNone : QCPScatterStyle::ssDot;
+    if (LineSerie->scatterStyle().shape() != shape)
+        LineSerie->setScatterStyle(QCPScatterStyle(shape, QPen(Qt::blue), QBrush(Qt::blue), 1));
 }
 
 void TForm_Visu::fitValueAxisToVisibleTimes()

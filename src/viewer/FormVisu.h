@@ -112,9 +112,11 @@ private:
     void setHeaderLabels(const QString& date, const QString& time, const QString& latitude,
                          const QString& longitude);
     void fitValueAxisToVisibleTimes();
+    void updatePointMarkers();
     void reportError(const QString& text);
 
     SequenceStore m_store;
+    QVector<QCPGraphData> m_points;  // the shown points, shared with the chart
     int m_shownSequence = -1;
     bool m_fitting = false;
 };

@@ -269,6 +269,26 @@ private slots:
         QCOMPARE(form.LineSerie->dataCount(), 0);
     }
 
+    void timesAcrossMidnightAndOutOfOrder()
+    {
+        TForm_Visu form;
+        catchErrors(form);
+        form.ConvertedFileName = write("night.csv", header("23:59:59", "01/01/22") + measure(8639998, 1)
+                                                        + measure(8639999, 2) + measure(0, 3) + measure(1, 4)
+                                                        + header("10:00:00", "02/01/22") + measure(300, 30)
+                                                        + measure(100, 10) + measure(200, 20));
+        QVERIFY(form.LoadConvertedFile());
+        QCOMPARE(keys(form), (QVector<double>{86399.98, 86399.99, 86400.0, 86400.01}));
+        auto ticker = form.Chart->xAxis->ticker().dynamicCast<TTimeOfDayTicker>();
+        QCOMPARE(ticker->labelFor(86400.01), QStringLiteral("00:00:00.010"));
+
+        // The chart keeps its points in time order.
+        form.ComboBox_Sequence->setCurrentIndex(1);
+        QCOMPARE(keys(form), (QVector<double>{1.0, 2.0, 3.0}));
+        QCOMPARE(form.LineSerie->data()->at(0)->value, 10.0);
+        QCOMPARE(form.LineSerie->data()->at(2)->value, 30.0);
+    }
+
     void failures()
     {
         TForm_Visu form;
@@ -311,12 +331,12 @@ private slots:
         TForm_Visu form;
         catchErrors(form);
         // Light rises with time, so the light range tells which times are in view.
-        form.ConvertedFileName = write("zoom.csv", header("00:00:00", "01/01/22") + measures(0, 1001, 0));
+        form.ConvertedFileName = write("zoom.csv", header("00:00:00", "01/01/22") + measures(0, 3001, 0));
         QVERIFY(form.LoadConvertedFile());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCustomPlot* chart = form.Chart;
-        QCOMPARE(chart->xAxis->range(), QCPRange(0, 10));
+        QCOMPARE(chart->xAxis->range(), QCPRange(0, 30));
 
         // The wheel zooms the time axis; the light axis follows what is in view.
         const QPoint centre = chart->axisRect()->rect().center();
@@ -324,7 +344,7 @@ private slots:
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(chart, &wheel);
         const QCPRange zoomed = chart->xAxis->range();
-        QVERIFY2(zoomed.size() < 9.0, qPrintable(QString::number(zoomed.size())));
+        QVERIFY2(zoomed.size() < 27.0, qPrintable(QString::number(zoomed.size())));
         QVERIFY(qAbs(chart->yAxis->range().lower - zoomed.lower * 100) <= 1.0);
         QVERIFY(qAbs(chart->yAxis->range().upper - zoomed.upper * 100) <= 1.0);
 
@@ -338,13 +358,18 @@ private slots:
 
         // Double click brings the whole sequence back, and so does the button.
         QTest::mouseDClick(chart, Qt::LeftButton, Qt::NoModifier, centre);
-        QCOMPARE(chart->xAxis->range(), QCPRange(0, 10));
-        QCOMPARE(chart->yAxis->range(), QCPRange(0, 1000));
+        QCOMPARE(chart->xAxis->range(), QCPRange(0, 30));
+        QCOMPARE(chart->yAxis->range(), QCPRange(0, 3000));
+        // Dots are drawn on the points only where they are sparser than pixels.
+        chart->replot();
+        QCOMPARE(form.LineSerie->scatterStyle().shape(), QCPScatterStyle::ssNone);
         chart->xAxis->setRange(2, 3);
         QCOMPARE(chart->yAxis->range(), QCPRange(200, 300));
+        chart->replot();
+        QCOMPARE(form.LineSerie->scatterStyle().shape(), QCPScatterStyle::ssDot);
         form.Button_VueComplete->click();
-        QCOMPARE(chart->xAxis->range(), QCPRange(0, 10));
-        QCOMPARE(chart->yAxis->range(), QCPRange(0, 1000));
+        QCOMPARE(chart->xAxis->range(), QCPRange(0, 30));
+        QCOMPARE(chart->yAxis->range(), QCPRange(0, 3000));
     }
 
     void exportPng()
