@@ -3,9 +3,12 @@
 
 #include "RawFixture.h"
 
+#include "app/FormBase.h"
 #include "data/ConversionPanel.h"
+#include "viewer/FormVisu.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -218,6 +221,38 @@ private slots:
         EXPECT_STATE(f, QDir::toNativeSeparators(raw), true, Idle, false);
         QTest::qWait(1200);
         QCOMPARE(f.messages.size(), 1);
+    }
+
+    void inTheMainWindowHandsTheCsvToTheViewer()
+    {
+        QTemporaryDir dir;
+        const QString raw = dir.filePath(QStringLiteral("nuit.dat"));
+        write(raw, Header() + Record(15000, 500) + Record(15001, 501)
+                       + Header("010203", "040506", "070809101", "121314151") + Record(1, 1));
+        TForm_Base form;
+        ConversionPanel& panel = form.conversion();
+        QStringList messages;
+        panel.ChooseFile = [&] { return raw; };
+        panel.ShowMessage = [&](const QString&, const QString& text) { messages << text; };
+        auto* view = form.control<QPushButton>("Button_Visualiser");
+        QVERIFY(!view->isEnabled());
+
+        form.control<QPushButton>("Button_FichierConversion")->click();
+        QCOMPARE(form.control<QLabel>("Label_NomFichierConversion")->text(), QDir::toNativeSeparators(raw));
+        QSignalSpy finished(&panel, &ConversionPanel::ConversionFinished);
+        form.control<QPushButton>("Button_Conversion")->click();
+        QVERIFY(finished.wait(30000));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(form.control<QLabel>("Label_ResteConversion")->text(), Idle);
+
+        TForm_Visu& visu = form.Form_Visu();
+        QCOMPARE(visu.ConvertedFileName, dir.filePath(QStringLiteral("nuit.csv")));
+        QVERIFY(view->isEnabled());
+        view->click();
+        QCOMPARE(visu.ComboBox_Sequence->count(), 2);
+        QCOMPARE(visu.Label_Time->text(), QStringLiteral("Time : 12:34:56"));
+        QCOMPARE(visu.Label_Size->text(), QStringLiteral("Data : 2 measures"));
+        visu.hide();
     }
 
     void writesTheSameBytesAsTheCommandLine()
