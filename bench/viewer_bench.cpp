@@ -152,11 +152,15 @@ int runLayout(const QString& layout)
     const qint64 storeBytes = form.store().bytesHeld();
 
     // The reader alone, best of three (after the peak was taken).
-    double parseBest = 1e9;
+    QString parseBest;
+    double parseBestMs = 1e9;
     for (int i = 0; i < 3; ++i) {
         t.restart();
         const LoadResult r = loadConvertedCsv(path);
-        parseBest = std::min(parseBest, t.wallMs());
+        if (t.wallMs() < parseBestMs) {
+            parseBestMs = t.wallMs();
+            parseBest = t.figures();
+        }
         if (!r.ok())
             return 1;
     }
@@ -164,7 +168,7 @@ int runLayout(const QString& layout)
     const double mb = 1024.0 * 1024.0;
     std::printf("%-8s file %.1f MB (%d sequences, largest %lld measures)\n", qPrintable(layout), fileBytes / mb,
                 int(weights.size()), static_cast<long long>(points));
-    std::printf("  read file alone (best of 3)          %8.1f ms\n", parseBest);
+    std::printf("  read file alone (best of 3)          %s\n", qPrintable(parseBest));
     std::printf("  load + first display                 %s\n", qPrintable(loadAndShow));
     std::printf("  show largest sequence + paint        %s\n", qPrintable(showLargest));
     std::printf("  repaint whole sequence               %s\n", qPrintable(repaintWhole));

@@ -38,6 +38,19 @@ bool readNumber(const char*& p, const char* end, qint32& value)
     return true;
 }
 
+bool readSevenDigits(const char* p, qint32& value)
+{
+    qint32 v = 0;
+    for (int i = 0; i < 7; ++i) {
+        const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned('0');
+        if (digit > 9)
+            return false;
+        v = v * 10 + static_cast<qint32>(digit);
+    }
+    value = v;
+    return true;
+}
+
 // stamp ";" light, then nothing but blanks.
 bool parseMeasure(const char* p, const char* end, qint32& stamp, qint32& light)
 {
@@ -205,7 +218,23 @@ bool ConvertedCsvParser::feed(const char* data, qsizetype size)
         p = nl ? nl + 1 : end;
     }
 
+    SequenceStore& store = m_result.Store;
     while (!m_stopped && p < end) {
+        // The usual line, "ddddddd;ddddddd" CR LF inside a sequence, is taken
+        // without searching for its end.
+        if (m_headerLinesToCome == 0 && end - p >= 17 && p[7] == ';' && p[15] == '\r' && p[16] == '\n'
+            && !store.Sequences.empty()) {
+            qint32 stamp = 0;
+            qint32 light = 0;
+            if (readSevenDigits(p, stamp) && readSevenDigits(p + 8, light)) {
+                store.Stamps.push_back(stamp);
+                store.Lights.push_back(light);
+                ++store.Sequences.back().Count;
+                ++m_lineNumber;
+                p += 17;
+                continue;
+            }
+        }
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
         const char* stop = nl ? nl : end;
         if (stop - p > MaxLineLength) {
