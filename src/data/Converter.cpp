@@ -34,7 +34,7 @@ QString countsText(const ConversionResult& r)
     return QStringLiteral("%1 séquence(s), %2 mesure(s)").arg(r.Sequences).arg(r.Measures);
 }
 
-// Collects output lines and hands them to the device a large block at a
+// Collects output lines and hands them to the device a block at a
 // time. The caller formats into [start(), limit() + MaxHeaderLinesSize) with
 // a pointer of its own and flushes once it passes limit().
 class BlockWriter {

@@ -4,7 +4,7 @@
 // window and the command-line program both convert through here, so they
 // write the same bytes.
 //
-// The raw file is streamed in large blocks and the lines are formatted into
+// The raw file is streamed in blocks and the lines are formatted into
 // a block buffer that is written whenever it fills: memory use stays the same
 // whatever the size of the file.
 
