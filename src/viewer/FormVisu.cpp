@@ -123,6 +123,9 @@ void TForm_Visu::buildControls()
     Panel_Menu = new QWidget(this);
     Panel_Menu->setObjectName(QStringLiteral("Panel_Menu"));
     Panel_Menu->setFixedHeight(36);
+    QFont panelFont = Panel_Menu->font();
+    panelFont.setPointSizeF(8);
+    Panel_Menu->setFont(panelFont);
     layout->addWidget(Panel_Menu);
 
     Image_Charger = new TClickImage(Panel_Menu);
@@ -297,8 +300,45 @@ void TForm_Visu::setHeaderLabels(const QString& date, const QString& time, const
     Label_Time->setText(time);
     Label_Latitude->setText(latitude);
     Label_Longitude->setText(longitude);
-    for (QLabel* l : {Label_Date, Label_Time, Label_Latitude, Label_Longitude})
-        l->adjustSize();
+    placeHeaderLabels();
+}
+
+void TForm_Visu::setSizeLabel(qsizetype count)
+{
+    Label_Size->setText(sizeText(count));
+    placeHeaderLabels();
+}
+
+void TForm_Visu::placeHeaderLabels()
+{
+    // Each label keeps its place on the row when its text fits there. Longer
+    // texts (a long sequence's size, unusual header lines) push the labels
+    // before them to the left, never over the buttons, so that each line is
+    // read whole.
+    constexpr int Gap = 6;
+    constexpr int FirstLeft = 336;
+    QLabel* const labels[] = {Label_Date, Label_Time, Label_Latitude, Label_Longitude, Label_Size};
+    constexpr int places[] = {336, 448, 568, 720, 888};
+    constexpr int count = 5;
+    int xs[count];
+    int limit = width() - 4;  // the panel spans the window
+    for (int i = count - 1; i >= 0; --i) {
+        labels[i]->adjustSize();
+        xs[i] = qMin(places[i], limit - labels[i]->width());
+        limit = xs[i] - Gap;
+    }
+    int left = FirstLeft;
+    for (int i = 0; i < count; ++i) {
+        xs[i] = qMax(xs[i], left);
+        labels[i]->move(xs[i], labels[i]->y());
+        left = xs[i] + labels[i]->width() + Gap;
+    }
+}
+
+void TForm_Visu::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeHeaderLabels();
 }
 
 void TForm_Visu::clearChart()
@@ -309,8 +349,7 @@ void TForm_Visu::clearChart()
 void TForm_Visu::showNoSequence()
 {
     setHeaderLabels(InitialDate, InitialTime, InitialLatitude, InitialLongitude);
-    Label_Size->setText(sizeText(0));
-    Label_Size->adjustSize();
+    setSizeLabel(0);
     clearChart();
     m_shownSequence = -1;
     Chart->replot(QCustomPlot::rpQueuedReplot);
@@ -327,8 +366,7 @@ bool TForm_Visu::ShowSequence(int n)
     else
         setHeaderLabels(InitialDate, QStringLiteral("Time : avant le premier en-tête"), InitialLatitude,
                         InitialLongitude);
-    Label_Size->setText(sizeText(s->Count));
-    Label_Size->adjustSize();
+    setSizeLabel(s->Count);
 
     // The points are built in a buffer that the chart then shares. Taking
     // the chart's share back first lets the buffer be rewritten in place, so

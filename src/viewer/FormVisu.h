@@ -103,11 +103,16 @@ public:
     void Button_VueCompleteClick();
     void Button_ExportPNGClick();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildControls();
     void setupChart();
     void fillSequenceList();
     void showNoSequence();
+    void setSizeLabel(qsizetype count);
+    void placeHeaderLabels();
     void clearChart();
     void setHeaderLabels(const QString& date, const QString& time, const QString& latitude,
                          const QString& longitude);

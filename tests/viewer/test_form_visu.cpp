@@ -289,6 +289,37 @@ private slots:
         QCOMPARE(form.LineSerie->data()->at(2)->value, 30.0);
     }
 
+    void longTextsStayWhole()
+    {
+        TForm_Visu form;
+        catchErrors(form);
+        form.ConvertedFileName = write("long.csv", header("12:34:56", "15/01/15") + measures(0, 1000000, 0)
+                                                       + header("13:00:00", "15/01/15") + measures(0, 2, 0));
+        QVERIFY(form.LoadConvertedFile());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 1000000 measures"));
+        // Each label is whole inside the window and clear of its neighbours.
+        const QList<QLabel*> row = {form.Label_Date, form.Label_Time, form.Label_Latitude, form.Label_Longitude,
+                                    form.Label_Size};
+        auto checkRow = [&] {
+            for (int i = 0; i < row.size(); ++i) {
+                QLabel* l = row[i];
+                QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
+                QVERIFY2(l->geometry().right() < form.width(), qPrintable(l->objectName()));
+                if (i > 0)
+                    QVERIFY2(row[i - 1]->geometry().right() < l->x(), qPrintable(l->objectName()));
+            }
+            QVERIFY(form.Button_ExportPNG->geometry().right() < row[0]->x());
+        };
+        checkRow();
+        // Short texts go back to their own places.
+        form.ComboBox_Sequence->setCurrentIndex(1);
+        QCOMPARE(form.Label_Size->x(), 888);
+        QCOMPARE(form.Label_Longitude->x(), 720);
+        checkRow();
+    }
+
     void failures()
     {
         TForm_Visu form;
