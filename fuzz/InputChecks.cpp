@@ -1,0 +1,634 @@
+#include "InputChecks.h"
+
+#include "app/SharedTypes.h"
+#include "data/Converter.h"
+#include "data/RawFormat.h"
+#include "instrument/ConfigurationCommand.h"
+#include "instrument/ConfigurationReply.h"
+#include "instrument/TimeTexts.h"
+#include "link/Framer.h"
+#include "viewer/SequenceStore.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace kavorn::fuzz {
+
+namespace {
+
+// Returns a description from the enclosing check when `cond` is false.
+#define REQUIRE(cond, what)                                                        \
+    do {                                                                           \
+        if (!(cond))                                                               \
+            return std::string(what) + " [" #cond "]";                             \
+    } while (false)
+
+// Draws values from the input bytes; an exhausted input gives zeros.
+class ByteSource {
+public:
+    ByteSource(const std::uint8_t* data, std::size_t size) : m_p(data), m_end(data + size) {}
+
+    bool empty() const { return m_p == m_end; }
+    unsigned byte() { return m_p < m_end ? *m_p++ : 0u; }
+    QByteArray take(std::size_t n)
+    {
+        n = std::min<std::size_t>(n, std::size_t(m_end - m_p));
+        QByteArray bytes(reinterpret_cast<const char*>(m_p), qsizetype(n));
+        m_p += n;
+        return bytes;
+    }
+    QByteArray rest() { return take(std::size_t(m_end - m_p)); }
+
+private:
+    const std::uint8_t* m_p;
+    const std::uint8_t* m_end;
+};
+
+std::string str(qint64 v) { return std::to_string(v); }
+
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+// ---------------------------------------------------------------------------
+// Framer
+
+// The framing rules written out plainly, on one growing byte string, with no
+// search offsets and no buffer reuse.
+struct FramerModel {
+    Framing framing;
+    qsizetype limit = 1;
+    QByteArray pending;
+    bool seen = false;
+    quint64 dropped = 0;
+    quint64 overflows = 0;
+
+    void setFraming(const Framing& f)
+    {
+        if (f == framing)
+            return;
+        framing = f;
+        seen = false;
+    }
+
+    void reset()
+    {
+        pending.clear();
+        seen = false;
+    }
+
+    void feed(const QByteArray& chunk, std::vector<QByteArray>& out)
+    {
+        pending += chunk;
+        const QByteArray& start = framing.StartString;
+        const QByteArray& stop = framing.StopString;
+        const qsizetype size = framing.PacketSize;
+        for (;;) {
+            if (!seen) {
+                if (!start.isEmpty()) {
+                    const qsizetype at = pending.indexOf(start);
+                    if (at < 0) {
+                        qsizetype keep = std::min<qsizetype>(pending.size(), start.size() - 1);
+                        while (keep > 0 && !start.startsWith(pending.right(keep)))
+                            --keep;
+                        pending = pending.right(keep);
+                        break;
+                    }
+                    pending.remove(0, at + start.size());
+                    seen = true;
+                    continue;
+                }
+                if (stop.isEmpty()) {
+                    if (pending.size() > limit) {
+                        dropped += quint64(pending.size() - limit);
+                        pending = pending.right(limit);
+                    }
+                    break;
+                }
+                seen = true;
+            }
+            if (size > 0) {
+                if (pending.size() < size || size > limit)
+                    break;
+                out.push_back(pending.left(size));
+                pending.remove(0, size);
+                seen = false;
+                continue;
+            }
+            if (stop.isEmpty())
+                break;
+            const qsizetype at = pending.indexOf(stop);
+            if (at < 0)
+                break;
+            if (at > limit) {
+                dropped += quint64(at);
+                ++overflows;
+            } else {
+                out.push_back(pending.left(at));
+            }
+            pending.remove(0, at + stop.size());
+            seen = false;
+        }
+        if (seen && pending.size() > limit) {
+            dropped += quint64(pending.size());
+            ++overflows;
+            pending.clear();
+            seen = false;
+        }
+    }
+};
+
+Framing framingFrom(ByteSource& in)
+{
+    switch (in.byte() % 4) {
+    case 0: return TextReplyFraming();
+    case 1: return AcquisitionFraming();
+    case 2: return DumpFraming();
+    default: break;
+    }
+    Framing f;
+    f.StartString = in.take(in.byte() % 5);
+    f.StopString = in.take(in.byte() % 5);
+    f.PacketSize = qint32(in.byte() % 16) - 2;  // negative sizes too
+    return f;
+}
+
+// ---------------------------------------------------------------------------
+// Configuration
+
+std::optional<int> digitsOf(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    int v = 0;
+    for (const char c : bytes) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// "hh?mm?ss" with any separators.
+std::optional<int> clockSeconds(const QByteArray& bytes)
+{
+    if (bytes.size() < 8)
+        return std::nullopt;
+    const auto h = digitsOf(bytes.mid(0, 2));
+    const auto m = digitsOf(bytes.mid(3, 2));
+    const auto s = digitsOf(bytes.mid(6, 2));
+    if (!h || !m || !s)
+        return std::nullopt;
+    return *h * 3600 + *m * 60 + *s;
+}
+
+std::string checkReplyDecoding(const QByteArray& packet)
+{
+    const ConfigurationReplyDecoding d = DecodeConfigurationReply(packet);
+    REQUIRE(d.Reply.has_value() == d.Error.isEmpty(), "a reply is either decoded or refused with a message");
+    REQUIRE(!hasControlCharacter(d.Error), "the refusal message is readable text");
+    if (packet.size() < ConfigurationReplyLength) {
+        REQUIRE(!d.Reply, "a short reply is refused");
+        return {};
+    }
+    const auto number = digitsOf(packet.mid(0, 3));
+    const auto start = clockSeconds(packet.mid(28, 8));
+    const auto duration = clockSeconds(packet.mid(39, 8));
+    REQUIRE(d.Reply.has_value() == (number && start && duration),
+            "a reply is refused exactly when its number, start or duration is not a number");
+    if (!d.Reply)
+        return {};
+    const ConfigurationReply& r = *d.Reply;
+    REQUIRE(r.InstrumentNumber == *number, "instrument number");
+    REQUIRE(r.MemoryRecordCount == digitsOf(packet.mid(7, 7)).value_or(RecordCapacity), "record count");
+    REQUIRE(r.Day == QString::fromLatin1(packet.mid(17, 10)), "day shown as received");
+    REQUIRE(r.StartText == QString::fromLatin1(packet.mid(28, 8)), "start text");
+    REQUIRE(r.StartSeconds == *start, "start seconds");
+    REQUIRE(r.DurationField == QString::fromLatin1(packet.mid(39, 8)), "duration text");
+    REQUIRE(r.DurationSeconds == *duration, "duration seconds");
+
+    const qint32 remaining = RemainingRecordingSecondsFor(r.MemoryRecordCount);
+    REQUIRE(remaining == std::max(0, RecordCapacity - r.MemoryRecordCount) / 100,
+            "remaining time: whole seconds of the free records, never negative");
+    REQUIRE(RemainingRecordingText(remaining).startsWith(QStringLiteral("Il reste ")), "remaining time text");
+    return {};
+}
+
+bool allAscii(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+std::string checkCommand(ByteSource& in)
+{
+    const qint32 number = qint32(in.byte() | (in.byte() << 8)) - 100;
+    const bool utf8 = in.byte() & 1;
+    auto text = [&](unsigned longest) {
+        const QByteArray bytes = in.take(in.byte() % (longest + 1));
+        return utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    };
+    const QString memory = text(9);
+    MeasurementWindowTexts window;
+    window.Day = text(12);
+    window.Start = text(10);
+    window.Duration = text(10);
+
+    const QByteArray command = ConfigurationCommand(number, memory, window);
+    REQUIRE(command.size() <= ConfigurationCommandMaxLength, "the command fits the instrument's buffer");
+    const QString problem = CheckConfigurationTexts(memory, window);
+    if (!problem.isEmpty()) {
+        REQUIRE(!hasControlCharacter(problem), "the refusal message is readable text");
+        return {};
+    }
+    REQUIRE(allAscii(memory) && allAscii(window.Day) && allAscii(window.Start) && allAscii(window.Duration),
+            "accepted texts are plain ASCII");
+    if (number < 0 || number > 999)
+        return {};
+    REQUIRE(command.size() == 51, "an accepted command is 51 bytes, got " + str(command.size()));
+    REQUIRE(command.startsWith("$C") && command.endsWith("\r\n"), "command frame");
+    REQUIRE(command.count('$') == 1 && command.count('\r') == 1 && command.count('\n') == 1,
+            "an accepted command stays one command");
+
+    // The instrument answers with the same fields at the same places.
+    const ConfigurationReplyDecoding back = DecodeConfigurationReply(command.mid(2));
+    REQUIRE(back.Reply.has_value(), "an accepted command decodes as a reply");
+    REQUIRE(back.Reply->InstrumentNumber == number, "number read back");
+    REQUIRE(back.Reply->MemoryRecordCount == memory.toInt(), "memory field read back");
+    REQUIRE(back.Reply->Day == window.Day, "day read back");
+    REQUIRE(back.Reply->StartText == window.Start, "start read back");
+    REQUIRE(back.Reply->DurationField == window.Duration, "duration read back");
+    REQUIRE(back.Reply->StartSeconds < 24 * 3600, "an accepted start is within the day");
+    return {};
+}
+
+std::string checkTimeTexts(ByteSource& in)
+{
+    const auto seconds = qint32(quint32(in.byte()) | quint32(in.byte()) << 8 | quint32(in.byte()) << 16
+                                | quint32(in.byte()) << 24);
+    const QString clock = DurationText(seconds, false);
+    const QString units = DurationText(seconds, true);
+    REQUIRE(units.endsWith(QLatin1Char('s')), "duration with units");
+    REQUIRE((seconds < 0) == clock.startsWith(QLatin1Char('-')), "sign of a duration");
+    if (seconds >= 0 && seconds < 100 * 3600) {
+        REQUIRE(clock.size() == 8, "hh:mm:ss below 100 hours");
+        REQUIRE(TimeTextToSeconds(clock) == seconds, "hh:mm:ss reads back");
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Conversion
+
+struct ModelSequence {
+    bool hasHeader = false;
+    QByteArray lines[4];
+    qsizetype count = 0;
+};
+
+struct ConversionModel {
+    QByteArray csv;
+    qint64 measures = 0;
+    qint64 sequences = 0;
+    qint64 consumed = 0;
+    std::vector<qint32> stamps;
+    std::vector<qint32> lights;
+    std::vector<ModelSequence> parts;  // sequence 0 first when measures come before any header
+};
+
+qint32 u24(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return qint32((b[0] << 16) | (b[1] << 8) | b[2]);
+}
+
+QByteArray padded(qint32 v)
+{
+    return QByteArray::number(v).rightJustified(7, '0');
+}
+
+// One slot at a time, with plain string formatting.
+ConversionModel convertPlainly(const QByteArray& raw)
+{
+    ConversionModel m;
+    const char* base = raw.constData();
+    const qsizetype n = raw.size();
+    qsizetype p = 0;
+    while (n - p >= 6) {
+        const char* s = base + p;
+        if (u24(s) == 0xBBBBBB) {
+            if (n - p < 42)
+                break;
+            auto f = [&](int at, int width) { return QByteArray(s + at, width); };
+            ModelSequence seq;
+            seq.hasHeader = true;
+            seq.lines[0] = "Time : " + f(6, 2) + ":" + f(8, 2) + ":" + f(10, 2);
+            seq.lines[1] = "Date : " + f(12, 2) + "/" + f(14, 2) + "/" + f(16, 2);
+            seq.lines[2] = "Latitude : " + f(18, 2) + "\xC2\xB0" + f(20, 2) + "." + f(22, 5);
+            seq.lines[3] = "Longitude : " + f(30, 3) + "\xC2\xB0" + f(33, 2) + "." + f(35, 4);
+            for (const QByteArray& line : seq.lines)
+                m.csv += line + "\r\n";
+            m.parts.push_back(seq);
+            ++m.sequences;
+            p += 42;
+        } else {
+            const qint32 stamp = u24(s);
+            const qint32 light = u24(s + 3);
+            m.csv += padded(stamp) + ";" + padded(light) + "\r\n";
+            m.stamps.push_back(stamp);
+            m.lights.push_back(light);
+            if (m.parts.empty())
+                m.parts.push_back(ModelSequence{});
+            ++m.parts.back().count;
+            ++m.measures;
+            p += 6;
+        }
+    }
+    m.consumed = p;
+    return m;
+}
+
+struct ConversionRun {
+    ConversionResult result;
+    QByteArray csv;
+    bool progressSound = true;
+};
+
+ConversionRun convert(const QByteArray& raw, qint64 blockSize)
+{
+    ConversionRun run;
+    QBuffer in;
+    in.setData(raw);
+    in.open(QIODevice::ReadOnly);
+    QBuffer out(&run.csv);
+    out.open(QIODevice::WriteOnly);
+    ConversionOptions options;
+    options.BlockSize = blockSize;
+    qint64 last = 0;
+    options.Progress = [&](qint64 done, qint64 total) {
+        if (done < last || done > total || total != raw.size())
+            run.progressSound = false;
+        last = done;
+    };
+    run.result = ConvertRawToCsv(in, out, options);
+    return run;
+}
+
+bool sameCounts(const ConversionResult& a, const ConversionResult& b)
+{
+    return a.Status == b.Status && a.Sequences == b.Sequences && a.Measures == b.Measures
+           && a.BytesRead == b.BytesRead && a.BytesWritten == b.BytesWritten
+           && a.DamageOffset == b.DamageOffset && a.DamageInHeader == b.DamageInHeader;
+}
+
+// ---------------------------------------------------------------------------
+// CSV loader
+
+bool sameStore(const SequenceStore& a, const SequenceStore& b)
+{
+    if (a.Stamps != b.Stamps || a.Lights != b.Lights || a.Sequences.size() != b.Sequences.size())
+        return false;
+    for (size_t i = 0; i < a.Sequences.size(); ++i) {
+        const SequenceInfo& x = a.Sequences[i];
+        const SequenceInfo& y = b.Sequences[i];
+        if (x.Number != y.Number || x.HasHeader != y.HasHeader || x.First != y.First || x.Count != y.Count
+            || x.TimeLine != y.TimeLine || x.DateLine != y.DateLine || x.LatitudeLine != y.LatitudeLine
+            || x.LongitudeLine != y.LongitudeLine)
+            return false;
+    }
+    return true;
+}
+
+std::string sameLoad(const LoadResult& a, const LoadResult& b, const char* what)
+{
+    REQUIRE(a.status == b.status, std::string(what) + ": status");
+    REQUIRE(a.ErrorLine == b.ErrorLine, std::string(what) + ": error line");
+    REQUIRE(a.ErrorText == b.ErrorText, std::string(what) + ": error text");
+    REQUIRE(a.Message == b.Message, std::string(what) + ": message");
+    REQUIRE(sameStore(a.Store, b.Store), std::string(what) + ": store");
+    return {};
+}
+
+std::string storeIsSound(const LoadResult& r)
+{
+    const SequenceStore& s = r.Store;
+    REQUIRE(s.Stamps.size() == s.Lights.size(), "one light per stamp");
+    qsizetype next = 0;
+    for (size_t i = 0; i < s.Sequences.size(); ++i) {
+        const SequenceInfo& q = s.Sequences[i];
+        REQUIRE(q.First == next && q.Count >= 0, "sequences cover the measures in order, once");
+        next += q.Count;
+        if (q.Number == 0) {
+            REQUIRE(i == 0 && !q.HasHeader && q.Count > 0, "sequence 0 holds the measures before any header");
+        } else {
+            REQUIRE(q.HasHeader, "a numbered sequence has a header");
+            REQUIRE(q.Number == (i == 0 || s.Sequences[0].Number != 0 ? int(i) + 1 : int(i)),
+                    "sequences are numbered 1, 2, ... in file order");
+            REQUIRE(s.find(q.Number) == &q, "a sequence is found by its number");
+        }
+        REQUIRE(s.stamps(q).size() == size_t(q.Count) && s.lights(q).size() == size_t(q.Count), "spans");
+    }
+    REQUIRE(next == s.measureCount(), "every measure belongs to a sequence");
+    REQUIRE(std::all_of(s.Stamps.begin(), s.Stamps.end(), [](qint32 v) { return v >= 0; })
+                && std::all_of(s.Lights.begin(), s.Lights.end(), [](qint32 v) { return v >= 0; }),
+            "values are unsigned decimals");
+    REQUIRE(r.ok() == r.Message.isEmpty(), "a message exactly when the file was not read whole");
+    REQUIRE((r.status == LoadResult::InvalidLine) == (r.ErrorLine > 0), "the line that stopped the reading");
+    return {};
+}
+
+// The store written back as a converted file.
+std::optional<QByteArray> writeBack(const SequenceStore& s)
+{
+    QByteArray csv;
+    for (const SequenceInfo& q : s.Sequences) {
+        if (q.HasHeader) {
+            for (const QString* line : {&q.TimeLine, &q.DateLine, &q.LatitudeLine, &q.LongitudeLine}) {
+                const QByteArray bytes = line->toUtf8();
+                if (bytes.size() > ConvertedCsvParser::MaxLineLength - 2)
+                    return std::nullopt;  // grew past the longest line by re-encoding
+                csv += bytes + "\r\n";
+            }
+        }
+        for (qsizetype k = q.First; k < q.First + q.Count; ++k)
+            csv += padded(s.Stamps[size_t(k)]) + ";" + padded(s.Lights[size_t(k)]) + "\r\n";
+    }
+    return csv;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+std::string CheckFramer(const std::uint8_t* data, std::size_t size)
+{
+    ByteSource in(data, size);
+    const unsigned first = in.byte();
+    const qsizetype limit = (first & 0x80) ? Framer::DefaultPendingLimit : qsizetype(1 + (first & 0x7F));
+    Framer framer(limit);
+    FramerModel model;
+    model.limit = limit;
+
+    int step = 0;
+    while (!in.empty()) {
+        ++step;
+        const std::string at = " (step " + std::to_string(step) + ")";
+        const unsigned op = in.byte() % 8;
+        if (op == 5) {
+            const Framing f = framingFrom(in);
+            framer.setFraming(f);
+            model.setFraming(f);
+            REQUIRE(framer.framing() == f, "framing taken" + at);
+            continue;
+        }
+        if (op == 6) {
+            framer.reset();
+            model.reset();
+            REQUIRE(framer.pendingSize() == 0 && !framer.startSeen(), "reset forgets the pending bytes" + at);
+            continue;
+        }
+        const QByteArray chunk = in.take(in.byte() % 64);
+        std::vector<QByteArray> got;
+        std::vector<QByteArray> want;
+        if (op == 7)
+            got = framer.feed(chunk);
+        else
+            framer.feed(chunk, got);
+        model.feed(chunk, want);
+
+        const Framing& f = framer.framing();
+        for (const QByteArray& packet : got) {
+            if (f.PacketSize > 0)
+                REQUIRE(packet.size() == f.PacketSize, "fixed-size packet" + at);
+            else
+                REQUIRE(!packet.contains(f.StopString) && packet.size() <= limit,
+                        "a delimited packet holds no stop string and fits the limit" + at);
+        }
+        REQUIRE(got == want, "packets as the framing rules give them" + at);
+        REQUIRE(framer.pendingSize() == model.pending.size(),
+                "pending bytes " + str(framer.pendingSize()) + " instead of " + str(model.pending.size()) + at);
+        REQUIRE(framer.startSeen() == model.seen, "start seen" + at);
+        REQUIRE(framer.droppedBytes() == model.dropped && framer.overflowCount() == model.overflows,
+                "dropped bytes counted" + at);
+        REQUIRE(framer.pendingSize() <= std::max<qsizetype>(limit, f.StartString.size() - 1),
+                "pending bytes stay bounded" + at);
+    }
+    return {};
+}
+
+std::string CheckConfiguration(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray packet(reinterpret_cast<const char*>(data), qsizetype(size));
+    std::string problem = checkReplyDecoding(packet);
+    if (!problem.empty())
+        return "reply: " + problem;
+    ByteSource in(data, size);
+    problem = checkTimeTexts(in);
+    if (!problem.empty())
+        return "time texts: " + problem;
+    ByteSource again(data, size);
+    problem = checkCommand(again);
+    if (!problem.empty())
+        return "command: " + problem;
+    return {};
+}
+
+std::string CheckConversion(const std::uint8_t* data, std::size_t size)
+{
+    ByteSource in(data, size);
+    const unsigned first = in.byte();
+    const qint64 blockSize = (first & 0x80) ? qint64(1) << 16 : qint64(1 + (first & 0x7F));
+    const QByteArray raw = in.rest();
+
+    const ConversionRun run = convert(raw, blockSize);
+    const ConversionResult& r = run.result;
+    const ConversionModel m = convertPlainly(raw);
+
+    REQUIRE(run.progressSound, "progress grows and stays within the size");
+    REQUIRE(run.csv == m.csv, "CSV bytes as formatted plainly (block size " + str(blockSize) + ")");
+    REQUIRE(r.Measures == m.measures && r.Sequences == m.sequences, "counts");
+    REQUIRE(r.BytesRead == m.consumed && r.BytesRead == 6 * r.Measures + 42 * r.Sequences, "bytes read");
+    REQUIRE(r.BytesWritten == run.csv.size(), "bytes written");
+    REQUIRE(r.RawSize == raw.size(), "raw size");
+    if (m.consumed == raw.size()) {
+        REQUIRE(r.Status == ConversionStatus::Done && r.DamageOffset == -1, "a whole file is done");
+    } else {
+        const qsizetype left = raw.size() - m.consumed;
+        REQUIRE(r.Status == ConversionStatus::Truncated && r.DamageOffset == m.consumed,
+                "a cut file is reported where its last slot starts");
+        REQUIRE(r.DamageInHeader == (left >= 3 && u24(raw.constData() + m.consumed) == 0xBBBBBB),
+                "a cut header is told apart from a cut measure");
+    }
+
+    // The block size changes nothing, nor does running again.
+    for (const qint64 other : {qint64(1) << 16, blockSize}) {
+        const ConversionRun again = convert(raw, other);
+        REQUIRE(again.csv == run.csv && sameCounts(again.result, r),
+                "same bytes and counts with block size " + str(other));
+    }
+
+    // The viewer reads back what was written, unless a header byte is a line end.
+    if (run.csv.count('\n') != m.measures + 4 * m.sequences)
+        return {};
+    const LoadResult back = parseConvertedCsv(run.csv);
+    REQUIRE(back.ok(), "the viewer reads the converted file: " + back.Message.toStdString());
+    REQUIRE(back.Store.Stamps == m.stamps && back.Store.Lights == m.lights, "measures read back");
+    REQUIRE(back.Store.Sequences.size() == m.parts.size(), "sequences read back");
+    for (size_t i = 0; i < m.parts.size(); ++i) {
+        const SequenceInfo& q = back.Store.Sequences[i];
+        const ModelSequence& want = m.parts[i];
+        REQUIRE(q.HasHeader == want.hasHeader && q.Count == want.count, "sequence " + str(qint64(i)) + " read back");
+        if (want.hasHeader) {
+            const QString lines[4] = {q.TimeLine, q.DateLine, q.LatitudeLine, q.LongitudeLine};
+            for (int k = 0; k < 4; ++k)
+                REQUIRE(lines[k] == QString::fromUtf8(want.lines[k]), "header line read back");
+        }
+    }
+    return {};
+}
+
+std::string CheckCsvLoader(const std::uint8_t* data, std::size_t size)
+{
+    ByteSource in(data, size);
+    const unsigned seed = in.byte() | (in.byte() << 8);
+    const QByteArray text = in.rest();
+
+    const LoadResult whole = parseConvertedCsv(text);
+    std::string problem = storeIsSound(whole);
+    if (!problem.empty())
+        return problem;
+
+    // The same text in blocks of varying size, fed on after a stop half the time.
+    static constexpr std::array<qsizetype, 8> Longest{1, 2, 5, 17, 100, 4095, 4097, 10000};
+    const qsizetype longest = Longest[seed & 7];
+    const bool feedAfterStop = seed & 8;
+    ConvertedCsvParser parser((seed & 16) ? text.size() : 0);
+    quint32 state = seed * 2654435761u + 1;
+    for (qsizetype p = 0; p < text.size();) {
+        state = state * 1664525u + 1013904223u;
+        const qsizetype n = std::min<qsizetype>(1 + qsizetype(state >> 8) % longest, text.size() - p);
+        if (!parser.feed(text.constData() + p, n) && !feedAfterStop)
+            break;
+        p += n;
+    }
+    problem = sameLoad(whole, parser.finish(), "in blocks");
+    if (!problem.empty())
+        return problem;
+
+    // What was read, written back as a converted file, reads the same.
+    const std::optional<QByteArray> rewritten = writeBack(whole.Store);
+    if (!rewritten)
+        return {};
+    LoadResult again = parseConvertedCsv(*rewritten);
+    REQUIRE(again.ok(), "the store written back reads whole: " + again.Message.toStdString());
+    REQUIRE(sameStore(again.Store, whole.Store), "the store written back reads the same");
+    return {};
+}
+
+}  // namespace kavorn::fuzz

@@ -1,0 +1,38 @@
+#pragma once
+// Properties checked on arbitrary input by the fuzz targets, and by the
+// regression tests on the inputs those targets have found (or on hand-made
+// edge cases). Each check runs the code under test on the bytes and returns
+// an empty string when every property holds, or a description of the first
+// one that failed. Memory faults and undefined behaviour are left to the
+// sanitizers.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kavorn::fuzz {
+
+// A run of feeds, framing changes and resets of the framer, compared step by
+// step with a plain model of the same rules: packets, pending bytes, dropped
+// bytes; fixed-size packets have their size, delimited packets never hold
+// the stop string, pending bytes stay bounded.
+std::string CheckFramer(const std::uint8_t* data, std::size_t size);
+
+// The configuration reply decoder on the bytes as one packet, and the
+// configuration command assembled from texts taken from the bytes: a command
+// whose texts pass the checks is 51 bytes and decodes back, after its "$C",
+// into the same fields.
+std::string CheckConfiguration(const std::uint8_t* data, std::size_t size);
+
+// Raw-to-CSV conversion of the bytes in memory: same bytes and counts for any
+// block size, same bytes as a plain line-by-line model, consistent counts and
+// damage report, and the CSV read back by the viewer's reader gives the same
+// measures.
+std::string CheckConversion(const std::uint8_t* data, std::size_t size);
+
+// The viewer's reader of converted files: the same result whether the text
+// comes whole or cut into blocks of any size, and a store whose sequences
+// cover its measures exactly once, in order.
+std::string CheckCsvLoader(const std::uint8_t* data, std::size_t size);
+
+}  // namespace kavorn::fuzz

@@ -1,0 +1,15 @@
+// libFuzzer entry: see CheckCsvLoader in InputChecks.h for what is checked.
+#include "InputChecks.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string problem = kavorn::fuzz::CheckCsvLoader(data, size);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "CheckCsvLoader: %s\n", problem.c_str());
+        std::abort();
+    }
+    return 0;
+}
