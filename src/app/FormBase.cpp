@@ -71,7 +71,7 @@ TForm_Base::TForm_Base(std::shared_ptr<PortFactory> ports, QWidget* parent)
     wireParts();
     FormCreate();
 
-    m_visu = std::make_unique<TForm_Visu>();
+    m_visu = std::make_unique<TForm_Visu>(this);
     m_visu->hide();
 }
 

@@ -1,0 +1,209 @@
+// The typical use of the application, walked on the real main window against
+// the simulated instrument: connect, read and write the measurement window,
+// take live readings with the log on, transfer the memory, convert it, view
+// it, erase the instrument, disconnect.
+
+#include "app/FormBase.h"
+#include "common/SimProcess.h"
+#include "data/ConversionPanel.h"
+#include "instrument/LiveAcquisition.h"
+#include "instrument/MemoryTransfer.h"
+#include "instrument/WindowEditor.h"
+#include "link/SerialLink.h"
+#include "viewer/FormVisu.h"
+#include "viewer/SequenceStore.h"
+#include "widgets/BoutonRouge.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace kavorn;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Sequences of a raw memory image and the size of the first one, counted
+// independently of the application's reader: 6-byte slots, a slot opening
+// with BB BB BB starts a 42-byte header.
+struct RawCounts {
+    int sequences = 0;
+    qint64 firstSize = 0;
+};
+RawCounts countRaw(const QByteArray& raw)
+{
+    RawCounts counts;
+    qsizetype at = 0;
+    while (at + 6 <= raw.size()) {
+        if (quint8(raw[at]) == 0xBB && quint8(raw[at + 1]) == 0xBB && quint8(raw[at + 2]) == 0xBB) {
+            ++counts.sequences;
+            at += 42;
+        } else {
+            if (counts.sequences == 1)
+                ++counts.firstSize;
+            at += 6;
+        }
+    }
+    return counts;
+}
+
+}  // namespace
+
+class TestWholeRoad : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qputenv("KAVORN_NO_SYSTEM_PORTS", "1");
+        QDir::setCurrent(m_tmp.path());
+    }
+
+    void typicalUse()
+    {
+        QElapsedTimer total;
+        total.start();
+        test::SimProcess sim;
+        const QString memory = sim.filePath(QStringLiteral("instrument.dat"));
+        QVERIFY2(sim.start({"--number", "7", "--records", "120000", "--seed", "11", "--fast",
+                            "--save-memory", memory}),
+                 qPrintable(sim.error()));
+        qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
+
+        TForm_Base form;
+        QStringList errors;
+        auto collect = [&](const QString&, const QString& text) { errors << text; };
+        form.showError = [&](const QString& text) { errors << text; };
+        form.acquisition().showError = collect;
+        form.transfer().showError = collect;
+        form.conversion().ShowMessage = collect;
+        form.Form_Visu().ReportError = [&](QWidget*, const QString&, const QString& t) { errors << t; };
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* pages = form.control<QTabWidget>("PageControl_Parametres");
+
+        // Connect: the configuration is shown.
+        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_Commentaire")->text(),
+                                  QStringLiteral("Photomètre n°7"), 10000);
+        QCOMPARE(form.control<QLabel>("Label_NombreEnregistrementsMemoire")->text(), QStringLiteral("120000"));
+        QCOMPARE(form.control<QLabel>("Label_JourDesMesures")->text(), QStringLiteral("14/03/2015"));
+        QCOMPARE(form.control<QLineEdit>("Edit_DebutMesures")->text(), QStringLiteral("21:30:00"));
+
+        // Change the window and write it: the instrument stores it.
+        pages->setCurrentIndex(3);
+        form.windowEditor().chooseDay = [](const QDate&) { return QDate(2026, 12, 20); };
+        QTest::mouseClick(form.control<QPushButton>("Button_JourDesMesures"), Qt::LeftButton);
+        form.control<QSlider>("TrackBar_DebutMesures")->setValue(3600);
+        form.control<QSlider>("TrackBar_DureeMesures")->setValue(5400);
+        QCOMPARE(form.control<QLabel>("Label_FinMesures")->text(), QStringLiteral("Fin 02:30:00 TU"));
+        QTest::mouseClick(form.control<QToolButton>("SpeedButton_EcrireConfiguration"), Qt::LeftButton);
+        QVERIFY(sim.waitForLog(QStringLiteral("$C007MEM=1677680FD=20/12/2026@01:00:00DR=01:30:00\\r\\n")));
+        QVERIFY(sim.waitForLog(QStringLiteral("CONFIG 007MEM=0120000FD=20/12/2026@01:00:00DR=01:30:00")));
+
+        // Read it back from the instrument.
+        form.control<QSlider>("TrackBar_DebutMesures")->setValue(0);
+        QTest::mouseClick(form.control<QToolButton>("SpeedButton_LireConfiguration"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLineEdit>("Edit_DebutMesures")->text(),
+                                  QStringLiteral("01:00:00"), 5000);
+        QCOMPARE(form.control<QLabel>("Label_JourDesMesures")->text(), QStringLiteral("20/12/2026"));
+        QCOMPARE(form.control<QLineEdit>("Edit_DureeMesures")->text(), QStringLiteral("01:30:00"));
+
+        // Continuous readings for two seconds with the log on: start the
+        // stream, then the commanded kind opens the log while it runs.
+        pages->setCurrentIndex(1);
+        const QString logPath = sim.filePath(QStringLiteral("lecture.csv"));
+        form.acquisition().chooseLogFile = [&] { return logPath; };
+        QTest::mouseClick(form.control<QRadioButton>("RadioButton_AcquisitionEnContinu"), Qt::LeftButton);
+        QTest::mouseClick(form.control<TBoutonRouge>("BoutonRouge"), Qt::LeftButton);
+        QVERIFY(sim.waitForLog(QStringLiteral("$Z\\r\\n")));
+        QTest::mouseClick(form.control<QRadioButton>("RadioButton_AcquisitionCommandee"), Qt::LeftButton);
+        QTest::mouseClick(form.control<QCheckBox>("CheckBox_AcquisitionDans1Fichier"), Qt::LeftButton);
+        QVERIFY(form.state().LiveLogOpen);
+        QTest::qWait(2000);
+        QTest::mouseClick(form.control<TBoutonRouge>("BoutonRouge"), Qt::LeftButton);  // "$A" ends the stream
+        QVERIFY(sim.waitForLog(QStringLiteral("$A\\r\\n")));
+        QTest::qWait(300);
+        QTest::mouseClick(form.control<QCheckBox>("CheckBox_AcquisitionDans1Fichier"), Qt::LeftButton);
+        QVERIFY(!form.state().LiveLogOpen);
+        const QList<QByteArray> lines = readAll(logPath).split('\n');
+        QCOMPARE(lines.first(), QByteArray("Date;Light\r"));
+        QVERIFY2(lines.size() > 150, qPrintable(QString::number(lines.size())));
+        qint64 previous = -1;
+        for (qsizetype i = 1; i + 1 < lines.size(); ++i) {  // consecutive stamps: nothing lost
+            const qint64 stamp = lines[i].left(lines[i].indexOf(';')).toLongLong();
+            if (previous >= 0)
+                QCOMPARE(stamp, previous + 1);
+            previous = stamp;
+        }
+
+        // Transfer the memory into a file: byte for byte the instrument's.
+        pages->setCurrentIndex(2);
+        const QString dat = sim.filePath(QStringLiteral("vol.1.dat"));
+        form.transfer().chooseSaveFile = [&](const QString&) { return dat; };
+        QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_Transfert")->text(),
+                                  QStringLiteral("Transfert terminé !"), 20000);
+        const QByteArray expected = readAll(memory);
+        // 120000 slots in 600 full packets, and a last packet of one erased slot.
+        QCOMPARE(expected.size(), 120000 * 6 + 6);
+        QVERIFY(readAll(dat) == expected);
+
+        // Convert it, beside the raw file.
+        form.conversion().ChooseFile = [&] { return dat; };
+        QTest::mouseClick(form.control<QPushButton>("Button_FichierConversion"), Qt::LeftButton);
+        QTest::mouseClick(form.control<QPushButton>("Button_Conversion"), Qt::LeftButton);
+        auto* view = form.control<QPushButton>("Button_Visualiser");
+        QTRY_VERIFY_WITH_TIMEOUT(view->isEnabled(), 20000);
+        QCOMPARE(form.control<QLabel>("Label_ResteConversion")->text(), QStringLiteral("Aucune conversion en cours"));
+        const QString csv = sim.filePath(QStringLiteral("vol.csv"));
+        QVERIFY(QFile::exists(csv));
+
+        // View it: as many sequences as the memory holds, the first one whole.
+        QTest::mouseClick(view, Qt::LeftButton);
+        TForm_Visu& visu = form.Form_Visu();
+        QVERIFY(visu.isVisible());
+        QCOMPARE(visu.ConvertedFileName, csv);
+        const RawCounts counts = countRaw(expected);
+        QVERIFY(counts.sequences > 1);
+        QCOMPARE(qsizetype(visu.ComboBox_Sequence->count()), qsizetype(counts.sequences));
+        QCOMPARE(visu.Label_Size->text(), QStringLiteral("Data : %1 measures").arg(counts.firstSize));
+        visu.close();
+
+        // Erase: the count drops to 0 once the status is read again, 3 s later.
+        form.transfer().confirmErase = [] { return true; };
+        QTest::mouseClick(form.control<QPushButton>("Button_EffacerMemoire"), Qt::LeftButton);
+        QVERIFY(sim.waitForLog(QStringLiteral("$E\\r\\n")));
+        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_NombreEnregistrementsMemoire")->text(),
+                                  QStringLiteral("0"), 6000);
+
+        // Disconnect: the instrument hears "$Q", the report is written.
+        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
+        const QList<QByteArray> report = readAll(QStringLiteral("KAVORN007_CONF.txt")).split('\n');
+        QCOMPARE(report.size(), 9);  // eight lines, each ended by CR LF
+        QCOMPARE(report[0], QByteArray("Photomètre n°7\r"));
+        QCOMPARE(report[4], QByteArray("Jour des mesures : 20/12/2026\r"));
+
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        qInfo("Whole road: %lld ms", total.elapsed());
+    }
+
+private:
+    QTemporaryDir m_tmp;
+};
+
+QTEST_MAIN(TestWholeRoad)
+#include "test_whole_road.moc"
