@@ -57,9 +57,9 @@ MemoryTransfer::MemoryTransfer(QWidget& form, SharedState& state, TSerialLink& l
     QWidget* group = m_bar->parentWidget();
     m_saveButton = m_form.findChild<QPushButton*>(QStringLiteral("Button_EnregistrerTransfert"));
     if (!m_saveButton) {
-        m_saveButton = new QPushButton(QStringLiteral("Enregistrer les données"), group);
+        m_saveButton = new QPushButton(QStringLiteral("Enregistrer"), group);
         m_saveButton->setObjectName(QStringLiteral("Button_EnregistrerTransfert"));
-        m_saveButton->setGeometry(14, 84, 116, 22);
+        m_saveButton->setGeometry(14, 84, 116, 21);
         m_saveButton->setFont(m_startButton->font());
         m_saveButton->setToolTip(QStringLiteral("Enregistrer dans un fichier les données reçues de l'instrument"));
         m_saveButton->hide();
@@ -152,7 +152,7 @@ bool MemoryTransfer::saveImageTo(const QString& path)
     showError(TransferTitle,
               QStringLiteral("Le fichier « %1 » n'a pas été écrit : %2.\n\n"
                              "Les %3 octets reçus de l'instrument sont conservés. Cliquez sur "
-                             "« Enregistrer les données » pour les enregistrer dans un autre fichier.")
+                             "« Enregistrer » pour les enregistrer dans un autre fichier.")
                   .arg(shown, result.reason, GroupedNumber(m_accounting.ByteCount())));
     return false;
 }
@@ -168,6 +168,7 @@ void MemoryTransfer::StoreDumpPacket(const QByteArray& packet)
         m_stallShown = false;
         m_unsaved = false;
         m_saveButton->hide();
+        m_statusLabel->setToolTip(QString());
         m_statusLabel->setText(QStringLiteral("Transfert en cours..."));
     }
 
@@ -213,6 +214,7 @@ void MemoryTransfer::Button_TransfertMemoireClick()
     m_unsaved = false;
     m_stallShown = false;
     m_saveButton->hide();
+    m_statusLabel->setToolTip(QString());
     m_endTimer->stop();
 
     m_accounting.Start(m_state.TransferRecordCount, clock());
@@ -297,6 +299,7 @@ void MemoryTransfer::Button_EnregistrerTransfertClick()
     m_estimateLabel->hide();
     m_fileName = path;
     m_fileLabel->setText(path);
+    m_statusLabel->setToolTip(QString());
     m_statusLabel->setText(QStringLiteral("Données enregistrées !"));
     m_accounting.Release();
 }
@@ -310,6 +313,9 @@ void MemoryTransfer::CheckStall()
     if (m_stallShown || !m_accounting.Stalled(clock()))
         return;
     m_stallShown = true;
+    m_statusLabel->setToolTip(QStringLiteral("Aucun paquet depuis 5 s : %1 paquets reçus sur %2 attendus.")
+                                  .arg(m_accounting.PacketCount())
+                                  .arg(m_accounting.PacketsExpected()));
     keepForSaving(TransferStallText(m_accounting.PacketCount(), m_accounting.PacketsExpected()),
                   TransferStallDetails(m_accounting.ByteCount()));
 }

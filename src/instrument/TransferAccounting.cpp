@@ -128,12 +128,12 @@ QString TransferProgressText(int percent, qint64 msLeft)
 
 QString TransferStallText(qint32 packets, qint32 expected)
 {
-    return QStringLiteral("Transfert bloqué : %1/%2 paquets").arg(packets).arg(expected);
+    return QStringLiteral("Bloqué : %1/%2").arg(packets).arg(expected);
 }
 
 QString TransferStallDetails(qint64 bytes)
 {
-    return QStringLiteral("%1 octets reçus : enregistrez-les ou redémarrez le transfert.")
+    return QStringLiteral("Transfert bloqué, %1 octets reçus : enregistrez-les ou redémarrez.")
         .arg(GroupedNumber(bytes));
 }
 

@@ -96,7 +96,7 @@ private:
 
 // "42 % – reste environ 2 min 05 s"
 QString TransferProgressText(int percent, qint64 msLeft);
-// "Transfert bloqué : 12/8389 paquets"
+// "Bloqué : 12/8389" (packets received / expected), short enough for the status label
 QString TransferStallText(qint32 packets, qint32 expected);
 // Details shown beside the bar while stalled.
 QString TransferStallDetails(qint64 bytes);

@@ -120,7 +120,7 @@ TEST(TransferTexts, ProgressStallAndNumbers)
         {TransferProgressText(42, 65'000), "42 % – reste environ 1 min 05 s"},
         {TransferProgressText(99, 1), "99 % – reste environ 1 s"},
         {TransferProgressText(100, 0), "100 % – reste environ 0 s"},
-        {TransferStallText(12, 8389), "Transfert bloqué : 12/8389 paquets"},
+        {TransferStallText(12, 8389), "Bloqué : 12/8389"},
         {GroupedNumber(10066080), "10 066 080"},
         {GroupedNumber(999), "999"},
         {GroupedNumber(0), "0"},

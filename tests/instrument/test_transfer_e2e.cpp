@@ -131,7 +131,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         auto* status = form.control<QLabel>("Label_Transfert");
-        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString("Transfert bloqué : 3/11 paquets"), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString("Bloqué : 3/11"), 8000);
         QVERIFY2(clock.elapsed() >= 4000, "reported well before 5 s without a packet");
 
         const QString partial = m_tmp.filePath("partiel.dat");

@@ -315,7 +315,7 @@ void TestTransferPage::stallIsReportedAndWhatArrivedCanBeSaved()
     QTest::qWait(700);
     QCOMPARE(b.page.status->text(), QString("Transfert en cours..."));
     b.now = 5000;
-    QTRY_COMPARE_WITH_TIMEOUT(b.page.status->text(), QString("Transfert bloqué : 1/6 paquets"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(b.page.status->text(), QString("Bloqué : 1/6"), 2000);
     QVERIFY(b.page.estimate()->text().contains("1 200 octets"));
     QVERIFY(b.page.saveButton()->isVisibleTo(&b.page.form));
     QCOMPARE(b.state.SessionMode, ModeMemoryTransfer);  // the protocol goes on
@@ -328,7 +328,7 @@ void TestTransferPage::stallIsReportedAndWhatArrivedCanBeSaved()
 
     // Stalls again; the user saves what arrived.
     b.now = 14000;
-    QTRY_COMPARE_WITH_TIMEOUT(b.page.status->text(), QString("Transfert bloqué : 2/6 paquets"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(b.page.status->text(), QString("Bloqué : 2/6"), 2000);
     const QString partial = dir.filePath("partiel.dat");
     b.fileAnswers << partial;
     b.page.saveButton()->click();
