@@ -1,0 +1,156 @@
+// Soak: continuous acquisition from the simulated instrument, at 100
+// readings a second with the live log on, for a long time (an hour by
+// default). Prints the readings received and lost (gaps in the consecutive
+// time stamps of the log), the process's memory at the start and the end, and
+// the processor time used. Run: bench_soak [--seconds N]
+
+#include "app/FormBase.h"
+#include "common/SimProcess.h"
+#include "instrument/ChartFeed.h"
+#include "instrument/LiveAcquisition.h"
+#include "widgets/BoutonRouge.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+using namespace kavorn;
+
+namespace {
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("KAVORN_NO_SYSTEM_PORTS", "1");
+    qputenv("KAVORN_SIM", KAVORN_SIM_PATH);
+    QApplication app(argc, argv);
+    int seconds = 3600;
+    const QStringList args = app.arguments();
+    if (const auto at = args.indexOf(QStringLiteral("--seconds")); at > 0 && at + 1 < args.size())
+        seconds = args[at + 1].toInt();
+
+    test::SimProcess sim;
+    if (!sim.start({"--number", "7"})) {
+        std::fprintf(stderr, "%s\n", qPrintable(sim.error()));
+        return 1;
+    }
+    qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    const QString logPath = dir.filePath(QStringLiteral("soak.csv"));
+
+    TForm_Base form;
+    QStringList errors;
+    form.showError = [&](const QString& m) { errors << m; };
+    form.acquisition().showError = [&](const QString&, const QString& m) { errors << m; };
+    form.acquisition().chooseLogFile = [&] { return logPath; };
+    form.show();
+
+    form.control<QPushButton>("BitBtn_Connexion")->click();
+    if (!waitFor([&] { return form.state().SessionMode == ModeIdle &&
+                              form.control<QLabel>("Label_Commentaire")->text().startsWith("Photom"); },
+                 10000)) {
+        std::fprintf(stderr, "no connection\n");
+        return 1;
+    }
+    form.control<QRadioButton>("RadioButton_AcquisitionEnContinu")->click();
+    form.acquisition().BoutonRougeClick();                       // "$Z": the stream starts
+    form.control<QRadioButton>("RadioButton_AcquisitionCommandee")->click();
+    form.control<QCheckBox>("CheckBox_AcquisitionDans1Fichier")->click();  // log on
+
+    QTest::qWait(1000);
+    const qint64 rssStart = residentKiB();
+    const double cpuStart = processorSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextReport = 60000;
+    while (clock.elapsed() < qint64(seconds) * 1000) {
+        QTest::qWait(200);
+        if (clock.elapsed() >= nextReport) {
+            std::printf("  %4lld s: %lld points, RSS %lld KiB\n", clock.elapsed() / 1000,
+                        qint64(form.acquisition().chartFeed().pointCount()), residentKiB());
+            std::fflush(stdout);
+            nextReport += 60000;
+        }
+    }
+    const double elapsed = clock.elapsed() / 1000.0;
+    const double cpu = processorSeconds() - cpuStart;
+    const qint64 rssEnd = residentKiB();
+    form.acquisition().BoutonRougeClick();  // "$A": the stream stops
+    QTest::qWait(500);
+    form.control<QCheckBox>("CheckBox_AcquisitionDans1Fichier")->click();  // log closed
+
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "no log\n");
+        return 1;
+    }
+    qint64 readings = 0, lost = 0, previous = -1, headers = 0;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith("Date")) {
+            ++headers;
+            continue;
+        }
+        const qint64 stamp = line.left(line.indexOf(';')).toLongLong();
+        if (previous >= 0) {
+            const qint64 step = (stamp - previous + StampsPerDay) % StampsPerDay;
+            if (step != 1)
+                lost += step > 1 ? step - 1 : 1;
+        }
+        previous = stamp;
+        ++readings;
+    }
+    std::printf("Soak: %.0f s of continuous acquisition with the log on\n", elapsed);
+    std::printf("  readings logged      %lld (%.1f a second)\n", readings, readings / elapsed);
+    std::printf("  readings lost        %lld (gaps in consecutive stamps)\n", lost);
+    std::printf("  points on the chart  %lld\n", qint64(form.acquisition().chartFeed().pointCount()));
+    std::printf("  resident memory      %lld KiB at start, %lld KiB at end\n", rssStart, rssEnd);
+    std::printf("  processor time       %.1f s (%.1f %% of one core)\n", cpu, 100.0 * cpu / elapsed);
+    std::printf("  errors shown         %lld%s%s\n", qint64(errors.size()), errors.isEmpty() ? "" : ": ",
+                qPrintable(errors.join(QStringLiteral(" | "))));
+    return lost == 0 && errors.isEmpty() ? 0 : 1;
+}
