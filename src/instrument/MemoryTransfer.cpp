@@ -286,7 +286,10 @@ void MemoryTransfer::Button_EnregistrerTransfertClick()
         // A stalled transfer: keep what arrived and stop waiting for the rest.
         m_accounting.EndReceiving();
         m_watchdog->stop();
-        m_state.SessionMode = ModeIdle;
+        // Late dump packets are no longer awaited; another exchange started
+        // meanwhile keeps its mode.
+        if (m_state.SessionMode == ModeMemoryTransfer)
+            m_state.SessionMode = ModeIdle;
         m_bar->hide();
     }
     m_accounting.MarkWritten();
