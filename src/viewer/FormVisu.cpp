@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace kavorn {
 
@@ -269,12 +270,14 @@ bool TForm_Visu::LoadConvertedFile()
     if (result.ok())
         return true;
     QString text = result.Message;
-    QString tail = QStringLiteral("Seules les mesures lues avant cette ligne sont affichées.");
-    if (result.status == LoadResult::ReadFailed) {
+    if (result.status != LoadResult::InvalidLine)
         text = QStringLiteral("Fichier « %1 » : %2").arg(QDir::toNativeSeparators(ConvertedFileName), text);
+    QString tail;
+    if (result.status == LoadResult::InvalidLine)
+        tail = QStringLiteral("Seules les mesures lues avant cette ligne sont affichées.");
+    else if (result.status == LoadResult::ReadFailed)
         tail = QStringLiteral("Seules les mesures lues avant l'erreur sont affichées.");
-    }
-    reportError(text + QLatin1Char('\n') + tail);
+    reportError(tail.isEmpty() ? text : text + QLatin1Char('\n') + tail);
     return false;
 }
 
@@ -372,11 +375,21 @@ bool TForm_Visu::ShowSequence(int n)
     // the chart's share back first lets the buffer be rewritten in place, so
     // showing a sequence allocates only when it is the largest shown so far.
     clearChart();
-    if (m_points.capacity() < s->Count) {
+    try {
+        if (m_points.capacity() < s->Count) {
+            m_points = QVector<QCPGraphData>();
+            m_points.reserve(s->Count);
+        }
+        m_points.resize(s->Count);
+    } catch (const std::bad_alloc&) {
         m_points = QVector<QCPGraphData>();
-        m_points.reserve(s->Count);
+        m_shownSequence = -1;
+        Chart->replot(QCustomPlot::rpQueuedReplot);
+        reportError(QStringLiteral("Mémoire insuffisante pour tracer les %1 mesures de la séquence %2.")
+                        .arg(s->Count)
+                        .arg(n));
+        return false;
     }
-    m_points.resize(s->Count);
     const auto stamps = m_store.stamps(*s);
     const auto lights = m_store.lights(*s);
     QCPGraphData* out = m_points.data();

@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 namespace kavorn {
 
@@ -268,7 +270,18 @@ LoadResult ConvertedCsvParser::finish(bool handleLastLine)
 
 // ---------------------------------------------------------------------------
 
-LoadResult loadConvertedCsv(QIODevice& device)
+namespace {
+
+LoadResult outOfMemory(qint64 bytes)
+{
+    LoadResult result;
+    result.status = LoadResult::OutOfMemory;
+    result.Message = QStringLiteral("Mémoire insuffisante pour charger ce fichier (%1 Mo).")
+                         .arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+    return result;
+}
+
+LoadResult readDevice(QIODevice& device)
 {
     ConvertedCsvParser parser(device.isSequential() ? 0 : device.size() - device.pos());
     std::unique_ptr<char[]> block(new char[ReadBlockSize]);
@@ -286,11 +299,30 @@ LoadResult loadConvertedCsv(QIODevice& device)
     return parser.finish();
 }
 
+}  // namespace
+
+LoadResult loadConvertedCsv(QIODevice& device)
+{
+    try {
+        return readDevice(device);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(device.isSequential() ? device.pos() : device.size());
+    } catch (const std::length_error&) {
+        return outOfMemory(device.isSequential() ? device.pos() : device.size());
+    }
+}
+
 LoadResult parseConvertedCsv(QByteArrayView bytes)
 {
-    ConvertedCsvParser parser(bytes.size());
-    parser.feed(bytes);
-    return parser.finish();
+    try {
+        ConvertedCsvParser parser(bytes.size());
+        parser.feed(bytes);
+        return parser.finish();
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(bytes.size());
+    } catch (const std::length_error&) {
+        return outOfMemory(bytes.size());
+    }
 }
 
 LoadResult loadConvertedCsv(const QString& path)

@@ -54,6 +54,7 @@ struct LoadResult {
         OpenFailed,   // nothing was read
         ReadFailed,   // the file could not be read to its end
         InvalidLine,  // stopped at a line that is no measure; what came before is kept
+        OutOfMemory,  // the measures do not fit in memory; nothing is kept
     };
     Status status = Loaded;
     SequenceStore Store;

@@ -212,6 +212,30 @@ TEST(ConvertedCsv, LoadingFromDisk)
     EXPECT_LE(r.Store.Stamps.capacity(), measures + measures / 8 + 1024);
 }
 
+// A device that claims a size no memory can hold.
+class HugeDevice : public QIODevice
+{
+public:
+    HugeDevice() { open(QIODevice::ReadOnly); }
+    qint64 size() const override { return qint64(1) << 50; }
+
+protected:
+    qint64 readData(char*, qint64) override { return 0; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+TEST(ConvertedCsv, AFileTooLargeForMemoryIsReportedNotFatal)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer stops the program on a failed allocation";
+#endif
+    HugeDevice device;
+    const LoadResult r = loadConvertedCsv(device);
+    EXPECT_EQ(r.status, LoadResult::OutOfMemory);
+    EXPECT_TRUE(r.Message.startsWith(QStringLiteral("Mémoire insuffisante"))) << r.Message.toStdString();
+    EXPECT_TRUE(r.Store.Sequences.empty());
+}
+
 TEST(TimeAxis, StampsAreSecondsOfTheDay)
 {
     struct Case {
