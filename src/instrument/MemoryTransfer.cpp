@@ -180,7 +180,9 @@ void MemoryTransfer::StoreDumpPacket(const QByteArray& packet)
         showProgress();
         break;
     case StoreOutcome::Overflow:
+        // What fitted is written at the end like a complete dump.
         m_stallShown = false;
+        m_unsaved = false;
         m_saveButton->hide();
         m_statusLabel->setText(QStringLiteral("Transfert arrêté !"));
         m_estimateLabel->setText(
