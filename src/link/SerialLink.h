@@ -56,7 +56,11 @@ public:
     TFlowControl FlowControl() const;
     void setFlowControl(TFlowControl flow);
 
-    // Framing. The reader always sees the three values as one whole.
+    // Framing. The reader always sees the three values as one whole. A change
+    // applies to every byte not yet framed: a packet in progress under another
+    // framing is abandoned and its bytes are searched for the new start
+    // string. Setting the framing in force again changes nothing. Prefer
+    // setFraming, which changes the three values at once.
     QByteArray StartString() const;
     void setStartString(const QByteArray& start);
     QByteArray StopString() const;
@@ -80,7 +84,9 @@ public:
     // inside OnPacket, or from the destructor, the packets still waiting are
     // dropped instead.
     void ClosePort();
-    // Writes every byte of `text`; returns its length. Sends nothing on a closed port.
+    // Writes every byte of `text`; returns its length. The bytes are handed to
+    // the port before it returns, in call order. Sends nothing on a closed
+    // port, and reports no write failure.
     qint32 SendText(const QByteArray& text);
     // The packet being handed over. Throws SerialError("ComPort error: can not
     // read from a closed port.") when no port is open.
