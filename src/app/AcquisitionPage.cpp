@@ -30,6 +30,9 @@ void styleAxis(QCPAxis* axis)
     axis->grid()->setSubGridVisible(false);
     axis->setSubTicks(false);
     axis->setTickLabelFont(arial(10, false));
+    // Time stamps and light values are whole numbers: no "7.74·10⁶".
+    axis->setNumberFormat(QStringLiteral("f"));
+    axis->setNumberPrecision(0);
 }
 
 }  // namespace
@@ -40,7 +43,7 @@ AcquisitionPage::AcquisitionPage(QWidget* parent) : QWidget(parent)
 
     choice<QRadioButton>(this, "RadioButton_AcquisitionEnContinu", QRect(20, 10, 168, 18),
                          QStringLiteral("Acquisition en continu (100Hz)"));
-    choice<QRadioButton>(this, "RadioButton_AcquisitionCommandee", QRect(20, 30, 128, 18),
+    choice<QRadioButton>(this, "RadioButton_AcquisitionCommandee", QRect(20, 30, 160, 18),
                          QStringLiteral("Aquisition commandée"));
     choice<QCheckBox>(this, "CheckBox_AcquisitionDans1Fichier", QRect(308, 10, 92, 18),
                       QStringLiteral("dans un fichier"));
@@ -69,6 +72,8 @@ AcquisitionPage::AcquisitionPage(QWidget* parent) : QWidget(parent)
     styleAxis(chart->xAxis);
     styleAxis(chart->yAxis);
     chart->yAxis->setRange(0, 262144);
+    // The chart starts 8 pixels left of the page: keep the value labels inside.
+    chart->yAxis->setPadding(12);
     chart->setNoAntialiasingOnDrag(true);
 
     auto* clear = controls::button(this, "Button_ClearGraph", QRect(108, 415, 55, 19),

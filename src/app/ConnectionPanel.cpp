@@ -37,7 +37,7 @@ ConnectionPanel::ConnectionPanel(QWidget* parent) : QFrame(parent)
     setAutoFillBackground(true);
 
     auto* connect = controls::button(this, "BitBtn_Connexion", QRect(4, 0, 116, 50),
-                                     QStringLiteral("Connexion"), arial(13, true));
+                                     QStringLiteral("Connexion"), arial(12, false));
     connect->setIcon(QIcon(QStringLiteral(":/pictures/connexion.png")));
     connect->setIconSize(QSize(38, 38));
 

@@ -95,7 +95,7 @@ private slots:
             {"Image1", "TabSheet_APropos", {4, 3, 400, 400}, "", true, true},
             {"Label_Version", "TabSheet_APropos", {132, 407, 164, 16}, "Version 1.2  - Janvier 2015", true, true},
             {"RadioButton_AcquisitionEnContinu", "TabSheet_Acquisition", {20, 10, 168, 18}, "Acquisition en continu (100Hz)", true, true},
-            {"RadioButton_AcquisitionCommandee", "TabSheet_Acquisition", {20, 30, 128, 18}, "Aquisition commandée", true, true},
+            {"RadioButton_AcquisitionCommandee", "TabSheet_Acquisition", {20, 30, 160, 18}, "Aquisition commandée", true, true},
             {"CheckBox_AcquisitionDans1Fichier", "TabSheet_Acquisition", {308, 10, 92, 18}, "dans un fichier", true, true},
             {"BoutonRouge", "TabSheet_Acquisition", {216, 15, 50, 50}, "", false, true},
             {"Label_DateTitre", "TabSheet_Acquisition", {72, 59, 30, 17}, "Date", true, true},
