@@ -8,7 +8,7 @@
 // there too so both figures come from the same disk. Every run reads files
 // the previous run has just touched, so both sides work from the page cache.
 
-#include "convert_rss.h"
+#include "process_memory.h"
 
 #include "app/SharedTypes.h"
 #include "data/Converter.h"
@@ -154,7 +154,7 @@ int main(int argc, char* argv[])
         folder = temp.path();
     const QDir dir(folder);
 
-    const qint64 rssStart = bench::convertPeakResidentBytes();
+    const qint64 rssStart = bench::peakResidentBytes();
 
     qint64 sequences = 0, measures = 0;
     const QString smallRaw = dir.filePath(QStringLiteral("small.dat"));
@@ -164,12 +164,12 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot write the raw files in %s\n", qPrintable(folder));
         return 1;
     }
-    const qint64 rssAfterGeneration = bench::convertPeakResidentBytes();
+    const qint64 rssAfterGeneration = bench::peakResidentBytes();
 
     // A sixteenth of the memory first: if the peak does not move when the
     // full memory is converted, memory use does not grow with the file.
     const ConversionResult small = ConvertFile(smallRaw, dir.filePath(QStringLiteral("small.csv")));
-    const qint64 rssAfterSmall = bench::convertPeakResidentBytes();
+    const qint64 rssAfterSmall = bench::peakResidentBytes();
 
     ConversionResult full;
     const QString fullCsv = dir.filePath(QStringLiteral("full.csv"));
@@ -177,7 +177,7 @@ int main(int argc, char* argv[])
         full = ConvertFile(fullRaw, fullCsv);
         return full.Status == ConversionStatus::Done;
     });
-    const qint64 rssAfterFull = bench::convertPeakResidentBytes();
+    const qint64 rssAfterFull = bench::peakResidentBytes();
     if (!convertMs.ok() || small.Status != ConversionStatus::Done) {
         std::fprintf(stderr, "conversion failed: %s\n", qPrintable(full.Message));
         return 1;
@@ -241,7 +241,7 @@ int main(int argc, char* argv[])
                     "    (growth from 1/16 to the full memory: %.2f MiB)\n",
                     mib(rssStart), mib(rssAfterGeneration), mib(rssAfterSmall), mib(rssAfterFull),
                     mib(rssAfterFull - rssAfterSmall));
-        std::printf("  resident set now: %.1f MiB\n", mib(bench::convertCurrentResidentBytes()));
+        std::printf("  resident set now: %.1f MiB\n", mib(bench::currentResidentBytes()));
     } else {
         std::printf("  peak resident set: not available on this system\n");
     }

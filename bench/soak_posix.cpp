@@ -8,6 +8,7 @@
 #include "common/SimProcess.h"
 #include "instrument/ChartFeed.h"
 #include "instrument/LiveAcquisition.h"
+#include "process_memory.h"
 #include "widgets/BoutonRouge.h"
 
 #include <QApplication>
@@ -29,13 +30,8 @@ namespace {
 
 qint64 residentKiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
+    const qint64 bytes = bench::currentResidentBytes();
+    return bytes < 0 ? -1 : bytes / 1024;
 }
 
 double processorSeconds()

@@ -10,7 +10,7 @@
 #include "app/SharedTypes.h"
 #include "viewer/FormVisu.h"
 #include "viewer/SequenceStore.h"
-#include "viewer_rss.h"
+#include "process_memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

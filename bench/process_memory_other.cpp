@@ -1,6 +1,6 @@
 // Systems without the POSIX calls: the memory figures are reported unknown.
 
-#include "viewer_rss.h"
+#include "process_memory.h"
 
 namespace kavorn::bench {
 

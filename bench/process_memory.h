@@ -1,5 +1,5 @@
 #pragma once
-// Memory figures of the running process, for the viewer benchmark.
+// Memory figures of the running process, for the benchmarks.
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 // POSIX/Linux memory figures: getrusage for the peak, /proc/self/statm for now.
 
-#include "viewer_rss.h"
+#include "process_memory.h"
 
 #include <cstdio>
 #include <sys/resource.h>
