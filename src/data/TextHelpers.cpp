@@ -43,4 +43,13 @@ QString ConvertedPathFor(const QString& rawPath, const QString& outputDir)
     return QDir::cleanPath(path + baseName + QStringLiteral(".csv"));
 }
 
+QString PrintableText(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return out;
+}
+
 }  // namespace kavorn

@@ -24,4 +24,8 @@ QString TextBeforeFirst(const QString& sep, const QString& s);
 // them). The result uses "/" separators.
 QString ConvertedPathFor(const QString& rawPath, const QString& outputDir = QString());
 
+// The text with control characters shown as "?", so that bytes from the
+// instrument stay readable inside a message.
+QString PrintableText(const QString& text);
+
 }  // namespace kavorn

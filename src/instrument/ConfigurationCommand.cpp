@@ -22,15 +22,6 @@ bool Matches(const QString& text, QLatin1String pattern, QLatin1String separator
     return true;
 }
 
-QString Shown(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char('?');
-    return out;
-}
-
 }  // namespace
 
 QByteArray ConfigurationCommand(qint32 instrumentNumber, const QString& memoryField,
@@ -46,16 +37,16 @@ QByteArray ConfigurationCommand(qint32 instrumentNumber, const QString& memoryFi
 QString CheckConfigurationTexts(const QString& memoryField, const MeasurementWindowTexts& window)
 {
     if (!Matches(window.Day, QLatin1String("99/99/9999"), QLatin1String("/-.")))
-        return QStringLiteral("Le jour « %1 » n'est pas une date jj/mm/aaaa.").arg(Shown(window.Day));
+        return QStringLiteral("Le jour « %1 » n'est pas une date jj/mm/aaaa.").arg(PrintableText(window.Day));
     const auto start = Matches(window.Start, QLatin1String("99/99/99"), QLatin1String(":"))
                            ? TimeTextToSeconds(window.Start)
                            : std::nullopt;
     if (!start || *start >= 24 * 3600)
-        return QStringLiteral("L'heure de début « %1 » n'est pas une heure hh:mm:ss.").arg(Shown(window.Start));
+        return QStringLiteral("L'heure de début « %1 » n'est pas une heure hh:mm:ss.").arg(PrintableText(window.Start));
     if (!Matches(window.Duration, QLatin1String("99/99/99"), QLatin1String(":")))
-        return QStringLiteral("La durée « %1 » n'est pas une durée hh:mm:ss.").arg(Shown(window.Duration));
+        return QStringLiteral("La durée « %1 » n'est pas une durée hh:mm:ss.").arg(PrintableText(window.Duration));
     if (!Matches(memoryField, QLatin1String("9999999"), QLatin1String("")))
-        return QStringLiteral("Le champ mémoire « %1 » doit compter sept chiffres.").arg(Shown(memoryField));
+        return QStringLiteral("Le champ mémoire « %1 » doit compter sept chiffres.").arg(PrintableText(memoryField));
     return QString();
 }
 

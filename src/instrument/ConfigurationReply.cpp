@@ -1,6 +1,7 @@
 #include "instrument/ConfigurationReply.h"
 
 #include "app/SharedTypes.h"
+#include "data/TextHelpers.h"
 #include "instrument/TimeTexts.h"
 
 namespace kavorn {
@@ -26,16 +27,6 @@ std::optional<qint32> Digits(const QString& text)
     return value;
 }
 
-// Non-printable bytes shown as "?" so an error text stays readable.
-QString Printable(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char('?');
-    return out;
-}
-
 }  // namespace
 
 ConfigurationReplyDecoding DecodeConfigurationReply(const QByteArray& packet)
@@ -53,7 +44,7 @@ ConfigurationReplyDecoding DecodeConfigurationReply(const QByteArray& packet)
     const QString number = Field(packet, 1, 3);
     const auto instrument = Digits(number);
     if (!instrument) {
-        result.Error = QStringLiteral("Le numéro du photomètre « %1 » n'est pas un nombre.").arg(Printable(number));
+        result.Error = QStringLiteral("Le numéro du photomètre « %1 » n'est pas un nombre.").arg(PrintableText(number));
         return result;
     }
     reply.InstrumentNumber = *instrument;
@@ -65,7 +56,7 @@ ConfigurationReplyDecoding DecodeConfigurationReply(const QByteArray& packet)
     const auto start = TimeTextToSeconds(reply.StartText);
     if (!start) {
         result.Error = QStringLiteral("L'heure de début « %1 » n'est pas une heure hh:mm:ss.")
-                           .arg(Printable(reply.StartText));
+                           .arg(PrintableText(reply.StartText));
         return result;
     }
     reply.StartSeconds = *start;
@@ -74,7 +65,7 @@ ConfigurationReplyDecoding DecodeConfigurationReply(const QByteArray& packet)
     const auto duration = TimeTextToSeconds(reply.DurationField);
     if (!duration) {
         result.Error = QStringLiteral("La durée « %1 » n'est pas une durée hh:mm:ss.")
-                           .arg(Printable(reply.DurationField));
+                           .arg(PrintableText(reply.DurationField));
         return result;
     }
     reply.DurationSeconds = *duration;
