@@ -60,7 +60,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("KAVORN_NO_SYSTEM_PORTS", "1");
-    qputenv("KAVORN_SIM", KAVORN_SIM_PATH);
+    if (qEnvironmentVariableIsEmpty("KAVORN_SIM"))
+        qputenv("KAVORN_SIM", KAVORN_SIM_PATH);
     QApplication app(argc, argv);
     int seconds = 3600;
     const QStringList args = app.arguments();
