@@ -126,7 +126,10 @@ void ChartFeed::repaintNow()
 
 bool ChartFeed::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_chart && event->type() == QEvent::Show && m_repaintOnShow)
+    // The event type is tested first: while the chart is being destroyed it
+    // is no longer a QCustomPlot, and comparing it with the guarded pointer
+    // would cast it to one.
+    if (event->type() == QEvent::Show && m_repaintOnShow && watched == m_chart)
         m_repaintTimer.start(0);
     return QObject::eventFilter(watched, event);
 }

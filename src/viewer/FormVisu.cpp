@@ -180,10 +180,13 @@ void TForm_Visu::buildControls()
 
     connect(ComboBox_Sequence, &QComboBox::currentIndexChanged, this, &TForm_Visu::ComboBox_SequenceChange);
     // Text typed in the box that names no sequence is put back to the one shown.
-    connect(ComboBox_Sequence->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        const int index = ComboBox_Sequence->currentIndex();
-        if (ComboBox_Sequence->findText(ComboBox_Sequence->currentText()) < 0)
-            ComboBox_Sequence->setEditText(index >= 0 ? ComboBox_Sequence->itemText(index) : QString());
+    // The box alone is touched: the edit also finishes when the window, being
+    // destroyed, loses the focus, after this object's own part is gone.
+    QComboBox* const box = ComboBox_Sequence;
+    connect(box->lineEdit(), &QLineEdit::editingFinished, box, [box] {
+        const int index = box->currentIndex();
+        if (box->findText(box->currentText()) < 0)
+            box->setEditText(index >= 0 ? box->itemText(index) : QString());
     });
     connect(Image_Charger, &TClickImage::clicked, this, &TForm_Visu::Image_ChargerClick);
     connect(Button_VueComplete, &QToolButton::clicked, this, &TForm_Visu::Button_VueCompleteClick);
