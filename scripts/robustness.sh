@@ -89,8 +89,8 @@ run_fuzz() {
 
   echo "== building the fuzz targets in $FUZZ_BUILD ($(elapsed))"
   cmake -S "$ROOT" -B "$FUZZ_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DKAVORN_BUILD_FUZZ=ON -DKAVORN_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$FUZZ_BUILD" -j"$JOBS" --target kavorn_fuzz
+    -DKAVORN_BUILD_FUZZ=ON -DKAVORN_BUILD_BENCH=OFF >/dev/null || return 1
+  cmake --build "$FUZZ_BUILD" -j"$JOBS" --target kavorn_fuzz || return 1
 
   write_seeds "$FUZZ_BUILD"
   local failed=0 summary="" name
@@ -128,8 +128,8 @@ run_fuzz() {
 run_sanitized_tests() {
   echo "== building with AddressSanitizer and UndefinedBehaviorSanitizer in $ASAN_BUILD ($(elapsed))"
   cmake -S "$ROOT" -B "$ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVORN_SANITIZE=ON \
-    -DKAVORN_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$ASAN_BUILD" -j"$JOBS"
+    -DKAVORN_BUILD_BENCH=OFF >/dev/null || return 1
+  cmake --build "$ASAN_BUILD" -j"$JOBS" || return 1
   echo "== running the tests under the sanitizers ($(elapsed))"
   export QT_QPA_PLATFORM=offscreen
   export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:abort_on_error=1"
