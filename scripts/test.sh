@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (GUI tests offscreen).
+# Installs what is missing, builds, and runs every test (GUI tests offscreen):
+# the test suite, then the robustness checks (each fuzz target for a short
+# while, and the test suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer). KAVORN_QUICK=1 runs the test suite only.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${KAVORN_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/install-deps.sh"
 KAVORN_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" "$@"
 export QT_QPA_PLATFORM=offscreen
-cd "$BUILD"
-ctest --output-on-failure -j"$(nproc)"
+(cd "$BUILD" && ctest --output-on-failure -j"$(nproc)")
+if [ "${KAVORN_QUICK:-0}" != 1 ]; then
+  "$ROOT/scripts/robustness.sh" "${KAVORN_FUZZ_SECONDS:-30}"
+fi
