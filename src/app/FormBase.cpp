@@ -93,6 +93,15 @@ void TForm_Base::wireParts()
     hooks.closeLiveLog = [this] { return m_acquisition->closeLiveLog(); };
     hooks.showError = [this](const QString& message) { showError(message); };
     m_connection = new Connection(*this, m_state, *m_link, std::move(hooks));
+
+    m_replyHandlers.greeting = [this](const QByteArray& p) { m_connection->GreetingStep(p); };
+    m_replyHandlers.beforeConfiguration = [this] {
+        control<QWidget>("SpeedButton_EcrireConfiguration")->setVisible(true);
+        control<QWidget>("SpeedButton_LireConfiguration")->setVisible(true);
+    };
+    m_replyHandlers.configuration = [this](const QByteArray& p) { m_configuration->HandleConfigurationReply(p); };
+    m_replyHandlers.acquisition = [this](const QByteArray& p) { m_acquisition->HandleAcquisitionPacket(p); };
+    m_replyHandlers.dump = [this](const QByteArray& p) { m_transfer->StoreDumpPacket(p); };
 }
 
 TForm_Base::~TForm_Base() = default;
@@ -190,16 +199,7 @@ void TForm_Base::ResetDisplay()
 
 void TForm_Base::SerialLinkPacket()
 {
-    ReplyHandlers handlers;
-    handlers.greeting = [this](const QByteArray& p) { m_connection->GreetingStep(p); };
-    handlers.beforeConfiguration = [this] {
-        control<QWidget>("SpeedButton_EcrireConfiguration")->setVisible(true);
-        control<QWidget>("SpeedButton_LireConfiguration")->setVisible(true);
-    };
-    handlers.configuration = [this](const QByteArray& p) { m_configuration->HandleConfigurationReply(p); };
-    handlers.acquisition = [this](const QByteArray& p) { m_acquisition->HandleAcquisitionPacket(p); };
-    handlers.dump = [this](const QByteArray& p) { m_transfer->StoreDumpPacket(p); };
-    DispatchReply(m_state.SessionMode, m_link->CurrentPacket(), handlers);
+    DispatchReply(m_state.SessionMode, m_link->CurrentPacket(), m_replyHandlers);
 }
 
 }  // namespace kavorn

@@ -4,7 +4,9 @@
 // parts of the application (connection, configuration, acquisition, memory
 // transfer, conversion) to their controls and to the instrument's packets.
 
+#include "app/RequiredControl.h"
 #include "app/SharedState.h"
+#include "link/ReplyDispatch.h"
 
 #include <QWidget>
 
@@ -62,9 +64,7 @@ public:
     template <typename T>
     T* control(const char* name) const
     {
-        T* c = findChild<T*>(QString::fromLatin1(name));
-        Q_ASSERT_X(c, "TForm_Base::control", name);
-        return c;
+        return RequiredControl<T>(*this, name);
     }
 
 protected:
@@ -87,6 +87,8 @@ private:
     MemoryTransfer* m_transfer = nullptr;
     ConversionPanel* m_conversion = nullptr;
     std::unique_ptr<TForm_Visu> m_visu;
+    // Where each kind of packet goes; built once, used for every packet.
+    ReplyHandlers m_replyHandlers;
 };
 
 }  // namespace kavorn

@@ -1,5 +1,6 @@
 #include "data/ConversionPanel.h"
 
+#include "app/RequiredControl.h"
 #include "data/TextHelpers.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <type_traits>
 
 namespace kavorn {
 
@@ -23,36 +23,17 @@ const QString ConversionPanel::IdleText = QStringLiteral("Aucune conversion en c
 const QString ConversionPanel::ConvertingText = QStringLiteral("Conversion en cours...");
 const QString ConversionPanel::MessageTitle = QStringLiteral("Conversion des données");
 
-namespace {
-
-// The form creates every control; should one be missing, a hidden stand-in
-// keeps the group working instead of crashing, and the log says which.
-template <typename T>
-T* control(QWidget* form, const char* name)
-{
-    if (T* found = form->findChild<T*>(QLatin1String(name)))
-        return found;
-    qWarning("ConversionPanel: control %s is missing from the window", name);
-    auto* standIn = new T(form);
-    standIn->setObjectName(QLatin1String(name));
-    if constexpr (std::is_base_of_v<QWidget, T>)
-        standIn->hide();
-    return standIn;
-}
-
-}  // namespace
-
 ConversionPanel::ConversionPanel(QWidget* form,
                                  std::function<void(const QString&)> setConvertedFileName)
     : QObject(form),
       m_form(form),
       m_setConvertedFileName(std::move(setConvertedFileName)),
-      m_chooseButton(control<QPushButton>(form, "Button_FichierConversion")),
-      m_nameLabel(control<QLabel>(form, "Label_NomFichierConversion")),
-      m_convertButton(control<QPushButton>(form, "Button_Conversion")),
-      m_statusLabel(control<QLabel>(form, "Label_ResteConversion")),
-      m_viewButton(control<QPushButton>(form, "Button_Visualiser")),
-      m_timer(control<QTimer>(form, "Timer_Conversion"))
+      m_chooseButton(RequiredControl<QPushButton>(*form, "Button_FichierConversion")),
+      m_nameLabel(RequiredControl<QLabel>(*form, "Label_NomFichierConversion")),
+      m_convertButton(RequiredControl<QPushButton>(*form, "Button_Conversion")),
+      m_statusLabel(RequiredControl<QLabel>(*form, "Label_ResteConversion")),
+      m_viewButton(RequiredControl<QPushButton>(*form, "Button_Visualiser")),
+      m_timer(RequiredControl<QTimer>(*form, "Timer_Conversion"))
 {
     ChooseFile = [this] { return chooseWithDialog(); };
     ShowMessage = [this](const QString& title, const QString& text) {

@@ -1,5 +1,6 @@
 #include "instrument/LiveAcquisition.h"
 
+#include "app/RequiredControl.h"
 #include "instrument/AcquisitionPacket.h"
 #include "instrument/ChartFeed.h"
 #include "instrument/LiveLog.h"
@@ -25,28 +26,19 @@ namespace {
 
 const QString ErrorTitle = QStringLiteral("Acquisition");
 
-template <typename T>
-T* Control(QWidget& form, const char* name)
-{
-    T* control = form.findChild<T*>(QLatin1String(name));
-    if (!control)
-        qFatal("LiveAcquisition: control %s is missing from the window", name);
-    return control;
-}
-
 }  // namespace
 
 LiveAcquisition::LiveAcquisition(QWidget& form, SharedState& state, TSerialLink& link)
     : QObject(&form), m_form(form), m_state(state), m_link(link)
 {
-    m_continuous = Control<QRadioButton>(form, "RadioButton_AcquisitionEnContinu");
-    m_commanded = Control<QRadioButton>(form, "RadioButton_AcquisitionCommandee");
-    m_logBox = Control<QCheckBox>(form, "CheckBox_AcquisitionDans1Fichier");
-    m_redButton = Control<TBoutonRouge>(form, "BoutonRouge");
-    m_stampLabel = Control<QLabel>(form, "Label_Datation");
-    m_lightLabel = Control<QLabel>(form, "Label_ValeurBrute");
-    m_chart = Control<QCustomPlot>(form, "Chart");
-    m_clearButton = Control<QPushButton>(form, "Button_ClearGraph");
+    m_continuous = RequiredControl<QRadioButton>(form, "RadioButton_AcquisitionEnContinu");
+    m_commanded = RequiredControl<QRadioButton>(form, "RadioButton_AcquisitionCommandee");
+    m_logBox = RequiredControl<QCheckBox>(form, "CheckBox_AcquisitionDans1Fichier");
+    m_redButton = RequiredControl<TBoutonRouge>(form, "BoutonRouge");
+    m_stampLabel = RequiredControl<QLabel>(form, "Label_Datation");
+    m_lightLabel = RequiredControl<QLabel>(form, "Label_ValeurBrute");
+    m_chart = RequiredControl<QCustomPlot>(form, "Chart");
+    m_clearButton = RequiredControl<QPushButton>(form, "Button_ClearGraph");
 
     m_chartFeed = new ChartFeed(*m_chart, this);
 

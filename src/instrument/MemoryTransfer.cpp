@@ -1,6 +1,7 @@
 #include "instrument/MemoryTransfer.h"
 
 #include "app/Commands.h"
+#include "app/RequiredControl.h"
 #include "app/SharedState.h"
 #include "instrument/TransferFile.h"
 #include "link/SerialLink.h"
@@ -15,7 +16,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <stdexcept>
 
 namespace kavorn {
 
@@ -25,15 +25,6 @@ const QString TransferTitle = QStringLiteral("Transfert de la mémoire");
 
 }  // namespace
 
-template <class T>
-T* MemoryTransfer::control(const char* name) const
-{
-    T* found = m_form.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        throw std::logic_error(std::string("memory page control missing: ") + name);
-    return found;
-}
-
 MemoryTransfer::MemoryTransfer(QWidget& form, SharedState& state, TSerialLink& link,
                                std::function<void()> readConfiguration, QObject* parent)
     : QObject(parent),
@@ -41,14 +32,14 @@ MemoryTransfer::MemoryTransfer(QWidget& form, SharedState& state, TSerialLink& l
       m_state(state),
       m_link(link),
       m_readConfiguration(std::move(readConfiguration)),
-      m_fileButton(control<QPushButton>("Button_FichierTransfertMemoire")),
-      m_fileLabel(control<QLabel>("Label_NomFichierTransfertMemoire")),
-      m_startButton(control<QPushButton>("Button_TransfertMemoire")),
-      m_statusLabel(control<QLabel>("Label_Transfert")),
-      m_bar(control<TColorProgress>("ColorProgress_Transfert")),
-      m_eraseButton(control<QPushButton>("Button_EffacerMemoire")),
-      m_endTimer(control<QTimer>("Timer_FinTransfert")),
-      m_memoryTimer(control<QTimer>("Timer_Memoire")),
+      m_fileButton(RequiredControl<QPushButton>(form, "Button_FichierTransfertMemoire")),
+      m_fileLabel(RequiredControl<QLabel>(form, "Label_NomFichierTransfertMemoire")),
+      m_startButton(RequiredControl<QPushButton>(form, "Button_TransfertMemoire")),
+      m_statusLabel(RequiredControl<QLabel>(form, "Label_Transfert")),
+      m_bar(RequiredControl<TColorProgress>(form, "ColorProgress_Transfert")),
+      m_eraseButton(RequiredControl<QPushButton>(form, "Button_EffacerMemoire")),
+      m_endTimer(RequiredControl<QTimer>(form, "Timer_FinTransfert")),
+      m_memoryTimer(RequiredControl<QTimer>(form, "Timer_Memoire")),
       m_watchdog(new QTimer(this))
 {
     // The save button goes under the start button, the estimate on the free

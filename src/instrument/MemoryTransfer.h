@@ -65,7 +65,6 @@ public:
     std::function<qint64()> clock;
 
 private:
-    template <class T> T* control(const char* name) const;
     void syncStage();
     void showProgress();
     void keepForSaving(const QString& labelText, const QString& details);

@@ -9,6 +9,7 @@
 // text marks the configuration as changed. The duration is checked against
 // the recording time left in the instrument's memory.
 
+#include "app/RequiredControl.h"
 #include "app/SharedState.h"
 
 #include <QDate>
@@ -108,16 +109,5 @@ private:
     qint32 m_windowDurationSeconds = 0;
     QString m_memoryField;
 };
-
-// Finds a control of the main window by its object name; a missing control
-// is a programming error and stops the program with its name.
-template <typename T>
-T* RequiredControl(const QObject& form, const char* name)
-{
-    T* control = form.findChild<T*>(QString::fromLatin1(name));
-    if (control == nullptr)
-        qFatal("Control %s is missing from the main window", name);
-    return control;
-}
 
 }  // namespace kavorn

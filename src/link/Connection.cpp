@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "app/Look.h"
+#include "app/RequiredControl.h"
 #include "link/PortList.h"
 #include "link/SerialLink.h"
 #include "widgets/ColorProgress.h"
@@ -20,14 +21,6 @@ namespace {
 const QString kConnect = QStringLiteral("Connexion");
 const QString kDisconnect = QStringLiteral("Déconnexion");
 constexpr int kCommentTop = 36;
-
-template <typename T>
-T* find(QWidget& form, const char* name)
-{
-    T* c = form.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT_X(c, "Connection", name);
-    return c;
-}
 }  // namespace
 
 Connection::Connection(QWidget& form, SharedState& state, TSerialLink& link, Hooks hooks)
@@ -37,14 +30,14 @@ Connection::Connection(QWidget& form, SharedState& state, TSerialLink& link, Hoo
       m_state(state),
       m_link(link),
       m_hooks(std::move(hooks)),
-      m_button(find<QPushButton>(form, "BitBtn_Connexion")),
-      m_progress(find<TColorProgress>(form, "ColorProgress_Connexion")),
-      m_comment(find<QLabel>(form, "Label_Commentaire")),
-      m_portList(find<QComboBox>(form, "ComboBox_PortCom")),
-      m_readButton(find<QToolButton>(form, "SpeedButton_LireConfiguration")),
-      m_writeButton(find<QToolButton>(form, "SpeedButton_EcrireConfiguration")),
-      m_timer(find<QTimer>(form, "Timer_Connexion")),
-      m_commentTimer(find<QTimer>(form, "Timer_Commentaire"))
+      m_button(RequiredControl<QPushButton>(form, "BitBtn_Connexion")),
+      m_progress(RequiredControl<TColorProgress>(form, "ColorProgress_Connexion")),
+      m_comment(RequiredControl<QLabel>(form, "Label_Commentaire")),
+      m_portList(RequiredControl<QComboBox>(form, "ComboBox_PortCom")),
+      m_readButton(RequiredControl<QToolButton>(form, "SpeedButton_LireConfiguration")),
+      m_writeButton(RequiredControl<QToolButton>(form, "SpeedButton_EcrireConfiguration")),
+      m_timer(RequiredControl<QTimer>(form, "Timer_Connexion")),
+      m_commentTimer(RequiredControl<QTimer>(form, "Timer_Commentaire"))
 {
     connect(m_button, &QPushButton::clicked, this, &Connection::BitBtn_ConnexionClick);
     connect(m_timer, &QTimer::timeout, this, &Connection::Timer_ConnexionTimer);

@@ -250,11 +250,11 @@ QImage led(const QColor& lit, bool on)
     p.drawEllipse(c, r, r);
 
     // Glass highlight.
-    QRadialGradient spec(c + QPointF(-1.9, -2.5), 2.8);
-    spec.setColorAt(0.0, QColor(255, 255, 255, on ? 235 : 150));
-    spec.setColorAt(1.0, QColor(255, 255, 255, 0));
+    QRadialGradient glint(c + QPointF(-1.9, -2.5), 2.8);
+    glint.setColorAt(0.0, QColor(255, 255, 255, on ? 235 : 150));
+    glint.setColorAt(1.0, QColor(255, 255, 255, 0));
     p.setPen(Qt::NoPen);
-    p.setBrush(spec);
+    p.setBrush(glint);
     p.drawEllipse(c + QPointF(-1.9, -2.5), 2.8, 2.1);
     return image;
 }
