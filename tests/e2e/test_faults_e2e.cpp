@@ -32,6 +32,21 @@ bool connectTo(TForm_Base& form, test::SimProcess& sim)
                            10000);
 }
 
+// Sends every message the window would show into `errors` instead.
+void collectErrors(TForm_Base& form, QStringList& errors)
+{
+    form.showError = [&](const QString& m) { errors << m; };
+    form.transfer().showError = [&](const QString&, const QString& m) { errors << m; };
+}
+
+// Chooses the transfer file and starts the transfer.
+void startTransfer(TForm_Base& form, const QString& path)
+{
+    form.transfer().chooseSaveFile = [path](const QString&) { return path; };
+    QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
+    QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
+}
+
 }  // namespace
 
 class TestFaultsE2E : public QObject {
@@ -53,13 +68,10 @@ private slots:
                  qPrintable(sim.error()));
         TForm_Base form;
         QStringList errors;
-        form.showError = [&](const QString& m) { errors << m; };
-        form.transfer().showError = [&](const QString&, const QString& m) { errors << m; };
+        collectErrors(form, errors);
         QVERIFY(connectTo(form, sim));
 
-        form.transfer().chooseSaveFile = [&](const QString&) { return m_tmp.filePath("coupe.dat"); };
-        QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
-        QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
+        startTransfer(form, m_tmp.filePath("coupe.dat"));
         QVERIFY(sim.waitForExit(10000));
         QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 5000);  // the port vanished: said at once
         QTRY_VERIFY_WITH_TIMEOUT(!form.link().Active(), 5000);
@@ -90,15 +102,12 @@ private slots:
                  qPrintable(sim.error()));
         TForm_Base form;
         QStringList errors;
-        form.showError = [&](const QString& m) { errors << m; };
-        form.transfer().showError = [&](const QString&, const QString& m) { errors << m; };
+        collectErrors(form, errors);
         QVERIFY(connectTo(form, sim));
         QCOMPARE(form.control<QLabel>("Label_NombreEnregistrementsMemoire")->text(), QStringLiteral("2500"));
 
         const QString dat = m_tmp.filePath("bruit.dat");
-        form.transfer().chooseSaveFile = [&](const QString&) { return dat; };
-        QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
-        QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
+        startTransfer(form, dat);
         QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_Transfert")->text(),
                                   QStringLiteral("Transfert terminé !"), 30000);
         QVERIFY(readAll(dat) == readAll(memory));
