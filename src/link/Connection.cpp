@@ -62,7 +62,6 @@ void Connection::connectStart()
     BuildPortCandidates();
     m_probeIndex = 1;
     m_probePasses = 0;
-    m_greeted = false;
     m_link.setFraming(TextReplyFraming());
     m_state.SessionMode = ModeConnecting;
     m_timer->start();
@@ -137,9 +136,10 @@ void Connection::Timer_ConnexionTimer()
         } catch (const std::exception&) {
         }
         // Closing hands over packets already received: if the greeting was
-        // among them, this candidate is the instrument. Open it again and ask
-        // for the configuration, whose first request went to a closing port.
-        if (m_greeted) {
+        // among them (it stops the probing), this candidate is the instrument.
+        // Open it again and ask for the configuration, whose first request
+        // went to a closing port.
+        if (!m_timer->isActive()) {
             try {
                 m_link.OpenPort();
                 m_link.SendText(cmd::ConfigurationRequest);
@@ -187,7 +187,6 @@ void Connection::GreetingStep(const QByteArray& packet)
 {
     if (packet.isEmpty() || packet.at(0) != '#')
         return;
-    m_greeted = true;
     m_timer->stop();
     m_progress->setVisible(false);
     m_state.SessionMode = ModeConfiguration;

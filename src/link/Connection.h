@@ -76,7 +76,6 @@ private:
     QStringList m_candidates;  // ports that opened at the last rebuild
     int m_probeIndex = 0;      // 1-based index of the candidate the next tick probes
     int m_probePasses = 0;
-    bool m_greeted = false;    // the greeting of the open candidate has arrived
 };
 
 }  // namespace kavorn

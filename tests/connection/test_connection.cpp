@@ -91,8 +91,8 @@ private slots:
         m_ports->line(QStringLiteral("COM2"));
         m_form->connection().serialPortNames = [] { return QStringLiteral("COM1,COM2"); };
 
+        m_timer->setInterval(3600 * 1000);              // drive the ticks by hand
         QTest::mouseClick(m_button, Qt::LeftButton);
-        m_timer->stop();                                // drive the ticks by hand
         m_form->connection().Timer_ConnexionTimer();    // opens and probes COM1
         QCOMPARE(instrument->takeWritten(), QByteArray("$#\r\n"));
         instrument->inject("#" "#KAVORN" "%");
@@ -105,6 +105,23 @@ private slots:
         QCOMPARE(m_form->state().SessionMode, ModeConfiguration);
         QVERIFY(instrument->takeWritten().endsWith("$C?\r\n"));
         QVERIFY(!m_timer->isActive());
+    }
+
+    // Without a greeting the next tick moves on to the next candidate.
+    void tickWithoutGreetingMovesOn()
+    {
+        auto first = m_ports->line(QStringLiteral("COM1"));
+        auto second = m_ports->line(QStringLiteral("COM2"));
+        m_form->connection().serialPortNames = [] { return QStringLiteral("COM1,COM2"); };
+        m_timer->setInterval(3600 * 1000);  // drive the ticks by hand
+        QTest::mouseClick(m_button, Qt::LeftButton);
+        m_form->connection().Timer_ConnexionTimer();
+        m_form->connection().Timer_ConnexionTimer();
+        QVERIFY(!first->isOpen());
+        QVERIFY(second->isOpen());
+        QCOMPARE(second->written(), QByteArray("$#\r\n"));
+        QCOMPARE(m_form->state().SessionMode, ModeConnecting);
+        QVERIFY(m_timer->isActive());
     }
 
     // No port at all: twenty passes of one tick, then the comment line says so
@@ -134,8 +151,8 @@ private slots:
         auto line = m_ports->line(QStringLiteral("COM1"));
         line->setCts(false);
         m_form->connection().serialPortNames = [] { return QStringLiteral("COM1"); };
+        m_timer->setInterval(3600 * 1000);  // drive the tick by hand
         QTest::mouseClick(m_button, Qt::LeftButton);
-        m_timer->stop();
         m_form->connection().Timer_ConnexionTimer();
         QVERIFY(line->isOpen());
         QCOMPARE(line->written(), QByteArray());
