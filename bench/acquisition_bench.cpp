@@ -7,11 +7,11 @@
 //                         is served, worst case, in milliseconds
 // Run: bench_acquisition (offscreen unless QT_QPA_PLATFORM says otherwise).
 
-#include "app/SharedState.h"
-#include "instrument/ChartFeed.h"
-#include "instrument/LiveAcquisition.h"
-#include "link/SerialLink.h"
-#include "widgets/BoutonRouge.h"
+#include "gui/SharedState.h"
+#include "gui/pages/ChartFeed.h"
+#include "gui/pages/LiveAcquisition.h"
+#include "core/link/SerialLink.h"
+#include "gui/widgets/RedButton.h"
 
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
@@ -49,7 +49,7 @@ struct Bench {
         named(new QRadioButton(&form), "RadioButton_AcquisitionEnContinu");
         commanded = named(new QRadioButton(&form), "RadioButton_AcquisitionCommandee");
         logBox = named(new QCheckBox(&form), "CheckBox_AcquisitionDans1Fichier");
-        named(new TBoutonRouge(&form), "BoutonRouge");
+        named(new RedButton(&form), "BoutonRouge");
         named(new QLabel(&form), "Label_Datation");
         named(new QLabel(&form), "Label_ValeurBrute");
         chart = named(new QCustomPlot(&form), "Chart");
@@ -75,7 +75,7 @@ struct Bench {
     }
 
     SharedState state;
-    TSerialLink link;
+    SerialLink link;
     QWidget form;
     QRadioButton* commanded = nullptr;
     QCheckBox* logBox = nullptr;

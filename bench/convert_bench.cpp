@@ -10,9 +10,9 @@
 
 #include "process_memory.h"
 
-#include "app/SharedTypes.h"
-#include "data/Converter.h"
-#include "data/RawFormat.h"
+#include "core/protocol/SessionTypes.h"
+#include "core/files/Converter.h"
+#include "core/files/RawFormat.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -4,13 +4,13 @@
 //
 //   1. processor time used by an open, idle link over 10 s;
 //   2. hand-over latency of acquisition packets at 100 a second, from the
-//      write of a packet's last byte to OnPacket on the GUI thread;
+//      write of a packet's last byte to packetReceived on the GUI thread;
 //   3. the highest sustained rate of dump packets, as a multiple of the
 //      instrument's line rate (460800 baud = 46080 bytes/s), with no packet
 //      lost: the writer never blocks (a real UART would overrun) and every
 //      packet arrives whole and in order.
 
-#include "link/SerialLink.h"
+#include "core/link/SerialLink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -97,10 +97,10 @@ void runUntil(const std::function<bool()>& done, int ms)
 
 void idleProcessorTime(Pty& pty, int seconds)
 {
-    TSerialLink link;
+    SerialLink link;
     link.setDevice(pty.device);
     link.setFraming(AcquisitionFraming());
-    link.OpenPort();
+    link.open();
     runFor(200);
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
@@ -108,29 +108,28 @@ void idleProcessorTime(Pty& pty, int seconds)
     runFor(seconds * 1000);
     const double used = cpuSeconds() - cpu0;
     const double elapsed = wall.elapsed() / 1000.0;
-    link.ClosePort();
+    link.close();
     std::printf("idle open link: %.1f ms of processor time over %.1f s (%.3f %% of one core)\n", used * 1000, elapsed,
                 100.0 * used / elapsed);
 }
 
 void latency(Pty& pty, int count)
 {
-    TSerialLink link;
+    SerialLink link;
     link.setDevice(pty.device);
     link.setFraming(AcquisitionFraming());
     std::vector<Clock::time_point> sent(static_cast<std::size_t>(count));
     std::vector<double> delays;
     delays.reserve(std::size_t(count));
     std::mutex m;
-    link.OnPacket = [&](TSerialLink* l) {
+    QObject::connect(&link, &SerialLink::packetReceived, [&](const QByteArray& p) {
         const Clock::time_point now = Clock::now();
-        const QByteArray p = l->CurrentPacket();
         const int seq = int(quint8(p[0])) << 16 | int(quint8(p[1])) << 8 | quint8(p[2]);
         std::lock_guard<std::mutex> lock(m);
         if (seq < count)
             delays.push_back(std::chrono::duration<double, std::milli>(now - sent[std::size_t(seq)]).count());
-    };
-    link.OpenPort();
+    });
+    link.open();
     runFor(100);
 
     std::atomic<bool> finished{false};
@@ -156,7 +155,7 @@ void latency(Pty& pty, int count)
         return finished && int(delays.size()) == count;
     }, count * 10 + 5000);
     writer.join();
-    link.ClosePort();
+    link.close();
 
     std::sort(delays.begin(), delays.end());
     if (delays.empty()) {
@@ -211,7 +210,7 @@ struct RateResult {
 RateResult sendDump(Pty& pty, double rate, int packets)
 {
     constexpr qsizetype WirePacket = 1206;
-    TSerialLink link;
+    SerialLink link;
     link.setDevice(pty.device);
     link.setFraming(DumpFraming());
     RateResult result;
@@ -220,9 +219,9 @@ RateResult sendDump(Pty& pty, double rate, int packets)
     lags.reserve(static_cast<std::size_t>(packets));
     std::mutex m;
     int expected = 0;
-    link.OnPacket = [&](TSerialLink* l) {
+    QObject::connect(&link, &SerialLink::packetReceived, [&](const QByteArray& p) {
         const Clock::time_point now = Clock::now();
-        if (l->CurrentPacket() != dumpPayload(expected))
+        if (p != dumpPayload(expected))
             ++result.wrong;
         {
             std::lock_guard<std::mutex> lock(m);
@@ -230,8 +229,8 @@ RateResult sendDump(Pty& pty, double rate, int packets)
         }
         ++expected;
         ++result.delivered;
-    };
-    link.OpenPort();
+    });
+    link.open();
     runFor(50);
 
     QByteArray wire;
@@ -284,7 +283,7 @@ RateResult sendDump(Pty& pty, double rate, int packets)
     });
     runUntil([&] { return finished && result.delivered == packets; }, 120000);
     writer.join();
-    link.ClosePort();
+    link.close();
     tcflush(pty.slave, TCIOFLUSH);
     std::sort(lags.begin(), lags.end());
     if (!lags.empty()) {

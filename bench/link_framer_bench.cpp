@@ -1,7 +1,7 @@
 // Framing speed alone, in memory: a full memory dump (8389 packets) fed in
 // reads of various sizes, and acquisition readings.
 
-#include "link/Framer.h"
+#include "core/link/Framer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,12 +4,12 @@
 // time stamps of the log), the process's memory at the start and the end, and
 // the processor time used. Run: bench_soak [--seconds N]
 
-#include "app/FormBase.h"
-#include "common/SimProcess.h"
-#include "instrument/ChartFeed.h"
-#include "instrument/LiveAcquisition.h"
+#include "gui/MainWindow.h"
+#include "support/SimProcess.h"
+#include "gui/pages/ChartFeed.h"
+#include "gui/pages/LiveAcquisition.h"
 #include "process_memory.h"
-#include "widgets/BoutonRouge.h"
+#include "gui/widgets/RedButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     QDir::setCurrent(dir.path());
     const QString logPath = dir.filePath(QStringLiteral("soak.csv"));
 
-    TForm_Base form;
+    MainWindow form;
     QStringList errors;
     form.showError = [&](const QString& m) { errors << m; };
     form.acquisition().showError = [&](const QString&, const QString& m) { errors << m; };
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     form.show();
 
     form.control<QPushButton>("BitBtn_Connexion")->click();
-    if (!waitFor([&] { return form.state().SessionMode == ModeIdle &&
+    if (!waitFor([&] { return form.state().SessionMode == SessionMode::Idle &&
                               form.control<QLabel>("Label_Commentaire")->text().startsWith("Photom"); },
                  10000)) {
         std::fprintf(stderr, "no connection\n");

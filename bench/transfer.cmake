@@ -4,8 +4,7 @@
 # Run: bench_transfer [--records N] [--fast]
 if(UNIX AND TARGET kavorn-sim)
   add_executable(bench_transfer ${CMAKE_CURRENT_LIST_DIR}/transfer_bench_posix.cpp)
-  target_include_directories(bench_transfer PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(bench_transfer PRIVATE kavorn_gui Qt6::Test)
+  target_link_libraries(bench_transfer PRIVATE kavorn_gui kavorn_test_support Qt6::Test)
   target_compile_definitions(bench_transfer PRIVATE KAVORN_SIM_PATH="$<TARGET_FILE:kavorn-sim>")
   add_dependencies(bench_transfer kavorn-sim)
 endif()

@@ -9,10 +9,10 @@
 // percent; and the processor time (user + system) of this process, all its
 // threads, over the same span.
 
-#include "app/FormBase.h"
-#include "common/SimProcess.h"
-#include "instrument/MemoryTransfer.h"
-#include "instrument/TransferAccounting.h"
+#include "gui/MainWindow.h"
+#include "support/SimProcess.h"
+#include "gui/pages/MemoryTransfer.h"
+#include "core/session/TransferAccounting.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -71,11 +71,11 @@ int main(int argc, char** argv)
     const QByteArray dumped = dumpFile.readAll();
 
     qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
-    TForm_Base form;
+    MainWindow form;
     QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
     QElapsedTimer wait;
     wait.start();
-    while (!sim.logLines().contains("$C?\\r\\n") || form.state().SessionMode != ModeIdle) {
+    while (!sim.logLines().contains("$C?\\r\\n") || form.state().SessionMode != SessionMode::Idle) {
         if (wait.hasExpired(15000)) {
             std::fprintf(stderr, "no connection to the simulator\n");
             return 1;
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
-    while (form.state().SessionMode != ModeIdle)
+    while (form.state().SessionMode != SessionMode::Idle)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);  // sleeps until an event
     const double seconds = clock.nsecsElapsed() / 1e9;
     const double cpu = CpuSeconds() - cpu0;

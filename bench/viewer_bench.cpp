@@ -7,9 +7,9 @@
 //   bench_viewer                 all layouts
 //   bench_viewer one|several     a single layout, in this process
 
-#include "app/SharedTypes.h"
-#include "viewer/FormVisu.h"
-#include "viewer/SequenceStore.h"
+#include "core/protocol/SessionTypes.h"
+#include "gui/viewer/ViewerWindow.h"
+#include "core/files/SequenceStore.h"
 #include "process_memory.h"
 
 #include <QApplication>
@@ -108,7 +108,7 @@ int runLayout(const QString& layout)
     const int largest = writeFullMemory(path, weights);
     const qint64 fileBytes = QFileInfo(path).size();
 
-    TForm_Visu form;
+    ViewerWindow form;
     form.ReportError = [](QWidget*, const QString&, const QString& text) {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     };

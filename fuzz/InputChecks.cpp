@@ -1,13 +1,13 @@
 #include "InputChecks.h"
 
-#include "app/SharedTypes.h"
-#include "data/Converter.h"
-#include "data/RawFormat.h"
-#include "instrument/ConfigurationCommand.h"
-#include "instrument/ConfigurationReply.h"
-#include "instrument/TimeTexts.h"
-#include "link/Framer.h"
-#include "viewer/SequenceStore.h"
+#include "core/protocol/SessionTypes.h"
+#include "core/files/Converter.h"
+#include "core/files/RawFormat.h"
+#include "core/protocol/ConfigurationCommand.h"
+#include "core/protocol/ConfigurationReply.h"
+#include "core/protocol/TimeTexts.h"
+#include "core/link/Framer.h"
+#include "core/files/SequenceStore.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -11,8 +11,8 @@
 // be converted (the other files are converted all the same), 2 for a usage
 // error.
 
-#include "data/Converter.h"
-#include "data/TextHelpers.h"
+#include "core/files/Converter.h"
+#include "core/files/TextHelpers.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,10 +1,10 @@
 // Connecting to the simulated instrument on a pseudo-terminal, the way the
 // user does it: one click, the probing finds it, the configuration shows.
 
-#include "app/FormBase.h"
-#include "common/SilentPty_posix.h"
-#include "common/SimProcess.h"
-#include "link/SerialLink.h"
+#include "gui/MainWindow.h"
+#include "support/SilentPty_posix.h"
+#include "support/SimProcess.h"
+#include "core/link/SerialLink.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -31,7 +31,7 @@ private slots:
         // The port that never answers is listed first.
         qputenv("KAVORN_EXTRA_PORTS", (silent.path() + QDir::listSeparator() + sim.devicePath()).toLocal8Bit());
 
-        TForm_Base form;
+        MainWindow form;
         QStringList errors;
         form.showError = [&](const QString& m) { errors << m; };
         auto* button = form.control<QPushButton>("BitBtn_Connexion");
@@ -62,7 +62,7 @@ private slots:
         test::SimProcess sim;
         QVERIFY2(sim.start(), qPrintable(sim.error()));
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
-        TForm_Base form;
+        MainWindow form;
         form.showError = [](const QString& m) { QFAIL(qPrintable(m)); };
         QElapsedTimer clock;
         clock.start();
@@ -73,8 +73,8 @@ private slots:
         // A second connection after a disconnection goes through probing again.
         QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
         QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
-        QCOMPARE(form.state().SessionMode, ModeConnecting);
-        QTRY_COMPARE_WITH_TIMEOUT(form.state().SessionMode, ModeIdle, 10000);
+        QCOMPARE(form.state().SessionMode, SessionMode::Connecting);
+        QTRY_COMPARE_WITH_TIMEOUT(form.state().SessionMode, SessionMode::Idle, 10000);
         QVERIFY(sim.waitForLog(QStringLiteral("$C?\\r\\n"), 5000, 2));
     }
 

@@ -3,10 +3,10 @@
 // tiny writes, a configuration reply that makes no sense. Nothing may crash
 // or freeze, and nothing the instrument sent may be lost silently.
 
-#include "app/FormBase.h"
-#include "common/SimProcess.h"
-#include "instrument/MemoryTransfer.h"
-#include "link/SerialLink.h"
+#include "gui/MainWindow.h"
+#include "support/SimProcess.h"
+#include "gui/pages/MemoryTransfer.h"
+#include "core/link/SerialLink.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -23,24 +23,24 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool connectTo(TForm_Base& form, test::SimProcess& sim)
+bool connectTo(MainWindow& form, test::SimProcess& sim)
 {
     qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
     QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
-    return QTest::qWaitFor([&] { return form.state().SessionMode == ModeIdle &&
+    return QTest::qWaitFor([&] { return form.state().SessionMode == SessionMode::Idle &&
                                         form.control<QLabel>("Label_Commentaire")->text().startsWith("Photom"); },
                            10000);
 }
 
 // Sends every message the window would show into `errors` instead.
-void collectErrors(TForm_Base& form, QStringList& errors)
+void collectErrors(MainWindow& form, QStringList& errors)
 {
     form.showError = [&](const QString& m) { errors << m; };
     form.transfer().showError = [&](const QString&, const QString& m) { errors << m; };
 }
 
 // Chooses the transfer file and starts the transfer.
-void startTransfer(TForm_Base& form, const QString& path)
+void startTransfer(MainWindow& form, const QString& path)
 {
     form.transfer().chooseSaveFile = [path](const QString&) { return path; };
     QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
@@ -66,7 +66,7 @@ private slots:
         const QString memory = sim.filePath(QStringLiteral("memory.dat"));
         QVERIFY2(sim.start({"--records", "3000", "--hangup-after", "4", "--fast", "--save-memory", memory}),
                  qPrintable(sim.error()));
-        TForm_Base form;
+        MainWindow form;
         QStringList errors;
         collectErrors(form, errors);
         QVERIFY(connectTo(form, sim));
@@ -100,7 +100,7 @@ private slots:
         const QString memory = sim.filePath(QStringLiteral("memory.dat"));
         QVERIFY2(sim.start({"--records", "2500", "--noise", "--tiny-writes", "--fast", "--save-memory", memory}),
                  qPrintable(sim.error()));
-        TForm_Base form;
+        MainWindow form;
         QStringList errors;
         collectErrors(form, errors);
         QVERIFY(connectTo(form, sim));
@@ -114,7 +114,7 @@ private slots:
 
         // Read the configuration again through the noise.
         QTest::mouseClick(form.control<QToolButton>("SpeedButton_LireConfiguration"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form.state().SessionMode, ModeIdle, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.state().SessionMode, SessionMode::Idle, 10000);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     }
 
@@ -125,7 +125,7 @@ private slots:
         test::SimProcess sim;
         QVERIFY2(sim.start({"--bad-config"}), qPrintable(sim.error()));
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
-        TForm_Base form;
+        MainWindow form;
         form.showError = [](const QString&) {};
         QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
         auto* comment = form.control<QLabel>("Label_Commentaire");

@@ -3,16 +3,16 @@
 // take live readings with the log on, transfer the memory, convert it, view
 // it, erase the instrument, disconnect.
 
-#include "app/FormBase.h"
-#include "common/SimProcess.h"
-#include "data/ConversionPanel.h"
-#include "instrument/LiveAcquisition.h"
-#include "instrument/MemoryTransfer.h"
-#include "instrument/WindowEditor.h"
-#include "link/SerialLink.h"
-#include "viewer/FormVisu.h"
-#include "viewer/SequenceStore.h"
-#include "widgets/BoutonRouge.h"
+#include "gui/MainWindow.h"
+#include "support/SimProcess.h"
+#include "gui/pages/ConversionPanel.h"
+#include "gui/pages/LiveAcquisition.h"
+#include "gui/pages/MemoryTransfer.h"
+#include "gui/pages/WindowEditor.h"
+#include "core/link/SerialLink.h"
+#include "gui/viewer/ViewerWindow.h"
+#include "core/files/SequenceStore.h"
+#include "gui/widgets/RedButton.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -81,7 +81,7 @@ private slots:
                  qPrintable(sim.error()));
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
 
-        TForm_Base form;
+        MainWindow form;
         QStringList errors;
         auto collect = [&](const QString&, const QString& text) { errors << text; };
         form.showError = [&](const QString& text) { errors << text; };
@@ -126,13 +126,13 @@ private slots:
         const QString logPath = sim.filePath(QStringLiteral("lecture.csv"));
         form.acquisition().chooseLogFile = [&] { return logPath; };
         QTest::mouseClick(form.control<QRadioButton>("RadioButton_AcquisitionEnContinu"), Qt::LeftButton);
-        QTest::mouseClick(form.control<TBoutonRouge>("BoutonRouge"), Qt::LeftButton);
+        QTest::mouseClick(form.control<RedButton>("BoutonRouge"), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Z\\r\\n")));
         QTest::mouseClick(form.control<QRadioButton>("RadioButton_AcquisitionCommandee"), Qt::LeftButton);
         QTest::mouseClick(form.control<QCheckBox>("CheckBox_AcquisitionDans1Fichier"), Qt::LeftButton);
         QVERIFY(form.state().LiveLogOpen);
         QTest::qWait(2000);
-        QTest::mouseClick(form.control<TBoutonRouge>("BoutonRouge"), Qt::LeftButton);  // "$A" ends the stream
+        QTest::mouseClick(form.control<RedButton>("BoutonRouge"), Qt::LeftButton);  // "$A" ends the stream
         QVERIFY(sim.waitForLog(QStringLiteral("$A\\r\\n")));
         QTest::qWait(300);
         QTest::mouseClick(form.control<QCheckBox>("CheckBox_AcquisitionDans1Fichier"), Qt::LeftButton);
@@ -173,7 +173,7 @@ private slots:
 
         // View it: as many sequences as the memory holds, the first one whole.
         QTest::mouseClick(view, Qt::LeftButton);
-        TForm_Visu& visu = form.Form_Visu();
+        ViewerWindow& visu = form.Form_Visu();
         QVERIFY(visu.isVisible());
         QCOMPARE(visu.ConvertedFileName, csv);
         const RawCounts counts = countRaw(expected);

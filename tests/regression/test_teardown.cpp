@@ -3,8 +3,8 @@
 // own part is already destroyed (while its base class destructor sends the
 // last events) is reported and fails these tests.
 
-#include "instrument/ChartFeed.h"
-#include "viewer/FormVisu.h"
+#include "gui/pages/ChartFeed.h"
+#include "gui/viewer/ViewerWindow.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -64,7 +64,7 @@ private slots:
 
     void viewerDestroyedWhileTypingInTheSequenceBox()
     {
-        auto form = std::make_unique<TForm_Visu>();
+        auto form = std::make_unique<ViewerWindow>();
         form->ReportError = [](QWidget*, const QString&, const QString&) {};
         form->show();
         form->activateWindow();

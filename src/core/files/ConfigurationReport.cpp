@@ -1,0 +1,54 @@
+#include "core/files/ConfigurationReport.h"
+
+#include "core/files/TextHelpers.h"
+#include "core/session/CommentLine.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace kavorn {
+
+QString ConfigurationReportFileName(qint32 instrumentNumber)
+{
+    return QStringLiteral("KAVORN") + ZeroPad(QString::number(instrumentNumber), 3) + QStringLiteral("_CONF.txt");
+}
+
+QByteArray ConfigurationReportContent(const ConfigurationReportTexts& texts)
+{
+    const QString lines[] = {
+        InstrumentCaption(texts.InstrumentNumber),
+        QStringLiteral("---------------------------"),
+        texts.Remaining,
+        QStringLiteral("Nombre d'enregistrements mémoire : ") + texts.RecordCount,
+        QStringLiteral("Jour des mesures : ") + texts.Day,
+        QStringLiteral("Heure de début des mesures : ") + texts.Start,
+        QStringLiteral("Durée des mesures : ") + texts.Duration,
+        texts.End,
+    };
+    QByteArray out;
+    for (const QString& line : lines) {
+        out += line.toUtf8();
+        out += "\r\n";
+    }
+    return out;
+}
+
+QString WriteReportFile(const QString& path, const QByteArray& content)
+{
+    QSaveFile file(path);
+    // A directory that forbids new files may still let an existing report be rewritten.
+    file.setDirectWriteFallback(true);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok)
+        ok = file.write(content) == content.size();
+    if (ok)
+        ok = file.commit();
+    if (ok)
+        return QString();
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    return QStringLiteral("Le rapport de configuration « %1 » n'a pas pu être écrit : %2")
+        .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(path)), reason);
+}
+
+}  // namespace kavorn

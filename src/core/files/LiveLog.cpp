@@ -1,0 +1,89 @@
+#include "core/files/LiveLog.h"
+
+#include <QDir>
+
+namespace kavorn {
+
+namespace {
+
+bool WriteAll(QFile& file, const QByteArray& bytes)
+{
+    return file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+void LiveLog::forget()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    m_open = false;
+    m_fileName.clear();
+}
+
+QString LiveLog::stopAfterWriteFailure()
+{
+    const QString name = QDir::toNativeSeparators(m_fileName);
+    const QString reason = m_file.errorString();
+    forget();
+    return QStringLiteral("L'écriture dans le fichier d'acquisition « %1 » a échoué (%2). "
+                          "L'enregistrement dans le fichier est arrêté ; les mesures restent "
+                          "affichées sur le graphique.")
+        .arg(name, reason);
+}
+
+QString LiveLog::open(const QString& path)
+{
+    QString previousError;
+    if (m_file.isOpen() || m_open)
+        previousError = close();
+
+    if (path.isEmpty())
+        return QStringLiteral("Aucun nom de fichier d'acquisition n'a été donné.");
+
+    m_file.setFileName(path);
+    m_file.unsetError();
+    // Binary mode: the lines carry their own CR LF on every platform.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        const QString reason = m_file.errorString();
+        return QStringLiteral("Impossible d'ouvrir le fichier d'acquisition « %1 » : %2")
+            .arg(QDir::toNativeSeparators(path), reason);
+    }
+    m_fileName = path;
+    if (!WriteAll(m_file, LiveLogHeaderLine()) || !m_file.flush())
+        return stopAfterWriteFailure();
+    m_open = true;
+    return previousError;
+}
+
+QString LiveLog::append(const AcquisitionReading& reading)
+{
+    if (!m_open)
+        return {};
+    if (!WriteAll(m_file, LiveLogReadingLine(reading)))
+        return stopAfterWriteFailure();
+    return {};
+}
+
+QString LiveLog::flush()
+{
+    if (!m_open)
+        return {};
+    if (!m_file.flush())
+        return stopAfterWriteFailure();
+    return {};
+}
+
+QString LiveLog::close()
+{
+    QString error;
+    if (m_file.isOpen() && !m_file.flush()) {
+        error = QStringLiteral("La fermeture du fichier d'acquisition « %1 » a échoué (%2) : "
+                               "les dernières mesures n'ont peut-être pas été enregistrées.")
+                    .arg(QDir::toNativeSeparators(m_fileName), m_file.errorString());
+    }
+    forget();
+    return error;
+}
+
+}  // namespace kavorn

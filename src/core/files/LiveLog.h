@@ -1,0 +1,48 @@
+#pragma once
+// The live log: a CSV text file ("Date;Light", then one "stamp;light" line per
+// reading, lines ended by CR LF) that readings are appended to while it is
+// open.
+//
+// Writes are buffered by the file; the owner calls flush about once a second
+// so that a crash loses at most a moment of readings. Every call that fails
+// leaves the log closed and returns a French message saying why; success
+// returns an empty text.
+
+#include "core/protocol/AcquisitionPacket.h"
+
+#include <QFile>
+#include <QString>
+
+namespace kavorn {
+
+class LiveLog {
+public:
+    LiveLog() = default;
+    LiveLog(const LiveLog&) = delete;
+    LiveLog& operator=(const LiveLog&) = delete;
+    ~LiveLog() { close(); }
+
+    // Opens `path` for appending (creating it when missing) and writes the
+    // header line. A log that is still open is closed first.
+    QString open(const QString& path);
+    // Appends one reading line when the log is open; does nothing otherwise.
+    QString append(const AcquisitionReading& reading);
+    // Pushes the buffered lines to the disk when the log is open.
+    QString flush();
+    // Flushes and closes the log when it is open; afterwards it is closed in
+    // every case.
+    QString close();
+
+    bool isOpen() const { return m_open; }
+    QString fileName() const { return m_fileName; }
+
+private:
+    void forget();
+    QString stopAfterWriteFailure();
+
+    QFile m_file;
+    QString m_fileName;
+    bool m_open = false;
+};
+
+}  // namespace kavorn

@@ -1,0 +1,345 @@
+#include "core/files/SequenceStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+namespace kavorn {
+
+namespace {
+
+// A converted measure line takes 17 bytes (7 + 1 + 7 + CR LF): a file of n
+// bytes holds at most about n / 17 measures.
+constexpr qint64 BytesPerMeasureLine = 17;
+constexpr qsizetype ReadBlockSize = 1 << 20;
+constexpr qsizetype MaxDigits = 9;  // keeps every value inside 32 bits
+constexpr qsizetype ShownTextLength = 80;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads one unsigned decimal number of 1 to MaxDigits digits at p.
+bool readNumber(const char*& p, const char* end, qint32& value)
+{
+    const char* start = p;
+    qint32 v = 0;
+    while (p < end && isDigit(*p)) {
+        if (p - start == MaxDigits)
+            return false;
+        v = v * 10 + (*p - '0');
+        ++p;
+    }
+    if (p == start)
+        return false;
+    value = v;
+    return true;
+}
+
+bool readSevenDigits(const char* p, qint32& value)
+{
+    qint32 v = 0;
+    for (int i = 0; i < 7; ++i) {
+        const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned('0');
+        if (digit > 9)
+            return false;
+        v = v * 10 + static_cast<qint32>(digit);
+    }
+    value = v;
+    return true;
+}
+
+// stamp ";" light, then nothing but blanks.
+bool parseMeasure(const char* p, const char* end, qint32& stamp, qint32& light)
+{
+    if (!readNumber(p, end, stamp))
+        return false;
+    if (p == end || *p != ';')
+        return false;
+    ++p;
+    if (!readNumber(p, end, light))
+        return false;
+    while (p < end && isBlank(*p))
+        ++p;
+    return p == end;
+}
+
+QString shownText(QByteArrayView text)
+{
+    if (text.size() <= ShownTextLength)
+        return QString::fromUtf8(text);
+    return QString::fromUtf8(text.first(ShownTextLength)) + QChar(0x2026);
+}
+
+}  // namespace
+
+QString invalidLineMessage(qint64 lineNumber, QByteArrayView text)
+{
+    return QStringLiteral("Ligne %1 : « %2 » n'est pas une mesure valide.")
+        .arg(lineNumber)
+        .arg(shownText(text));
+}
+
+// ---------------------------------------------------------------------------
+
+const SequenceInfo* SequenceStore::find(int number) const
+{
+    for (const SequenceInfo& s : Sequences)
+        if (s.Number == number)
+            return &s;
+    return nullptr;
+}
+
+std::span<const qint32> SequenceStore::stamps(const SequenceInfo& sequence) const
+{
+    return std::span<const qint32>(Stamps).subspan(sequence.First, sequence.Count);
+}
+
+std::span<const qint32> SequenceStore::lights(const SequenceInfo& sequence) const
+{
+    return std::span<const qint32>(Lights).subspan(sequence.First, sequence.Count);
+}
+
+qsizetype SequenceStore::measuresBeforeFirstHeader() const
+{
+    const SequenceInfo* s = find(0);
+    return s ? s->Count : 0;
+}
+
+qsizetype SequenceStore::bytesHeld() const
+{
+    return static_cast<qsizetype>((Stamps.capacity() + Lights.capacity()) * sizeof(qint32)
+                                  + Sequences.capacity() * sizeof(SequenceInfo));
+}
+
+// ---------------------------------------------------------------------------
+
+ConvertedCsvParser::ConvertedCsvParser(qint64 expectedBytes)
+{
+    if (expectedBytes > 0) {
+        const auto measures = static_cast<size_t>(expectedBytes / BytesPerMeasureLine + 1);
+        m_result.Store.Stamps.reserve(measures);
+        m_result.Store.Lights.reserve(measures);
+    }
+}
+
+SequenceInfo& ConvertedCsvParser::openSequence(int number, bool hasHeader)
+{
+    SequenceInfo s;
+    s.Number = number;
+    s.HasHeader = hasHeader;
+    s.First = m_result.Store.measureCount();
+    m_result.Store.Sequences.push_back(std::move(s));
+    return m_result.Store.Sequences.back();
+}
+
+void ConvertedCsvParser::fail(const char* begin, const char* end, const QString& message)
+{
+    m_result.status = LoadResult::InvalidLine;
+    m_result.ErrorLine = m_lineNumber;
+    m_result.ErrorText = QByteArray(begin, end - begin);
+    m_result.Message = message;
+    m_stopped = true;
+}
+
+void ConvertedCsvParser::handleLine(const char* begin, const char* end)
+{
+    ++m_lineNumber;
+    if (end > begin && end[-1] == '\r')
+        --end;
+
+    SequenceStore& store = m_result.Store;
+    if (m_headerLinesToCome > 0) {
+        // The three lines after "Time : ..." are the rest of the header,
+        // taken as they are.
+        SequenceInfo& s = store.Sequences.back();
+        QString line = QString::fromUtf8(begin, end - begin);
+        switch (m_headerLinesToCome--) {
+        case 3: s.DateLine = std::move(line); break;
+        case 2: s.LatitudeLine = std::move(line); break;
+        default: s.LongitudeLine = std::move(line); break;
+        }
+        return;
+    }
+
+    const char* p = begin;
+    while (p < end && isBlank(*p))
+        ++p;
+    if (p == end)
+        return;  // a blank line carries nothing
+
+    // Measure lines begin with a digit, header lines with a letter.
+    if (static_cast<unsigned char>(*begin) > '@') {
+        SequenceInfo& s = openSequence(++m_lastNumber, true);
+        s.TimeLine = QString::fromUtf8(begin, end - begin);
+        m_headerLinesToCome = 3;
+        return;
+    }
+
+    qint32 stamp = 0;
+    qint32 light = 0;
+    if (!parseMeasure(begin, end, stamp, light)) {
+        fail(begin, end, invalidLineMessage(m_lineNumber, QByteArrayView(begin, end - begin)));
+        return;
+    }
+    if (store.Sequences.empty())
+        openSequence(0, false);
+    store.Stamps.push_back(stamp);
+    store.Lights.push_back(light);
+    ++store.Sequences.back().Count;
+}
+
+bool ConvertedCsvParser::feed(const char* data, qsizetype size)
+{
+    const char* p = data;
+    const char* const end = data + size;
+
+    auto tooLong = [this](const char* begin, const char* stop) {
+        ++m_lineNumber;
+        fail(begin, stop,
+             QStringLiteral("Ligne %1 : ligne de plus de %2 caractères ; "
+                            "ce fichier n'est pas un fichier de données converties.")
+                 .arg(m_lineNumber)
+                 .arg(MaxLineLength));
+    };
+
+    if (!m_stopped && !m_partial.isEmpty() && p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const char* stop = nl ? nl : end;
+        m_partial.append(p, stop - p);
+        if (m_partial.size() > MaxLineLength) {
+            tooLong(m_partial.constData(), m_partial.constData() + ShownTextLength);
+        } else if (nl) {
+            handleLine(m_partial.constData(), m_partial.constData() + m_partial.size());
+            m_partial.resize(0);
+        }
+        p = nl ? nl + 1 : end;
+    }
+
+    SequenceStore& store = m_result.Store;
+    while (!m_stopped && p < end) {
+        // The usual line, "ddddddd;ddddddd" CR LF inside a sequence, is taken
+        // without searching for its end.
+        if (m_headerLinesToCome == 0 && end - p >= 17 && p[7] == ';' && p[15] == '\r' && p[16] == '\n'
+            && !store.Sequences.empty()) {
+            qint32 stamp = 0;
+            qint32 light = 0;
+            if (readSevenDigits(p, stamp) && readSevenDigits(p + 8, light)) {
+                store.Stamps.push_back(stamp);
+                store.Lights.push_back(light);
+                ++store.Sequences.back().Count;
+                ++m_lineNumber;
+                p += 17;
+                continue;
+            }
+        }
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const char* stop = nl ? nl : end;
+        if (stop - p > MaxLineLength) {
+            tooLong(p, p + ShownTextLength);
+            break;
+        }
+        if (!nl) {
+            m_partial.append(p, end - p);
+            break;
+        }
+        handleLine(p, nl);
+        p = nl + 1;
+    }
+    return !m_stopped;
+}
+
+LoadResult ConvertedCsvParser::finish(bool handleLastLine)
+{
+    if (handleLastLine && !m_stopped && !m_partial.isEmpty())
+        handleLine(m_partial.constData(), m_partial.constData() + m_partial.size());
+    m_partial.clear();
+
+    // Give back what the size estimate reserved beyond the measures read.
+    SequenceStore& store = m_result.Store;
+    if (store.Stamps.capacity() > store.Stamps.size() + store.Stamps.size() / 8 + 1024) {
+        store.Stamps.shrink_to_fit();
+        store.Lights.shrink_to_fit();
+    }
+    return std::move(m_result);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+LoadResult outOfMemory(qint64 bytes)
+{
+    LoadResult result;
+    result.status = LoadResult::OutOfMemory;
+    result.Message = QStringLiteral("Mémoire insuffisante pour charger ce fichier (%1 Mo).")
+                         .arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+    return result;
+}
+
+LoadResult readDevice(QIODevice& device)
+{
+    ConvertedCsvParser parser(device.isSequential() ? 0 : device.size() - device.pos());
+    std::unique_ptr<char[]> block(new char[ReadBlockSize]);
+    for (;;) {
+        const qint64 n = device.read(block.get(), ReadBlockSize);
+        if (n < 0) {
+            LoadResult result = parser.finish(false);
+            result.status = LoadResult::ReadFailed;
+            result.Message = QStringLiteral("Erreur de lecture : %1.").arg(device.errorString());
+            return result;
+        }
+        if (n == 0 || !parser.feed(block.get(), n))
+            break;
+    }
+    return parser.finish();
+}
+
+}  // namespace
+
+LoadResult loadConvertedCsv(QIODevice& device)
+{
+    try {
+        return readDevice(device);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(device.isSequential() ? device.pos() : device.size());
+    } catch (const std::length_error&) {
+        return outOfMemory(device.isSequential() ? device.pos() : device.size());
+    }
+}
+
+LoadResult parseConvertedCsv(QByteArrayView bytes)
+{
+    try {
+        ConvertedCsvParser parser(bytes.size());
+        parser.feed(bytes);
+        return parser.finish();
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(bytes.size());
+    } catch (const std::length_error&) {
+        return outOfMemory(bytes.size());
+    }
+}
+
+LoadResult loadConvertedCsv(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LoadResult result;
+        result.status = LoadResult::OpenFailed;
+        result.Message = QStringLiteral("Impossible d'ouvrir le fichier « %1 » : %2.")
+                             .arg(QDir::toNativeSeparators(path), file.errorString());
+        return result;
+    }
+    LoadResult result = loadConvertedCsv(file);
+    if (result.status == LoadResult::ReadFailed)
+        result.Message = QStringLiteral("Erreur de lecture du fichier « %1 » : %2.")
+                             .arg(QDir::toNativeSeparators(path), file.errorString());
+    return result;
+}
+
+}  // namespace kavorn

@@ -1,0 +1,55 @@
+#include "core/files/TextHelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kavorn {
+
+QString ZeroPad(const QString& text, int width)
+{
+    if (text.size() >= width)
+        return text;
+    return QString(width - text.size(), QLatin1Char('0')) + text;
+}
+
+QString TextAfterFirst(const QString& sep, const QString& s)
+{
+    const qsizetype at = s.indexOf(sep);
+    return at < 0 ? QString() : s.mid(at + sep.size());
+}
+
+QString TextAfterLast(const QString& sep, const QString& s)
+{
+    const qsizetype at = s.lastIndexOf(sep);
+    return at < 0 ? QString() : s.mid(at + sep.size());
+}
+
+QString TextBeforeFirst(const QString& sep, const QString& s)
+{
+    const qsizetype at = s.indexOf(sep);
+    return at < 0 ? QString() : s.left(at);
+}
+
+QString ConvertedPathFor(const QString& rawPath, const QString& outputDir)
+{
+    // QDir::fromNativeSeparators turns "\" into "/" on Windows only; on
+    // other systems "\" is an ordinary character of a file name.
+    const QFileInfo raw(QDir::fromNativeSeparators(rawPath));
+    const QString baseName = TextBeforeFirst(QStringLiteral("."), raw.fileName());
+    const QString folder = outputDir.isEmpty() ? raw.path() : QDir::fromNativeSeparators(outputDir);
+    QString path = folder;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return QDir::cleanPath(path + baseName + QStringLiteral(".csv"));
+}
+
+QString PrintableText(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return out;
+}
+
+}  // namespace kavorn

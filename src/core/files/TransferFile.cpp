@@ -1,0 +1,49 @@
+#include "core/files/TransferFile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kavorn {
+
+namespace {
+
+QString Explained(const QString& what, const QFileDevice& file)
+{
+    const QString detail = file.errorString();
+    return detail.isEmpty() ? what : what + QStringLiteral(" (") + detail + QStringLiteral(")");
+}
+
+}  // namespace
+
+TransferWriteResult WriteTransferFile(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty())
+        return {false, QStringLiteral("aucun nom de fichier n'a été choisi")};
+    if (QFileInfo(path).isDir())
+        return {false, QStringLiteral("ce nom est celui d'un dossier")};
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        const QString what = file.error() == QFileDevice::PermissionsError
+            ? QStringLiteral("accès refusé au dossier ou au fichier")
+            : QStringLiteral("le fichier ne peut pas être créé");
+        return {false, Explained(what, file)};
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const TransferWriteResult result{false, Explained(QStringLiteral("l'écriture a échoué (disque plein ?)"), file)};
+        file.cancelWriting();
+        return result;
+    }
+    if (!file.commit())
+        return {false, Explained(QStringLiteral("le fichier n'a pas pu être enregistré à sa place"), file)};
+    return {true, QString()};
+}
+
+QString WithDatExtension(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QStringLiteral(".dat");
+}
+
+}  // namespace kavorn

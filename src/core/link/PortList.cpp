@@ -1,0 +1,49 @@
+#include "core/link/PortList.h"
+
+#include <QDir>
+#include <QSerialPortInfo>
+
+namespace kavorn {
+
+QStringList ListSerialPorts(const QString& text)
+{
+    QStringList names;
+    if (text.isEmpty())
+        return names;
+    QString rest = text;
+    for (;;) {
+        const qsizetype comma = rest.indexOf(QLatin1Char(','));
+        if (comma < 0) {
+            names.append(rest);
+            break;
+        }
+        names.append(rest.left(comma));
+        rest = rest.mid(comma + 1);
+    }
+    return names;
+}
+
+QStringList ExtraPortPaths()
+{
+    const QString value = qEnvironmentVariable("KAVORN_EXTRA_PORTS");
+    QStringList paths;
+    for (const QString& path : value.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        // A comma would split the name in the port list.
+        if (!path.contains(QLatin1Char(',')))
+            paths.append(path);
+    }
+    return paths;
+}
+
+QString SerialPortNames()
+{
+    QStringList names;
+    if (qEnvironmentVariableIntValue("KAVORN_NO_SYSTEM_PORTS") == 0) {
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+            names.append(info.portName());
+    }
+    names.append(ExtraPortPaths());
+    return names.join(QLatin1Char(','));
+}
+
+}  // namespace kavorn

@@ -1,0 +1,59 @@
+#pragma once
+// Types and constants that every part of the application shares: the
+// session modes that route the instrument's replies, the memory size of the
+// instrument, and the byte strings that frame its packets.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace kavorn {
+
+// What the next packet from the instrument is taken for.
+enum class SessionMode : qint32 {
+    Idle = 0,
+    Connecting = 1,
+    Configuration = 2,
+    CommandedAcquisition = 4,
+    ContinuousAcquisition = 5,
+    MemoryTransfer = 6,
+};
+
+// Stages of a memory transfer (the value 1 is never used).
+enum class TransferStage : qint32 {
+    Receiving = 0,
+    AllReceived = 2,
+    Written = 3,
+};
+
+// Records the instrument's memory holds; 100 records make one second.
+inline constexpr qint32 RecordCapacity = 1677680;
+inline constexpr qint32 RecordsPerSecond = 100;
+
+// Hundredths of a second in a day: time stamps run from 0 to this minus one.
+inline constexpr qint32 StampsPerDay = 8640000;
+
+// 0xBBBBBB in the first field of a slot opens a sequence header.
+inline constexpr quint32 SequenceMarker = 0xBBBBBB;
+
+// Marker byte strings of the three framings.
+inline QByteArray AcquisitionMarker() { return QByteArray("\x96\x96\x96", 3); }
+inline QByteArray DumpStartMarker() { return QByteArray("\x96\x97\x98", 3); }
+inline QByteArray DumpStopMarker() { return QByteArray("\x9A\x9B\x9C", 3); }
+
+// The three values that tell the serial link how to cut packets.
+struct Framing {
+    QByteArray StartString;
+    QByteArray StopString;
+    qint32 PacketSize = 0;
+
+    bool operator==(const Framing&) const = default;
+};
+
+// Greeting and configuration replies: "#" body "%".
+inline Framing TextReplyFraming() { return {QByteArray("#"), QByteArray("%"), 0}; }
+// Live readings: 96 96 96 then exactly 6 bytes.
+inline Framing AcquisitionFraming() { return {AcquisitionMarker(), QByteArray(), 6}; }
+// Memory dump blocks: 96 97 98, payload, 9A 9B 9C.
+inline Framing DumpFraming() { return {DumpStartMarker(), DumpStopMarker(), 0}; }
+
+}  // namespace kavorn

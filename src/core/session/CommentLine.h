@@ -1,0 +1,47 @@
+#pragma once
+// The comment line of the connection panel, driven by a 500 ms tick: the
+// instrument number in purple, "La configuration a changé" in red while the
+// edited window is unwritten, "La configuration est OK" in green for a few
+// ticks after a write, "La mémoire est limitée" in red while the duration
+// does not fit the memory.
+
+#include <QtGlobal>
+
+#include <QString>
+
+namespace kavorn {
+
+enum class CommentColour { Purple, Red, Green };
+
+struct CommentText {
+    QString Caption;
+    CommentColour Colour = CommentColour::Purple;
+
+    bool operator==(const CommentText&) const = default;
+};
+
+// "Photomètre n°7": the number in decimal, no leading zeros.
+QString InstrumentCaption(qint32 instrumentNumber);
+
+// What the comment line follows between ticks.
+struct CommentState {
+    qint32 InstrumentNumber = 0;
+    // The measurement window on screen is the one last read or written.
+    bool ConfigurationUnchanged = false;
+    // The window duration fits the remaining recording time.
+    bool DurationFits = false;
+    // Ticks before the line returns to the instrument number; may go negative.
+    qint32 CommentCountdown = 0;
+};
+
+// One tick of the comment line. Reads and updates ConfigurationUnchanged,
+// DurationFits and CommentCountdown of `state` and returns what the line
+// shows after the tick (the last caption set in the tick):
+//  1. window changed: "La configuration a changé", countdown := 6;
+//     otherwise, countdown not 0: "La configuration est OK", countdown - 1;
+//  2. duration too long: "La mémoire est limitée", countdown - 1;
+//  3. countdown 0: DurationFits := true, the instrument number.
+// The countdown may go below zero (it then never meets 0 again by itself).
+CommentText CommentTick(CommentState& state);
+
+}  // namespace kavorn

@@ -1,0 +1,324 @@
+#include "core/session/InstrumentSession.h"
+
+#include "core/link/PortList.h"
+#include "core/link/SerialLink.h"
+#include "core/protocol/Commands.h"
+
+#include <QElapsedTimer>
+
+#include <exception>
+
+namespace kavorn {
+
+InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject* parent)
+    : QObject(parent), portNames(&SerialPortNames), m_link(std::make_unique<SerialLink>(std::move(ports)))
+{
+    // The line to the instrument: 460800 baud, 8 data bits, no parity, one
+    // stop bit, no flow control; greeting and replies framed by "#" and "%".
+    m_link->setObjectName(QStringLiteral("SerialLink"));
+    m_link->setSettings(PortSettings{});
+    m_link->setFraming(TextReplyFraming());
+    connect(m_link.get(), &SerialLink::packetReceived, this, &InstrumentSession::handlePacket);
+    connect(m_link.get(), &SerialLink::errorReported, this, &InstrumentSession::errorReported);
+    connect(m_link.get(), &SerialLink::portLost, this, &InstrumentSession::portLost);
+
+    m_routes.greeting = [this](const QByteArray& p) { handleGreeting(p); };
+    m_routes.configuration = [this](const QByteArray& p) { handleConfiguration(p); };
+    m_routes.acquisition = [this](const QByteArray& p) { handleReading(p); };
+    m_routes.dump = [this](const QByteArray& p) { handleDumpPacket(p); };
+
+    m_probeTimer = new QTimer(this);
+    m_probeTimer->setObjectName(QStringLiteral("Timer_Connexion"));
+        m_probeTimer->setInterval(ProbeIntervalMs);
+    connect(m_probeTimer, &QTimer::timeout, this, &InstrumentSession::probeNext);
+
+    m_eraseTimer = new QTimer(this);
+    m_eraseTimer->setObjectName(QStringLiteral("Timer_Memoire"));
+        m_eraseTimer->setInterval(EraseRereadMs);
+    m_eraseTimer->setSingleShot(true);
+    connect(m_eraseTimer, &QTimer::timeout, this, &InstrumentSession::readConfiguration);
+
+    m_stallTimer.setInterval(StallCheckIntervalMs);
+    connect(&m_stallTimer, &QTimer::timeout, this, &InstrumentSession::checkStall);
+    m_logFlushTimer.setInterval(LogFlushIntervalMs);
+    connect(&m_logFlushTimer, &QTimer::timeout, this, &InstrumentSession::flushLiveLog);
+
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    elapsed->start();
+    clock = [elapsed] { return elapsed->elapsed(); };
+}
+
+InstrumentSession::~InstrumentSession() = default;
+
+bool InstrumentSession::isPortOpen() const { return m_link->isOpen(); }
+
+QString InstrumentSession::portName() const { return m_link->device(); }
+
+qint32 InstrumentSession::remainingRecordingSeconds() const
+{
+    return m_lastReply ? RemainingRecordingSecondsFor(m_lastReply->MemoryRecordCount) : 0;
+}
+
+void InstrumentSession::setConnection(Connection connection)
+{
+    if (m_connection == connection)
+        return;
+    m_connection = connection;
+    emit connectionChanged(connection);
+}
+
+void InstrumentSession::exchange(SessionMode mode, const Framing& framing, const QByteArray& command)
+{
+    setMode(mode);
+    m_link->setFraming(framing);
+    m_link->send(command);
+}
+
+// --- Finding the instrument ------------------------------------------------
+
+void InstrumentSession::startSearch()
+{
+    listCandidates();
+    m_probeIndex = 1;
+    m_probePasses = 0;
+    m_link->setFraming(TextReplyFraming());
+    setMode(SessionMode::Connecting);
+    setConnection(Connection::Searching);
+    m_probeTimer->start();
+}
+
+void InstrumentSession::listCandidates()
+{
+    const QStringList names = ListSerialPorts(portNames());
+    m_candidates.clear();
+    m_probeIndex = 0;
+    for (const QString& name : names) {
+        // Full names: cutting them would open another port (COM1000 as COM100).
+        if (name.isEmpty())
+            continue;
+        try {
+            m_link->setDevice(name);
+            m_link->open();
+            m_link->close();
+            m_candidates.append(name);
+        } catch (const std::exception&) {
+            // Held by another program or gone: not a candidate this pass.
+        }
+    }
+    emit portsListed(names, int(m_candidates.size()));
+}
+
+void InstrumentSession::probeNext()
+{
+    if (m_probeIndex > 1) {
+        m_link->close();
+        // Closing hands over packets already received: if the greeting was
+        // among them (it stops the probing), this candidate is the instrument.
+        // Open it again and ask for the configuration, whose first request
+        // went to a closing port.
+        if (!m_probeTimer->isActive()) {
+            try {
+                m_link->open();
+                m_link->send(cmd::ConfigurationRequest);
+            } catch (const std::exception& e) {
+                emit errorReported(QString::fromUtf8(e.what()));
+            }
+            return;
+        }
+    }
+    emit probing(m_probeIndex);
+    if (m_probeIndex <= m_candidates.size()) {
+        try {
+            m_link->setDevice(m_candidates.at(m_probeIndex - 1));
+            m_link->open();
+            if (m_link->ctsAsserted())
+                m_link->send(cmd::Greeting);
+        } catch (const std::exception&) {
+            // This candidate cannot be probed; the next tick tries the next one.
+        }
+    } else {
+        m_probeTimer->stop();
+        listCandidates();
+        ++m_probePasses;
+        if (m_probePasses < MaxProbePasses) {
+            m_probeTimer->start();
+        } else {
+            setConnection(Connection::GivenUp);
+            emit searchGivenUp();
+        }
+    }
+    ++m_probeIndex;
+}
+
+void InstrumentSession::disconnect()
+{
+    if (m_link->isOpen()) {
+        m_link->send(cmd::Quit);
+        m_link->close();
+    }
+    m_probeTimer->stop();
+    setConnection(Connection::Disconnected);
+}
+
+// --- Exchanges ---------------------------------------------------------------
+
+void InstrumentSession::readConfiguration()
+{
+    exchange(SessionMode::Configuration, TextReplyFraming(), cmd::ConfigurationRequest);
+}
+
+QString InstrumentSession::writeConfiguration(const MeasurementWindowTexts& window, const QString& memoryField)
+{
+    m_link->setFraming(TextReplyFraming());
+    const QString problem = CheckConfigurationTexts(memoryField, window);
+    if (!problem.isEmpty())
+        return problem;
+    if (!m_link->isOpen())
+        return QStringLiteral("Le photomètre n'est pas connecté.");
+    m_link->send(ConfigurationCommand(instrumentNumber(), memoryField, window));
+    return {};
+}
+
+bool InstrumentSession::pressRedButton(bool commandedSelected, bool continuousSelected)
+{
+    const std::optional<RedButtonStep> step = RedButtonPress(commandedSelected, continuousSelected, m_mode);
+    if (!step)
+        return false;
+    exchange(step->Mode, step->LinkFraming, step->Command);
+    return true;
+}
+
+void InstrumentSession::awaitDump() { setMode(SessionMode::MemoryTransfer); }
+
+void InstrumentSession::startDump()
+{
+    m_transfer.Start(recordCount(), clock());
+    m_stallReported = false;
+    exchange(SessionMode::MemoryTransfer, DumpFraming(), cmd::TransferMemory);
+    m_stallTimer.start();
+}
+
+void InstrumentSession::abandonDump()
+{
+    if (!m_transfer.Receiving())
+        return;
+    m_transfer.EndReceiving();
+    m_stallTimer.stop();
+    // Late dump packets are no longer awaited; another exchange started
+    // meanwhile keeps its mode.
+    if (m_mode == SessionMode::MemoryTransfer)
+        setMode(SessionMode::Idle);
+}
+
+void InstrumentSession::eraseMemory(const std::function<bool()>& confirm)
+{
+    m_link->setFraming(TextReplyFraming());
+    if (confirm())
+        m_link->send(cmd::EraseMemory);
+    m_eraseTimer->start();
+}
+
+// --- Packets -----------------------------------------------------------------
+
+void InstrumentSession::handlePacket(const QByteArray& packet)
+{
+    try {
+        DispatchReply(m_mode, packet, m_routes);
+    } catch (const std::exception& e) {
+        // Told on a later turn of the event loop, never inside the delivery.
+        const QString message = QStringLiteral("Erreur pendant le traitement d'une réponse du photomètre : %1")
+                                    .arg(QString::fromLocal8Bit(e.what()));
+        QMetaObject::invokeMethod(this, [this, message] { emit errorReported(message); }, Qt::QueuedConnection);
+    }
+}
+
+void InstrumentSession::handleGreeting(const QByteArray& packet)
+{
+    if (packet.at(0) != '#')
+        return;
+    m_probeTimer->stop();
+    setConnection(Connection::Connected);
+    emit instrumentFound();
+    exchange(SessionMode::Configuration, TextReplyFraming(), cmd::ConfigurationRequest);
+}
+
+void InstrumentSession::handleConfiguration(const QByteArray& packet)
+{
+    // Every field is read before any is used, so that a garbled reply is not
+    // half applied; the next packet is then again taken for a reply.
+    const ConfigurationReplyDecoding decoded = DecodeConfigurationReply(packet);
+    if (!decoded.Reply) {
+        emit configurationRefused(decoded.Error);
+        return;
+    }
+    m_lastReply = decoded.Reply;
+    setMode(SessionMode::Idle);
+    emit configurationReceived(*m_lastReply);
+}
+
+void InstrumentSession::handleReading(const QByteArray& packet)
+{
+    const std::optional<AcquisitionReading> reading = DecodeAcquisitionPacket(packet);
+    if (!reading)
+        return;
+    emit readingReceived(*reading);
+    if (m_liveLog.isOpen()) {
+        const QString error = m_liveLog.append(*reading);
+        if (!error.isEmpty()) {
+            m_logFlushTimer.stop();
+            emit liveLogFailed(error);
+        }
+    }
+}
+
+void InstrumentSession::handleDumpPacket(const QByteArray& packet)
+{
+    const StoreOutcome outcome = m_transfer.Store(packet, clock());
+    if (outcome == StoreOutcome::Ignored)
+        return;
+    m_stallReported = false;
+    if (outcome != StoreOutcome::Stored) {
+        m_stallTimer.stop();
+        setMode(SessionMode::Idle);
+    }
+    emit dumpPacketHandled(outcome);
+}
+
+void InstrumentSession::checkStall()
+{
+    if (!m_transfer.Receiving()) {
+        m_stallTimer.stop();
+        return;
+    }
+    if (m_stallReported || !m_transfer.Stalled(clock()))
+        return;
+    m_stallReported = true;
+    emit dumpStalled();
+}
+
+// --- Live log ------------------------------------------------------------------
+
+QString InstrumentSession::openLiveLog(const QString& path)
+{
+    const QString error = m_liveLog.open(path);
+    if (m_liveLog.isOpen())
+        m_logFlushTimer.start();
+    return error;
+}
+
+QString InstrumentSession::closeLiveLog()
+{
+    m_logFlushTimer.stop();
+    return m_liveLog.close();
+}
+
+void InstrumentSession::flushLiveLog()
+{
+    const QString error = m_liveLog.flush();
+    if (!error.isEmpty()) {
+        m_logFlushTimer.stop();
+        emit liveLogFailed(error);
+    }
+}
+
+}  // namespace kavorn

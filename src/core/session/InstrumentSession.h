@@ -1,0 +1,176 @@
+#pragma once
+// InstrumentSession: the exchange with one instrument. It owns the serial
+// link and everything that says what the next packet is: the session mode,
+// the framing and the command, always set together by one call per exchange
+// (read or write the configuration, start or stop readings, dump, erase,
+// quit). It finds the instrument by probing the serial ports, keeps the last
+// configuration reply, the accounting of a memory dump and the live log, and
+// tells what happens through signals. It needs no window: the main window
+// and the command line both drive the instrument through it.
+
+#include "core/files/LiveLog.h"
+#include "core/link/Port.h"
+#include "core/protocol/AcquisitionPacket.h"
+#include "core/protocol/ConfigurationCommand.h"
+#include "core/protocol/ConfigurationReply.h"
+#include "core/protocol/SessionTypes.h"
+#include "core/session/ReplyDispatch.h"
+#include "core/session/TransferAccounting.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kavorn {
+
+class SerialLink;
+
+class InstrumentSession : public QObject {
+    Q_OBJECT
+public:
+    enum class Connection {
+        Disconnected,  // nothing asked yet, or the user disconnected
+        Searching,     // probing the ports one per tick
+        Connected,     // an instrument answered (its port may since have gone)
+        GivenUp,       // every port was probed MaxProbePasses times without answer
+    };
+    Q_ENUM(Connection)
+
+    // Passes over the candidate ports before the search gives up.
+    static constexpr int MaxProbePasses = 20;
+    static constexpr int ProbeIntervalMs = 500;
+    // The status is read again this long after an erase.
+    static constexpr int EraseRereadMs = 3000;
+    // Buffered log lines reach the disk at least this often.
+    static constexpr int LogFlushIntervalMs = 1000;
+    static constexpr int StallCheckIntervalMs = 500;
+
+    // Talks through the system's serial ports, or through `ports` (tests pass
+    // an in-memory line).
+    explicit InstrumentSession(std::shared_ptr<PortFactory> ports = nullptr, QObject* parent = nullptr);
+    ~InstrumentSession() override;
+
+    SessionMode mode() const { return m_mode; }
+    Connection connection() const { return m_connection; }
+    bool isPortOpen() const;
+    // The port probed or connected last.
+    QString portName() const;
+
+    // --- Finding the instrument -------------------------------------------
+    // The ports to probe, comma-separated (the system's, then
+    // KAVORN_EXTRA_PORTS); replaceable in tests.
+    std::function<QString()> portNames;
+    // Lists the ports that open, then probes one every ProbeIntervalMs.
+    void startSearch();
+    // One probing tick: closes the previous candidate, opens the next and, if
+    // its CTS line is on, sends the greeting.
+    void probeNext();
+    // Says goodbye ("$Q") and closes the port; stops any search.
+    void disconnect();
+    QStringList candidates() const { return m_candidates; }
+    int probePasses() const { return m_probePasses; }
+
+    // --- Exchanges --------------------------------------------------------
+    // "$C?": the reply arrives as configurationReceived or configurationRefused.
+    void readConfiguration();
+    // Checks the texts and sends the configuration command. Returns an empty
+    // text when sent, or a French sentence saying why nothing was sent.
+    QString writeConfiguration(const MeasurementWindowTexts& window,
+                               const QString& memoryField = QString::fromLatin1(DefaultMemoryField));
+    // One press of the red button for the chosen acquisition kind: "$A", or
+    // "$Z" to start a stream and "$A" to stop it. False when no kind is chosen.
+    bool pressRedButton(bool commandedSelected, bool continuousSelected);
+    // Takes the next packets for dump packets, before a dump is started
+    // (they are dropped until then).
+    void awaitDump();
+    // "$T": receives the memory of the last reply's record count.
+    void startDump();
+    // Gives up the rest of a stalled dump; the image received is kept.
+    void abandonDump();
+    // Asks `confirm`, sends "$E" when it agrees, and in every case reads the
+    // status again EraseRereadMs later.
+    void eraseMemory(const std::function<bool()>& confirm);
+
+    // --- What the instrument said -----------------------------------------
+    const std::optional<ConfigurationReply>& lastConfiguration() const { return m_lastReply; }
+    qint32 instrumentNumber() const { return m_lastReply ? m_lastReply->InstrumentNumber : 0; }
+    qint32 recordCount() const { return m_lastReply ? m_lastReply->MemoryRecordCount : 0; }
+    qint32 remainingRecordingSeconds() const;
+
+    // --- Memory dump ------------------------------------------------------
+    const TransferAccounting& transfer() const { return m_transfer; }
+    TransferAccounting& transfer() { return m_transfer; }
+    // Milliseconds of a monotonic clock; replaceable in tests.
+    std::function<qint64()> clock;
+
+    // --- Live log ---------------------------------------------------------
+    // Opens the log (readings are appended to it as they arrive). Returns an
+    // empty text, or a French sentence; the log is then closed.
+    QString openLiveLog(const QString& path);
+    QString closeLiveLog();
+    bool isLiveLogOpen() const { return m_liveLog.isOpen(); }
+
+signals:
+    void connectionChanged(InstrumentSession::Connection connection);
+    // The port list of a search pass: every name, and how many opened.
+    void portsListed(const QStringList& names, int candidateCount);
+    // The candidate `index` (1-based) is being probed.
+    void probing(int index);
+    // An instrument answered the greeting; its configuration is asked for.
+    void instrumentFound();
+    void searchGivenUp();
+    // A packet arrived where a configuration reply was awaited.
+    void configurationReceived(const ConfigurationReply& reply);
+    void configurationRefused(const QString& reason);
+    void readingReceived(const AcquisitionReading& reading);
+    // A dump packet was handled (Stored, Completed or Overflow).
+    void dumpPacketHandled(StoreOutcome outcome);
+    // No dump packet for TransferStallMs while receiving (once per stall).
+    void dumpStalled();
+    // The live log stopped after a failed write; the message says why.
+    void liveLogFailed(const QString& message);
+    // A failure the user must hear of, as a French sentence.
+    void errorReported(const QString& message);
+    // The port vanished while open; the link is closed.
+    void portLost();
+
+private:
+    void setMode(SessionMode mode) { m_mode = mode; }
+    void setConnection(Connection connection);
+    void exchange(SessionMode mode, const Framing& framing, const QByteArray& command);
+    void listCandidates();
+    void handlePacket(const QByteArray& packet);
+    void handleGreeting(const QByteArray& packet);
+    void handleConfiguration(const QByteArray& packet);
+    void handleReading(const QByteArray& packet);
+    void handleDumpPacket(const QByteArray& packet);
+    void checkStall();
+    void flushLiveLog();
+
+    std::unique_ptr<SerialLink> m_link;
+    SessionMode m_mode = SessionMode::Idle;
+    Connection m_connection = Connection::Disconnected;
+    ReplyHandlers m_routes;
+
+    QTimer* m_probeTimer;  // "Timer_Connexion"
+    QStringList m_candidates;  // ports that opened at the last listing
+    int m_probeIndex = 0;      // 1-based index of the candidate the next tick probes
+    int m_probePasses = 0;
+
+    std::optional<ConfigurationReply> m_lastReply;
+
+    TransferAccounting m_transfer;
+    QTimer m_stallTimer;
+    bool m_stallReported = false;
+    QTimer* m_eraseTimer;  // "Timer_Memoire"
+
+    LiveLog m_liveLog;
+    QTimer m_logFlushTimer;
+};
+
+}  // namespace kavorn

@@ -1,0 +1,48 @@
+#include "gui/ControlFactory.h"
+
+#include "gui/Look.h"
+
+namespace kavorn::controls {
+
+QLabel* label(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
+              const QFont& font, const QColor& colour, Qt::Alignment alignment)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(geometry);
+    l->setFont(font);
+    l->setAlignment(alignment);
+    look::setTextColor(l, colour);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
+                    const QFont& font)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(geometry);
+    b->setFont(font);
+    b->setAutoDefault(false);
+    return b;
+}
+
+Group group(QWidget* parent, const char* name, const QRect& geometry, const QString& title,
+            const QFont& font)
+{
+    // Height of the caption band above the client area, as the original
+    // layout counts it.
+    constexpr int captionHeight = 15;
+    constexpr int border = 2;
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    box->setFont(font);
+    auto* client = new QWidget(box);
+    client->setObjectName(QString::fromLatin1(name) + QStringLiteral("_Client"));
+    client->setGeometry(border, captionHeight, geometry.width() - 2 * border,
+                        geometry.height() - captionHeight - border);
+    return {box, client};
+}
+
+}  // namespace kavorn::controls

@@ -1,0 +1,519 @@
+#include "gui/viewer/ViewerWindow.h"
+
+#include "core/files/TimeAxis.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+namespace kavorn {
+
+namespace {
+
+const QString InitialDate = QStringLiteral("Date :");
+const QString InitialTime = QStringLiteral("Time :");
+const QString InitialLatitude = QStringLiteral("Latitude  :");
+const QString InitialLongitude = QStringLiteral("Longitude  :");
+const QString InitialSize = QStringLiteral("Size :");
+
+QString sizeText(qsizetype count)
+{
+    return QStringLiteral("Data : %1 measures").arg(count);
+}
+
+// The reload picture: the drawn one when the program carries it, else a
+// circular arrow drawn here.
+QPixmap reloadPicture()
+{
+    QPixmap stored(QStringLiteral(":/pictures/charger.png"));
+    if (!stored.isNull())
+        return stored.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor green(0, 128, 64);
+    p.setPen(QPen(green, 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const QRectF circle(6, 6, 20, 20);
+    p.drawArc(circle, 60 * 16, 290 * 16);
+    // Arrow head at the start of the arc (60 degrees, pointing along it).
+    QPainterPath head;
+    head.moveTo(27.5, 3.5);
+    head.lineTo(27.5, 13.5);
+    head.lineTo(18.0, 10.5);
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(green);
+    p.drawPath(head);
+    return picture;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TimeOfDayTicker::TimeOfDayTicker()
+{
+    setTimeFormat(QStringLiteral("%h:%m:%s.%z"));
+}
+
+QString TimeOfDayTicker::getTickLabel(double tick, const QLocale&, QChar, int)
+{
+    return timeOfDayText(tick);
+}
+
+void ClickableImage::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void ClickableImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton
+                       && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}
+
+// ---------------------------------------------------------------------------
+
+ViewerWindow::ViewerWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("Form_Visu"));
+    setWindowTitle(QStringLiteral("Visualisation des données"));
+    setGeometry(695, 197, 1004, 785);
+
+    ReportError = [](QWidget* owner, const QString& title, const QString& text) {
+        QMessageBox::warning(owner, title, text);
+    };
+    AskPngFileName = [](QWidget* owner, const QString& suggested) {
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("Exporter le graphique"), suggested,
+                                            QStringLiteral("Image PNG (*.png)"));
+    };
+
+    buildControls();
+    setupChart();
+}
+
+void ViewerWindow::buildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel_Menu = new QWidget(this);
+    Panel_Menu->setObjectName(QStringLiteral("Panel_Menu"));
+    Panel_Menu->setFixedHeight(36);
+    QFont panelFont = Panel_Menu->font();
+    panelFont.setPointSizeF(8);
+    Panel_Menu->setFont(panelFont);
+    layout->addWidget(Panel_Menu);
+
+    Image_Charger = new ClickableImage(Panel_Menu);
+    Image_Charger->setObjectName(QStringLiteral("Image_Charger"));
+    Image_Charger->setGeometry(8, 2, 32, 32);
+    Image_Charger->setPixmap(reloadPicture());
+    Image_Charger->setCursor(Qt::PointingHandCursor);
+    Image_Charger->setToolTip(QStringLiteral("Relire le fichier converti"));
+
+    auto label = [this](const char* name, int x, const QString& text) {
+        auto* l = new QLabel(text, Panel_Menu);
+        l->setObjectName(QString::fromLatin1(name));
+        l->move(x, 10);
+        l->adjustSize();
+        return l;
+    };
+    Label_Sequence = label("Label_Sequence", 61, QStringLiteral("Sequence :"));
+    QFont bold = Label_Sequence->font();
+    bold.setBold(true);
+    Label_Sequence->setFont(bold);
+    Label_Sequence->adjustSize();
+
+    ComboBox_Sequence = new QComboBox(Panel_Menu);
+    ComboBox_Sequence->setObjectName(QStringLiteral("ComboBox_Sequence"));
+    ComboBox_Sequence->setEditable(true);
+    ComboBox_Sequence->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox_Sequence->setGeometry(136, 6, 60, 24);
+
+    auto toolButton = [this](const char* name, int x, const QString& text, const QString& tip) {
+        auto* b = new QToolButton(Panel_Menu);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setGeometry(x, 6, 62, 24);
+        return b;
+    };
+    Button_VueComplete = toolButton("Button_VueComplete", 204, QStringLiteral("Tout voir"),
+                                    QStringLiteral("Revoir toute la séquence (ou double-clic sur le graphique)"));
+    Button_ExportPNG = toolButton("Button_ExportPNG", 270, QStringLiteral("PNG..."),
+                                  QStringLiteral("Enregistrer le graphique affiché en image PNG"));
+
+    Label_Date = label("Label_Date", 336, InitialDate);
+    Label_Time = label("Label_Time", 448, InitialTime);
+    Label_Latitude = label("Label_Latitude", 568, InitialLatitude);
+    Label_Longitude = label("Label_Longitude", 720, InitialLongitude);
+    Label_Size = label("Label_Size", 888, InitialSize);
+
+    Chart = new QCustomPlot(this);
+    Chart->setObjectName(QStringLiteral("Chart"));
+    layout->addWidget(Chart, 1);
+
+    connect(ComboBox_Sequence, &QComboBox::currentIndexChanged, this, &ViewerWindow::ComboBox_SequenceChange);
+    // Text typed in the box that names no sequence is put back to the one shown.
+    // The box alone is touched: the edit also finishes when the window, being
+    // destroyed, loses the focus, after this object's own part is gone.
+    QComboBox* const box = ComboBox_Sequence;
+    connect(box->lineEdit(), &QLineEdit::editingFinished, box, [box] {
+        const int index = box->currentIndex();
+        if (box->findText(box->currentText()) < 0)
+            box->setEditText(index >= 0 ? box->itemText(index) : QString());
+    });
+    connect(Image_Charger, &ClickableImage::clicked, this, &ViewerWindow::Image_ChargerClick);
+    connect(Button_VueComplete, &QToolButton::clicked, this, &ViewerWindow::Button_VueCompleteClick);
+    connect(Button_ExportPNG, &QToolButton::clicked, this, &ViewerWindow::Button_ExportPNGClick);
+}
+
+void ViewerWindow::setupChart()
+{
+    LineSerie = Chart->addGraph();
+    LineSerie->setObjectName(QStringLiteral("LineSerie"));
+    LineSerie->setPen(QPen(Qt::blue));
+    LineSerie->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDot, QPen(Qt::blue), QBrush(Qt::blue), 1));
+
+    QCPAxis* time = Chart->xAxis;
+    time->setTicker(QSharedPointer<TimeOfDayTicker>::create());
+    time->setTickLabelRotation(90);
+    time->setTickLabelPadding(5);
+
+    Chart->yAxis->setNumberFormat(QStringLiteral("g"));
+    Chart->yAxis->setNumberPrecision(10);
+
+    const QPen silver(QColor(192, 192, 192), 0, Qt::SolidLine);
+    for (QCPAxis* axis : {Chart->xAxis, Chart->yAxis}) {
+        axis->grid()->setPen(silver);
+        axis->grid()->setSubGridVisible(false);
+        axis->setSubTicks(false);
+    }
+
+    // Wheel zooms and dragging pans the time axis; the light axis follows
+    // the measures in view.
+    Chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    Chart->axisRect()->setRangeDrag(Qt::Horizontal);
+    Chart->axisRect()->setRangeZoom(Qt::Horizontal);
+    Chart->setNoAntialiasingOnDrag(true);
+    connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            &ViewerWindow::fitValueAxisToVisibleTimes);
+    connect(Chart, &QCustomPlot::mouseDoubleClick, this, &ViewerWindow::ShowWholeSequence);
+    connect(Chart, &QCustomPlot::beforeReplot, this, &ViewerWindow::updatePointMarkers);
+}
+
+// ---------------------------------------------------------------------------
+
+void ViewerWindow::reportError(const QString& text)
+{
+    if (ReportError)
+        ReportError(this, QStringLiteral("Visualisation des données"), text);
+}
+
+bool ViewerWindow::LoadConvertedFile()
+{
+    if (ConvertedFileName.isEmpty()) {
+        reportError(QStringLiteral("Aucun fichier de données converties à afficher : "
+                                   "faites d'abord une conversion."));
+        return false;
+    }
+
+    QFile file(ConvertedFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reportError(QStringLiteral("Impossible d'ouvrir le fichier « %1 » : %2.")
+                        .arg(QDir::toNativeSeparators(ConvertedFileName), file.errorString()));
+        return false;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Let go of the previous file's measures before reading the new ones.
+    m_store = SequenceStore();
+    clearChart();
+    m_points = QVector<QCPGraphData>();
+    m_shownSequence = -1;
+
+    LoadResult result = loadConvertedCsv(file);
+    m_store = std::move(result.Store);
+
+    fillSequenceList();
+    const SequenceInfo* first = m_store.find(1);
+    if (!first && !m_store.Sequences.empty())
+        first = &m_store.Sequences.front();
+    if (first)
+        ShowSequence(first->Number);
+    else
+        showNoSequence();
+    QApplication::restoreOverrideCursor();
+
+    if (result.ok())
+        return true;
+    QString text = result.Message;
+    if (result.status != LoadResult::InvalidLine)
+        text = QStringLiteral("Fichier « %1 » : %2").arg(QDir::toNativeSeparators(ConvertedFileName), text);
+    QString tail;
+    if (result.status == LoadResult::InvalidLine)
+        tail = QStringLiteral("Seules les mesures lues avant cette ligne sont affichées.");
+    else if (result.status == LoadResult::ReadFailed)
+        tail = QStringLiteral("Seules les mesures lues avant l'erreur sont affichées.");
+    reportError(tail.isEmpty() ? text : text + QLatin1Char('\n') + tail);
+    return false;
+}
+
+void ViewerWindow::fillSequenceList()
+{
+    const QSignalBlocker block(ComboBox_Sequence);
+    ComboBox_Sequence->clear();
+    ComboBox_Sequence->setEditText(QString());
+    for (const SequenceInfo& s : m_store.Sequences) {
+        ComboBox_Sequence->addItem(QString::number(s.Number), s.Number);
+        if (!s.HasHeader)
+            ComboBox_Sequence->setItemData(ComboBox_Sequence->count() - 1,
+                                           QStringLiteral("Mesures placées avant le premier en-tête du fichier"),
+                                           Qt::ToolTipRole);
+    }
+    ComboBox_Sequence->setCurrentIndex(-1);
+}
+
+void ViewerWindow::setHeaderLabels(const QString& date, const QString& time, const QString& latitude,
+                                 const QString& longitude)
+{
+    Label_Date->setText(date);
+    Label_Time->setText(time);
+    Label_Latitude->setText(latitude);
+    Label_Longitude->setText(longitude);
+    placeHeaderLabels();
+}
+
+void ViewerWindow::setSizeLabel(qsizetype count)
+{
+    Label_Size->setText(sizeText(count));
+    placeHeaderLabels();
+}
+
+void ViewerWindow::placeHeaderLabels()
+{
+    // Each label keeps its place on the row when its text fits there. Longer
+    // texts (a long sequence's size, unusual header lines) push the labels
+    // before them to the left, never over the buttons, so that each line is
+    // read whole.
+    constexpr int Gap = 6;
+    constexpr int FirstLeft = 336;
+    QLabel* const labels[] = {Label_Date, Label_Time, Label_Latitude, Label_Longitude, Label_Size};
+    constexpr int places[] = {336, 448, 568, 720, 888};
+    constexpr int count = 5;
+    int xs[count];
+    int limit = width() - 4;  // the panel spans the window
+    for (int i = count - 1; i >= 0; --i) {
+        labels[i]->adjustSize();
+        xs[i] = qMin(places[i], limit - labels[i]->width());
+        limit = xs[i] - Gap;
+    }
+    int left = FirstLeft;
+    for (int i = 0; i < count; ++i) {
+        xs[i] = qMax(xs[i], left);
+        labels[i]->move(xs[i], labels[i]->y());
+        left = xs[i] + labels[i]->width() + Gap;
+    }
+}
+
+void ViewerWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeHeaderLabels();
+}
+
+void ViewerWindow::clearChart()
+{
+    LineSerie->setData(QSharedPointer<QCPGraphDataContainer>::create());
+}
+
+void ViewerWindow::showNoSequence()
+{
+    setHeaderLabels(InitialDate, InitialTime, InitialLatitude, InitialLongitude);
+    setSizeLabel(0);
+    clearChart();
+    m_shownSequence = -1;
+    Chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+bool ViewerWindow::ShowSequence(int n)
+{
+    const SequenceInfo* s = m_store.find(n);
+    if (!s)
+        return false;
+
+    if (s->HasHeader)
+        setHeaderLabels(s->DateLine, s->TimeLine, s->LatitudeLine, s->LongitudeLine);
+    else
+        setHeaderLabels(InitialDate, QStringLiteral("Time : avant le premier en-tête"), InitialLatitude,
+                        InitialLongitude);
+    setSizeLabel(s->Count);
+
+    // The points are built in a buffer that the chart then shares. Taking
+    // the chart's share back first lets the buffer be rewritten in place, so
+    // showing a sequence allocates only when it is the largest shown so far.
+    clearChart();
+    try {
+        if (m_points.capacity() < s->Count) {
+            m_points = QVector<QCPGraphData>();
+            m_points.reserve(s->Count);
+        }
+        m_points.resize(s->Count);
+    } catch (const std::bad_alloc&) {
+        m_points = QVector<QCPGraphData>();
+        m_shownSequence = -1;
+        Chart->replot(QCustomPlot::rpQueuedReplot);
+        reportError(QStringLiteral("Mémoire insuffisante pour tracer les %1 mesures de la séquence %2.")
+                        .arg(s->Count)
+                        .arg(n));
+        return false;
+    }
+    const auto stamps = m_store.stamps(*s);
+    const auto lights = m_store.lights(*s);
+    QCPGraphData* out = m_points.data();
+    TimeKeyMaker keys;
+    bool sorted = true;
+    double previous = -std::numeric_limits<double>::infinity();
+    for (qsizetype k = 0; k < s->Count; ++k) {
+        const double key = keys.next(stamps[k]);
+        sorted = sorted && key >= previous;
+        previous = key;
+        out[k].key = key;
+        out[k].value = lights[k];
+    }
+    // Stamps that go back in time: the chart needs its points in time order.
+    if (!sorted)
+        std::sort(m_points.begin(), m_points.end(), qcpLessThanSortKey<QCPGraphData>);
+    auto data = QSharedPointer<QCPGraphDataContainer>::create();
+    data->set(m_points, true);
+    LineSerie->setData(data);
+
+    m_shownSequence = n;
+    {
+        const QSignalBlocker block(ComboBox_Sequence);
+        const int index = ComboBox_Sequence->findData(n);
+        if (index >= 0)
+            ComboBox_Sequence->setCurrentIndex(index);
+    }
+    ShowWholeSequence();
+    return true;
+}
+
+void ViewerWindow::ShowWholeSequence()
+{
+    if (LineSerie->dataCount() > 0) {
+        m_fitting = true;
+        LineSerie->rescaleAxes();
+        m_fitting = false;
+    }
+    Chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ViewerWindow::updatePointMarkers()
+{
+    // Every point is also drawn as a one-pixel dot. The dots sit on the line,
+    // so where there are more points in view than pixels across they add
+    // nothing to the picture and only slow the drawing: they are left out
+    // there and come back when the view is zoomed in.
+    const QCPRange view = Chart->xAxis->range();
+    const auto data = LineSerie->data();
+    const qsizetype inView = data->findEnd(view.upper) - data->findBegin(view.lower);
+    const bool dense = inView > qMax(Chart->width(), 1);
+    const auto shape = dense ? QCPScatterStyle::ssNone : QCPScatterStyle::ssDot;
+    if (LineSerie->scatterStyle().shape() != shape)
+        LineSerie->setScatterStyle(QCPScatterStyle(shape, QPen(Qt::blue), QBrush(Qt::blue), 1));
+}
+
+void ViewerWindow::fitValueAxisToVisibleTimes()
+{
+    if (m_fitting || LineSerie->dataCount() == 0)
+        return;
+    bool found = false;
+    QCPRange values = LineSerie->getValueRange(found, QCP::sdBoth, Chart->xAxis->range());
+    if (!found)
+        return;
+    if (values.size() <= 0) {
+        values.lower -= 1;
+        values.upper += 1;
+    }
+    Chart->yAxis->setRange(values);
+}
+
+void ViewerWindow::showAndLoad()
+{
+    show();
+    raise();
+    activateWindow();
+    LoadConvertedFile();
+}
+
+bool ViewerWindow::ExportPng(const QString& path)
+{
+    if (Chart->savePng(path))
+        return true;
+    reportError(QStringLiteral("Impossible d'enregistrer l'image « %1 ».").arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+
+void ViewerWindow::ComboBox_SequenceChange(int index)
+{
+    if (index < 0)
+        return;
+    ShowSequence(ComboBox_Sequence->itemData(index).toInt());
+}
+
+void ViewerWindow::Image_ChargerClick()
+{
+    LoadConvertedFile();
+}
+
+void ViewerWindow::Button_VueCompleteClick()
+{
+    ShowWholeSequence();
+}
+
+void ViewerWindow::Button_ExportPNGClick()
+{
+    if (m_shownSequence < 0) {
+        reportError(QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."));
+        return;
+    }
+    const QFileInfo source(ConvertedFileName);
+    const QString suggested =
+        source.dir().filePath(QStringLiteral("%1_sequence%2.png").arg(source.completeBaseName()).arg(m_shownSequence));
+    QString path = AskPngFileName ? AskPngFileName(this, suggested) : QString();
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".png");
+    ExportPng(path);
+}
+
+}  // namespace kavorn

@@ -1,0 +1,67 @@
+#include "core/files/ConfigurationReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kavorn;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+}  // namespace
+
+TEST(ConfigurationReport, FileNamePadsTheNumber)
+{
+    EXPECT_EQ(ConfigurationReportFileName(7), QStringLiteral("KAVORN007_CONF.txt"));
+    EXPECT_EQ(ConfigurationReportFileName(0), QStringLiteral("KAVORN000_CONF.txt"));
+    EXPECT_EQ(ConfigurationReportFileName(1234), QStringLiteral("KAVORN1234_CONF.txt"));
+}
+
+TEST(ConfigurationReport, EightLinesInUtf8WithCrLf)
+{
+    ConfigurationReportTexts texts;
+    texts.InstrumentNumber = 7;
+    texts.Remaining = QStringLiteral("Il reste 04h 39mn 36s d'enregistrement");
+    texts.RecordCount = QStringLiteral("0");
+    texts.Day = QStringLiteral("14/03/2015");
+    texts.Start = QStringLiteral("21:30:00");
+    texts.Duration = QStringLiteral("02:00:00");
+    texts.End = QStringLiteral("Fin 23:30:00 TU");
+    const QByteArray expected =
+        "Photom\xC3\xA8tre n\xC2\xB0" "7\r\n"
+        "---------------------------\r\n"
+        "Il reste 04h 39mn 36s d'enregistrement\r\n"
+        "Nombre d'enregistrements m\xC3\xA9moire : 0\r\n"
+        "Jour des mesures : 14/03/2015\r\n"
+        "Heure de d\xC3\xA9" "but des mesures : 21:30:00\r\n"
+        "Dur\xC3\xA9" "e des mesures : 02:00:00\r\n"
+        "Fin 23:30:00 TU\r\n";
+    EXPECT_EQ(ConfigurationReportContent(texts), expected);
+}
+
+TEST(ConfigurationReport, WritesReplacesAndReportsFailure)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(ConfigurationReportFileName(7));
+
+    EXPECT_EQ(WriteReportFile(path, "first\r\n"), QString());
+    EXPECT_EQ(ReadAll(path), QByteArray("first\r\n"));
+    // A second disconnection overwrites the same file, shorter content included.
+    EXPECT_EQ(WriteReportFile(path, "2\r\n"), QString());
+    EXPECT_EQ(ReadAll(path), QByteArray("2\r\n"));
+
+    const QString error = WriteReportFile(dir.filePath("missing/sub/KAVORN007_CONF.txt"), "x");
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Le rapport de configuration « "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("n'a pas pu être écrit"))) << error.toStdString();
+}

@@ -1,0 +1,110 @@
+// Converting files on disk: where the CSV goes, what is kept, what is refused.
+
+#include "support/RawFixture.h"
+
+#include "core/files/Converter.h"
+#include "core/files/TextHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kavorn;
+using namespace kavorn::test;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+class ConversionFiles : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+}  // namespace
+
+TEST_F(ConversionFiles, WritesBesideTheRawFileAndReplacesAnOldCsv)
+{
+    write(path("vol.1.dat"), Header() + Record(15000, 500));
+    write(path("vol.csv"), QByteArray(5000, 'x'));  // an older, longer CSV
+
+    const QString csv = ConvertedPathFor(path("vol.1.dat"));
+    const ConversionResult r = ConvertFile(path("vol.1.dat"), csv);
+    EXPECT_EQ(r.Status, ConversionStatus::Done);
+    EXPECT_TRUE(r.Message.isEmpty());
+    EXPECT_EQ(QDir::cleanPath(r.OutputPath), QDir::cleanPath(path("vol.csv")));
+    EXPECT_EQ(readAll(path("vol.csv")), DefaultHeaderLines() + "0015000;0000500\r\n");
+}
+
+TEST_F(ConversionFiles, TruncatedRawFileKeepsTheCsvAndNamesFileAndOffset)
+{
+    const QByteArray raw = Record(1, 1) + Record(2, 2) + Header().left(30);
+    write(path("damaged.dat"), raw);
+    const ConversionResult r = ConvertFile(path("damaged.dat"), path("damaged.csv"));
+    EXPECT_EQ(r.Status, ConversionStatus::Truncated);
+    EXPECT_EQ(r.DamageOffset, 12);
+    EXPECT_TRUE(r.csvWritten());
+    EXPECT_EQ(readAll(path("damaged.csv")), "0000001;0000001\r\n0000002;0000002\r\n");
+    EXPECT_TRUE(r.Message.contains(QStringLiteral("damaged.dat"))) << r.Message.toStdString();
+    EXPECT_TRUE(r.Message.contains(QStringLiteral("l'octet 12 "))) << r.Message.toStdString();
+    EXPECT_TRUE(r.Message.contains(QStringLiteral("en-tête"))) << r.Message.toStdString();
+    EXPECT_EQ(readAll(path("damaged.dat")), raw);
+}
+
+TEST_F(ConversionFiles, NeverWritesOverTheRawFile)
+{
+    // A raw file called data.csv would be its own output; so would a CSV
+    // name that reaches the raw file through another spelling or a link.
+    const QByteArray raw = Header() + Record(1, 2);
+    write(path("data.csv"), raw);
+    QStringList outputs = {ConvertedPathFor(path("data.csv")),
+                           dir.path() + QStringLiteral("/./sub/../data.csv")};
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+#ifdef Q_OS_UNIX
+    ASSERT_TRUE(QFile::link(path("data.csv"), path("link.csv")));
+    outputs << path("link.csv");
+#endif
+    for (const QString& csv : outputs) {
+        const ConversionResult r = ConvertFile(path("data.csv"), csv);
+        EXPECT_EQ(r.Status, ConversionStatus::SameFile) << csv.toStdString();
+        EXPECT_FALSE(r.csvWritten());
+        EXPECT_TRUE(r.Message.contains(QStringLiteral("refusée"))) << r.Message.toStdString();
+        EXPECT_EQ(readAll(path("data.csv")), raw);
+    }
+}
+
+TEST_F(ConversionFiles, UnopenableFilesChangeNothing)
+{
+    write(path("vol.dat"), Record(1, 2));
+    write(path("other.csv"), "old");
+
+    const ConversionResult noRaw = ConvertFile(path("absent.dat"), path("other.csv"));
+    EXPECT_EQ(noRaw.Status, ConversionStatus::InputOpenFailed);
+    EXPECT_TRUE(noRaw.Message.contains(QStringLiteral("absent.dat")));
+    EXPECT_EQ(readAll(path("other.csv")), "old");
+
+    const ConversionResult folder = ConvertFile(dir.path(), path("other.csv"));
+    EXPECT_EQ(folder.Status, ConversionStatus::InputOpenFailed);
+    EXPECT_EQ(readAll(path("other.csv")), "old");
+
+    const QString unreachable = path("no-such-folder/vol.csv");
+    const ConversionResult noOut = ConvertFile(path("vol.dat"), unreachable);
+    EXPECT_EQ(noOut.Status, ConversionStatus::OutputOpenFailed);
+    EXPECT_TRUE(noOut.Message.contains(QStringLiteral("vol.csv"))) << noOut.Message.toStdString();
+    EXPECT_FALSE(QFile::exists(unreachable));
+    EXPECT_EQ(readAll(path("vol.dat")), Record(1, 2));
+}

@@ -1,0 +1,289 @@
+// The converted-file reader and the time axis helpers.
+
+#include "core/files/SequenceStore.h"
+#include "core/files/TimeAxis.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kavorn;
+
+namespace {
+
+// Lines joined with CR LF, as the conversion writes them.
+QByteArray csv(std::initializer_list<const char*> lines)
+{
+    QByteArray out;
+    for (const char* line : lines)
+        out += QByteArray(line) + "\r\n";
+    return out;
+}
+
+const char* const Header1[] = {"Time : 12:34:56", "Date : 15/01/15", "Latitude : 48\xC2\xB0" "38.12345",
+                               "Longitude : 002\xC2\xB0" "17.1234"};
+const char* const Header2[] = {"Time : 13:00:00", "Date : 16/01/15", "Latitude : 45\xC2\xB0" "00.00000",
+                               "Longitude : 005\xC2\xB0" "43.0000"};
+
+struct Expected {
+    int number;
+    bool hasHeader;
+    std::vector<qint32> stamps;
+    std::vector<qint32> lights;
+};
+
+void expectStore(const SequenceStore& store, const std::vector<Expected>& expected)
+{
+    ASSERT_EQ(store.Sequences.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const SequenceInfo& s = store.Sequences[i];
+        EXPECT_EQ(s.Number, expected[i].number);
+        EXPECT_EQ(s.HasHeader, expected[i].hasHeader);
+        const auto st = store.stamps(s);
+        const auto li = store.lights(s);
+        EXPECT_EQ(std::vector<qint32>(st.begin(), st.end()), expected[i].stamps);
+        EXPECT_EQ(std::vector<qint32>(li.begin(), li.end()), expected[i].lights);
+    }
+}
+
+}  // namespace
+
+TEST(ConvertedCsv, HeaderLinesAreKeptWholeAndMeasuresGoToTheirSequence)
+{
+    const QByteArray file = csv({Header1[0], Header1[1], Header1[2], Header1[3], "0015000;0000500",
+                                 "0015001;0000501", Header2[0], Header2[1], Header2[2], Header2[3],
+                                 "8639999;16777215"});
+    const LoadResult r = parseConvertedCsv(file);
+    ASSERT_TRUE(r.ok()) << r.Message.toStdString();
+    EXPECT_TRUE(r.Message.isEmpty());
+    expectStore(r.Store, {{1, true, {15000, 15001}, {500, 501}}, {2, true, {8639999}, {16777215}}});
+    const SequenceInfo& s = r.Store.Sequences[0];
+    EXPECT_EQ(s.TimeLine, QStringLiteral("Time : 12:34:56"));
+    EXPECT_EQ(s.DateLine, QStringLiteral("Date : 15/01/15"));
+    EXPECT_EQ(s.LatitudeLine, QStringLiteral("Latitude : 48°38.12345"));
+    EXPECT_EQ(s.LongitudeLine, QStringLiteral("Longitude : 002°17.1234"));
+    EXPECT_EQ(r.Store.find(2)->TimeLine, QStringLiteral("Time : 13:00:00"));
+    EXPECT_EQ(r.Store.find(3), nullptr);
+    EXPECT_EQ(r.Store.measuresBeforeFirstHeader(), 0);
+}
+
+TEST(ConvertedCsv, LayoutsTheReaderAccepts)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        std::vector<Expected> expected;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", QByteArray(), {}},
+        {"two headers in a row give a sequence without measures; the last size is taken at the end",
+         csv({Header1[0], Header1[1], Header1[2], Header1[3], Header2[0], Header2[1], Header2[2], Header2[3],
+              "0000001;0000002", "0000003;0000004"}),
+         {{1, true, {}, {}}, {2, true, {1, 3}, {2, 4}}}},
+        {"a header with no measure at the end of the file",
+         csv({Header1[0], Header1[1], Header1[2], Header1[3], "0000001;0000002", Header2[0], Header2[1],
+              Header2[2], Header2[3]}),
+         {{1, true, {1}, {2}}, {2, true, {}, {}}}},
+        {"measures before the first header become sequence 0",
+         csv({"0000010;0000020", "0000011;0000021", Header1[0], Header1[1], Header1[2], Header1[3],
+              "0000001;0000002"}),
+         {{0, false, {10, 11}, {20, 21}}, {1, true, {1}, {2}}}},
+        {"a file of measures only", csv({"0000010;0000020"}), {{0, false, {10}, {20}}}},
+        {"values of 8 digits are read whole, short ones too",
+         csv({Header1[0], Header1[1], Header1[2], Header1[3], "16777215;16777215", "5;12345678"}),
+         {{1, true, {16777215, 5}, {16777215, 12345678}}}},
+        {"LF line ends, blank lines and no final line end",
+         QByteArray("Time : 1\nDate : 2\nLatitude : 3\nLongitude : 4\n\n0000001;0000002\n  \r\n0000003;0000004"),
+         {{1, true, {1, 3}, {2, 4}}}},
+        {"trailing blanks after a measure",
+         csv({"0000001;0000002 ", "0000003;0000004\t"}), {{0, false, {1, 3}, {2, 4}}}},
+        {"a header cut short by the end of the file", QByteArray("Time : 1\r\nDate : 2\r\n"),
+         {{1, true, {}, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult r = parseConvertedCsv(c.file);
+        EXPECT_TRUE(r.ok()) << r.Message.toStdString();
+        expectStore(r.Store, c.expected);
+    }
+    // The cut header keeps the lines it has.
+    const LoadResult cut = parseConvertedCsv(QByteArray("Time : 1\r\nDate : 2\r\n"));
+    EXPECT_EQ(cut.Store.Sequences[0].DateLine, QStringLiteral("Date : 2"));
+    EXPECT_TRUE(cut.Store.Sequences[0].LatitudeLine.isEmpty());
+}
+
+TEST(ConvertedCsv, ALineThatIsNoMeasureStopsTheReadingAndKeepsWhatCameBefore)
+{
+    const std::vector<QByteArray> badLines = {
+        "0015000;",      "0015000",          ";0000500",          "0015000;00005x0", "12:00;5",
+        "-5;3",          "0015000;0000500;7", "1234567890;1",     "0015000 ;0000500", "0015000;-500",
+        QByteArray("0015000\0;0000500", 16),
+    };
+    for (const QByteArray& bad : badLines) {
+        SCOPED_TRACE(bad.toStdString());
+        const QByteArray file = csv({Header1[0], Header1[1], Header1[2], Header1[3], "0000001;0000002"})
+                                + bad + "\r\n" + csv({"0000003;0000004", Header2[0]});
+        const LoadResult r = parseConvertedCsv(file);
+        EXPECT_EQ(r.status, LoadResult::InvalidLine);
+        EXPECT_EQ(r.ErrorLine, 6);
+        EXPECT_EQ(r.ErrorText, bad);
+        expectStore(r.Store, {{1, true, {1}, {2}}});
+    }
+    const LoadResult r = parseConvertedCsv(csv({"0000001;0000002", "0000001;0000002x"}));
+    EXPECT_EQ(r.Message, QStringLiteral("Ligne 2 : « 0000001;0000002x » n'est pas une mesure valide."));
+}
+
+TEST(ConvertedCsv, AnOverlongLineIsRefusedWithoutHoldingIt)
+{
+    const QByteArray longLine(100000, '7');
+    for (const QByteArray& file : {csv({"0000001;0000002"}) + longLine, csv({"0000001;0000002"}) + longLine + "\r\n"}) {
+        ConvertedCsvParser parser;
+        // Fed in small blocks so the long line arrives in pieces.
+        for (qsizetype at = 0; at < file.size(); at += 1000)
+            parser.feed(QByteArrayView(file).sliced(at, std::min<qsizetype>(1000, file.size() - at)));
+        const LoadResult r = parser.finish();
+        EXPECT_EQ(r.status, LoadResult::InvalidLine);
+        EXPECT_EQ(r.ErrorLine, 2);
+        EXPECT_LT(r.ErrorText.size(), 200);
+        EXPECT_TRUE(r.Message.startsWith(QStringLiteral("Ligne 2 : ")));
+        EXPECT_EQ(r.Store.measureCount(), 1);
+    }
+}
+
+TEST(ConvertedCsv, BlocksCutAnywhereGiveTheSameResult)
+{
+    QByteArray file = csv({"0000010;0000020", Header1[0], Header1[1], Header1[2], Header1[3]});
+    for (int i = 0; i < 300; ++i)
+        file += QByteArray::number(15000 + i).rightJustified(7, '0') + ';' + QByteArray::number(i).rightJustified(7, '0') + "\r\n";
+    file += csv({Header2[0], Header2[1], Header2[2], Header2[3], "0000001;0000002"});
+    const LoadResult whole = parseConvertedCsv(file);
+    ASSERT_TRUE(whole.ok());
+    for (qsizetype block : {1, 2, 7, 17, 4096}) {
+        SCOPED_TRACE(block);
+        ConvertedCsvParser parser(file.size());
+        for (qsizetype at = 0; at < file.size(); at += block)
+            ASSERT_TRUE(parser.feed(QByteArrayView(file).sliced(at, std::min(block, file.size() - at))));
+        const LoadResult r = parser.finish();
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.Store.Stamps, whole.Store.Stamps);
+        EXPECT_EQ(r.Store.Lights, whole.Store.Lights);
+        ASSERT_EQ(r.Store.Sequences.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(r.Store.Sequences[i].Count, whole.Store.Sequences[i].Count);
+            EXPECT_EQ(r.Store.Sequences[i].LongitudeLine, whole.Store.Sequences[i].LongitudeLine);
+        }
+    }
+    EXPECT_EQ(whole.Store.find(1)->Count, 300);
+}
+
+TEST(ConvertedCsv, LoadingFromDisk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const LoadResult missing = loadConvertedCsv(dir.filePath("absent.csv"));
+    EXPECT_EQ(missing.status, LoadResult::OpenFailed);
+    EXPECT_TRUE(missing.Message.startsWith(QStringLiteral("Impossible d'ouvrir le fichier « ")));
+    EXPECT_TRUE(missing.Store.Sequences.empty());
+
+    // Bigger than one read block, so lines are cut between blocks.
+    QByteArray content = csv({Header1[0], Header1[1], Header1[2], Header1[3]});
+    const int measures = 100000;
+    for (int i = 0; i < measures; ++i)
+        content += QByteArray::number(i).rightJustified(7, '0') + ";0001000\r\n";
+    const QString path = dir.filePath("vol.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+
+    const LoadResult r = loadConvertedCsv(path);
+    ASSERT_TRUE(r.ok()) << r.Message.toStdString();
+    ASSERT_EQ(r.Store.Sequences.size(), 1u);
+    EXPECT_EQ(r.Store.Sequences[0].Count, measures);
+    EXPECT_EQ(r.Store.Stamps.back(), measures - 1);
+    // Nothing held beyond the measures: two 4-byte values each.
+    EXPECT_LE(r.Store.Stamps.capacity(), measures + measures / 8 + 1024);
+}
+
+// A device that claims a size no memory can hold.
+class HugeDevice : public QIODevice
+{
+public:
+    HugeDevice() { open(QIODevice::ReadOnly); }
+    qint64 size() const override { return qint64(1) << 50; }
+
+protected:
+    qint64 readData(char*, qint64) override { return 0; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+TEST(ConvertedCsv, AFileTooLargeForMemoryIsReportedNotFatal)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer stops the program on a failed allocation";
+#endif
+    HugeDevice device;
+    const LoadResult r = loadConvertedCsv(device);
+    EXPECT_EQ(r.status, LoadResult::OutOfMemory);
+    EXPECT_TRUE(r.Message.startsWith(QStringLiteral("Mémoire insuffisante"))) << r.Message.toStdString();
+    EXPECT_TRUE(r.Store.Sequences.empty());
+}
+
+TEST(TimeAxis, StampsAreSecondsOfTheDay)
+{
+    struct Case {
+        qint64 stamp;
+        double seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0.0, "00:00:00.000"},
+        {15000, 150.0, "00:02:30.000"},
+        {1, 0.01, "00:00:00.010"},
+        {4527399, 45273.99, "12:34:33.990"},
+        {8639999, 86399.99, "23:59:59.990"},
+        {8640000, 86400.0, "00:00:00.000"},     // the next day reads as time of day again
+        {16777215, 167772.15, "22:36:12.150"},  // largest 24-bit value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        EXPECT_DOUBLE_EQ(stampToSeconds(c.stamp), c.seconds);
+        EXPECT_EQ(timeOfDayText(stampToSeconds(c.stamp)).toStdString(), c.text);
+    }
+    EXPECT_EQ(timeOfDayText(-0.5).toStdString(), "23:59:59.500");
+    EXPECT_EQ(timeOfDayText(59.9996).toStdString(), "00:01:00.000");  // rounding carries
+}
+
+TEST(TimeAxis, ASequenceAcrossMidnightStaysContinuous)
+{
+    struct Case {
+        const char* name;
+        std::vector<qint32> stamps;
+        std::vector<double> keys;
+    };
+    const std::vector<Case> cases = {
+        {"plain", {100, 101, 200}, {1.0, 1.01, 2.0}},
+        {"midnight", {8639998, 8639999, 0, 1}, {86399.98, 86399.99, 86400.0, 86400.01}},
+        {"a stamp just before midnight after it stays before",
+         {8639999, 0, 8639998, 2},
+         {86399.99, 86400.0, 86399.98, 86400.02}},
+        {"small steps back are kept as they are", {5000, 4000, 6000}, {50.0, 40.0, 60.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeKeyMaker maker;
+        std::vector<double> keys;
+        for (qint32 s : c.stamps)
+            keys.push_back(maker.next(s));
+        ASSERT_EQ(keys.size(), c.keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            EXPECT_DOUBLE_EQ(keys[i], c.keys[i]) << i;
+    }
+}

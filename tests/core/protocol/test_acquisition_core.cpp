@@ -1,0 +1,264 @@
+#include "core/protocol/Commands.h"
+#include "core/protocol/AcquisitionPacket.h"
+#include "core/files/LiveLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace kavorn;
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int v : values)
+        bytes.append(char(v));
+    return bytes;
+}
+
+#ifdef Q_OS_UNIX
+// Files written by this process may not grow past `bytes` while it lives
+// (the write fails instead of raising SIGXFSZ).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+#endif
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+}  // namespace
+
+TEST(AcquisitionPacket, DecodesTwoBigEndian24BitValues)
+{
+    struct Case { QByteArray packet; quint32 stamp; quint32 light; };
+    const Case cases[] = {
+        {Bytes({0x00, 0x00, 0x01, 0x00, 0x01, 0x00}), 1, 256},
+        {Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), 16777215, 16777215},
+        {Bytes({0x01, 0x02, 0x03, 0x04, 0x05, 0x06}), 0x010203, 0x040506},
+        {Bytes({0x83, 0xD6, 0x00, 0x00, 0x00, 0x00}), 8640000, 0},  // one day of hundredths
+        {Bytes({0x80, 0x00, 0x00, 0x04, 0x00, 0x00}), 0x800000, 262144},  // high bit: no sign
+    };
+    for (const Case& c : cases) {
+        const auto reading = DecodeAcquisitionPacket(c.packet);
+        ASSERT_TRUE(reading.has_value()) << c.packet.toHex().toStdString();
+        EXPECT_EQ(reading->TimeStamp, c.stamp) << c.packet.toHex().toStdString();
+        EXPECT_EQ(reading->LightValue, c.light) << c.packet.toHex().toStdString();
+    }
+}
+
+TEST(AcquisitionPacket, RejectsPacketsThatAreNotSixBytes)
+{
+    for (int size : {0, 1, 5, 7, 12})
+        EXPECT_FALSE(DecodeAcquisitionPacket(QByteArray(size, '\x01')).has_value()) << size;
+}
+
+TEST(AcquisitionPacket, LogLinesEndWithCrLf)
+{
+    EXPECT_EQ(LiveLogHeaderLine(), QByteArray("Date;Light\r\n"));
+    struct Case { AcquisitionReading reading; const char* line; };
+    const Case cases[] = {
+        {{1, 256}, "1;256\r\n"},
+        {{0, 0}, "0;0\r\n"},
+        {{16777215, 16777215}, "16777215;16777215\r\n"},
+        {{8639999, 100}, "8639999;100\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LiveLogReadingLine(c.reading).toStdString(), c.line);
+}
+
+TEST(RedButton, EachKindAndModeGivesItsCommand)
+{
+    struct Case {
+        bool commanded;
+        bool continuous;
+        SessionMode before;
+        SessionMode after;
+        QByteArray command;
+    };
+    const Case cases[] = {
+        {true, false, SessionMode::Idle, SessionMode::CommandedAcquisition, cmd::CommandedReading},
+        {true, false, SessionMode::CommandedAcquisition, SessionMode::CommandedAcquisition, cmd::CommandedReading},
+        {true, false, SessionMode::ContinuousAcquisition, SessionMode::CommandedAcquisition, cmd::CommandedReading},
+        {false, true, SessionMode::Idle, SessionMode::ContinuousAcquisition, cmd::ContinuousStream},
+        {false, true, SessionMode::ContinuousAcquisition, SessionMode::CommandedAcquisition, cmd::CommandedReading},
+        {false, true, SessionMode::CommandedAcquisition, SessionMode::ContinuousAcquisition, cmd::ContinuousStream},
+        {false, true, SessionMode::Configuration, SessionMode::ContinuousAcquisition, cmd::ContinuousStream},
+        {false, true, SessionMode::MemoryTransfer, SessionMode::ContinuousAcquisition, cmd::ContinuousStream},
+    };
+    for (const Case& c : cases) {
+        const auto step = RedButtonPress(c.commanded, c.continuous, c.before);
+        ASSERT_TRUE(step.has_value());
+        EXPECT_EQ(step->Mode, c.after) << c.commanded << c.continuous << int(c.before);
+        EXPECT_EQ(step->Command, c.command) << c.commanded << c.continuous << int(c.before);
+        EXPECT_EQ(step->LinkFraming, AcquisitionFraming());
+    }
+    EXPECT_FALSE(RedButtonPress(false, false, SessionMode::Idle).has_value());
+    EXPECT_FALSE(RedButtonPress(false, false, SessionMode::ContinuousAcquisition).has_value());
+}
+
+TEST(RedButton, PressesAlternateInContinuousKindAndRepeatInCommandedKind)
+{
+    const auto pressSequence = [](bool commanded, int presses) {
+        SessionMode mode = SessionMode::Idle;
+        QByteArray sent;
+        for (int i = 0; i < presses; ++i) {
+            const auto step = RedButtonPress(commanded, !commanded, mode);
+            mode = step->Mode;
+            sent += step->Command;
+        }
+        return std::make_pair(sent, mode);
+    };
+    EXPECT_EQ(pressSequence(false, 3), std::make_pair(QByteArray("$Z\r\n$A\r\n$Z\r\n"), SessionMode::ContinuousAcquisition));
+    EXPECT_EQ(pressSequence(true, 2), std::make_pair(QByteArray("$A\r\n$A\r\n"), SessionMode::CommandedAcquisition));
+}
+
+class LiveLogTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    LiveLog log;
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+TEST_F(LiveLogTest, NewFileGetsHeaderAndOneLinePerReading)
+{
+    const QString file = path("journal.csv");
+    ASSERT_EQ(log.open(file), QString());
+    EXPECT_TRUE(log.isOpen());
+    EXPECT_EQ(log.fileName(), file);
+    // The header is on the disk as soon as the log is open.
+    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n"));
+
+    EXPECT_EQ(log.append({1, 256}), QString());
+    EXPECT_EQ(log.append({2, 16777215}), QString());
+    EXPECT_EQ(log.flush(), QString());
+    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n1;256\r\n2;16777215\r\n"));
+
+    EXPECT_EQ(log.append({3, 7}), QString());
+    EXPECT_EQ(log.close(), QString());
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_TRUE(log.fileName().isEmpty());
+    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n1;256\r\n2;16777215\r\n3;7\r\n"));
+
+    // Closed: readings are not written and closing again is harmless.
+    EXPECT_EQ(log.append({4, 8}), QString());
+    EXPECT_EQ(log.close(), QString());
+    EXPECT_EQ(ReadAll(file).count('\n'), 4);
+}
+
+TEST_F(LiveLogTest, ExistingFileIsAppendedToWithANewHeader)
+{
+    const QString file = path("ancien.csv");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("Date;Light\r\n5;6\r\n");
+    }
+    ASSERT_EQ(log.open(file), QString());
+    log.append({7, 8});
+    ASSERT_EQ(log.close(), QString());
+    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n5;6\r\nDate;Light\r\n7;8\r\n"));
+}
+
+TEST_F(LiveLogTest, UnicodeFileNamesAreKept)
+{
+    const QString file = path(QStringLiteral("mesures_été_北極.csv"));
+    ASSERT_EQ(log.open(file), QString());
+    log.append({1, 256});
+    ASSERT_EQ(log.close(), QString());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).contains(QStringLiteral("mesures_été_北極.csv")));
+    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n1;256\r\n"));
+}
+
+TEST_F(LiveLogTest, FailedOpeningLeavesNoLogAndSaysWhy)
+{
+    const QString cases[] = {
+        path("dossier/absent/journal.csv"),  // missing folder
+        dir.path(),                          // a folder, not a file
+        QString(),
+    };
+    for (const QString& file : cases) {
+        const QString error = log.open(file);
+        EXPECT_FALSE(error.isEmpty()) << file.toStdString();
+        EXPECT_FALSE(log.isOpen());
+        EXPECT_TRUE(log.fileName().isEmpty());
+        EXPECT_EQ(log.append({1, 2}), QString());
+    }
+    EXPECT_TRUE(log.open(path("a/b.csv")).contains(QStringLiteral("Impossible d'ouvrir")));
+}
+
+TEST_F(LiveLogTest, OpeningAnotherFileClosesTheFirstWithItsLines)
+{
+    ASSERT_EQ(log.open(path("un.csv")), QString());
+    log.append({1, 1});
+    ASSERT_EQ(log.open(path("deux.csv")), QString());
+    log.append({2, 2});
+    ASSERT_EQ(log.close(), QString());
+    EXPECT_EQ(ReadAll(path("un.csv")), QByteArray("Date;Light\r\n1;1\r\n"));
+    EXPECT_EQ(ReadAll(path("deux.csv")), QByteArray("Date;Light\r\n2;2\r\n"));
+}
+
+// A full disk: writes are buffered, so the failure shows at the latest when
+// the buffer is flushed, and then the log stops with a message.
+TEST_F(LiveLogTest, FullDiskStopsTheLogWithAMessage)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full on this system";
+    // The header is flushed at once: the failure is seen at opening.
+    const QString atOpen = log.open(QStringLiteral("/dev/full"));
+    EXPECT_TRUE(atOpen.contains(QStringLiteral("L'écriture dans le fichier d'acquisition"))) << atOpen.toStdString();
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_TRUE(log.fileName().isEmpty());
+}
+
+TEST_F(LiveLogTest, FailedWriteOfAReadingStopsTheLog)
+{
+#ifdef Q_OS_UNIX
+    ASSERT_EQ(log.open(path("journal.csv")), QString());
+    // A disk that fills up during the night: from now on the file may not
+    // grow, and writing past the limit fails.
+    FileSizeLimit limit(4096);
+    QString error;
+    for (quint32 i = 0; i < 100000 && error.isEmpty(); ++i)
+        error = log.append({i, i});
+    if (error.isEmpty())
+        error = log.flush();
+    EXPECT_TRUE(error.contains(QStringLiteral("est arrêté"))) << error.toStdString();
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_TRUE(log.fileName().isEmpty());
+    EXPECT_EQ(log.append({1, 2}), QString());
+#else
+    GTEST_SKIP() << "needs a file size limit";
+#endif
+}

@@ -1,0 +1,190 @@
+#include "core/session/TransferAccounting.h"
+#include "core/files/TransferFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kavorn;
+
+TEST(TransferAccounting, ExpectedPacketsAndBarMaximumFollowTheRecordCount)
+{
+    struct Case { qint32 records; qint32 packets; qint32 barMax; };
+    const Case cases[] = {
+        {0, 1, 1},          // empty memory, or no status reply yet: one packet ends it
+        {199, 1, 1},        // fewer than 200 records: the bar still has a maximum
+        {200, 2, 1},
+        {401, 3, 2},
+        {RecordCapacity, 8389, 8388},
+        {-5, 1, 1},         // a malformed count never leaves the transfer waiting forever
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExpectedDumpPackets(c.records), c.packets) << c.records;
+        EXPECT_EQ(TransferBarMaximum(c.records), c.barMax) << c.records;
+    }
+}
+
+TEST(TransferAccounting, ImageIsThePayloadsInArrivalOrderAndTheLastExpectedPacketCompletes)
+{
+    TransferAccounting acc;
+    EXPECT_EQ(acc.Stage(), TransferStage::Written);
+    EXPECT_EQ(acc.Store(QByteArray("zz"), 0), StoreOutcome::Ignored);  // nothing started
+
+    acc.Start(450, 1000);  // 3 packets
+    EXPECT_EQ(acc.Stage(), TransferStage::Receiving);
+    EXPECT_EQ(acc.PacketsExpected(), 3);
+    const QByteArray a("\x01\x02\x03\x04", 4), b("\x9A\x9B\x00\xBB\xBB\xBB\x07", 7), c("\xFF", 1);
+    EXPECT_EQ(acc.Store(a, 1100), StoreOutcome::Stored);
+    EXPECT_EQ(acc.Store(b, 1200), StoreOutcome::Stored);
+    EXPECT_EQ(acc.Store(c, 1300), StoreOutcome::Completed);
+    EXPECT_EQ(acc.Stage(), TransferStage::AllReceived);
+    EXPECT_EQ(acc.ByteCount(), 12);
+    EXPECT_EQ(acc.Image(), a + b + c);
+    EXPECT_EQ(acc.Percent(), 100);
+    // A late packet does not reach the image.
+    EXPECT_EQ(acc.Store(QByteArray("late"), 1400), StoreOutcome::Ignored);
+    EXPECT_EQ(acc.ByteCount(), 12);
+
+    // A restart forgets the previous image and counts.
+    acc.MarkWritten();
+    acc.Start(0, 2000);
+    EXPECT_EQ(acc.ByteCount(), 0);
+    EXPECT_EQ(acc.PacketCount(), 0);
+    EXPECT_EQ(acc.Store(QByteArray("x"), 2001), StoreOutcome::Completed);
+    EXPECT_EQ(acc.Image(), QByteArray("x"));
+}
+
+TEST(TransferAccounting, ImageNeverGrowsPastItsCapacityAndKeepsWholePackets)
+{
+    TransferAccounting acc(10);
+    acc.Start(RecordCapacity, 0);
+    EXPECT_EQ(acc.Store(QByteArray(6, 'a'), 1), StoreOutcome::Stored);
+    EXPECT_EQ(acc.Store(QByteArray(4, 'b'), 2), StoreOutcome::Stored);  // exactly full
+    EXPECT_EQ(acc.Store(QByteArray(1, 'c'), 3), StoreOutcome::Overflow);
+    EXPECT_TRUE(acc.Overflowed());
+    EXPECT_EQ(acc.Stage(), TransferStage::AllReceived);
+    EXPECT_EQ(acc.Image(), QByteArray(6, 'a') + QByteArray(4, 'b'));
+    EXPECT_EQ(acc.PacketCount(), 2);
+    EXPECT_EQ(acc.Store(QByteArray(1, 'd'), 4), StoreOutcome::Ignored);
+
+    acc.Start(0, 10);
+    EXPECT_FALSE(acc.Overflowed());
+}
+
+TEST(TransferAccounting, StallIsFiveSecondsWithoutAPacketWhileReceiving)
+{
+    TransferAccounting acc;
+    EXPECT_FALSE(acc.Stalled(1'000'000));  // no transfer
+    acc.Start(RecordCapacity, 10'000);
+    EXPECT_FALSE(acc.Stalled(14'999));
+    EXPECT_TRUE(acc.Stalled(15'000));       // nothing at all since the start
+    acc.Store(QByteArray(1200, '\0'), 16'000);
+    EXPECT_FALSE(acc.Stalled(20'999));      // packets resumed
+    EXPECT_TRUE(acc.Stalled(21'000));
+    acc.EndReceiving();
+    EXPECT_EQ(acc.Stage(), TransferStage::AllReceived);
+    EXPECT_FALSE(acc.Stalled(100'000));
+}
+
+TEST(TransferAccounting, TimeLeftStartsAtTheLineRateThenFollowsTheObservedPace)
+{
+    // A full memory at 460800 baud: about 3 min 40 s.
+    const qint64 full = NominalTransferMs(ExpectedDumpPackets(RecordCapacity));
+    EXPECT_GE(full, 219'000);
+    EXPECT_LE(full, 221'000);
+
+    TransferAccounting acc;
+    acc.Start(RecordCapacity, 0);
+    EXPECT_EQ(acc.EstimatedMsLeft(), full);
+    EXPECT_EQ(acc.Percent(), 0);
+    for (int i = 1; i <= 100; ++i)
+        acc.Store(QByteArray(1200, '\0'), i * 10);  // 10 ms a packet, faster than the line
+    EXPECT_EQ(acc.EstimatedMsLeft(), (8389 - 100) * 10);
+    EXPECT_EQ(acc.Percent(), 1);
+}
+
+TEST(TransferAccounting, EndTimerStepsFollowTheStage)
+{
+    EXPECT_EQ(NextEndTick(TransferStage::Receiving), EndTick::Nothing);
+    EXPECT_EQ(NextEndTick(TransferStage::AllReceived), EndTick::WriteFile);
+    EXPECT_EQ(NextEndTick(TransferStage::Written), EndTick::Finish);
+}
+
+TEST(TransferTexts, ProgressStallAndNumbers)
+{
+    struct Case { QString text; const char* expected; };
+    const Case cases[] = {
+        {TransferProgressText(0, 219'560), "0 % – reste environ 3 min 40 s"},
+        {TransferProgressText(42, 65'000), "42 % – reste environ 1 min 05 s"},
+        {TransferProgressText(99, 1), "99 % – reste environ 1 s"},
+        {TransferProgressText(100, 0), "100 % – reste environ 0 s"},
+        {TransferStallText(12, 8389), "Bloqué : 12/8389"},
+        {GroupedNumber(10066080), "10 066 080"},
+        {GroupedNumber(999), "999"},
+        {GroupedNumber(0), "0"},
+        {GroupedNumber(1000), "1 000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text.toStdString(), c.expected);
+}
+
+TEST(TransferFile, WritesExactlyTheBytesAndReplacesAnOlderFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("memoire.dat");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100, 'o'));
+    }
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(static_cast<char>(i));
+    const TransferWriteResult r = WriteTransferFile(path, bytes);
+    ASSERT_TRUE(r.ok) << r.reason.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+
+    // An empty image gives an empty file.
+    ASSERT_TRUE(WriteTransferFile(dir.filePath("vide.dat"), QByteArray()).ok);
+    EXPECT_EQ(QFileInfo(dir.filePath("vide.dat")).size(), 0);
+}
+
+TEST(TransferFile, FailuresSayWhyInFrenchAndLeaveAnOlderFileIntact)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plain = dir.filePath("fichier");
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ancien");
+    }
+    struct Case { QString path; const char* words; };
+    const Case cases[] = {
+        {plain + "/dessous.dat", "ne peut pas être créé"},   // parent is a file
+        {dir.path(), "dossier"},                                // a directory
+        {QString(), "aucun nom"},
+        {dir.filePath("absent/x.dat"), "ne peut pas être créé"},
+    };
+    for (const Case& c : cases) {
+        const TransferWriteResult r = WriteTransferFile(c.path, QByteArray("data"));
+        EXPECT_FALSE(r.ok) << c.path.toStdString();
+        EXPECT_TRUE(r.reason.contains(QString::fromUtf8(c.words))) << r.reason.toStdString();
+    }
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ancien"));
+}
+
+TEST(TransferFile, DefaultExtensionIsDat)
+{
+    EXPECT_EQ(WithDatExtension("/tmp/mesures"), "/tmp/mesures.dat");
+    EXPECT_EQ(WithDatExtension("/tmp/mesures.dat"), "/tmp/mesures.dat");
+    EXPECT_EQ(WithDatExtension("/tmp/mesures.bin"), "/tmp/mesures.bin");
+    EXPECT_EQ(WithDatExtension(""), "");
+}

@@ -1,0 +1,161 @@
+// Live acquisition against the simulated instrument on a pseudo-terminal: the
+// continuous stream started and stopped with the red button, every reading
+// plotted once, and the live log holding exactly the readings received while
+// it was open.
+
+#include "gui/MainWindow.h"
+#include "support/SimProcess.h"
+#include "gui/pages/ChartFeed.h"
+#include "gui/pages/LiveAcquisition.h"
+#include "core/link/SerialLink.h"
+#include "gui/widgets/RedButton.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace kavorn;
+
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+// Time stamps follow each other one hundredth apart: no reading lost or doubled.
+bool Consecutive(const std::vector<double>& stamps, QString& why)
+{
+    for (size_t i = 1; i < stamps.size(); ++i) {
+        if (stamps[i] != stamps[i - 1] + 1) {
+            why = QStringLiteral("stamp %1 follows %2 at %3").arg(stamps[i]).arg(stamps[i - 1]).arg(i);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<double> Stamps(const Points& points)
+{
+    std::vector<double> stamps;
+    for (const auto& p : points)
+        stamps.push_back(p.first);
+    return stamps;
+}
+
+}  // namespace
+
+class LiveAcquisitionE2E : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qputenv("KAVORN_NO_SYSTEM_PORTS", "1");
+        QDir::setCurrent(m_tmp.path());
+    }
+
+    void streamIsPlottedAndLoggedWithoutLossOrDouble()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--number", "7"}), qPrintable(sim.error()));
+        qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
+
+        MainWindow form;
+        QStringList errors;
+        form.showError = [&](const QString& m) { errors << m; };
+        LiveAcquisition& acq = form.acquisition();
+        acq.showError = [&](const QString&, const QString& m) { errors << m; };
+        const QString logPath = sim.filePath(QStringLiteral("flux_été.csv"));
+        acq.chooseLogFile = [&] { return logPath; };
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_Commentaire")->text(),
+                                  QStringLiteral("Photomètre n°7"), 10000);
+        form.control<QTabWidget>("PageControl_Parametres")->setCurrentIndex(1);
+
+        auto* continuous = form.control<QRadioButton>("RadioButton_AcquisitionEnContinu");
+        auto* commanded = form.control<QRadioButton>("RadioButton_AcquisitionCommandee");
+        auto* logBox = form.control<QCheckBox>("CheckBox_AcquisitionDans1Fichier");
+        auto* red = form.control<RedButton>("BoutonRouge");
+        ChartFeed& chart = acq.chartFeed();
+
+        // Continuous kind: a first press starts the stream, a second stops it.
+        QTest::mouseClick(continuous, Qt::LeftButton);
+        QVERIFY(red->isVisible());
+        QVERIFY(!logBox->isEnabled());
+        QTest::mouseClick(red, Qt::LeftButton);
+        QCOMPARE(form.state().SessionMode, SessionMode::ContinuousAcquisition);
+        QVERIFY(sim.waitForLog(QStringLiteral("$Z\\r\\n")));
+        QTRY_VERIFY_WITH_TIMEOUT(chart.pointCount() > 0, 5000);
+        const qsizetype atStart = chart.pointCount();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(2000);
+        const double rate = double(chart.pointCount() - atStart) * 1000.0 / double(clock.elapsed());
+        qInfo("Readings plotted: %.1f a second", rate);
+        QVERIFY2(rate > 60 && rate < 140, qPrintable(QString::number(rate)));
+        QCOMPARE(form.control<QLabel>("Label_Datation")->text(),
+                 QString::number(qint64(chart.points().back().first)));
+
+        QTest::mouseClick(red, Qt::LeftButton);
+        QCOMPARE(form.state().SessionMode, SessionMode::CommandedAcquisition);
+        QVERIFY(sim.waitForLog(QStringLiteral("$A\\r\\n")));
+        QVERIFY(sim.waitForLog(QStringLiteral("STREAM-END")));
+        QTest::qWait(300);
+        const qsizetype stopped = chart.pointCount();
+        QTest::qWait(500);
+        QCOMPARE(chart.pointCount(), stopped);
+
+        // Stream again, then log it: the commanded kind enables the box while
+        // the stream goes on; its press ("$A") ends the stream.
+        QTest::mouseClick(red, Qt::LeftButton);
+        QCOMPARE(form.state().SessionMode, SessionMode::ContinuousAcquisition);
+        QVERIFY(sim.waitForLog(QStringLiteral("$Z\\r\\n"), 5000, 2));
+        QTRY_VERIFY_WITH_TIMEOUT(chart.pointCount() > stopped + 50, 5000);
+        QTest::mouseClick(commanded, Qt::LeftButton);
+        QVERIFY(logBox->isEnabled());
+        QTest::mouseClick(logBox, Qt::LeftButton);
+        QVERIFY(form.state().LiveLogOpen);
+        const qsizetype atLogOpen = chart.pointCount();
+        QTest::qWait(1500);
+        QTest::mouseClick(red, Qt::LeftButton);
+        QVERIFY(sim.waitForLog(QStringLiteral("STREAM-END"), 5000, 2));
+        QTest::qWait(300);
+        QTest::mouseClick(logBox, Qt::LeftButton);  // untick: closes the log
+        QVERIFY(!form.state().LiveLogOpen);
+
+        const Points points = chart.points();
+        QString why;
+        QVERIFY2(Consecutive(Stamps(points), why), qPrintable(why));
+
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        QVERIFY(lines.size() > 100);
+        QCOMPARE(lines.first(), QByteArray("Date;Light\r"));
+        QCOMPARE(lines.last(), QByteArray());  // the file ends with CR LF
+        const qsizetype logged = lines.size() - 2;
+        QCOMPARE(logged, qsizetype(points.size()) - atLogOpen);
+        for (qsizetype i = 0; i < logged; ++i) {
+            const auto& p = points[size_t(atLogOpen + i)];
+            const QByteArray expected =
+                QByteArray::number(qint64(p.first)) + ';' + QByteArray::number(qint64(p.second)) + '\r';
+            QCOMPARE(lines[i + 1], expected);
+        }
+
+        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
+        QCOMPARE(chart.pointCount(), 0);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    }
+
+private:
+    QTemporaryDir m_tmp;
+};
+
+QTEST_MAIN(LiveAcquisitionE2E)
+#include "test_live_acquisition_e2e.moc"

@@ -1,0 +1,215 @@
+// Memory transfer and erase against the simulated instrument on a
+// pseudo-terminal: connect with the button, choose a file, transfer, and
+// compare the file with the memory the simulator was given.
+
+#include "gui/MainWindow.h"
+#include "support/SimProcess.h"
+#include "gui/pages/MemoryTransfer.h"
+#include "core/link/SerialLink.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace kavorn;
+
+namespace {
+
+void Put24(QByteArray& out, quint32 v)
+{
+    out.append(char((v >> 16) & 0xFF)).append(char((v >> 8) & 0xFF)).append(char(v & 0xFF));
+}
+
+// A raw memory of `slotCount` 6-byte slots: a sequence header, then measures.
+// Stamps stay below 0x840000 and light values below 0x40000, so the dump's
+// stop marker 9A 9B 9C cannot appear inside a payload.
+QByteArray MakeMemory(qint32 slotCount)
+{
+    QByteArray m;
+    m.reserve(qsizetype(slotCount) * 6);
+    qint32 measures = slotCount;
+    if (slotCount >= 7) {
+        m += QByteArray("\xBB\xBB\xBB\x00\x00\x00", 6);
+        m += QByteArray("213000140315" "4512" "34567" "\x00\x00\x00" "005" "12" "3456" "\x00\x00\x00", 36);
+        measures -= 7;
+    }
+    for (qint32 i = 0; i < measures; ++i) {
+        Put24(m, quint32(7740000 + i) % StampsPerDay);
+        Put24(m, quint32(i) * 7919u & 0x3FFFFu);
+    }
+    return m;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+}  // namespace
+
+class TestTransferE2E : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (test::SimProcess::executable().isEmpty())
+            QSKIP("the simulated instrument is not built on this system");
+        qputenv("KAVORN_NO_SYSTEM_PORTS", "1");
+        QDir::setCurrent(m_tmp.path());  // configuration reports land here
+    }
+
+    void fileIsTheSimulatorsMemory_data()
+    {
+        QTest::addColumn<qint32>("records");
+        QTest::newRow("empty memory") << 0;
+        QTest::newRow("199 records") << 199;
+        QTest::newRow("200 records") << 200;
+        QTest::newRow("full memory") << RecordCapacity;
+    }
+
+    void fileIsTheSimulatorsMemory()
+    {
+        QFETCH(qint32, records);
+        test::SimProcess sim;
+        const QByteArray memory = MakeMemory(records);
+        QVERIFY(WriteFile(sim.filePath("memory.dat"), memory));
+        QVERIFY2(sim.start({"--memory", sim.filePath("memory.dat"), "--save-memory", sim.filePath("dump.dat"), "--fast"}),
+                 qPrintable(sim.error()));
+        // What the dump carries: the memory, and for a count that is a multiple
+        // of 200 one more packet holding a slot of erased memory.
+        const QByteArray dumped = ReadFile(sim.filePath("dump.dat"));
+        QVERIFY(dumped.startsWith(memory));
+
+        MainWindow form;
+        QStringList errors;
+        form.showError = [&](const QString& m) { errors << m; };
+        form.transfer().showError = [&](const QString&, const QString& m) { errors << m; };
+        connectTo(form, sim);
+        QCOMPARE(form.control<QLabel>("Label_NombreEnregistrementsMemoire")->text(), QString::number(records));
+
+        const QString path = m_tmp.filePath(QStringLiteral("transfert-%1.dat").arg(records));
+        form.transfer().chooseSaveFile = [&](const QString&) { return path; };
+        QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
+        QVERIFY(sim.waitForLog("$T\\r\\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(form.state().SessionMode, SessionMode::Idle, 120000);
+        const qint64 received = clock.elapsed();
+        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_Transfert")->text(), QString("Transfert terminé !"), 5000);
+        qInfo("%d records: %lld bytes received in %lld ms", records, qint64(dumped.size()), received);
+
+        const QByteArray written = ReadFile(path);
+        QCOMPARE(written.size(), dumped.size());
+        QVERIFY(written == dumped);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    }
+
+    void stalledTransferSavesWhatArrived()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "2000", "--stall-after", "3", "--fast", "--save-memory", sim.filePath("dump.dat")}),
+                 qPrintable(sim.error()));
+        MainWindow form;
+        QStringList errors;
+        form.transfer().showError = [&](const QString&, const QString& m) { errors << m; };
+        connectTo(form, sim);
+        const QString path = m_tmp.filePath("bloque.dat");
+        form.transfer().chooseSaveFile = [&](const QString&) { return path; };
+        QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
+        QVERIFY(sim.waitForLog("STALLED"));
+        QElapsedTimer clock;
+        clock.start();
+        auto* status = form.control<QLabel>("Label_Transfert");
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString("Bloqué : 3/11"), 8000);
+        QVERIFY2(clock.elapsed() >= 4000, "reported well before 5 s without a packet");
+
+        const QString partial = m_tmp.filePath("partiel.dat");
+        form.transfer().chooseSaveFile = [&](const QString&) { return partial; };
+        QTest::mouseClick(form.control<QPushButton>("Button_EnregistrerTransfert"), Qt::LeftButton);
+        QCOMPARE(ReadFile(partial), ReadFile(sim.filePath("dump.dat")).left(3 * 1200));
+        QCOMPARE(form.state().SessionMode, SessionMode::Idle);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    }
+
+    void failedWriteIsReportedAndSavedElsewhere()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "450", "--fast", "--save-memory", sim.filePath("dump.dat")}), qPrintable(sim.error()));
+        QVERIFY(WriteFile(m_tmp.filePath("plain"), "x"));
+        MainWindow form;
+        QStringList errors;
+        form.transfer().showError = [&](const QString&, const QString& m) { errors << m; };
+        connectTo(form, sim);
+        const QString bad = m_tmp.filePath("plain/memoire.dat");  // its folder is a file
+        form.transfer().chooseSaveFile = [&](const QString&) { return bad; };
+        QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_Transfert")->text(), QString("Fichier non écrit !"), 10000);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].contains(bad));
+
+        const QString good = m_tmp.filePath("ailleurs.dat");
+        form.transfer().chooseSaveFile = [&](const QString&) { return good; };
+        QTest::mouseClick(form.control<QPushButton>("Button_EnregistrerTransfert"), Qt::LeftButton);
+        QCOMPARE(ReadFile(good), ReadFile(sim.filePath("dump.dat")));
+        QCOMPARE(sim.logLines().count("$T\\r\\n"), 1);  // no second transfer
+    }
+
+    void eraseSendsOnlyOnYesAndRereadsTheStatus_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("countAfter");
+        QTest::newRow("No") << false << "450";
+        QTest::newRow("Yes") << true << "0";
+    }
+
+    void eraseSendsOnlyOnYesAndRereadsTheStatus()
+    {
+        QFETCH(bool, answer);
+        QFETCH(QString, countAfter);
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "450"}), qPrintable(sim.error()));
+        MainWindow form;
+        connectTo(form, sim);
+        auto* count = form.control<QLabel>("Label_NombreEnregistrementsMemoire");
+        QCOMPARE(count->text(), QString("450"));
+        count->setText("?");  // so the re-read shows
+
+        form.transfer().confirmErase = [&] { return answer; };
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(form.control<QPushButton>("Button_EffacerMemoire"), Qt::LeftButton);
+        QVERIFY(sim.waitForLog("$C?\\r\\n", 6000, 2));
+        const qint64 reread = clock.elapsed();
+        qInfo("status re-read %lld ms after the erase button", reread);
+        QVERIFY2(reread >= 2500 && reread < 5000, qPrintable(QString::number(reread)));
+        QTRY_COMPARE_WITH_TIMEOUT(count->text(), countAfter, 3000);
+        QCOMPARE(sim.logLines().count("$E\\r\\n"), answer ? 1 : 0);
+        QCOMPARE(sim.logLines().count("ERASED"), answer ? 1 : 0);
+    }
+
+private:
+    void connectTo(MainWindow& form, test::SimProcess& sim)
+    {
+        qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
+        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(sim.logLines().contains("$C?\\r\\n"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.state().SessionMode, SessionMode::Idle, 5000);
+    }
+
+    QTemporaryDir m_tmp;
+};
+
+QTEST_MAIN(TestTransferE2E)
+#include "test_transfer_e2e.moc"

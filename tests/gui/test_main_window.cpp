@@ -1,0 +1,236 @@
+// The main window as it opens, and what its display reset and close do.
+
+#include "gui/MainWindow.h"
+#include "core/link/SerialLink.h"
+#include "gui/widgets/ColorProgress.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace kavorn;
+
+namespace {
+
+QString textOf(QWidget* w)
+{
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return g->title();
+    return QString();
+}
+
+// The page or group a control belongs to (group controls sit in the group's client area).
+QString ownerOf(QWidget* w)
+{
+    QWidget* p = w->parentWidget();
+    if (p && p->objectName().endsWith(QStringLiteral("_Client")))
+        p = p->parentWidget();
+    return p ? p->objectName() : QString();
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_form = std::make_unique<MainWindow>(); }
+    void cleanup() { m_form.reset(); }
+
+    void window()
+    {
+        QCOMPARE(m_form->objectName(), QStringLiteral("Form_Base"));
+        QCOMPARE(m_form->size(), QSize(420, 520));
+        QCOMPARE(m_form->minimumSize(), QSize(420, 520));
+        QCOMPARE(m_form->maximumSize(), QSize(420, 520));
+        QVERIFY(m_form->windowTitle().startsWith(QStringLiteral("Photomètre KAVORN          ")));
+        QVERIFY(m_form->windowTitle().endsWith(QStringLiteral("   Jan 2015")));
+        QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+        auto* pages = m_form->findChild<QTabWidget*>(QStringLiteral("PageControl_Parametres"));
+        QVERIFY(pages);
+        QCOMPARE(pages->geometry(), QRect(0, 56, 420, 464));
+        const QStringList captions = {"A propos...", "Acquisition", "Mémoire", "Fenêtrage"};
+        const QStringList names = {"TabSheet_APropos", "TabSheet_Acquisition", "TabSheet_Memoire",
+                                   "TabSheet_Fenetrage"};
+        QCOMPARE(pages->count(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(pages->tabText(i), captions[i]);
+            QCOMPARE(pages->widget(i)->objectName(), names[i]);
+        }
+        QCOMPARE(pages->currentIndex(), 0);  // "A propos..." at start
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("enabled");
+        struct Row { const char* name; const char* owner; QRect geometry; const char* text; bool shown; bool enabled; };
+        // Value labels that must hold up to 7 or 8 digits are wider than their
+        // design boxes; so are the end label and the day label.
+        const Row rows[] = {
+            {"BitBtn_Connexion", "Panel_Connexion", {4, 0, 116, 50}, "Connexion", true, true},
+            {"ColorProgress_Connexion", "Panel_Connexion", {132, 20, 124, 16}, "", false, true},
+            {"SpeedButton_LireConfiguration", "Panel_Connexion", {164, 20, 28, 28}, "", false, true},
+            {"SpeedButton_EcrireConfiguration", "Panel_Connexion", {200, 20, 28, 28}, "", false, true},
+            {"ComboBox_PortCom", "Panel_Connexion", {192, -1, 60, 21}, "", false, true},
+            {"Label_Commentaire", "Panel_Connexion", {124, 36, 148, 15}, "en cours...", false, true},
+            {"Label_Horloge", "Panel_Connexion", {276, 4, 125, 35}, nullptr, true, true},
+            {"Label_TU_PC", "Panel_Connexion", {399, 20, 16, 15}, "PC", true, true},
+            {"Label_Date", "Panel_Connexion", {256, 36, 157, 15}, nullptr, true, true},
+            {"Image1", "TabSheet_APropos", {4, 3, 400, 400}, "", true, true},
+            {"Label_Version", "TabSheet_APropos", {132, 407, 164, 16}, "Version 1.2  - Janvier 2015", true, true},
+            {"RadioButton_AcquisitionEnContinu", "TabSheet_Acquisition", {20, 10, 168, 18}, "Acquisition en continu (100Hz)", true, true},
+            {"RadioButton_AcquisitionCommandee", "TabSheet_Acquisition", {20, 30, 160, 18}, "Aquisition commandée", true, true},
+            {"CheckBox_AcquisitionDans1Fichier", "TabSheet_Acquisition", {308, 10, 92, 18}, "dans un fichier", true, true},
+            {"BoutonRouge", "TabSheet_Acquisition", {216, 15, 50, 50}, "", false, true},
+            {"Label_DateTitre", "TabSheet_Acquisition", {72, 59, 30, 17}, "Date", true, true},
+            {"Label_DateTitre1", "TabSheet_Acquisition", {156, 59, 47, 17}, "Mesure", true, true},
+            {"Label_Datation", "TabSheet_Acquisition", {40, 75, 65, 17}, "dddd", true, true},
+            {"Label_ValeurBrute", "TabSheet_Acquisition", {160, 75, 80, 17}, "xxxxxx", true, true},
+            {"Chart", "TabSheet_Acquisition", {-8, 107, 415, 305}, "", true, true},
+            {"Button_ClearGraph", "TabSheet_Acquisition", {108, 415, 55, 19}, "Clear", true, true},
+            {"ColorProgress_OccupationMemoire", "TabSheet_Memoire", {6, 30, 400, 16}, "", true, true},
+            {"Label_ResteEnregistrementMemoire", "TabSheet_Memoire", {96, 51, 255, 14}, "Evaluation du temps d'enregistrement restant", true, true},
+            {"Label_TitreNombreEnregistrementsMemoire", "TabSheet_Memoire", {68, 67, 158, 14}, "Nombre d'enregistrements :", true, true},
+            {"Label_NombreEnregistrementsMemoire", "TabSheet_Memoire", {232, 67, 60, 14}, "----", true, true},
+            {"GroupBox_TransfertMemoire", "TabSheet_Memoire", {4, 91, 400, 124}, "Transfert de la mémoire", true, true},
+            {"Button_FichierTransfertMemoire", "GroupBox_TransfertMemoire", {12, 12, 94, 25}, "Nom du fichier", true, true},
+            {"Label_NomFichierTransfertMemoire", "GroupBox_TransfertMemoire", {124, 17, 268, 14}, "Aucun nom de fichier", true, true},
+            {"Button_TransfertMemoire", "GroupBox_TransfertMemoire", {14, 56, 116, 25}, "Démarrer le transfert", true, false},
+            {"Label_Transfert", "GroupBox_TransfertMemoire", {144, 61, 139, 14}, "Aucun transfert en cours", true, true},
+            {"Label_TempsEnregistrement", "GroupBox_TransfertMemoire", {310, 64, 30, 14}, "--:--:--", true, true},
+            {"ColorProgress_Transfert", "GroupBox_TransfertMemoire", {136, 79, 249, 15}, "", true, true},
+            {"GroupBox_Conversion", "TabSheet_Memoire", {6, 219, 400, 155}, "Conversion des données", true, true},
+            {"Button_FichierConversion", "GroupBox_Conversion", {14, 12, 130, 25}, "Fichier données brutes", true, true},
+            {"Label_NomFichierConversion", "GroupBox_Conversion", {156, 17, 234, 14}, "Aucun nom de fichier", true, true},
+            {"Button_Conversion", "GroupBox_Conversion", {12, 56, 92, 25}, "Conversion", true, false},
+            {"Label_ResteConversion", "GroupBox_Conversion", {144, 61, 159, 14}, "Aucune conversion en cours", true, true},
+            {"Button_Visualiser", "GroupBox_Conversion", {14, 96, 76, 25}, "Visualiser", true, false},
+            {"Button_EffacerMemoire", "TabSheet_Memoire", {272, 403, 130, 25}, "Effacer la mémoire", true, true},
+            {"Button_JourDesMesures", "TabSheet_Fenetrage", {24, 18, 103, 25}, "Jour des mesures", true, true},
+            {"Label_JourDesMesures", "TabSheet_Fenetrage", {148, 23, 100, 20}, "--/--/----", true, true},
+            {"GroupBox_DebutFenetrage", "TabSheet_Fenetrage", {4, 62, 400, 84}, "Heure du début des mesures ", true, true},
+            {"Arrow_GaucheDebutMesures", "GroupBox_DebutFenetrage", {0, 8, 18, 20}, "", true, true},
+            {"TrackBar_DebutMesures", "GroupBox_DebutFenetrage", {18, 8, 360, 20}, "", true, true},
+            {"Arrow_DroiteDebutMesures", "GroupBox_DebutFenetrage", {378, 8, 18, 20}, "", true, true},
+            {"Edit_DebutMesures", "GroupBox_DebutFenetrage", {152, 36, 56, 22}, "--:--:--", true, true},
+            {"Label_TU", "GroupBox_DebutFenetrage", {216, 39, 15, 15}, "TU", true, true},
+            {"GroupBox_DureeFenetrage", "TabSheet_Fenetrage", {6, 158, 400, 101}, "Durée des mesures ", true, true},
+            {"Arrow_GaucheDureeMesures", "GroupBox_DureeFenetrage", {0, 8, 18, 20}, "", true, true},
+            {"TrackBar_DureeMesures", "GroupBox_DureeFenetrage", {18, 8, 360, 20}, "", true, true},
+            {"Arrow_DroiteDureeMesures", "GroupBox_DureeFenetrage", {378, 8, 18, 20}, "", true, true},
+            {"Edit_DureeMesures", "GroupBox_DureeFenetrage", {152, 36, 56, 22}, "--:--:--", true, true},
+            {"Label_FinMesures", "GroupBox_DureeFenetrage", {214, 39, 120, 15}, "(Fin --:--:-- TU)", true, true},
+            {"Label_CapaciteMemoire", "GroupBox_DureeFenetrage", {100, 65, 160, 15}, "Capacité mémoire dépassée", false, true},
+        };
+        for (const Row& r : rows)
+            QTest::newRow(r.name) << QString::fromLatin1(r.owner) << r.geometry
+                                  << (r.text ? QString::fromUtf8(r.text) : QStringLiteral("<any>")) << r.shown
+                                  << r.enabled;
+    }
+
+    void controls()
+    {
+        QFETCH(QString, owner);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(bool, shown);
+        QFETCH(bool, enabled);
+        QWidget* w = m_form->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY2(w, QTest::currentDataTag());
+        QCOMPARE(ownerOf(w), owner);
+        QCOMPARE(w->geometry(), geometry);
+        if (text != QStringLiteral("<any>"))
+            QCOMPARE(textOf(w), text);
+        QCOMPARE(!w->isHidden(), shown);
+        QCOMPARE(w->isEnabled(), enabled);
+    }
+
+    void timers()
+    {
+        struct Row { const char* name; int interval; bool running; };
+        const Row rows[] = {{"Timer_Connexion", 500, false},  {"Timer_Horloge", 1000, true},
+                            {"Timer_Commentaire", 500, false}, {"Timer_Memoire", 3000, false},
+                            {"Timer_FinTransfert", 2000, false}, {"Timer_Conversion", 1000, false}};
+        for (const Row& r : rows) {
+            auto* t = m_form->findChild<QTimer*>(QString::fromLatin1(r.name));
+            QVERIFY2(t, r.name);
+            QCOMPARE(t->interval(), r.interval);
+            QCOMPARE(t->isActive(), r.running);
+        }
+    }
+
+    void startState()
+    {
+        const SharedState& s = m_form->state();
+        QCOMPARE(s.SessionMode, SessionMode::Idle);
+        QCOMPARE(s.TransferStage, TransferStage::Written);
+        QVERIFY(!s.LiveLogOpen);
+        QVERIFY(!m_form->findChild<QCheckBox*>(QStringLiteral("CheckBox_AcquisitionDans1Fichier"))->isChecked());
+        QVERIFY(!m_form->findChild<QLabel*>(QStringLiteral("Label_Horloge"))->text().isEmpty());
+        QVERIFY(!m_form->findChild<QLabel*>(QStringLiteral("Label_Date"))->text().isEmpty());
+        auto* transfer = m_form->findChild<ColorProgress*>(QStringLiteral("ColorProgress_Transfert"));
+        QCOMPARE(transfer->MaxValue(), 72005);
+        QCOMPARE(transfer->ForeColor(), QColor(128, 111, 176));
+    }
+
+    void resetDisplay()
+    {
+        auto* start = m_form->findChild<QSlider*>(QStringLiteral("TrackBar_DebutMesures"));
+        auto* duration = m_form->findChild<QSlider*>(QStringLiteral("TrackBar_DureeMesures"));
+        start->setValue(77400);
+        duration->setValue(7200);
+        m_form->findChild<QAbstractButton*>(QStringLiteral("RadioButton_AcquisitionEnContinu"))->setChecked(true);
+        m_form->findChild<QWidget*>(QStringLiteral("BoutonRouge"))->setVisible(true);
+        m_form->findChild<ColorProgress*>(QStringLiteral("ColorProgress_OccupationMemoire"))->setMaxValue(100);
+        m_form->findChild<ColorProgress*>(QStringLiteral("ColorProgress_OccupationMemoire"))->setProgress(50);
+
+        m_form->ResetDisplay();
+
+        QCOMPARE(start->value(), 0);
+        QCOMPARE(duration->value(), 0);
+        QVERIFY(!m_form->findChild<QAbstractButton*>(QStringLiteral("RadioButton_AcquisitionEnContinu"))->isChecked());
+        QVERIFY(!m_form->findChild<QAbstractButton*>(QStringLiteral("RadioButton_AcquisitionCommandee"))->isChecked());
+        QVERIFY(m_form->findChild<QWidget*>(QStringLiteral("BoutonRouge"))->isHidden());
+        QCOMPARE(m_form->findChild<ColorProgress*>(QStringLiteral("ColorProgress_OccupationMemoire"))->Progress(), 0);
+        const struct { const char* name; const char* text; } texts[] = {
+            {"Label_ResteEnregistrementMemoire", "Evaluation du temps d'enregistrement restant"},
+            {"Label_NombreEnregistrementsMemoire", "000"},
+            {"Label_JourDesMesures", "12/07/2010"},
+            {"Edit_DebutMesures", "09:00:00"},
+            {"Edit_DureeMesures", "03:00:00"},
+            {"Label_FinMesures", "(Fin 00:00:00 TU)"},
+        };
+        for (const auto& t : texts)
+            QCOMPARE(textOf(m_form->findChild<QWidget*>(QString::fromLatin1(t.name))), QString::fromUtf8(t.text));
+    }
+
+    void closeWithoutPortSendsNothing()
+    {
+        QVERIFY(!m_form->link().Active());
+        m_form->show();
+        QVERIFY(m_form->close());
+        QVERIFY(!m_form->link().Active());
+    }
+
+private:
+    std::unique_ptr<MainWindow> m_form;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

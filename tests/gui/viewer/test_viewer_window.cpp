@@ -1,0 +1,500 @@
+// The viewer window, offscreen: loading, the sequence list, the labels, the
+// chart, zoom and export.
+
+#include "core/protocol/SessionTypes.h"
+#include "core/files/Converter.h"
+#include "gui/viewer/ViewerWindow.h"
+#include "core/files/TimeAxis.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kavorn;
+
+namespace {
+
+QByteArray header(const char* time, const char* date)
+{
+    return QByteArray("Time : ") + time + "\r\nDate : " + date
+           + "\r\nLatitude : 48\xC2\xB0" "38.12345\r\nLongitude : 002\xC2\xB0" "17.1234\r\n";
+}
+
+QByteArray measure(int stamp, int light)
+{
+    return QByteArray::number(stamp).rightJustified(7, '0') + ';' + QByteArray::number(light).rightJustified(7, '0')
+           + "\r\n";
+}
+
+QByteArray measures(int first, int count, int light0)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += measure(first + i, light0 + i);
+    return out;
+}
+
+}  // namespace
+
+class TestFormVisu : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_errors;
+
+    QString write(const QString& name, const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write the fixture");
+        f.write(content);
+        return path;
+    }
+
+    void catchErrors(ViewerWindow& form)
+    {
+        m_errors.clear();
+        form.ReportError = [this](QWidget*, const QString&, const QString& text) { m_errors << text; };
+    }
+
+    static QStringList items(const ViewerWindow& form)
+    {
+        QStringList out;
+        for (int i = 0; i < form.ComboBox_Sequence->count(); ++i)
+            out << form.ComboBox_Sequence->itemText(i);
+        return out;
+    }
+
+    static QVector<double> keys(const ViewerWindow& form)
+    {
+        QVector<double> out;
+        for (auto it = form.LineSerie->data()->constBegin(); it != form.LineSerie->data()->constEnd(); ++it)
+            out << it->key;
+        return out;
+    }
+
+private slots:
+    void windowAsLaidOut()
+    {
+        ViewerWindow form;
+        QCOMPARE(form.objectName(), QStringLiteral("Form_Visu"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Visualisation des données"));
+        QCOMPARE(form.geometry(), QRect(695, 197, 1004, 785));
+        QVERIFY(form.isWindow());
+        QVERIFY(!form.isVisible());
+
+        struct Expect {
+            const char* name;
+            const char* text;
+            int x;
+        };
+        for (const Expect& e : {Expect{"Label_Sequence", "Sequence :", 61}, Expect{"Label_Date", "Date :", 336},
+                                Expect{"Label_Time", "Time :", 448}, Expect{"Label_Latitude", "Latitude  :", 568},
+                                Expect{"Label_Longitude", "Longitude  :", 720}, Expect{"Label_Size", "Size :", 888}}) {
+            auto* label = form.findChild<QLabel*>(e.name);
+            QVERIFY2(label, e.name);
+            QCOMPARE(label->text(), QString::fromUtf8(e.text));
+            QCOMPARE(label->x(), e.x);
+        }
+        QVERIFY(form.Label_Sequence->font().bold());
+        auto* combo = form.findChild<QComboBox*>("ComboBox_Sequence");
+        QVERIFY(combo && combo->isEditable());
+        QCOMPARE(combo->x(), 136);
+        QCOMPARE(combo->width(), 60);
+        auto* image = form.findChild<ClickableImage*>("Image_Charger");
+        QVERIFY(image);
+        QCOMPARE(image->size(), QSize(32, 32));
+        QVERIFY(!image->pixmap().isNull());
+        QCOMPARE(form.findChild<QWidget*>("Panel_Menu")->height(), 36);
+
+        auto* chart = form.findChild<QCustomPlot*>("Chart");
+        QVERIFY(chart);
+        QCOMPARE(form.LineSerie->pen().color(), QColor(Qt::blue));
+        QCOMPARE(form.LineSerie->scatterStyle().shape(), QCPScatterStyle::ssDot);
+        QCOMPARE(chart->xAxis->tickLabelRotation(), 90.0);
+        QVERIFY(chart->xAxis->ticker().dynamicCast<TimeOfDayTicker>());
+        for (QCPAxis* axis : {chart->xAxis, chart->yAxis}) {
+            QCOMPARE(axis->grid()->pen().color(), QColor(192, 192, 192));
+            QVERIFY(!axis->subTicks());
+        }
+        QCOMPARE(form.LineSerie->dataCount(), 0);
+    }
+
+    void loadShowsSequenceOneAndEachChoice()
+    {
+        ViewerWindow form;
+        catchErrors(form);
+        form.ConvertedFileName = write("three.csv", header("12:34:56", "15/01/15") + measures(15000, 5, 500)
+                                                        + header("13:00:00", "16/01/15")
+                                                        + header("14:00:00", "17/01/15") + measures(8639990, 10, 7));
+        QVERIFY(form.LoadConvertedFile());
+        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(items(form), (QStringList{"1", "2", "3"}));
+        QCOMPARE(form.ComboBox_Sequence->currentText(), QStringLiteral("1"));
+        QCOMPARE(form.shownSequence(), 1);
+        QCOMPARE(form.Label_Time->text(), QStringLiteral("Time : 12:34:56"));
+        QCOMPARE(form.Label_Date->text(), QStringLiteral("Date : 15/01/15"));
+        QCOMPARE(form.Label_Latitude->text(), QStringLiteral("Latitude : 48°38.12345"));
+        QCOMPARE(form.Label_Longitude->text(), QStringLiteral("Longitude : 002°17.1234"));
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 5 measures"));
+        QCOMPARE(keys(form), (QVector<double>{150.0, 150.01, 150.02, 150.03, 150.04}));
+        QCOMPARE(form.LineSerie->data()->at(4)->value, 504.0);
+        // The axes follow the data.
+        QCOMPARE(form.Chart->xAxis->range().lower, 150.0);
+        QCOMPARE(form.Chart->xAxis->range().upper, 150.04);
+        QCOMPARE(form.Chart->yAxis->range().lower, 500.0);
+        QCOMPARE(form.Chart->yAxis->range().upper, 504.0);
+
+        form.ComboBox_Sequence->setCurrentIndex(1);
+        QCOMPARE(form.shownSequence(), 2);
+        QCOMPARE(form.Label_Time->text(), QStringLiteral("Time : 13:00:00"));
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 0 measures"));
+        QCOMPARE(form.LineSerie->dataCount(), 0);
+
+        form.ComboBox_Sequence->setCurrentIndex(2);
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 10 measures"));
+        // The last measure, stamp 8639999, sits at 23:59:59.990.
+        const double last = keys(form).last();
+        QCOMPARE(last, stampToSeconds(8639999));
+        auto ticker = form.Chart->xAxis->ticker().dynamicCast<TimeOfDayTicker>();
+        QCOMPARE(ticker->labelFor(last), QStringLiteral("23:59:59.990"));
+        QCOMPARE(ticker->labelFor(stampToSeconds(15000)), QStringLiteral("00:02:30.000"));
+
+        // A number that names no sequence changes nothing.
+        QVERIFY(!form.ShowSequence(4));
+        QVERIFY(!form.ShowSequence(0));
+        QCOMPARE(form.shownSequence(), 3);
+        QCOMPARE(form.LineSerie->dataCount(), 10);
+    }
+
+    void editedComboText()
+    {
+        ViewerWindow form;
+        catchErrors(form);
+        form.ConvertedFileName = write("edit.csv", header("01:00:00", "01/01/20") + measures(100, 3, 1)
+                                                       + header("02:00:00", "01/01/20") + measures(200, 4, 1));
+        QVERIFY(form.LoadConvertedFile());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QLineEdit* edit = form.ComboBox_Sequence->lineEdit();
+        edit->setFocus();
+
+        // Text naming no sequence: nothing shown changes, the text comes back.
+        edit->selectAll();
+        QTest::keyClicks(edit, "7");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(form.shownSequence(), 1);
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 3 measures"));
+        QCOMPARE(form.ComboBox_Sequence->count(), 2);
+        QCOMPARE(form.ComboBox_Sequence->currentText(), QStringLiteral("1"));
+
+        // Text naming a listed sequence shows it.
+        edit->selectAll();
+        QTest::keyClicks(edit, "2");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(form.shownSequence(), 2);
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 4 measures"));
+        QCOMPARE(form.ComboBox_Sequence->count(), 2);
+    }
+
+    void reloadReadsTheFileAgain()
+    {
+        ViewerWindow form;
+        catchErrors(form);
+        const QString path = write("reload.csv", header("10:00:00", "01/02/20") + measures(100, 2, 1)
+                                                     + header("11:00:00", "01/02/20") + measures(300, 6, 1));
+        form.ConvertedFileName = path;
+        QVERIFY(form.LoadConvertedFile());
+        form.ComboBox_Sequence->setCurrentIndex(1);
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 6 measures"));
+
+        // Same name, new content: sequence 2 now has no measures.
+        write("reload.csv", header("10:30:00", "02/02/20") + measures(100, 9, 1) + header("11:30:00", "02/02/20"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.Image_Charger, Qt::LeftButton);
+        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(form.shownSequence(), 1);
+        QCOMPARE(form.ComboBox_Sequence->currentText(), QStringLiteral("1"));
+        QCOMPARE(form.Label_Time->text(), QStringLiteral("Time : 10:30:00"));
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 9 measures"));
+        form.ComboBox_Sequence->setCurrentIndex(1);
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 0 measures"));
+        QCOMPARE(form.LineSerie->dataCount(), 0);
+
+        // A single sequence lists one item; closing only hides, showAndLoad reloads.
+        write("reload.csv", header("12:00:00", "03/02/20") + measures(100, 1, 1));
+        form.close();
+        QVERIFY(form.isHidden());
+        form.showAndLoad();
+        QVERIFY(form.isVisible());
+        QCOMPARE(items(form), QStringList{"1"});
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 1 measures"));
+    }
+
+    void measuresBeforeTheFirstHeader()
+    {
+        ViewerWindow form;
+        catchErrors(form);
+        form.ConvertedFileName = write("pre.csv", measures(50, 3, 1) + header("09:00:00", "05/05/21") + measures(60, 2, 1));
+        QVERIFY(form.LoadConvertedFile());
+        QCOMPARE(items(form), (QStringList{"0", "1"}));
+        QCOMPARE(form.shownSequence(), 1);
+        form.ComboBox_Sequence->setCurrentIndex(0);
+        QCOMPARE(form.shownSequence(), 0);
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 3 measures"));
+        QCOMPARE(form.Label_Time->text(), QStringLiteral("Time : avant le premier en-tête"));
+
+        // With no header at all, those measures are what is shown.
+        form.ConvertedFileName = write("nohead.csv", measures(50, 4, 1));
+        QVERIFY(form.LoadConvertedFile());
+        QCOMPARE(items(form), QStringList{"0"});
+        QCOMPARE(form.shownSequence(), 0);
+        QCOMPARE(form.LineSerie->dataCount(), 4);
+
+        // An empty file lists nothing and shows nothing.
+        form.ConvertedFileName = write("empty.csv", QByteArray());
+        QVERIFY(form.LoadConvertedFile());
+        QCOMPARE(form.ComboBox_Sequence->count(), 0);
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 0 measures"));
+        QCOMPARE(form.Label_Time->text(), QStringLiteral("Time :"));
+        QCOMPARE(form.LineSerie->dataCount(), 0);
+    }
+
+    void timesAcrossMidnightAndOutOfOrder()
+    {
+        ViewerWindow form;
+        catchErrors(form);
+        form.ConvertedFileName = write("night.csv", header("23:59:59", "01/01/22") + measure(8639998, 1)
+                                                        + measure(8639999, 2) + measure(0, 3) + measure(1, 4)
+                                                        + header("10:00:00", "02/01/22") + measure(300, 30)
+                                                        + measure(100, 10) + measure(200, 20));
+        QVERIFY(form.LoadConvertedFile());
+        QCOMPARE(keys(form), (QVector<double>{86399.98, 86399.99, 86400.0, 86400.01}));
+        auto ticker = form.Chart->xAxis->ticker().dynamicCast<TimeOfDayTicker>();
+        QCOMPARE(ticker->labelFor(86400.01), QStringLiteral("00:00:00.010"));
+
+        // The chart keeps its points in time order.
+        form.ComboBox_Sequence->setCurrentIndex(1);
+        QCOMPARE(keys(form), (QVector<double>{1.0, 2.0, 3.0}));
+        QCOMPARE(form.LineSerie->data()->at(0)->value, 10.0);
+        QCOMPARE(form.LineSerie->data()->at(2)->value, 30.0);
+    }
+
+    void longTextsStayWhole()
+    {
+        ViewerWindow form;
+        catchErrors(form);
+        form.ConvertedFileName = write("long.csv", header("12:34:56", "15/01/15") + measures(0, 1000000, 0)
+                                                       + header("13:00:00", "15/01/15") + measures(0, 2, 0));
+        QVERIFY(form.LoadConvertedFile());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 1000000 measures"));
+        // Each label is whole inside the window and clear of its neighbours.
+        const QList<QLabel*> row = {form.Label_Date, form.Label_Time, form.Label_Latitude, form.Label_Longitude,
+                                    form.Label_Size};
+        auto checkRow = [&] {
+            for (int i = 0; i < row.size(); ++i) {
+                QLabel* l = row[i];
+                QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
+                QVERIFY2(l->geometry().right() < form.width(), qPrintable(l->objectName()));
+                if (i > 0)
+                    QVERIFY2(row[i - 1]->geometry().right() < l->x(), qPrintable(l->objectName()));
+            }
+            QVERIFY(form.Button_ExportPNG->geometry().right() < row[0]->x());
+        };
+        checkRow();
+        // Short texts go back to their own places.
+        form.ComboBox_Sequence->setCurrentIndex(1);
+        QCOMPARE(form.Label_Size->x(), 888);
+        QCOMPARE(form.Label_Longitude->x(), 720);
+        checkRow();
+    }
+
+    void failures()
+    {
+        ViewerWindow form;
+        catchErrors(form);
+
+        QVERIFY(!form.LoadConvertedFile());  // no conversion yet
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY(m_errors[0].contains(QStringLiteral("conversion")));
+
+        form.ConvertedFileName = write("good.csv", header("08:00:00", "06/06/21") + measures(100, 3, 1));
+        QVERIFY(form.LoadConvertedFile());
+
+        // A file that cannot be opened changes nothing.
+        m_errors.clear();
+        form.ConvertedFileName = m_dir.filePath("absent.csv");
+        QVERIFY(!form.LoadConvertedFile());
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY(m_errors[0].startsWith(QStringLiteral("Impossible d'ouvrir le fichier")));
+        QCOMPARE(items(form), QStringList{"1"});
+        QCOMPARE(form.LineSerie->dataCount(), 3);
+
+        // A bad line stops the reading: what came before is listed and shown.
+        m_errors.clear();
+        form.ConvertedFileName = write("bad.csv", header("08:00:00", "06/06/21") + measures(100, 2, 1)
+                                                      + header("09:00:00", "06/06/21") + measure(5, 5)
+                                                      + "0000006;00x0006\r\n" + measures(7, 3, 1));
+        QVERIFY(!form.LoadConvertedFile());
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors[0].startsWith(QStringLiteral("Ligne 12 : « 0000006;00x0006 » n'est pas une mesure valide.")),
+                 qPrintable(m_errors[0]));
+        QCOMPARE(items(form), (QStringList{"1", "2"}));
+        QCOMPARE(form.shownSequence(), 1);
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 2 measures"));
+        form.ComboBox_Sequence->setCurrentIndex(1);
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 1 measures"));
+    }
+
+    void zoomPanAndWholeView()
+    {
+        ViewerWindow form;
+        catchErrors(form);
+        // Light rises with time, so the light range tells which times are in view.
+        form.ConvertedFileName = write("zoom.csv", header("00:00:00", "01/01/22") + measures(0, 3001, 0));
+        QVERIFY(form.LoadConvertedFile());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCustomPlot* chart = form.Chart;
+        QCOMPARE(chart->xAxis->range(), QCPRange(0, 30));
+
+        // The wheel zooms the time axis; the light axis follows what is in view.
+        const QPoint centre = chart->axisRect()->rect().center();
+        QWheelEvent wheel(centre, chart->mapToGlobal(centre), QPoint(), QPoint(0, 480), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart, &wheel);
+        const QCPRange zoomed = chart->xAxis->range();
+        QVERIFY2(zoomed.size() < 27.0, qPrintable(QString::number(zoomed.size())));
+        QVERIFY(qAbs(chart->yAxis->range().lower - zoomed.lower * 100) <= 1.0);
+        QVERIFY(qAbs(chart->yAxis->range().upper - zoomed.upper * 100) <= 1.0);
+
+        // Dragging pans the time axis only.
+        const QPoint from = centre;
+        QTest::mousePress(chart, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(chart, from + QPoint(100, 40));
+        QTest::mouseRelease(chart, Qt::LeftButton, Qt::NoModifier, from + QPoint(100, 40));
+        QVERIFY(chart->xAxis->range().lower < zoomed.lower);
+        QCOMPARE(chart->xAxis->range().size(), zoomed.size());
+
+        // Double click brings the whole sequence back, and so does the button.
+        QTest::mouseDClick(chart, Qt::LeftButton, Qt::NoModifier, centre);
+        QCOMPARE(chart->xAxis->range(), QCPRange(0, 30));
+        QCOMPARE(chart->yAxis->range(), QCPRange(0, 3000));
+        // Dots are drawn on the points only where they are sparser than pixels.
+        chart->replot();
+        QCOMPARE(form.LineSerie->scatterStyle().shape(), QCPScatterStyle::ssNone);
+        chart->xAxis->setRange(2, 3);
+        QCOMPARE(chart->yAxis->range(), QCPRange(200, 300));
+        chart->replot();
+        QCOMPARE(form.LineSerie->scatterStyle().shape(), QCPScatterStyle::ssDot);
+        form.Button_VueComplete->click();
+        QCOMPARE(chart->xAxis->range(), QCPRange(0, 30));
+        QCOMPARE(chart->yAxis->range(), QCPRange(0, 3000));
+    }
+
+    void exportPng()
+    {
+        ViewerWindow form;
+        catchErrors(form);
+        QString asked;
+        form.AskPngFileName = [&](QWidget*, const QString& suggested) {
+            asked = suggested;
+            return m_dir.filePath("chart");  // no suffix: ".png" is added
+        };
+        form.Button_ExportPNG->click();  // nothing shown yet
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY(asked.isEmpty());
+
+        form.ConvertedFileName = write("export.csv", header("00:00:00", "01/01/22") + measures(0, 100, 0));
+        QVERIFY(form.LoadConvertedFile());
+        form.Button_ExportPNG->click();
+        QCOMPARE(asked, m_dir.filePath("export_sequence1.png"));
+        const QImage image(m_dir.filePath("chart.png"));
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), form.Chart->size());
+
+        m_errors.clear();
+        QVERIFY(!form.ExportPng(m_dir.filePath("no/such/folder/chart.png")));
+        QCOMPARE(m_errors.size(), 1);
+    }
+
+    // A memory from the simulated instrument, converted by the conversion,
+    // loads whole: the sequences and their sizes are those of the raw file.
+    void convertedSimulatorMemory()
+    {
+        const QString sim = qEnvironmentVariable("KAVORN_SIM");
+        if (sim.isEmpty() || !QFile::exists(sim))
+            QSKIP("kavorn-sim is not built here");
+
+        const QString raw = m_dir.filePath("sim.dat");
+        QProcess instrument;
+        instrument.start(sim, {"--records", "150000", "--seed", "5", "--save-memory", raw});
+        QVERIFY(instrument.waitForStarted());
+        // The device path comes out once the memory file is written.
+        QVERIFY(instrument.waitForReadyRead(20000));
+        instrument.terminate();
+        QVERIFY(instrument.waitForFinished(20000));
+
+        QFile rawFile(raw);
+        QVERIFY(rawFile.open(QIODevice::ReadOnly));
+        const QByteArray bytes = rawFile.readAll();
+        rawFile.close();
+        QVERIFY(bytes.size() > 0 && bytes.size() % 6 == 0);
+
+        // Sizes read straight from the raw slots: a marker slot opens a
+        // 42-byte header, every other slot is a measure.
+        QList<qsizetype> sizes;
+        qint32 firstStamp = -1;
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+        for (qsizetype at = 0; at + 6 <= bytes.size();) {
+            const quint32 stamp = (quint32(p[at]) << 16) | (quint32(p[at + 1]) << 8) | p[at + 2];
+            if (stamp == SequenceMarker) {
+                sizes << 0;
+                at += 42;
+                continue;
+            }
+            if (sizes.isEmpty())
+                sizes << 0;  // measures before any header
+            if (firstStamp < 0)
+                firstStamp = qint32(stamp);
+            ++sizes.last();
+            at += 6;
+        }
+        QVERIFY(sizes.size() > 1);
+
+        const QString csvPath = m_dir.filePath("sim.csv");
+        const ConversionResult converted = ConvertFile(raw, csvPath);
+        QVERIFY2(converted.csvWritten(), qPrintable(converted.Message));
+
+        ViewerWindow form;
+        catchErrors(form);
+        form.ConvertedFileName = csvPath;
+        QVERIFY(form.LoadConvertedFile());
+        QVERIFY(m_errors.isEmpty());
+        const SequenceStore& store = form.store();
+        QCOMPARE(qsizetype(store.Sequences.size()), sizes.size());
+        for (qsizetype i = 0; i < sizes.size(); ++i)
+            QCOMPARE(store.Sequences[i].Count, sizes[i]);
+        QCOMPARE(store.measureCount(), converted.Measures);
+        QCOMPARE(form.shownSequence(), store.find(1) ? 1 : 0);
+        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : %1 measures").arg(store.find(form.shownSequence())->Count));
+        QVERIFY(form.Label_Time->text().startsWith(QStringLiteral("Time : ")));
+        QVERIFY(form.Label_Latitude->text().startsWith(QStringLiteral("Latitude : ")));
+        QCOMPARE(store.Stamps.front(), firstStamp);
+        QCOMPARE(items(form).size(), sizes.size());
+    }
+};
+
+QTEST_MAIN(TestFormVisu)
+#include "test_viewer_window.moc"
