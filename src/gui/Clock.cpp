@@ -5,22 +5,15 @@
 
 #include <QDateTime>
 #include <QLabel>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QTimer>
 
 namespace kavorn {
 
-Clock::Clock(QWidget& form)
-    : QObject(&form),
-      m_time(form.findChild<QLabel*>(QStringLiteral("Label_Horloge"))),
-      m_mark(form.findChild<QLabel*>(QStringLiteral("Label_TU_PC"))),
-      m_date(form.findChild<QLabel*>(QStringLiteral("Label_Date")))
+Clock::Clock(QLabel* time, QLabel* mark, QLabel* date, QTimer* timer, QObject* parent)
+    : QObject(parent), m_time(time), m_mark(mark), m_date(date)
 {
-    Q_ASSERT(m_time && m_mark && m_date);
-    auto* timer = form.findChild<QTimer*>(QStringLiteral("Timer_Horloge"));
-    Q_ASSERT(timer);
-    connect(timer, &QTimer::timeout, this, &Clock::Timer_HorlogeTimer);
+    connect(timer, &QTimer::timeout, this, &Clock::tick);
 }
 
 QString LongTimeText(const QTime& time, const QLocale& locale)
@@ -39,7 +32,7 @@ void Clock::showNow()
     m_date->setText(FrenchDateText(now.date()));
 }
 
-void Clock::Timer_HorlogeTimer()
+void Clock::tick()
 {
     look::setTextColor(m_time, look::clGray);
     m_mark->setText(QStringLiteral("PC"));

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QObject>
+#include <QString>
 #include <QTime>
 
 class QLabel;
@@ -17,14 +18,16 @@ QString LongTimeText(const QTime& time, const QLocale& locale = QLocale::system(
 class Clock : public QObject {
     Q_OBJECT
 public:
-    // Uses Label_Horloge, Label_TU_PC, Label_Date and Timer_Horloge of `form`.
-    explicit Clock(QWidget& form);
+    // `time`, `mark` ("PC") and `date` are the panel's labels; the clock
+    // ticks with `timer`.
+    Clock(QLabel* time, QLabel* mark, QLabel* date, QTimer* timer, QObject* parent);
 
     // Writes the current time and date into the labels.
     void showNow();
-    void Timer_HorlogeTimer();
 
 private:
+    void tick();
+
     QLabel* m_time;
     QLabel* m_mark;
     QLabel* m_date;

@@ -27,22 +27,28 @@ QPushButton* button(QWidget* parent, const char* name, const QRect& geometry, co
     return b;
 }
 
-Group group(QWidget* parent, const char* name, const QRect& geometry, const QString& title,
-            const QFont& font)
+QWidget* groupClient(QGroupBox* box, const char* name, const QRect& geometry, const QString& title,
+                     const QFont& font)
 {
     // Height of the caption band above the client area, as the original
     // layout counts it.
     constexpr int captionHeight = 15;
     constexpr int border = 2;
-    auto* box = new QGroupBox(title, parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(geometry);
+    box->setTitle(title);
     box->setFont(font);
     auto* client = new QWidget(box);
     client->setObjectName(QString::fromLatin1(name) + QStringLiteral("_Client"));
     client->setGeometry(border, captionHeight, geometry.width() - 2 * border,
                         geometry.height() - captionHeight - border);
-    return {box, client};
+    return client;
+}
+
+Group group(QWidget* parent, const char* name, const QRect& geometry, const QString& title, const QFont& font)
+{
+    auto* box = new QGroupBox(parent);
+    return {box, groupClient(box, name, geometry, title, font)};
 }
 
 }  // namespace kavorn::controls

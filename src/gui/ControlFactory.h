@@ -26,5 +26,9 @@ struct Group {
 };
 Group group(QWidget* parent, const char* name, const QRect& geometry, const QString& title,
             const QFont& font);
+// Sets up `box` (a group box of a class of its own) the same way and returns
+// its client area.
+QWidget* groupClient(QGroupBox* box, const char* name, const QRect& geometry, const QString& title,
+                     const QFont& font);
 
 }  // namespace kavorn::controls

@@ -7,7 +7,7 @@ QString InstrumentCaption(qint32 instrumentNumber)
     return QStringLiteral("Photomètre n°") + QString::number(instrumentNumber);
 }
 
-CommentText CommentTick(CommentState& state)
+CommentText CommentTick(CommentState& state, qint32 instrumentNumber)
 {
     CommentText shown;
     if (!state.ConfigurationUnchanged) {
@@ -23,7 +23,7 @@ CommentText CommentTick(CommentState& state)
     }
     if (state.CommentCountdown == 0) {
         state.DurationFits = true;
-        shown = {InstrumentCaption(state.InstrumentNumber), CommentColour::Purple};
+        shown = {InstrumentCaption(instrumentNumber), CommentColour::Purple};
     }
     return shown;
 }

@@ -25,7 +25,6 @@ QString InstrumentCaption(qint32 instrumentNumber);
 
 // What the comment line follows between ticks.
 struct CommentState {
-    qint32 InstrumentNumber = 0;
     // The measurement window on screen is the one last read or written.
     bool ConfigurationUnchanged = false;
     // The window duration fits the remaining recording time.
@@ -40,8 +39,8 @@ struct CommentState {
 //  1. window changed: "La configuration a changé", countdown := 6;
 //     otherwise, countdown not 0: "La configuration est OK", countdown - 1;
 //  2. duration too long: "La mémoire est limitée", countdown - 1;
-//  3. countdown 0: DurationFits := true, the instrument number.
+//  3. countdown 0: DurationFits := true, the instrument number (`instrumentNumber`).
 // The countdown may go below zero (it then never meets 0 again by itself).
-CommentText CommentTick(CommentState& state);
+CommentText CommentTick(CommentState& state, qint32 instrumentNumber);
 
 }  // namespace kavorn

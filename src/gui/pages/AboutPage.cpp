@@ -1,6 +1,6 @@
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
-#include "gui/pages/Pages.h"
+#include "gui/pages/AboutPage.h"
 
 #include <QPixmap>
 

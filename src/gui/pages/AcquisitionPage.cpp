@@ -1,9 +1,16 @@
+#include "gui/pages/AcquisitionPage.h"
+
+#include "core/session/InstrumentSession.h"
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
-#include "gui/pages/Pages.h"
+#include "gui/Prompts.h"
+#include "gui/pages/ChartFeed.h"
 #include "gui/widgets/RedButton.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <qcustomplot.h>
 
@@ -12,6 +19,8 @@ namespace kavorn {
 using namespace look;
 
 namespace {
+
+const QString ErrorTitle = QStringLiteral("Acquisition");
 
 template <typename T>
 T* choice(QWidget* parent, const char* name, const QRect& geometry, const QString& text)
@@ -37,48 +46,155 @@ void styleAxis(QCPAxis* axis)
 
 }  // namespace
 
-AcquisitionPage::AcquisitionPage(QWidget* parent) : QWidget(parent)
+AcquisitionPage::AcquisitionPage(InstrumentSession& session, Prompts& prompts, QWidget* parent)
+    : QWidget(parent), m_session(session), m_prompts(prompts)
+{
+    buildControls();
+    m_chartFeed = new ChartFeed(*m_chart, this);
+
+    connect(m_continuous, &QRadioButton::clicked, this, &AcquisitionPage::chooseContinuous);
+    connect(m_commanded, &QRadioButton::clicked, this, &AcquisitionPage::chooseCommanded);
+    // Runs whenever the box changes state, by a click or from code.
+    connect(m_logBox, &QCheckBox::toggled, this, &AcquisitionPage::logBoxToggled);
+    connect(m_redButton, &RedButton::clicked, this, &AcquisitionPage::pressRedButton);
+    connect(m_clearButton, &QPushButton::clicked, m_chartFeed, &ChartFeed::clear);
+
+    connect(&m_session, &InstrumentSession::readingReceived, this, &AcquisitionPage::showReading);
+    connect(&m_session, &InstrumentSession::liveLogFailed, this, &AcquisitionPage::stopLogAfterFailure);
+}
+
+void AcquisitionPage::buildControls()
 {
     setObjectName(QStringLiteral("TabSheet_Acquisition"));
 
-    choice<QRadioButton>(this, "RadioButton_AcquisitionEnContinu", QRect(20, 10, 168, 18),
-                         QStringLiteral("Acquisition en continu (100Hz)"));
-    choice<QRadioButton>(this, "RadioButton_AcquisitionCommandee", QRect(20, 30, 160, 18),
-                         QStringLiteral("Aquisition commandée"));
-    choice<QCheckBox>(this, "CheckBox_AcquisitionDans1Fichier", QRect(308, 10, 92, 18),
-                      QStringLiteral("dans un fichier"));
+    m_continuous = choice<QRadioButton>(this, "RadioButton_AcquisitionEnContinu", QRect(20, 10, 168, 18),
+                                        QStringLiteral("Acquisition en continu (100Hz)"));
+    m_commanded = choice<QRadioButton>(this, "RadioButton_AcquisitionCommandee", QRect(20, 30, 160, 18),
+                                       QStringLiteral("Aquisition commandée"));
+    m_logBox = choice<QCheckBox>(this, "CheckBox_AcquisitionDans1Fichier", QRect(308, 10, 92, 18),
+                                 QStringLiteral("dans un fichier"));
+    m_logBox->setChecked(false);
 
-    auto* red = new RedButton(this);
-    red->setObjectName(QStringLiteral("BoutonRouge"));
-    red->setGeometry(216, 15, 50, 50);
-    red->setVisible(false);
+    m_redButton = new RedButton(this);
+    m_redButton->setObjectName(QStringLiteral("BoutonRouge"));
+    m_redButton->setGeometry(216, 15, 50, 50);
+    m_redButton->setVisible(false);
 
-    controls::label(this, "Label_DateTitre", QRect(72, 59, 30, 17), QStringLiteral("Date"), font(),
-                    clBlack);
-    controls::label(this, "Label_DateTitre1", QRect(156, 59, 47, 17), QStringLiteral("Mesure"), font(),
-                    clBlack);
+    controls::label(this, "Label_DateTitre", QRect(72, 59, 30, 17), QStringLiteral("Date"), font(), clBlack);
+    controls::label(this, "Label_DateTitre1", QRect(156, 59, 47, 17), QStringLiteral("Mesure"), font(), clBlack);
     // Readings take up to 8 digits, more than the design boxes hold: each value
     // label widens toward its free side (the stamp to the left, keeping its right
     // edge; the light value to the right) so no digit is cut.
-    controls::label(this, "Label_Datation", QRect(40, 75, 65, 17), QStringLiteral("dddd"),
-                    arial(13, true), clNavy, Qt::AlignRight | Qt::AlignVCenter);
-    controls::label(this, "Label_ValeurBrute", QRect(160, 75, 80, 17), QStringLiteral("xxxxxx"),
-                    arial(13, true), clMaroon);
+    m_stampLabel = controls::label(this, "Label_Datation", QRect(40, 75, 65, 17), QStringLiteral("dddd"),
+                                   arial(13, true), clNavy, Qt::AlignRight | Qt::AlignVCenter);
+    m_lightLabel = controls::label(this, "Label_ValeurBrute", QRect(160, 75, 80, 17), QStringLiteral("xxxxxx"),
+                                   arial(13, true), clMaroon);
 
-    auto* chart = new QCustomPlot(this);
-    chart->setObjectName(QStringLiteral("Chart"));
-    chart->setGeometry(-8, 107, 415, 305);
-    chart->setBackground(Qt::white);
-    styleAxis(chart->xAxis);
-    styleAxis(chart->yAxis);
-    chart->yAxis->setRange(0, 262144);
+    m_chart = new QCustomPlot(this);
+    m_chart->setObjectName(QStringLiteral("Chart"));
+    m_chart->setGeometry(-8, 107, 415, 305);
+    m_chart->setBackground(Qt::white);
+    styleAxis(m_chart->xAxis);
+    styleAxis(m_chart->yAxis);
+    m_chart->yAxis->setRange(0, 262144);
     // The chart starts 8 pixels left of the page: keep the value labels inside.
-    chart->yAxis->setPadding(12);
-    chart->setNoAntialiasingOnDrag(true);
+    m_chart->yAxis->setPadding(12);
+    m_chart->setNoAntialiasingOnDrag(true);
 
-    auto* clear = controls::button(this, "Button_ClearGraph", QRect(108, 415, 55, 19),
-                                   QStringLiteral("Clear"), arial(11, false));
-    Q_UNUSED(clear);
+    m_clearButton = controls::button(this, "Button_ClearGraph", QRect(108, 415, 55, 19), QStringLiteral("Clear"),
+                                     arial(11, false));
+}
+
+void AcquisitionPage::report(const QString& text)
+{
+    // Not blocking: readings keep arriving while the message is shown.
+    if (!text.isEmpty())
+        m_prompts.notify(ErrorTitle, text);
+}
+
+void AcquisitionPage::showReading(const AcquisitionReading& reading)
+{
+    m_stampLabel->setText(QString::number(reading.TimeStamp));
+    m_lightLabel->setText(QString::number(reading.LightValue));
+    m_chartFeed->addPoint(double(reading.TimeStamp), double(reading.LightValue));
+}
+
+void AcquisitionPage::chooseContinuous()
+{
+    if (!m_continuous->isChecked())
+        return;
+    m_redButton->show();
+    // Unticking runs the box's handler, which closes an open log.
+    m_logBox->setChecked(false);
+    m_logBox->setEnabled(false);
+    if (m_session.isLiveLogOpen())
+        report(closeLiveLog());
+}
+
+void AcquisitionPage::chooseCommanded()
+{
+    if (!m_commanded->isChecked())
+        return;
+    m_redButton->show();
+    m_logBox->setEnabled(true);
+}
+
+void AcquisitionPage::logBoxToggled()
+{
+    if (!m_logBox->isChecked()) {
+        if (m_session.isLiveLogOpen())
+            report(m_session.closeLiveLog());
+        return;
+    }
+    if (m_session.isLiveLogOpen())
+        report(m_session.closeLiveLog());
+    // The readings are appended to an existing file, never replace it.
+    const QString path = m_prompts.saveFile({QStringLiteral("Enregistrer les mesures dans un fichier"),
+                                             m_lastLogFolder, QStringLiteral("Fichiers CSV (*.csv)"),
+                                             QStringLiteral("csv"), false});
+    if (path.isEmpty()) {
+        // Runs this handler again with the box unticked; there is no log to close.
+        m_logBox->setChecked(false);
+        return;
+    }
+    m_lastLogFolder = QFileInfo(path).absolutePath();
+    const QString error = m_session.openLiveLog(path);
+    if (!m_session.isLiveLogOpen()) {
+        m_logBox->setChecked(false);
+        report(error);
+    }
+}
+
+void AcquisitionPage::pressRedButton()
+{
+    m_session.pressRedButton(m_commanded->isChecked(), m_continuous->isChecked());
+}
+
+QString AcquisitionPage::closeLiveLog()
+{
+    const QString error = m_session.closeLiveLog();
+    m_logBox->setChecked(false);  // its handler finds nothing left to close
+    return error;
+}
+
+void AcquisitionPage::stopLogAfterFailure(const QString& text)
+{
+    // The log is already closed; the box follows, then the user is told.
+    m_logBox->setChecked(false);
+    report(text);
+}
+
+void AcquisitionPage::resetDisplay()
+{
+    // Unticking the radio buttons needs the group's exclusivity off for a moment.
+    m_continuous->setAutoExclusive(false);
+    m_commanded->setAutoExclusive(false);
+    m_continuous->setChecked(false);
+    m_commanded->setChecked(false);
+    m_continuous->setAutoExclusive(true);
+    m_commanded->setAutoExclusive(true);
+    m_redButton->setVisible(false);
+    m_chartFeed->clear();
 }
 
 }  // namespace kavorn

@@ -1,20 +1,34 @@
+#include "gui/pages/ConnectionPanel.h"
+
+#include "gui/Clock.h"
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
-#include "gui/pages/Pages.h"
 #include "gui/widgets/ColorProgress.h"
 
 #include <QComboBox>
 #include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace kavorn {
 
 using namespace look;
 
+const QString ConnectionPanel::NoInstrumentText = QStringLiteral("Aucun photomètre trouvé");
+
 namespace {
 
-QToolButton* speedButton(QWidget* parent, const char* name, const QRect& geometry,
-                         const QString& icon, const QString& hint)
+const QString kConnect = QStringLiteral("Connexion");
+const QString kDisconnect = QStringLiteral("Déconnexion");
+// Top of the comment line: below the buttons while disconnected, beside the
+// instrument once connected.
+constexpr int DisconnectedCommentTop = 36;
+constexpr int ConnectedCommentTop = 4;
+
+QToolButton* speedButton(QWidget* parent, const char* name, const QRect& geometry, const QString& icon,
+                         const QString& hint)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -27,52 +41,197 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QRect& geometr
     return b;
 }
 
+QColor ColourOf(CommentColour colour)
+{
+    switch (colour) {
+    case CommentColour::Red: return clRed;
+    case CommentColour::Green: return clGreen;
+    case CommentColour::Purple: break;
+    }
+    return clPurple;
+}
+
 }  // namespace
 
-ConnectionPanel::ConnectionPanel(QWidget* parent) : QFrame(parent)
+ConnectionPanel::ConnectionPanel(InstrumentSession& session, QWidget* parent)
+    : QFrame(parent), m_session(session)
+{
+    buildControls();
+
+    m_commentTimer = new QTimer(this);
+    m_commentTimer->setObjectName(QStringLiteral("Timer_Commentaire"));
+    m_commentTimer->setInterval(500);
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("Timer_Horloge"));
+    m_clockTimer->setInterval(1000);
+    m_clock = new Clock(m_clockLabel, m_clockMark, m_dateLabel, m_clockTimer, this);
+    m_clock->showNow();
+    m_clockTimer->start();
+
+    connect(m_connectButton, &QPushButton::clicked, this, &ConnectionPanel::toggleConnection);
+    connect(m_readButton, &QToolButton::clicked, this, &ConnectionPanel::readRequested);
+    connect(m_writeButton, &QToolButton::clicked, this, &ConnectionPanel::writeRequested);
+    connect(m_commentTimer, &QTimer::timeout, this, &ConnectionPanel::tickComment);
+
+    connect(&m_session, &InstrumentSession::portsListed, this, &ConnectionPanel::listPorts);
+    connect(&m_session, &InstrumentSession::probing, m_progress, &ColorProgress::setProgress);
+    connect(&m_session, &InstrumentSession::instrumentFound, m_progress, [this] { m_progress->setVisible(false); });
+    connect(&m_session, &InstrumentSession::searchGivenUp, this, &ConnectionPanel::showGivenUp);
+    // Whatever the reply says, the instrument answers: it can be read and written.
+    connect(&m_session, &InstrumentSession::configurationReceived, this, &ConnectionPanel::showConfigurationButtons);
+    connect(&m_session, &InstrumentSession::configurationRefused, this, [this](const QString& reason) {
+        showConfigurationButtons();
+        showCommentWarning(QStringLiteral("Réponse non comprise"), reason);
+    });
+}
+
+void ConnectionPanel::buildControls()
 {
     setObjectName(QStringLiteral("Panel_Connexion"));
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
     setAutoFillBackground(true);
 
-    auto* connect = controls::button(this, "BitBtn_Connexion", QRect(4, 0, 116, 50),
-                                     QStringLiteral("Connexion"), arial(12, false));
-    connect->setIcon(QIcon(QStringLiteral(":/pictures/connexion.png")));
-    connect->setIconSize(QSize(38, 38));
+    m_connectButton = controls::button(this, "BitBtn_Connexion", QRect(4, 0, 116, 50), kConnect, arial(12, false));
+    m_connectButton->setIcon(QIcon(QStringLiteral(":/pictures/connexion.png")));
+    m_connectButton->setIconSize(QSize(38, 38));
 
-    auto* progress = new ColorProgress(this);
-    progress->setObjectName(QStringLiteral("ColorProgress_Connexion"));
-    progress->setGeometry(132, 20, 124, 16);
-    progress->setShowText(false);
-    progress->setForeColor(QColor(170, 253, 130));
-    progress->setProgress(0);
-    progress->setVisible(false);
+    m_progress = new ColorProgress(this);
+    m_progress->setObjectName(QStringLiteral("ColorProgress_Connexion"));
+    m_progress->setGeometry(132, 20, 124, 16);
+    m_progress->setShowText(false);
+    m_progress->setForeColor(QColor(170, 253, 130));
+    m_progress->setProgress(0);
+    m_progress->setVisible(false);
 
-    speedButton(this, "SpeedButton_LireConfiguration", QRect(164, 20, 28, 28),
-                QStringLiteral(":/pictures/lire.png"),
-                QStringLiteral("Lire la configuration du photomètre"));
-    speedButton(this, "SpeedButton_EcrireConfiguration", QRect(200, 20, 28, 28),
-                QStringLiteral(":/pictures/ecrire.png"),
-                QStringLiteral("Ecrire la nouvelle configuration dans le photomètre"));
+    m_readButton = speedButton(this, "SpeedButton_LireConfiguration", QRect(164, 20, 28, 28),
+                               QStringLiteral(":/pictures/lire.png"),
+                               QStringLiteral("Lire la configuration du photomètre"));
+    m_writeButton = speedButton(this, "SpeedButton_EcrireConfiguration", QRect(200, 20, 28, 28),
+                                QStringLiteral(":/pictures/ecrire.png"),
+                                QStringLiteral("Ecrire la nouvelle configuration dans le photomètre"));
 
     // Only used as the list of port names found at the last search.
-    auto* ports = new QComboBox(this);
-    ports->setObjectName(QStringLiteral("ComboBox_PortCom"));
-    ports->setGeometry(192, -1, 60, 21);
-    ports->setVisible(false);
+    m_portList = new QComboBox(this);
+    m_portList->setObjectName(QStringLiteral("ComboBox_PortCom"));
+    m_portList->setGeometry(192, -1, 60, 21);
+    m_portList->setVisible(false);
 
-    auto* comment = controls::label(this, "Label_Commentaire", QRect(124, 36, 148, 15),
-                                    QStringLiteral("en cours..."), arial(11, true), clPurple,
-                                    Qt::AlignCenter);
-    comment->setVisible(false);
+    m_comment = controls::label(this, "Label_Commentaire", QRect(124, DisconnectedCommentTop, 148, 15),
+                                QStringLiteral("en cours..."), arial(11, true), clPurple, Qt::AlignCenter);
+    m_comment->setVisible(false);
 
-    controls::label(this, "Label_Horloge", QRect(276, 4, 125, 35), QString(), arial(29, true), clGray,
-                    Qt::AlignCenter);
-    controls::label(this, "Label_TU_PC", QRect(399, 20, 16, 15), QStringLiteral("PC"), arial(12, true),
-                    clNavy);
-    controls::label(this, "Label_Date", QRect(256, 36, 157, 15), QString(), arial(11, true), clNavy,
-                    Qt::AlignCenter);
+    m_clockLabel = controls::label(this, "Label_Horloge", QRect(276, 4, 125, 35), QString(), arial(29, true), clGray,
+                                   Qt::AlignCenter);
+    m_clockMark = controls::label(this, "Label_TU_PC", QRect(399, 20, 16, 15), QStringLiteral("PC"),
+                                  arial(12, true), clNavy);
+    m_dateLabel = controls::label(this, "Label_Date", QRect(256, 36, 157, 15), QString(), arial(11, true), clNavy,
+                                  Qt::AlignCenter);
+}
+
+void ConnectionPanel::toggleConnection()
+{
+    if (m_session.connection() == InstrumentSession::Connection::Disconnected) {
+        showSearching();
+        m_session.startSearch();
+    } else {
+        emit disconnectRequested();
+    }
+}
+
+void ConnectionPanel::showSearching()
+{
+    m_connectButton->setText(kDisconnect);
+    m_progress->setProgress(0);
+    m_progress->setVisible(true);
+    setTextColor(m_comment, clPurple);
+    m_comment->setText(QStringLiteral("En cours..."));
+    m_comment->setVisible(true);
+}
+
+void ConnectionPanel::listPorts(const QStringList& names, int candidateCount)
+{
+    m_portList->clear();
+    m_portList->addItems(names);
+    m_progress->setMaxValue(candidateCount);
+    m_progress->setProgress(0);
+}
+
+void ConnectionPanel::showGivenUp()
+{
+    // The button still reads "Déconnexion", but the line says plainly that
+    // nothing answered and keeps it until the next click.
+    m_commentTimer->stop();
+    m_progress->setVisible(false);
+    setTextColor(m_comment, clRed);
+    m_comment->setText(NoInstrumentText);
+    m_comment->setVisible(true);
+}
+
+void ConnectionPanel::showDisconnected()
+{
+    m_progress->setProgress(0);
+    m_progress->setVisible(false);
+    m_comment->setVisible(false);
+    m_connectButton->setText(kConnect);
+    m_readButton->setVisible(false);
+    m_writeButton->setVisible(false);
+    m_comment->setText(QString());
+    m_comment->move(m_comment->x(), DisconnectedCommentTop);
+}
+
+void ConnectionPanel::showConfigurationButtons()
+{
+    m_writeButton->setVisible(true);
+    m_readButton->setVisible(true);
+}
+
+void ConnectionPanel::showConfiguration()
+{
+    m_comment->move(m_comment->x(), ConnectedCommentTop);
+    m_warningTicksLeft = 0;
+    showComment({InstrumentCaption(m_session.instrumentNumber()), CommentColour::Purple});
+    // What is on screen is now the instrument's own window.
+    m_commentState.ConfigurationUnchanged = true;
+    m_commentState.DurationFits = true;
+    m_commentState.CommentCountdown = 0;
+    m_commentTimer->start();
+}
+
+void ConnectionPanel::windowChanged() { m_commentState.ConfigurationUnchanged = false; }
+
+void ConnectionPanel::windowWritten() { m_commentState.ConfigurationUnchanged = true; }
+
+void ConnectionPanel::durationChecked(bool fits)
+{
+    m_commentState.DurationFits = fits;
+    m_commentState.CommentCountdown = fits ? 0 : 6;
+}
+
+void ConnectionPanel::tickComment()
+{
+    // The tick logic runs on under a warning, so the line is right once it ends.
+    const CommentText text = CommentTick(m_commentState, m_session.instrumentNumber());
+    if (m_warningTicksLeft > 0) {
+        --m_warningTicksLeft;
+        return;
+    }
+    showComment(text);
+}
+
+void ConnectionPanel::showCommentWarning(const QString& caption, const QString& detail)
+{
+    setTextColor(m_comment, clRed);
+    m_comment->setText(caption);
+    m_comment->setToolTip(detail);
+    m_warningTicksLeft = WarningTicks;
+}
+
+void ConnectionPanel::showComment(const CommentText& text)
+{
+    setTextColor(m_comment, ColourOf(text.Colour));
+    m_comment->setText(text.Caption);
+    m_comment->setToolTip(QString());
 }
 
 }  // namespace kavorn

@@ -1,9 +1,15 @@
+#include "gui/pages/WindowingPage.h"
+
+#include "core/protocol/TimeTexts.h"
+#include "core/session/InstrumentSession.h"
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
-#include "gui/pages/Pages.h"
+#include "gui/Prompts.h"
 #include "gui/widgets/ArrowButton.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 
 namespace kavorn {
@@ -12,12 +18,11 @@ using namespace look;
 
 namespace {
 
-ArrowButton* arrow(QWidget* parent, const char* name, const QRect& geometry, ArrowButton::Direction type)
+ArrowButton* arrow(QWidget* parent, const char* name, const QRect& geometry, ArrowButton::Direction direction)
 {
-    auto* a = new ArrowButton(parent);
+    auto* a = new ArrowButton(direction, parent);
     a->setObjectName(QString::fromLatin1(name));
     a->setGeometry(geometry);
-    a->setDirection(type);
     return a;
 }
 
@@ -42,43 +47,145 @@ QLineEdit* timeEdit(QWidget* parent, const char* name, const QColor& colour)
     e->setAlignment(Qt::AlignCenter);
     e->setFont(arial(11, true));
     setTextColor(e, colour);
+    // The edits show the track bars and take no typing, deleting or pasting.
+    e->setReadOnly(true);
     return e;
 }
 
 }  // namespace
 
-WindowingPage::WindowingPage(QWidget* parent) : QWidget(parent)
+WindowingPage::WindowingPage(InstrumentSession& session, Prompts& prompts, QWidget* parent)
+    : QWidget(parent), m_session(session), m_prompts(prompts), m_memoryField(QString::fromLatin1(DefaultMemoryField))
+{
+    today = [] { return QDate::currentDate(); };
+    buildControls();
+
+    connect(m_dayButton, &QPushButton::clicked, this, &WindowingPage::chooseDay);
+    connect(m_startBar, &QSlider::valueChanged, this, &WindowingPage::followStart);
+    connect(m_durationBar, &QSlider::valueChanged, this, &WindowingPage::followDuration);
+    connect(m_startLeft, &ArrowButton::clicked, this, [this] { step(m_startBar, -1); });
+    connect(m_startRight, &ArrowButton::clicked, this, [this] { step(m_startBar, +1); });
+    connect(m_durationLeft, &ArrowButton::clicked, this, [this] { step(m_durationBar, -1); });
+    connect(m_durationRight, &ArrowButton::clicked, this, [this] { step(m_durationBar, +1); });
+    // textChanged comes only with a real change of text.
+    connect(m_startEdit, &QLineEdit::textChanged, this, &WindowingPage::windowChanged);
+    connect(m_durationEdit, &QLineEdit::textChanged, this, &WindowingPage::windowChanged);
+}
+
+void WindowingPage::buildControls()
 {
     setObjectName(QStringLiteral("TabSheet_Fenetrage"));
     const QFont smallBold = arial(11, true);
 
-    controls::button(this, "Button_JourDesMesures", QRect(24, 18, 103, 25),
-                     QStringLiteral("Jour des mesures"), arial(11, false));
+    m_dayButton = controls::button(this, "Button_JourDesMesures", QRect(24, 18, 103, 25),
+                                   QStringLiteral("Jour des mesures"), arial(11, false));
     // "dd/mm/yyyy" at 16 pixels needs more than the design width.
-    controls::label(this, "Label_JourDesMesures", QRect(148, 23, 100, 20), QStringLiteral("--/--/----"),
-                    arial(16, true), clMaroon);
+    m_dayLabel = controls::label(this, "Label_JourDesMesures", QRect(148, 23, 100, 20), QStringLiteral("--/--/----"),
+                                 arial(16, true), clMaroon);
 
     const auto start = controls::group(this, "GroupBox_DebutFenetrage", QRect(4, 62, 400, 84),
                                        QStringLiteral("Heure du début des mesures "), smallBold);
-    arrow(start.client, "Arrow_GaucheDebutMesures", QRect(0, 8, 18, 20), ArrowButton::Direction::Left);
-    trackBar(start.client, "TrackBar_DebutMesures", 86399);
-    arrow(start.client, "Arrow_DroiteDebutMesures", QRect(378, 8, 18, 20), ArrowButton::Direction::Right);
-    timeEdit(start.client, "Edit_DebutMesures", clMaroon);
-    controls::label(start.client, "Label_TU", QRect(216, 39, 15, 15), QStringLiteral("TU"), smallBold,
-                    clMaroon);
+    m_startLeft = arrow(start.client, "Arrow_GaucheDebutMesures", QRect(0, 8, 18, 20), ArrowButton::Direction::Left);
+    m_startBar = trackBar(start.client, "TrackBar_DebutMesures", 86399);
+    m_startRight =
+        arrow(start.client, "Arrow_DroiteDebutMesures", QRect(378, 8, 18, 20), ArrowButton::Direction::Right);
+    m_startEdit = timeEdit(start.client, "Edit_DebutMesures", clMaroon);
+    controls::label(start.client, "Label_TU", QRect(216, 39, 15, 15), QStringLiteral("TU"), smallBold, clMaroon);
 
     const auto duration = controls::group(this, "GroupBox_DureeFenetrage", QRect(6, 158, 400, 101),
                                           QStringLiteral("Durée des mesures "), smallBold);
-    arrow(duration.client, "Arrow_GaucheDureeMesures", QRect(0, 8, 18, 20), ArrowButton::Direction::Left);
-    trackBar(duration.client, "TrackBar_DureeMesures", 16200);
-    arrow(duration.client, "Arrow_DroiteDureeMesures", QRect(378, 8, 18, 20), ArrowButton::Direction::Right);
-    timeEdit(duration.client, "Edit_DureeMesures", clGreen);
+    m_durationLeft =
+        arrow(duration.client, "Arrow_GaucheDureeMesures", QRect(0, 8, 18, 20), ArrowButton::Direction::Left);
+    m_durationBar = trackBar(duration.client, "TrackBar_DureeMesures", 16200);
+    m_durationRight =
+        arrow(duration.client, "Arrow_DroiteDureeMesures", QRect(378, 8, 18, 20), ArrowButton::Direction::Right);
+    m_durationEdit = timeEdit(duration.client, "Edit_DureeMesures", clGreen);
     // "Fin 28:29:59 TU" and "(Fin --:--:-- TU)" need more than the design width.
-    controls::label(duration.client, "Label_FinMesures", QRect(214, 39, 120, 15),
-                    QStringLiteral("(Fin --:--:-- TU)"), smallBold, clMaroon);
-    auto* capacity = controls::label(duration.client, "Label_CapaciteMemoire", QRect(100, 65, 160, 15),
-                                     QStringLiteral("Capacité mémoire dépassée"), smallBold, clRed);
-    capacity->setVisible(false);
+    m_endLabel = controls::label(duration.client, "Label_FinMesures", QRect(214, 39, 120, 15),
+                                 QStringLiteral("(Fin --:--:-- TU)"), smallBold, clMaroon);
+    m_capacityLabel = controls::label(duration.client, "Label_CapaciteMemoire", QRect(100, 65, 160, 15),
+                                      QStringLiteral("Capacité mémoire dépassée"), smallBold, clRed);
+    m_capacityLabel->setVisible(false);
+}
+
+MeasurementWindowTexts WindowingPage::windowTexts() const
+{
+    return {m_dayLabel->text(), m_startEdit->text(), m_durationEdit->text()};
+}
+
+QString WindowingPage::endText() const { return m_endLabel->text(); }
+
+void WindowingPage::showConfiguration(const ConfigurationReply& reply)
+{
+    m_dayLabel->setText(reply.Day);
+    // The track bars hold the values within their ranges; the edits are then
+    // written again from the positions.
+    m_startEdit->setText(reply.StartText);
+    m_startBar->setValue(reply.StartSeconds);
+    followStart();
+    m_durationEdit->setText(reply.DurationField);
+    m_durationBar->setValue(reply.DurationSeconds);
+    followDuration();
+}
+
+void WindowingPage::writeConfiguration()
+{
+    const QString problem = m_session.writeConfiguration(windowTexts(), m_memoryField);
+    if (!problem.isEmpty()) {
+        emit writeRefused(QStringLiteral("Configuration non envoyée"), problem);
+        return;
+    }
+    emit windowWritten();
+}
+
+void WindowingPage::chooseDay()
+{
+    // Cancelling picks today.
+    const QString text = InstrumentDayText(m_prompts.chooseDay(today()));
+    if (text != m_dayLabel->text())
+        emit windowChanged();
+    m_dayLabel->setText(text);
+}
+
+void WindowingPage::followStart()
+{
+    m_startEdit->setText(DurationText(m_startBar->value(), false));
+    updateEndLabel();
+}
+
+void WindowingPage::followDuration()
+{
+    const bool fits = m_durationBar->value() <= m_session.remainingRecordingSeconds();
+    m_capacityLabel->setVisible(!fits);
+    emit durationChecked(fits);
+    m_durationEdit->setText(DurationText(m_durationBar->value(), false));
+    updateEndLabel();
+}
+
+void WindowingPage::updateEndLabel()
+{
+    // The plain sum: a window that runs past midnight ends at "Fin 28:29:59 TU".
+    m_endLabel->setText(QStringLiteral("Fin ") + DurationText(m_startBar->value() + m_durationBar->value(), false)
+                        + QStringLiteral(" TU"));
+}
+
+void WindowingPage::step(QSlider* bar, int delta)
+{
+    bar->setValue(bar->value() + delta);
+    if (bar == m_startBar)
+        followStart();
+    else
+        followDuration();
+}
+
+void WindowingPage::resetDisplay()
+{
+    m_dayLabel->setText(QStringLiteral("12/07/2010"));
+    m_startBar->setValue(0);
+    m_startEdit->setText(QStringLiteral("09:00:00"));
+    m_durationBar->setValue(0);
+    m_durationEdit->setText(QStringLiteral("03:00:00"));
+    m_endLabel->setText(QStringLiteral("(Fin 00:00:00 TU)"));
 }
 
 }  // namespace kavorn

@@ -1,15 +1,15 @@
 #include "gui/viewer/ViewerWindow.h"
 
+#include "gui/Prompts.h"
+
 #include "core/files/TimeAxis.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -96,20 +96,11 @@ void ClickableImage::mouseReleaseEvent(QMouseEvent* event)
 
 // ---------------------------------------------------------------------------
 
-ViewerWindow::ViewerWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, Qt::Window), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("Form_Visu"));
     setWindowTitle(QStringLiteral("Visualisation des données"));
     setGeometry(695, 197, 1004, 785);
-
-    ReportError = [](QWidget* owner, const QString& title, const QString& text) {
-        QMessageBox::warning(owner, title, text);
-    };
-    AskPngFileName = [](QWidget* owner, const QString& suggested) {
-        return QFileDialog::getSaveFileName(owner, QStringLiteral("Exporter le graphique"), suggested,
-                                            QStringLiteral("Image PNG (*.png)"));
-    };
 
     buildControls();
     setupChart();
@@ -121,95 +112,95 @@ void ViewerWindow::buildControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel_Menu = new QWidget(this);
-    Panel_Menu->setObjectName(QStringLiteral("Panel_Menu"));
-    Panel_Menu->setFixedHeight(36);
-    QFont panelFont = Panel_Menu->font();
+    m_menuPanel = new QWidget(this);
+    m_menuPanel->setObjectName(QStringLiteral("Panel_Menu"));
+    m_menuPanel->setFixedHeight(36);
+    QFont panelFont = m_menuPanel->font();
     panelFont.setPointSizeF(8);
-    Panel_Menu->setFont(panelFont);
-    layout->addWidget(Panel_Menu);
+    m_menuPanel->setFont(panelFont);
+    layout->addWidget(m_menuPanel);
 
-    Image_Charger = new ClickableImage(Panel_Menu);
-    Image_Charger->setObjectName(QStringLiteral("Image_Charger"));
-    Image_Charger->setGeometry(8, 2, 32, 32);
-    Image_Charger->setPixmap(reloadPicture());
-    Image_Charger->setCursor(Qt::PointingHandCursor);
-    Image_Charger->setToolTip(QStringLiteral("Relire le fichier converti"));
+    m_reloadImage = new ClickableImage(m_menuPanel);
+    m_reloadImage->setObjectName(QStringLiteral("Image_Charger"));
+    m_reloadImage->setGeometry(8, 2, 32, 32);
+    m_reloadImage->setPixmap(reloadPicture());
+    m_reloadImage->setCursor(Qt::PointingHandCursor);
+    m_reloadImage->setToolTip(QStringLiteral("Relire le fichier converti"));
 
     auto label = [this](const char* name, int x, const QString& text) {
-        auto* l = new QLabel(text, Panel_Menu);
+        auto* l = new QLabel(text, m_menuPanel);
         l->setObjectName(QString::fromLatin1(name));
         l->move(x, 10);
         l->adjustSize();
         return l;
     };
-    Label_Sequence = label("Label_Sequence", 61, QStringLiteral("Sequence :"));
-    QFont bold = Label_Sequence->font();
+    m_sequenceLabel = label("Label_Sequence", 61, QStringLiteral("Sequence :"));
+    QFont bold = m_sequenceLabel->font();
     bold.setBold(true);
-    Label_Sequence->setFont(bold);
-    Label_Sequence->adjustSize();
+    m_sequenceLabel->setFont(bold);
+    m_sequenceLabel->adjustSize();
 
-    ComboBox_Sequence = new QComboBox(Panel_Menu);
-    ComboBox_Sequence->setObjectName(QStringLiteral("ComboBox_Sequence"));
-    ComboBox_Sequence->setEditable(true);
-    ComboBox_Sequence->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox_Sequence->setGeometry(136, 6, 60, 24);
+    m_sequenceBox = new QComboBox(m_menuPanel);
+    m_sequenceBox->setObjectName(QStringLiteral("ComboBox_Sequence"));
+    m_sequenceBox->setEditable(true);
+    m_sequenceBox->setInsertPolicy(QComboBox::NoInsert);
+    m_sequenceBox->setGeometry(136, 6, 60, 24);
 
     auto toolButton = [this](const char* name, int x, const QString& text, const QString& tip) {
-        auto* b = new QToolButton(Panel_Menu);
+        auto* b = new QToolButton(m_menuPanel);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
         b->setToolTip(tip);
         b->setGeometry(x, 6, 62, 24);
         return b;
     };
-    Button_VueComplete = toolButton("Button_VueComplete", 204, QStringLiteral("Tout voir"),
+    m_wholeViewButton = toolButton("Button_VueComplete", 204, QStringLiteral("Tout voir"),
                                     QStringLiteral("Revoir toute la séquence (ou double-clic sur le graphique)"));
-    Button_ExportPNG = toolButton("Button_ExportPNG", 270, QStringLiteral("PNG..."),
+    m_pngButton = toolButton("Button_ExportPNG", 270, QStringLiteral("PNG..."),
                                   QStringLiteral("Enregistrer le graphique affiché en image PNG"));
 
-    Label_Date = label("Label_Date", 336, InitialDate);
-    Label_Time = label("Label_Time", 448, InitialTime);
-    Label_Latitude = label("Label_Latitude", 568, InitialLatitude);
-    Label_Longitude = label("Label_Longitude", 720, InitialLongitude);
-    Label_Size = label("Label_Size", 888, InitialSize);
+    m_dateLabel = label("Label_Date", 336, InitialDate);
+    m_timeLabel = label("Label_Time", 448, InitialTime);
+    m_latitudeLabel = label("Label_Latitude", 568, InitialLatitude);
+    m_longitudeLabel = label("Label_Longitude", 720, InitialLongitude);
+    m_sizeLabel = label("Label_Size", 888, InitialSize);
 
-    Chart = new QCustomPlot(this);
-    Chart->setObjectName(QStringLiteral("Chart"));
-    layout->addWidget(Chart, 1);
+    m_chart = new QCustomPlot(this);
+    m_chart->setObjectName(QStringLiteral("Chart"));
+    layout->addWidget(m_chart, 1);
 
-    connect(ComboBox_Sequence, &QComboBox::currentIndexChanged, this, &ViewerWindow::ComboBox_SequenceChange);
+    connect(m_sequenceBox, &QComboBox::currentIndexChanged, this, &ViewerWindow::sequenceChosen);
     // Text typed in the box that names no sequence is put back to the one shown.
     // The box alone is touched: the edit also finishes when the window, being
     // destroyed, loses the focus, after this object's own part is gone.
-    QComboBox* const box = ComboBox_Sequence;
+    QComboBox* const box = m_sequenceBox;
     connect(box->lineEdit(), &QLineEdit::editingFinished, box, [box] {
         const int index = box->currentIndex();
         if (box->findText(box->currentText()) < 0)
             box->setEditText(index >= 0 ? box->itemText(index) : QString());
     });
-    connect(Image_Charger, &ClickableImage::clicked, this, &ViewerWindow::Image_ChargerClick);
-    connect(Button_VueComplete, &QToolButton::clicked, this, &ViewerWindow::Button_VueCompleteClick);
-    connect(Button_ExportPNG, &QToolButton::clicked, this, &ViewerWindow::Button_ExportPNGClick);
+    connect(m_reloadImage, &ClickableImage::clicked, this, &ViewerWindow::reload);
+    connect(m_wholeViewButton, &QToolButton::clicked, this, &ViewerWindow::showWholeSequence);
+    connect(m_pngButton, &QToolButton::clicked, this, &ViewerWindow::exportChart);
 }
 
 void ViewerWindow::setupChart()
 {
-    LineSerie = Chart->addGraph();
-    LineSerie->setObjectName(QStringLiteral("LineSerie"));
-    LineSerie->setPen(QPen(Qt::blue));
-    LineSerie->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDot, QPen(Qt::blue), QBrush(Qt::blue), 1));
+    m_series = m_chart->addGraph();
+    m_series->setObjectName(QStringLiteral("LineSerie"));
+    m_series->setPen(QPen(Qt::blue));
+    m_series->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDot, QPen(Qt::blue), QBrush(Qt::blue), 1));
 
-    QCPAxis* time = Chart->xAxis;
+    QCPAxis* time = m_chart->xAxis;
     time->setTicker(QSharedPointer<TimeOfDayTicker>::create());
     time->setTickLabelRotation(90);
     time->setTickLabelPadding(5);
 
-    Chart->yAxis->setNumberFormat(QStringLiteral("g"));
-    Chart->yAxis->setNumberPrecision(10);
+    m_chart->yAxis->setNumberFormat(QStringLiteral("g"));
+    m_chart->yAxis->setNumberPrecision(10);
 
     const QPen silver(QColor(192, 192, 192), 0, Qt::SolidLine);
-    for (QCPAxis* axis : {Chart->xAxis, Chart->yAxis}) {
+    for (QCPAxis* axis : {m_chart->xAxis, m_chart->yAxis}) {
         axis->grid()->setPen(silver);
         axis->grid()->setSubGridVisible(false);
         axis->setSubTicks(false);
@@ -217,36 +208,35 @@ void ViewerWindow::setupChart()
 
     // Wheel zooms and dragging pans the time axis; the light axis follows
     // the measures in view.
-    Chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    Chart->axisRect()->setRangeDrag(Qt::Horizontal);
-    Chart->axisRect()->setRangeZoom(Qt::Horizontal);
-    Chart->setNoAntialiasingOnDrag(true);
+    m_chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    m_chart->axisRect()->setRangeDrag(Qt::Horizontal);
+    m_chart->axisRect()->setRangeZoom(Qt::Horizontal);
+    m_chart->setNoAntialiasingOnDrag(true);
     connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             &ViewerWindow::fitValueAxisToVisibleTimes);
-    connect(Chart, &QCustomPlot::mouseDoubleClick, this, &ViewerWindow::ShowWholeSequence);
-    connect(Chart, &QCustomPlot::beforeReplot, this, &ViewerWindow::updatePointMarkers);
+    connect(m_chart, &QCustomPlot::mouseDoubleClick, this, &ViewerWindow::showWholeSequence);
+    connect(m_chart, &QCustomPlot::beforeReplot, this, &ViewerWindow::updatePointMarkers);
 }
 
 // ---------------------------------------------------------------------------
 
 void ViewerWindow::reportError(const QString& text)
 {
-    if (ReportError)
-        ReportError(this, QStringLiteral("Visualisation des données"), text);
+    m_prompts.warn(QStringLiteral("Visualisation des données"), text);
 }
 
-bool ViewerWindow::LoadConvertedFile()
+bool ViewerWindow::loadConvertedFile()
 {
-    if (ConvertedFileName.isEmpty()) {
+    if (m_convertedFileName.isEmpty()) {
         reportError(QStringLiteral("Aucun fichier de données converties à afficher : "
                                    "faites d'abord une conversion."));
         return false;
     }
 
-    QFile file(ConvertedFileName);
+    QFile file(m_convertedFileName);
     if (!file.open(QIODevice::ReadOnly)) {
         reportError(QStringLiteral("Impossible d'ouvrir le fichier « %1 » : %2.")
-                        .arg(QDir::toNativeSeparators(ConvertedFileName), file.errorString()));
+                        .arg(QDir::toNativeSeparators(m_convertedFileName), file.errorString()));
         return false;
     }
 
@@ -265,7 +255,7 @@ bool ViewerWindow::LoadConvertedFile()
     if (!first && !m_store.Sequences.empty())
         first = &m_store.Sequences.front();
     if (first)
-        ShowSequence(first->Number);
+        showSequence(first->Number);
     else
         showNoSequence();
     QApplication::restoreOverrideCursor();
@@ -274,7 +264,7 @@ bool ViewerWindow::LoadConvertedFile()
         return true;
     QString text = result.Message;
     if (result.status != LoadResult::InvalidLine)
-        text = QStringLiteral("Fichier « %1 » : %2").arg(QDir::toNativeSeparators(ConvertedFileName), text);
+        text = QStringLiteral("Fichier « %1 » : %2").arg(QDir::toNativeSeparators(m_convertedFileName), text);
     QString tail;
     if (result.status == LoadResult::InvalidLine)
         tail = QStringLiteral("Seules les mesures lues avant cette ligne sont affichées.");
@@ -286,32 +276,32 @@ bool ViewerWindow::LoadConvertedFile()
 
 void ViewerWindow::fillSequenceList()
 {
-    const QSignalBlocker block(ComboBox_Sequence);
-    ComboBox_Sequence->clear();
-    ComboBox_Sequence->setEditText(QString());
+    const QSignalBlocker block(m_sequenceBox);
+    m_sequenceBox->clear();
+    m_sequenceBox->setEditText(QString());
     for (const SequenceInfo& s : m_store.Sequences) {
-        ComboBox_Sequence->addItem(QString::number(s.Number), s.Number);
+        m_sequenceBox->addItem(QString::number(s.Number), s.Number);
         if (!s.HasHeader)
-            ComboBox_Sequence->setItemData(ComboBox_Sequence->count() - 1,
+            m_sequenceBox->setItemData(m_sequenceBox->count() - 1,
                                            QStringLiteral("Mesures placées avant le premier en-tête du fichier"),
                                            Qt::ToolTipRole);
     }
-    ComboBox_Sequence->setCurrentIndex(-1);
+    m_sequenceBox->setCurrentIndex(-1);
 }
 
 void ViewerWindow::setHeaderLabels(const QString& date, const QString& time, const QString& latitude,
                                  const QString& longitude)
 {
-    Label_Date->setText(date);
-    Label_Time->setText(time);
-    Label_Latitude->setText(latitude);
-    Label_Longitude->setText(longitude);
+    m_dateLabel->setText(date);
+    m_timeLabel->setText(time);
+    m_latitudeLabel->setText(latitude);
+    m_longitudeLabel->setText(longitude);
     placeHeaderLabels();
 }
 
 void ViewerWindow::setSizeLabel(qsizetype count)
 {
-    Label_Size->setText(sizeText(count));
+    m_sizeLabel->setText(sizeText(count));
     placeHeaderLabels();
 }
 
@@ -323,7 +313,7 @@ void ViewerWindow::placeHeaderLabels()
     // read whole.
     constexpr int Gap = 6;
     constexpr int FirstLeft = 336;
-    QLabel* const labels[] = {Label_Date, Label_Time, Label_Latitude, Label_Longitude, Label_Size};
+    QLabel* const labels[] = {m_dateLabel, m_timeLabel, m_latitudeLabel, m_longitudeLabel, m_sizeLabel};
     constexpr int places[] = {336, 448, 568, 720, 888};
     constexpr int count = 5;
     int xs[count];
@@ -349,7 +339,7 @@ void ViewerWindow::resizeEvent(QResizeEvent* event)
 
 void ViewerWindow::clearChart()
 {
-    LineSerie->setData(QSharedPointer<QCPGraphDataContainer>::create());
+    m_series->setData(QSharedPointer<QCPGraphDataContainer>::create());
 }
 
 void ViewerWindow::showNoSequence()
@@ -358,10 +348,10 @@ void ViewerWindow::showNoSequence()
     setSizeLabel(0);
     clearChart();
     m_shownSequence = -1;
-    Chart->replot(QCustomPlot::rpQueuedReplot);
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
-bool ViewerWindow::ShowSequence(int n)
+bool ViewerWindow::showSequence(int n)
 {
     const SequenceInfo* s = m_store.find(n);
     if (!s)
@@ -387,7 +377,7 @@ bool ViewerWindow::ShowSequence(int n)
     } catch (const std::bad_alloc&) {
         m_points = QVector<QCPGraphData>();
         m_shownSequence = -1;
-        Chart->replot(QCustomPlot::rpQueuedReplot);
+        m_chart->replot(QCustomPlot::rpQueuedReplot);
         reportError(QStringLiteral("Mémoire insuffisante pour tracer les %1 mesures de la séquence %2.")
                         .arg(s->Count)
                         .arg(n));
@@ -411,27 +401,27 @@ bool ViewerWindow::ShowSequence(int n)
         std::sort(m_points.begin(), m_points.end(), qcpLessThanSortKey<QCPGraphData>);
     auto data = QSharedPointer<QCPGraphDataContainer>::create();
     data->set(m_points, true);
-    LineSerie->setData(data);
+    m_series->setData(data);
 
     m_shownSequence = n;
     {
-        const QSignalBlocker block(ComboBox_Sequence);
-        const int index = ComboBox_Sequence->findData(n);
+        const QSignalBlocker block(m_sequenceBox);
+        const int index = m_sequenceBox->findData(n);
         if (index >= 0)
-            ComboBox_Sequence->setCurrentIndex(index);
+            m_sequenceBox->setCurrentIndex(index);
     }
-    ShowWholeSequence();
+    showWholeSequence();
     return true;
 }
 
-void ViewerWindow::ShowWholeSequence()
+void ViewerWindow::showWholeSequence()
 {
-    if (LineSerie->dataCount() > 0) {
+    if (m_series->dataCount() > 0) {
         m_fitting = true;
-        LineSerie->rescaleAxes();
+        m_series->rescaleAxes();
         m_fitting = false;
     }
-    Chart->replot(QCustomPlot::rpQueuedReplot);
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void ViewerWindow::updatePointMarkers()
@@ -440,28 +430,28 @@ void ViewerWindow::updatePointMarkers()
     // so where there are more points in view than pixels across they add
     // nothing to the picture and only slow the drawing: they are left out
     // there and come back when the view is zoomed in.
-    const QCPRange view = Chart->xAxis->range();
-    const auto data = LineSerie->data();
+    const QCPRange view = m_chart->xAxis->range();
+    const auto data = m_series->data();
     const qsizetype inView = data->findEnd(view.upper) - data->findBegin(view.lower);
-    const bool dense = inView > qMax(Chart->width(), 1);
+    const bool dense = inView > qMax(m_chart->width(), 1);
     const auto shape = dense ? QCPScatterStyle::ssNone : QCPScatterStyle::ssDot;
-    if (LineSerie->scatterStyle().shape() != shape)
-        LineSerie->setScatterStyle(QCPScatterStyle(shape, QPen(Qt::blue), QBrush(Qt::blue), 1));
+    if (m_series->scatterStyle().shape() != shape)
+        m_series->setScatterStyle(QCPScatterStyle(shape, QPen(Qt::blue), QBrush(Qt::blue), 1));
 }
 
 void ViewerWindow::fitValueAxisToVisibleTimes()
 {
-    if (m_fitting || LineSerie->dataCount() == 0)
+    if (m_fitting || m_series->dataCount() == 0)
         return;
     bool found = false;
-    QCPRange values = LineSerie->getValueRange(found, QCP::sdBoth, Chart->xAxis->range());
+    QCPRange values = m_series->getValueRange(found, QCP::sdBoth, m_chart->xAxis->range());
     if (!found)
         return;
     if (values.size() <= 0) {
         values.lower -= 1;
         values.upper += 1;
     }
-    Chart->yAxis->setRange(values);
+    m_chart->yAxis->setRange(values);
 }
 
 void ViewerWindow::showAndLoad()
@@ -469,12 +459,12 @@ void ViewerWindow::showAndLoad()
     show();
     raise();
     activateWindow();
-    LoadConvertedFile();
+    loadConvertedFile();
 }
 
-bool ViewerWindow::ExportPng(const QString& path)
+bool ViewerWindow::exportPng(const QString& path)
 {
-    if (Chart->savePng(path))
+    if (m_chart->savePng(path))
         return true;
     reportError(QStringLiteral("Impossible d'enregistrer l'image « %1 ».").arg(QDir::toNativeSeparators(path)));
     return false;
@@ -482,38 +472,34 @@ bool ViewerWindow::ExportPng(const QString& path)
 
 // ---------------------------------------------------------------------------
 
-void ViewerWindow::ComboBox_SequenceChange(int index)
+void ViewerWindow::sequenceChosen(int index)
 {
     if (index < 0)
         return;
-    ShowSequence(ComboBox_Sequence->itemData(index).toInt());
+    showSequence(m_sequenceBox->itemData(index).toInt());
 }
 
-void ViewerWindow::Image_ChargerClick()
+void ViewerWindow::reload()
 {
-    LoadConvertedFile();
+    loadConvertedFile();
 }
 
-void ViewerWindow::Button_VueCompleteClick()
-{
-    ShowWholeSequence();
-}
-
-void ViewerWindow::Button_ExportPNGClick()
+void ViewerWindow::exportChart()
 {
     if (m_shownSequence < 0) {
         reportError(QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."));
         return;
     }
-    const QFileInfo source(ConvertedFileName);
+    const QFileInfo source(m_convertedFileName);
     const QString suggested =
         source.dir().filePath(QStringLiteral("%1_sequence%2.png").arg(source.completeBaseName()).arg(m_shownSequence));
-    QString path = AskPngFileName ? AskPngFileName(this, suggested) : QString();
+    QString path = m_prompts.saveFile({QStringLiteral("Exporter le graphique"), suggested,
+                                       QStringLiteral("Image PNG (*.png)"), QString(), true});
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".png");
-    ExportPng(path);
+    exportPng(path);
 }
 
 }  // namespace kavorn

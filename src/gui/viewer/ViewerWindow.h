@@ -9,7 +9,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 
 #include <qcustomplot.h>
 
@@ -17,6 +16,8 @@ class QComboBox;
 class QToolButton;
 
 namespace kavorn {
+
+class Prompts;
 
 // Time-of-day marks "hh:mm:ss.zzz" for an axis in seconds since midnight;
 // the steps are those of QCPAxisTickerTime (hours down to milliseconds).
@@ -52,61 +53,42 @@ class ViewerWindow : public QWidget
 public:
     // Give the main window as parent: the viewer stays a window of its own
     // but does not keep the program running once the main window is closed.
-    explicit ViewerWindow(QWidget* parent = nullptr);
+    // Give the main window as parent: the viewer stays a window of its own
+    // but does not keep the program running once the main window is closed.
+    explicit ViewerWindow(Prompts& prompts, QWidget* parent = nullptr);
 
     // Path of the converted file to show; set by the conversion.
-    QString ConvertedFileName;
+    QString convertedFileName() const { return m_convertedFileName; }
+    void setConvertedFileName(const QString& path) { m_convertedFileName = path; }
 
-    // Reads the file named by ConvertedFileName, lists its sequences and
-    // shows sequence 1 (or the first listed one when there is no sequence 1).
-    // Returns false when the file could not be read whole; the user has then
-    // been told why.
-    bool LoadConvertedFile();
+    // Reads the converted file, lists its sequences and shows sequence 1 (or
+    // the first listed one when there is no sequence 1). Returns false when
+    // the file could not be read whole; the user has then been told why.
+    bool loadConvertedFile();
 
     // Shows sequence n in the labels and the chart. A number that names no
     // listed sequence changes nothing and returns false.
-    bool ShowSequence(int n);
+    bool showSequence(int n);
 
     // Shows the window, brings it to the front and loads the file.
     void showAndLoad();
 
     // Fits both axes to the whole shown sequence.
-    void ShowWholeSequence();
+    void showWholeSequence();
 
     // Writes the chart as shown to a PNG file; false if it could not be written.
-    bool ExportPng(const QString& path);
+    bool exportPng(const QString& path);
 
     int shownSequence() const { return m_shownSequence; }
     const SequenceStore& store() const { return m_store; }
-
-    // Replaceable so that tests never block on a dialog.
-    std::function<void(QWidget* parent, const QString& title, const QString& text)> ReportError;
-    std::function<QString(QWidget* parent, const QString& suggestedPath)> AskPngFileName;
-
-    // Controls (also reachable by object name).
-    QWidget* Panel_Menu = nullptr;
-    ClickableImage* Image_Charger = nullptr;
-    QLabel* Label_Sequence = nullptr;
-    QComboBox* ComboBox_Sequence = nullptr;
-    QToolButton* Button_VueComplete = nullptr;
-    QToolButton* Button_ExportPNG = nullptr;
-    QLabel* Label_Date = nullptr;
-    QLabel* Label_Time = nullptr;
-    QLabel* Label_Latitude = nullptr;
-    QLabel* Label_Longitude = nullptr;
-    QLabel* Label_Size = nullptr;
-    QCustomPlot* Chart = nullptr;
-    QCPGraph* LineSerie = nullptr;
-
-    void ComboBox_SequenceChange(int index);
-    void Image_ChargerClick();
-    void Button_VueCompleteClick();
-    void Button_ExportPNGClick();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void sequenceChosen(int index);
+    void reload();
+    void exportChart();
     void buildControls();
     void setupChart();
     void fillSequenceList();
@@ -119,6 +101,23 @@ private:
     void fitValueAxisToVisibleTimes();
     void updatePointMarkers();
     void reportError(const QString& text);
+
+    Prompts& m_prompts;
+    QString m_convertedFileName;
+
+    QWidget* m_menuPanel = nullptr;
+    ClickableImage* m_reloadImage = nullptr;
+    QLabel* m_sequenceLabel = nullptr;
+    QComboBox* m_sequenceBox = nullptr;
+    QToolButton* m_wholeViewButton = nullptr;
+    QToolButton* m_pngButton = nullptr;
+    QLabel* m_dateLabel = nullptr;
+    QLabel* m_timeLabel = nullptr;
+    QLabel* m_latitudeLabel = nullptr;
+    QLabel* m_longitudeLabel = nullptr;
+    QLabel* m_sizeLabel = nullptr;
+    QCustomPlot* m_chart = nullptr;
+    QCPGraph* m_series = nullptr;
 
     SequenceStore m_store;
     QVector<QCPGraphData> m_points;  // the shown points, shared with the chart

@@ -50,14 +50,13 @@ TEST(CommentLine, TickByTick)
     };
     for (const Scenario& s : scenarios) {
         CommentState state;
-        state.InstrumentNumber = 7;
         state.ConfigurationUnchanged = s.unchanged;
         state.DurationFits = s.fits;
         state.CommentCountdown = s.countdown;
         int n = 0;
         for (const Tick& expected : s.ticks) {
             ++n;
-            const CommentText shown = CommentTick(state);
+            const CommentText shown = CommentTick(state, 7);
             EXPECT_EQ(shown.Caption.toStdString(), expected.caption) << s.name << ", tick " << n;
             EXPECT_EQ(shown.Colour, expected.colour) << s.name << ", tick " << n;
             EXPECT_EQ(state.CommentCountdown, expected.countdown) << s.name << ", tick " << n;

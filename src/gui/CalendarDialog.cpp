@@ -1,0 +1,38 @@
+#include "gui/CalendarDialog.h"
+
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
+
+namespace kavorn {
+
+CalendarDialog::CalendarDialog(QWidget* parent)
+    : QDialog(parent), m_calendar(new QCalendarWidget(this)), m_date(2010, 3, 31)
+{
+    setObjectName(QStringLiteral("CalendarDialog"));
+    setWindowTitle(QStringLiteral("Jour des mesures"));
+    setModal(true);
+    m_calendar->setFirstDayOfWeek(Qt::Monday);
+    m_calendar->setLocale(QLocale(QLocale::French, QLocale::France));
+    m_calendar->setSelectedDate(m_date);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
+    connect(this, &QDialog::accepted, this, [this] { m_date = m_calendar->selectedDate(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_calendar);
+    layout->addWidget(buttons);
+}
+
+void CalendarDialog::setDate(const QDate& date)
+{
+    m_date = date;
+    m_calendar->setSelectedDate(date);
+}
+
+}  // namespace kavorn

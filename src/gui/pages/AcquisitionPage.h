@@ -1,0 +1,64 @@
+#pragma once
+// "Acquisition": the two acquisition kinds, the red button that starts and
+// stops the readings, the last reading, the chart and the live log.
+//
+// Readings come from the session; the chart takes every one of them and is
+// repainted at a bounded rate. The log box opens the session's live log in a
+// file the user chooses; it is closed when unticked, when the continuous
+// kind is chosen, and at disconnection.
+
+#include <QWidget>
+
+class QCheckBox;
+class QCustomPlot;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace kavorn {
+
+class ChartFeed;
+class InstrumentSession;
+class Prompts;
+class RedButton;
+struct AcquisitionReading;
+
+class AcquisitionPage : public QWidget {
+    Q_OBJECT
+public:
+    AcquisitionPage(InstrumentSession& session, Prompts& prompts, QWidget* parent);
+
+    // Closes the live log if it is open and unticks its box. Returns a French
+    // text when the last readings could not be written, else an empty text.
+    QString closeLiveLog();
+    // Back to no acquisition kind, no red button, an empty chart.
+    void resetDisplay();
+
+    ChartFeed& chartFeed() { return *m_chartFeed; }
+
+private:
+    void buildControls();
+    void showReading(const AcquisitionReading& reading);
+    void chooseContinuous();
+    void chooseCommanded();
+    void logBoxToggled();
+    void pressRedButton();
+    void stopLogAfterFailure(const QString& text);
+    void report(const QString& text);
+
+    InstrumentSession& m_session;
+    Prompts& m_prompts;
+    QString m_lastLogFolder;
+
+    QRadioButton* m_continuous = nullptr;
+    QRadioButton* m_commanded = nullptr;
+    QCheckBox* m_logBox = nullptr;
+    RedButton* m_redButton = nullptr;
+    QLabel* m_stampLabel = nullptr;
+    QLabel* m_lightLabel = nullptr;
+    QCustomPlot* m_chart = nullptr;
+    QPushButton* m_clearButton = nullptr;
+    ChartFeed* m_chartFeed = nullptr;
+};
+
+}  // namespace kavorn

@@ -1,0 +1,204 @@
+#include "gui/pages/ConversionGroup.h"
+
+#include "core/files/TextHelpers.h"
+#include "gui/ControlFactory.h"
+#include "gui/Look.h"
+#include "gui/Prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+namespace kavorn {
+
+using namespace look;
+
+const QString ConversionGroup::NoFileText = QStringLiteral("Aucun nom de fichier");
+const QString ConversionGroup::IdleText = QStringLiteral("Aucune conversion en cours");
+const QString ConversionGroup::ConvertingText = QStringLiteral("Conversion en cours...");
+const QString ConversionGroup::MessageTitle = QStringLiteral("Conversion des données");
+
+ConversionGroup::ConversionGroup(Prompts& prompts, QWidget* parent) : QGroupBox(parent), m_prompts(prompts)
+{
+    buildControls();
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer_Conversion"));
+    m_timer->setInterval(1000);
+    m_timer->setSingleShot(true);
+
+    showIdleWithoutFile();
+
+    connect(m_chooseButton, &QPushButton::clicked, this, &ConversionGroup::chooseFile);
+    connect(m_convertButton, &QPushButton::clicked, this, &ConversionGroup::askToConvert);
+    connect(m_viewButton, &QPushButton::clicked, this, &ConversionGroup::viewRequested);
+    connect(m_timer, &QTimer::timeout, this, &ConversionGroup::convert);
+}
+
+ConversionGroup::~ConversionGroup()
+{
+    if (m_worker) {
+        // The window is going away: stop at the next block and drop the
+        // incomplete CSV rather than leave half a file behind.
+        m_cancel = true;
+        m_worker->wait();
+        delete m_worker;
+        m_worker = nullptr;
+    }
+    if (m_cursorOverridden)
+        QApplication::restoreOverrideCursor();
+}
+
+void ConversionGroup::buildControls()
+{
+    const QFont small = arial(11, false);
+    const QFont smallBold = arial(11, true);
+    QWidget* client = controls::groupClient(this, "GroupBox_Conversion", QRect(6, 219, 400, 155),
+                                            QStringLiteral("Conversion des données"), smallBold);
+    m_chooseButton = controls::button(client, "Button_FichierConversion", QRect(14, 12, 130, 25),
+                                      QStringLiteral("Fichier données brutes"), small);
+    m_nameLabel = controls::label(client, "Label_NomFichierConversion", QRect(156, 17, 234, 14), NoFileText,
+                                  smallBold, clMaroon, Qt::AlignRight | Qt::AlignVCenter);
+    m_convertButton = controls::button(client, "Button_Conversion", QRect(12, 56, 92, 25),
+                                       QStringLiteral("Conversion"), small);
+    m_convertButton->setEnabled(false);
+    m_statusLabel = controls::label(client, "Label_ResteConversion", QRect(144, 61, 159, 14), IdleText, smallBold,
+                                    clGreen);
+    m_viewButton = controls::button(client, "Button_Visualiser", QRect(14, 96, 76, 25),
+                                    QStringLiteral("Visualiser"), small);
+    m_viewButton->setEnabled(false);
+}
+
+void ConversionGroup::showIdleWithoutFile()
+{
+    m_nameLabel->setText(NoFileText);
+    m_convertButton->setEnabled(false);
+    m_statusLabel->setText(IdleText);
+    m_timer->stop();
+}
+
+void ConversionGroup::chooseFile()
+{
+    if (isConverting())
+        return;  // the file being converted stays open until the end
+    const QString path = m_prompts.openFile({QStringLiteral("Choisir le fichier de données brutes à convertir"),
+                                             m_lastFolder, QStringLiteral("Data Photomètre (*.dat)"),
+                                             QStringLiteral("dat"), false});
+    if (path.isEmpty())
+        return;
+
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString kept =
+        m_rawFile ? QStringLiteral("\nLe fichier choisi auparavant reste sélectionné.") : QString();
+    if (QFileInfo(path).isDir()) {
+        m_prompts.warn(MessageTitle,
+                       QStringLiteral("« %1 » est un dossier, pas un fichier de données brutes.").arg(shown) + kept);
+        return;
+    }
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        m_prompts.warn(MessageTitle, QStringLiteral("Impossible d'ouvrir le fichier de données brutes « %1 » : %2")
+                                             .arg(shown, file->errorString())
+                                         + kept);
+        return;
+    }
+
+    m_rawFile = std::move(file);  // gives up the file chosen before, if any
+    m_lastFolder = QFileInfo(path).absolutePath();
+    m_nameLabel->setText(shown);
+    m_convertButton->setEnabled(true);
+}
+
+void ConversionGroup::askToConvert()
+{
+    // A click that reaches the button while a conversion runs changes nothing.
+    if (isConverting() || !m_rawFile)
+        return;
+    m_statusLabel->setText(ConvertingText);
+    m_timer->start();
+}
+
+void ConversionGroup::convert()
+{
+    m_timer->stop();  // runs once per start
+    if (isConverting() || !m_rawFile)
+        return;
+
+    const QString csvPath = ConvertedPathFor(m_rawFile->fileName());
+    m_cancel = false;
+    m_result = ConversionResult();
+
+    // While the worker runs, the raw file and the CSV must stay as they are:
+    // no new choice, and no viewer reading a half-written CSV.
+    m_viewEnabledBefore = m_viewButton->isEnabled();
+    m_chooseButton->setEnabled(false);
+    m_viewButton->setEnabled(false);
+    m_statusLabel->setText(ConvertingText);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_cursorOverridden = true;
+
+    QFile* raw = m_rawFile.get();
+    m_worker = QThread::create([this, raw, csvPath] {
+        ConversionOptions options;
+        options.Cancel = &m_cancel;
+        int lastPercent = -1;
+        options.Progress = [this, &lastPercent](qint64 done, qint64 total) {
+            if (total <= 0)
+                return;
+            const int percent = int(done * 100 / total);
+            if (percent == lastPercent)
+                return;
+            lastPercent = percent;
+            QMetaObject::invokeMethod(this, [this, percent] { showProgress(percent); }, Qt::QueuedConnection);
+        };
+        m_result = ConvertFile(*raw, csvPath, options);
+    });
+    connect(m_worker, &QThread::finished, this, &ConversionGroup::conversionEnded);
+    m_worker->start();
+}
+
+void ConversionGroup::showProgress(int percent)
+{
+    if (isConverting())
+        m_statusLabel->setText(ConvertingText + QStringLiteral(" %1 %").arg(percent));
+}
+
+void ConversionGroup::conversionEnded()
+{
+    if (!m_worker)
+        return;
+    m_worker->wait();
+    m_worker->deleteLater();
+    m_worker = nullptr;
+
+    if (m_cursorOverridden) {
+        QApplication::restoreOverrideCursor();
+        m_cursorOverridden = false;
+    }
+    m_chooseButton->setEnabled(true);
+
+    if (m_result.csvWritten()) {
+        // The CSV is complete (or holds every whole line of a damaged raw
+        // file): it is the viewer's file from now on, and a new conversion
+        // needs a new choice.
+        m_rawFile.reset();
+        emit csvWritten(m_result.OutputPath);
+        m_viewButton->setEnabled(true);
+        showIdleWithoutFile();
+    } else {
+        // Nothing was produced: the choice stays so the user can try again
+        // once the cause is fixed.
+        m_viewButton->setEnabled(m_viewEnabledBefore);
+        m_statusLabel->setText(IdleText);
+    }
+
+    if (!m_result.Message.isEmpty())
+        m_prompts.warn(MessageTitle, m_result.Message);
+    emit conversionFinished();
+}
+
+}  // namespace kavorn

@@ -1,0 +1,66 @@
+#pragma once
+// Prompts for tests: the answers are set in advance, every message and
+// question is kept for the test to read, and nothing ever blocks.
+//
+//   kavorn::test::FakePrompts prompts;
+//   prompts.files << "/tmp/vol.dat";        // the next file dialog's answer
+//   prompts.confirmAnswers << false;        // the next question's answer
+//   kavorn::MainWindow window(ports, &prompts);
+//   ...
+//   QCOMPARE(prompts.warnings, QStringList{});
+
+#include "gui/Prompts.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace kavorn::test {
+
+class FakePrompts final : public Prompts {
+public:
+    // Texts of the messages, in order.
+    QStringList warnings;  // warn(): the user had to read them
+    QStringList notices;   // notify(): shown without blocking
+    // Titles of the messages, in the same order as all messages.
+    QStringList titles;
+    // Questions asked, and the answers they get in order (then defaultAnswer).
+    QStringList questions;
+    QList<bool> confirmAnswers;
+    bool defaultAnswer = true;
+    // Answers of the file dialogs in order; an empty text or none left: cancelled.
+    QStringList files;
+    QList<FileChoice> fileDialogs;
+    // Answer of the day picker; invalid: the user cancels (the day shown stays).
+    QDate day;
+
+    void warn(const QString& title, const QString& text) override
+    {
+        titles << title;
+        warnings << text;
+    }
+    void notify(const QString& title, const QString& text) override
+    {
+        titles << title;
+        notices << text;
+    }
+    bool confirm(const QString&, const QString& question, bool) override
+    {
+        questions << question;
+        return confirmAnswers.isEmpty() ? defaultAnswer : confirmAnswers.takeFirst();
+    }
+    QString openFile(const FileChoice& choice) override { return nextFile(choice); }
+    QString saveFile(const FileChoice& choice) override { return nextFile(choice); }
+    QDate chooseDay(const QDate& shown) override { return day.isValid() ? day : shown; }
+
+    // Every message, warnings then notices.
+    QStringList messages() const { return warnings + notices; }
+
+private:
+    QString nextFile(const FileChoice& choice)
+    {
+        fileDialogs << choice;
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
+};
+
+}  // namespace kavorn::test

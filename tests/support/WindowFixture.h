@@ -1,0 +1,91 @@
+#pragma once
+// The real main window on in-memory serial lines, with fake prompts: what a
+// window test starts from.
+//
+//   kavorn::test::WindowFixture f;                  // instrument on "COM7"
+//   QVERIFY(f.connect());                           // greeting, configuration shown
+//   f.c<QPushButton>("Button_TransfertMemoire")->click();
+//   f.line->takeWritten();                          // what the window sent
+//   f.line->inject(...);                            // what the instrument answers
+
+#include "core/session/InstrumentSession.h"
+#include "gui/MainWindow.h"
+#include "support/FakePrompts.h"
+#include "support/PortMemory.h"
+
+#include <QObject>
+#include <QSignalSpy>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+namespace kavorn::test {
+
+// Finds a control of `root` by its object name; a missing control stops the test program.
+template <typename T>
+T* control(const QObject& root, const char* name)
+{
+    T* found = root.findChild<T*>(QString::fromLatin1(name));
+    if (found == nullptr)
+        qFatal("No control %s of the expected kind", name);
+    return found;
+}
+
+// A configuration reply body as the instrument sends it between "#" and "%".
+inline QByteArray Reply(const char* number, const char* count, const char* day, const char* start,
+                        const char* duration)
+{
+    return QByteArray(number) + "MEM=" + count + "FD=" + day + "@" + start + "DR=" + duration;
+}
+
+inline QByteArray ExampleReply()
+{
+    return Reply("007", "0000000", "14/03/2015", "21:30:00", "02:00:00");
+}
+
+struct WindowFixture {
+    std::shared_ptr<MemoryPortFactory> ports = std::make_shared<MemoryPortFactory>();
+    std::shared_ptr<MemoryLine> line = ports->line(QStringLiteral("COM7"));
+    FakePrompts prompts;
+    std::unique_ptr<MainWindow> window;
+
+    WindowFixture()
+    {
+        window = std::make_unique<MainWindow>(ports, &prompts);
+        session().portNames = [] { return QStringLiteral("COM7"); };
+    }
+
+    InstrumentSession& session() { return window->session(); }
+
+    template <typename T>
+    T* c(const char* name) const
+    {
+        return control<T>(*window, name);
+    }
+
+    // Clicks the connection button with an instrument on COM7 that greets and
+    // answers the configuration request with `reply`; waits for the reply to
+    // be shown. What the window sent is taken from the line.
+    bool connect(const QByteArray& reply = ExampleReply())
+    {
+        line->setResponder([reply](const QByteArray& written) -> QByteArray {
+            if (written == "$#\r\n")
+                return "##KAVORN%";
+            if (written == "$C?\r\n")
+                return "#" + reply + "%";
+            return {};
+        });
+        QSignalSpy shown(&session(), &InstrumentSession::configurationReceived);
+        session().startSearch();
+        const bool ok = shown.wait(5000) || !shown.isEmpty();
+        line->setResponder(nullptr);
+        line->takeWritten();
+        return ok;
+    }
+
+    // Sends `body` framed as a text reply ("#" body "%") from the instrument.
+    void injectReply(const QByteArray& body) { line->inject("#" + body + "%"); }
+};
+
+}  // namespace kavorn::test
