@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqcustomplot-dev libgl-dev
   libgtest-dev libbenchmark-dev
+  qt6-translations-l10n
   fonts-liberation2 xvfb xauth
 )
 

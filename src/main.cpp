@@ -1,3 +1,4 @@
+#include "gui/FrenchTranslations.h"
 #include "gui/MainWindow.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    kavorn::installFrenchTranslations(app);
     kavorn::MainWindow form;
     form.show();
     return app.exec();
