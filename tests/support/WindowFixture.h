@@ -14,6 +14,7 @@
 #include "support/PortMemory.h"
 
 #include <QObject>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QString>
 #include <QtGlobal>
@@ -52,6 +53,8 @@ struct WindowFixture {
 
     WindowFixture()
     {
+        // Each test starts as on a new machine: no port remembered from another.
+        QSettings().remove(QStringLiteral("connexion"));
         window = std::make_unique<MainWindow>(ports, &prompts);
         session().portNames = [] { return QStringLiteral("COM7"); };
     }

@@ -23,6 +23,14 @@ QStringList ListSerialPorts(const QString& text)
     return names;
 }
 
+QStringList PortsInProbeOrder(QStringList names, const QString& first)
+{
+    const qsizetype at = first.isEmpty() ? -1 : names.indexOf(first);
+    if (at > 0)
+        names.move(at, 0);
+    return names;
+}
+
 QStringList ExtraPortPaths()
 {
     const QString value = qEnvironmentVariable("KAVORN_EXTRA_PORTS");

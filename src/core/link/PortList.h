@@ -13,6 +13,10 @@ namespace kavorn {
 // name; an empty text gives no name.
 QStringList ListSerialPorts(const QString& text);
 
+// `names` with `first` moved to the front when it is among them; the other
+// names keep their order.
+QStringList PortsInProbeOrder(QStringList names, const QString& first);
+
 // The system's serial port names followed by the extra device paths, as one
 // comma-separated text.
 QString SerialPortNames();

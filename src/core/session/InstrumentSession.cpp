@@ -5,10 +5,18 @@
 #include "core/protocol/Commands.h"
 
 #include <QElapsedTimer>
+#include <QSettings>
 
 #include <exception>
 
 namespace kavorn {
+
+namespace {
+
+// Where the port of the last instrument found is kept between runs.
+const QString LastPortKey = QStringLiteral("connexion/dernierPort");
+
+}  // namespace
 
 InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject* parent)
     : QObject(parent), portNames(&SerialPortNames), m_link(std::make_unique<SerialLink>(std::move(ports)))
@@ -19,7 +27,7 @@ InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject
     m_link->setSettings(PortSettings{});
     m_link->setFraming(TextReplyFraming());
     connect(m_link.get(), &SerialLink::packetReceived, this, &InstrumentSession::handlePacket);
-    connect(m_link.get(), &SerialLink::errorReported, this, &InstrumentSession::errorReported);
+    connect(m_link.get(), &SerialLink::errorReported, this, &InstrumentSession::reportLinkError);
     connect(m_link.get(), &SerialLink::portLost, this, &InstrumentSession::portLost);
 
     m_routes.greeting = [this](const QByteArray& p) { handleGreeting(p); };
@@ -67,6 +75,17 @@ void InstrumentSession::setConnection(Connection connection)
     emit connectionChanged(connection);
 }
 
+void InstrumentSession::reportLinkError(const QString& message)
+{
+    // A candidate that fails during its turn is simply not the instrument:
+    // the search goes on to the next port without troubling the user.
+    if (m_connection == Connection::Searching) {
+        qInfo("kavorn: port skipped during the search: %s", qPrintable(message));
+        return;
+    }
+    emit errorReported(message);
+}
+
 void InstrumentSession::exchange(SessionMode mode, const Framing& framing, const QByteArray& command)
 {
     setMode(mode);
@@ -78,6 +97,7 @@ void InstrumentSession::exchange(SessionMode mode, const Framing& framing, const
 
 void InstrumentSession::startSearch()
 {
+    m_replyThisConnection = false;
     listCandidates();
     m_probeIndex = 1;
     m_probePasses = 0;
@@ -89,7 +109,8 @@ void InstrumentSession::startSearch()
 
 void InstrumentSession::listCandidates()
 {
-    const QStringList names = ListSerialPorts(portNames());
+    const QStringList names =
+        PortsInProbeOrder(ListSerialPorts(portNames()), QSettings().value(LastPortKey).toString());
     m_candidates.clear();
     m_probeIndex = 0;
     for (const QString& name : names) {
@@ -120,8 +141,12 @@ void InstrumentSession::probeNext()
             try {
                 m_link->open();
                 m_link->send(cmd::ConfigurationRequest);
-            } catch (const std::exception& e) {
-                emit errorReported(QString::fromUtf8(e.what()));
+            } catch (const std::exception&) {
+                emit errorReported(
+                    QStringLiteral("Le photomètre a répondu sur le port série « %1 », mais ce port ne s'ouvre plus : "
+                                   "la liaison avec le photomètre est fermée. Vérifiez le câble puis reconnectez "
+                                   "le photomètre.")
+                        .arg(m_link->device()));
             }
             return;
         }
@@ -157,6 +182,7 @@ void InstrumentSession::disconnect()
         m_link->close();
     }
     m_probeTimer->stop();
+    m_replyThisConnection = false;
     setConnection(Connection::Disconnected);
 }
 
@@ -190,12 +216,19 @@ bool InstrumentSession::pressRedButton(bool commandedSelected, bool continuousSe
 
 void InstrumentSession::awaitDump() { setMode(SessionMode::MemoryTransfer); }
 
-void InstrumentSession::startDump()
+QString InstrumentSession::startDump()
 {
+    // The record count sets how many packets complete the dump: a count of
+    // another instrument, or of none, would end it early or never.
+    if (!m_replyThisConnection)
+        return QStringLiteral("La configuration du photomètre n'a pas encore été lue depuis la connexion : le "
+                              "nombre d'enregistrements à transférer n'est pas connu. Lisez la configuration "
+                              "(bouton de lecture) puis recommencez.");
     m_transfer.Start(recordCount(), clock());
     m_stallReported = false;
     exchange(SessionMode::MemoryTransfer, DumpFraming(), cmd::TransferMemory);
     m_stallTimer.start();
+    return {};
 }
 
 void InstrumentSession::abandonDump()
@@ -238,6 +271,7 @@ void InstrumentSession::handleGreeting(const QByteArray& packet)
         return;
     m_probeTimer->stop();
     setConnection(Connection::Connected);
+    QSettings().setValue(LastPortKey, m_link->device());
     emit instrumentFound();
     exchange(SessionMode::Configuration, TextReplyFraming(), cmd::ConfigurationRequest);
 }
@@ -252,6 +286,7 @@ void InstrumentSession::handleConfiguration(const QByteArray& packet)
         return;
     }
     m_lastReply = decoded.Reply;
+    m_replyThisConnection = true;
     setMode(SessionMode::Idle);
     emit configurationReceived(*m_lastReply);
 }

@@ -63,7 +63,8 @@ public:
 
     // --- Finding the instrument -------------------------------------------
     // The ports to probe, comma-separated (the system's, then
-    // KAVORN_EXTRA_PORTS); replaceable in tests.
+    // KAVORN_EXTRA_PORTS); replaceable in tests. The port on which an
+    // instrument last answered (kept in the settings) is probed first.
     std::function<QString()> portNames;
     // Lists the ports that open, then probes one every ProbeIntervalMs.
     void startSearch();
@@ -88,8 +89,10 @@ public:
     // Takes the next packets for dump packets, before a dump is started
     // (they are dropped until then).
     void awaitDump();
-    // "$T": receives the memory of the last reply's record count.
-    void startDump();
+    // "$T": receives the memory of the record count of the last reply read
+    // since the connection. Without such a reply nothing is sent and a
+    // French sentence says why; otherwise the text is empty.
+    QString startDump();
     // Gives up the rest of a stalled dump; the image received is kept.
     void abandonDump();
     // Asks `confirm`, sends "$E" when it agrees, and in every case reads the
@@ -98,6 +101,9 @@ public:
 
     // --- What the instrument said -----------------------------------------
     const std::optional<ConfigurationReply>& lastConfiguration() const { return m_lastReply; }
+    // A reply has been decoded since the search that found this instrument
+    // (the last reply may otherwise be another instrument's).
+    bool configurationReadSinceConnection() const { return m_replyThisConnection; }
     qint32 instrumentNumber() const { return m_lastReply ? m_lastReply->InstrumentNumber : 0; }
     qint32 recordCount() const { return m_lastReply ? m_lastReply->MemoryRecordCount : 0; }
     qint32 remainingRecordingSeconds() const;
@@ -142,6 +148,7 @@ signals:
 private:
     void setMode(SessionMode mode) { m_mode = mode; }
     void setConnection(Connection connection);
+    void reportLinkError(const QString& message);
     void exchange(SessionMode mode, const Framing& framing, const QByteArray& command);
     void listCandidates();
     void handlePacket(const QByteArray& packet);
@@ -163,6 +170,7 @@ private:
     int m_probePasses = 0;
 
     std::optional<ConfigurationReply> m_lastReply;
+    bool m_replyThisConnection = false;
 
     TransferAccounting m_transfer;
     QTimer m_stallTimer;

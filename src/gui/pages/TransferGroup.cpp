@@ -182,17 +182,20 @@ void TransferGroup::startTransfer()
                                              "Les abandonner et démarrer un nouveau transfert ?"),
                               false))
         return;
+    const QString refused = m_session.startDump();
+    if (!refused.isEmpty()) {
+        m_prompts.warn(TransferTitle, refused);
+        return;
+    }
+    m_endTimer->stop();
     m_unsaved = false;
     m_stallShown = false;
     m_saveButton->hide();
     m_statusLabel->setToolTip(QString());
-    m_endTimer->stop();
-
     m_statusLabel->setText(QStringLiteral("Transfert en cours..."));
     m_bar->setProgress(0);
     m_bar->show();
     m_bar->setMaxValue(TransferBarMaximum(m_session.recordCount()));
-    m_session.startDump();
     m_lastEstimate.clear();
     showProgress();
     m_estimateLabel->show();

@@ -23,6 +23,16 @@ TEST(ListSerialPorts, SplitsOnCommas)
         EXPECT_EQ(ListSerialPorts(QString::fromLatin1(c.text)), c.expected) << c.text;
 }
 
+TEST(PortsInProbeOrder, TheRememberedPortComesFirstAndTheOthersKeepTheirOrder)
+{
+    const QStringList ports{"COM1", "COM3", "/dev/ttyUSB0"};
+    EXPECT_EQ(PortsInProbeOrder(ports, "/dev/ttyUSB0"), (QStringList{"/dev/ttyUSB0", "COM1", "COM3"}));
+    EXPECT_EQ(PortsInProbeOrder(ports, "COM3"), (QStringList{"COM3", "COM1", "/dev/ttyUSB0"}));
+    EXPECT_EQ(PortsInProbeOrder(ports, "COM1"), ports);
+    EXPECT_EQ(PortsInProbeOrder(ports, "COM9"), ports);  // gone since: nothing moves
+    EXPECT_EQ(PortsInProbeOrder(ports, ""), ports);
+}
+
 TEST(ExtraPorts, ComeFromTheEnvironmentAfterTheSystemPorts)
 {
     qputenv("KAVORN_NO_SYSTEM_PORTS", "1");

@@ -1,0 +1,166 @@
+// The instrument session on in-memory lines: what the search remembers and
+// keeps quiet about, and what a dump needs before it may start.
+
+#include "core/session/InstrumentSession.h"
+#include "support/PortMemory.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace kavorn;
+
+namespace {
+
+const QByteArray Greeting = "##KAVORN%";
+const QByteArray GoodReply = "#007MEM=0000400FD=14/03/2015@21:30:00DR=02:00:00%";
+
+// An instrument that greets and answers the configuration request.
+QByteArray Instrument(const QByteArray& written)
+{
+    if (written == "$#\r\n")
+        return Greeting;
+    if (written == "$C?\r\n")
+        return GoodReply;
+    return {};
+}
+
+}  // namespace
+
+class TestSession : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QSettings().remove(QStringLiteral("connexion"));
+        ports = std::make_shared<MemoryPortFactory>();
+        silent = ports->line(QStringLiteral("COM1"));
+        instrument = ports->line(QStringLiteral("COM2"));
+    }
+
+    void cleanup()
+    {
+        silent.reset();
+        instrument.reset();
+        ports.reset();
+    }
+
+    // The next search starts with the port that answered last time; the
+    // others keep their order after it.
+    void portThatAnsweredIsProbedFirstNextTime()
+    {
+        instrument->setResponder(&Instrument);
+        {
+            InstrumentSession session(ports);
+            session.portNames = [] { return QStringLiteral("COM1,COM2"); };
+            QSignalSpy configured(&session, &InstrumentSession::configurationReceived);
+            session.startSearch();
+            QVERIFY(configured.wait(5000));
+            QCOMPARE(silent->takeWritten(), QByteArray("$#\r\n"));  // probed first, never answered
+            session.disconnect();
+        }
+        instrument->takeWritten();
+        InstrumentSession next(ports);
+        next.portNames = [] { return QStringLiteral("COM1,COM2"); };
+        QSignalSpy configured(&next, &InstrumentSession::configurationReceived);
+        next.startSearch();
+        QCOMPARE(next.candidates(), (QStringList{"COM2", "COM1"}));
+        QVERIFY(configured.wait(5000));
+        QCOMPARE(silent->takeWritten(), QByteArray());
+        QCOMPARE(instrument->takeWritten(), QByteArray("$#\r\n$C?\r\n"));
+    }
+
+    // A candidate that fails during its turn is skipped without a word; the
+    // instrument on the next port is found.
+    void failingCandidateIsSkippedSilently()
+    {
+        instrument->setResponder(&Instrument);
+        InstrumentSession session(ports);
+        session.portNames = [] { return QStringLiteral("COM1,COM2"); };
+        QSignalSpy errors(&session, &InstrumentSession::errorReported);
+        QSignalSpy configured(&session, &InstrumentSession::configurationReceived);
+        silent->setResponder([this](const QByteArray&) {
+            silent->vanish();  // pulled out while being probed
+            return QByteArray();
+        });
+        session.startSearch();
+        QVERIFY(configured.wait(5000));
+        QCOMPARE(session.portName(), QStringLiteral("COM2"));
+        QTest::qWait(100);
+        QCOMPARE(errors.size(), 0);
+    }
+
+    // The greeting arrived just as the probing tick closed the port; the port
+    // then will not open again: the user hears it, in French.
+    void failedReopenAfterALateGreetingIsToldInFrench()
+    {
+        InstrumentSession session(ports);
+        session.portNames = [] { return QStringLiteral("COM2"); };
+        QSignalSpy errors(&session, &InstrumentSession::errorReported);
+        auto* timer = session.findChild<QTimer*>(QStringLiteral("Timer_Connexion"));
+        QVERIFY(timer);
+        timer->setInterval(3600 * 1000);  // ticks driven by hand
+        session.startSearch();
+        session.probeNext();  // opens COM2 and greets
+        QCOMPARE(instrument->takeWritten(), QByteArray("$#\r\n"));
+        instrument->inject(Greeting);
+        QThread::msleep(100);  // framed by the reader, not yet handed over
+        instrument->vanish();
+        session.probeNext();  // the close hands the greeting over; the reopen fails
+        QCOMPARE(session.connection(), InstrumentSession::Connection::Connected);
+        QTRY_COMPARE(errors.size(), 1);
+        const QString message = errors.at(0).at(0).toString();
+        QVERIFY2(message.contains(QStringLiteral("ne s'ouvre plus")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Could not")), qPrintable(message));
+    }
+
+    // A dump needs the record count of this instrument, read since it was
+    // found: a refused reply or another instrument's count does not do.
+    void dumpWaitsForAReplyOfThisConnection()
+    {
+        InstrumentSession session(ports);
+        session.portNames = [] { return QStringLiteral("COM2"); };
+        QSignalSpy configured(&session, &InstrumentSession::configurationReceived);
+        QSignalSpy refusedReplies(&session, &InstrumentSession::configurationRefused);
+
+        // First connection: a good reply, then the user disconnects.
+        instrument->setResponder(&Instrument);
+        session.startSearch();
+        QVERIFY(configured.wait(5000));
+        QVERIFY(session.configurationReadSinceConnection());
+        session.disconnect();
+
+        // Second connection: the reply cannot be read.
+        instrument->setResponder([](const QByteArray& written) -> QByteArray {
+            if (written == "$#\r\n")
+                return Greeting;
+            if (written == "$C?\r\n")
+                return "#garbled%";
+            return {};
+        });
+        session.startSearch();
+        QVERIFY(refusedReplies.wait(5000));
+        instrument->takeWritten();
+        const QString refused = session.startDump();
+        QVERIFY2(refused.contains(QStringLiteral("configuration")), qPrintable(refused));
+        QCOMPARE(instrument->takeWritten(), QByteArray());
+        QVERIFY(!session.transfer().Receiving());
+
+        // Once read, the dump starts.
+        instrument->setResponder(&Instrument);
+        session.readConfiguration();
+        QVERIFY(configured.wait(5000));
+        instrument->takeWritten();
+        QCOMPARE(session.startDump(), QString());
+        QCOMPARE(instrument->takeWritten(), QByteArray("$T\r\n"));
+        QCOMPARE(session.transfer().PacketsExpected(), 3);  // 400 records: 400 div 200 + 1
+    }
+
+private:
+    std::shared_ptr<MemoryPortFactory> ports;
+    std::shared_ptr<MemoryLine> silent;
+    std::shared_ptr<MemoryLine> instrument;
+};
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "test_session.moc"
