@@ -6,6 +6,9 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Where the settings are kept (last folders, last port, viewer's place).
+    QCoreApplication::setOrganizationName(QStringLiteral("KAVORN"));
+    QCoreApplication::setApplicationName(QStringLiteral("kavorn"));
     kavorn::installFrenchTranslations(app);
     kavorn::MainWindow form;
     form.show();

@@ -3,6 +3,9 @@
 #include "gui/CalendarDialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -10,9 +13,30 @@ namespace kavorn {
 
 namespace {
 
+QString settingsKey(const FileChoice& choice)
+{
+    return QStringLiteral("dossiers/") + choice.Key;
+}
+
+// Where the dialog opens: the folder of `Start`, or else the folder the
+// dialog was left in last time; a bare suggested name goes into that folder.
+QString startPlace(const FileChoice& choice)
+{
+    if (choice.Key.isEmpty())
+        return choice.Start;
+    const QString remembered = QSettings().value(settingsKey(choice)).toString();
+    if (remembered.isEmpty() || !QDir(remembered).exists())
+        return choice.Start;
+    if (choice.Start.isEmpty())
+        return remembered;
+    if (QFileInfo(choice.Start).isRelative() && !choice.Start.contains(QLatin1Char('/')))
+        return QDir(remembered).filePath(choice.Start);
+    return choice.Start;
+}
+
 QString runFileDialog(QWidget* parent, const FileChoice& choice, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent, choice.Title, choice.Start, choice.Filter);
+    QFileDialog dialog(parent, choice.Title, startPlace(choice), choice.Filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!choice.DefaultSuffix.isEmpty())
@@ -20,7 +44,10 @@ QString runFileDialog(QWidget* parent, const FileChoice& choice, QFileDialog::Ac
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !choice.ConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    if (!choice.Key.isEmpty())
+        QSettings().setValue(settingsKey(choice), QFileInfo(chosen).absolutePath());
+    return chosen;
 }
 
 }  // namespace

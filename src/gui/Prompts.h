@@ -20,6 +20,9 @@ struct FileChoice {
     QString DefaultSuffix;
     // Asks before replacing an existing file (save dialogs).
     bool ConfirmOverwrite = false;
+    // Names the dialog in the settings: it opens where it was left last time,
+    // even in another run. Empty: nothing is remembered.
+    QString Key;
 };
 
 class Prompts {

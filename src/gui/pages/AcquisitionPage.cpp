@@ -8,7 +8,6 @@
 #include "gui/widgets/RedButton.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -149,15 +148,14 @@ void AcquisitionPage::logBoxToggled()
     if (m_session.isLiveLogOpen())
         report(m_session.closeLiveLog());
     // The readings are appended to an existing file, never replace it.
-    const QString path = m_prompts.saveFile({QStringLiteral("Enregistrer les mesures dans un fichier"),
-                                             m_lastLogFolder, QStringLiteral("Fichiers CSV (*.csv)"),
-                                             QStringLiteral("csv"), false});
+    const QString path = m_prompts.saveFile({QStringLiteral("Enregistrer les mesures dans un fichier"), QString(),
+                                             QStringLiteral("Fichiers CSV (*.csv)"), QStringLiteral("csv"), false,
+                                             QStringLiteral("journal")});
     if (path.isEmpty()) {
         // Runs this handler again with the box unticked; there is no log to close.
         m_logBox->setChecked(false);
         return;
     }
-    m_lastLogFolder = QFileInfo(path).absolutePath();
     const QString error = m_session.openLiveLog(path);
     if (!m_session.isLiveLogOpen()) {
         m_logBox->setChecked(false);

@@ -48,7 +48,6 @@ private:
 
     InstrumentSession& m_session;
     Prompts& m_prompts;
-    QString m_lastLogFolder;
 
     QRadioButton* m_continuous = nullptr;
     QRadioButton* m_commanded = nullptr;

@@ -86,8 +86,8 @@ void ConversionGroup::chooseFile()
     if (isConverting())
         return;  // the file being converted stays open until the end
     const QString path = m_prompts.openFile({QStringLiteral("Choisir le fichier de données brutes à convertir"),
-                                             m_lastFolder, QStringLiteral("Data Photomètre (*.dat)"),
-                                             QStringLiteral("dat"), false});
+                                             QString(), QStringLiteral("Data Photomètre (*.dat)"),
+                                             QStringLiteral("dat"), false, QStringLiteral("conversion")});
     if (path.isEmpty())
         return;
 
@@ -108,7 +108,6 @@ void ConversionGroup::chooseFile()
     }
 
     m_rawFile = std::move(file);  // gives up the file chosen before, if any
-    m_lastFolder = QFileInfo(path).absolutePath();
     m_nameLabel->setText(shown);
     m_convertButton->setEnabled(true);
 }

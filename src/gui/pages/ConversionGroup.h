@@ -67,7 +67,6 @@ private:
     // The chosen raw file, open for reading from its choice to the end of
     // its conversion.
     std::unique_ptr<QFile> m_rawFile;
-    QString m_lastFolder;
 
     QThread* m_worker = nullptr;
     std::atomic<bool> m_cancel{false};

@@ -85,8 +85,9 @@ void TransferGroup::buildControls()
 
 QString TransferGroup::askFileName()
 {
-    return WithDatExtension(m_prompts.saveFile(
-        {QStringLiteral("Enregistrer sous"), m_fileName, QStringLiteral("Fichiers données (*.dat)"), QString(), false}));
+    return WithDatExtension(m_prompts.saveFile({QStringLiteral("Enregistrer sous"), m_fileName,
+                                                QStringLiteral("Fichiers données (*.dat)"), QString(), false,
+                                                QStringLiteral("transfert")}));
 }
 
 void TransferGroup::showProgress()

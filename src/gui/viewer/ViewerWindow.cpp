@@ -494,7 +494,8 @@ void ViewerWindow::exportChart()
     const QString suggested =
         source.dir().filePath(QStringLiteral("%1_sequence%2.png").arg(source.completeBaseName()).arg(m_shownSequence));
     QString path = m_prompts.saveFile({QStringLiteral("Exporter le graphique"), suggested,
-                                       QStringLiteral("Image PNG (*.png)"), QString(), true});
+                                       QStringLiteral("Image PNG (*.png)"), QString(), true,
+                                       QStringLiteral("export")});
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) != 0)

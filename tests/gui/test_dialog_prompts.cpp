@@ -1,5 +1,6 @@
-// Qt's standard dialogs speak French with the application's translation,
-// whatever the language of the machine.
+// The dialogs the application shows: Qt's standard dialogs speak French with
+// the application's translation, whatever the language of the machine, and
+// file dialogs open where the user left them, even in a later run.
 
 #include "gui/FrenchTranslations.h"
 #include "gui/Prompts.h"
@@ -12,7 +13,7 @@
 
 using namespace kavorn;
 
-class TestFrenchDialogs : public QObject {
+class TestDialogPrompts : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -55,14 +56,53 @@ private slots:
         });
         const QString chosen = prompts.openFile({QStringLiteral("Choisir le fichier de données brutes à convertir"),
                                                  QDir::tempPath(), QStringLiteral("Data Photomètre (*.dat)"),
-                                                 QStringLiteral("dat"), false});
+                                                 QStringLiteral("dat"), false, QString()});
         QVERIFY(chosen.isEmpty());
         QCOMPARE(texts.size(), 3);
         for (const QString& english : {QStringLiteral("Look in:"), QStringLiteral("File name:"), QStringLiteral("Cancel")})
             QVERIFY2(!texts.contains(english), qPrintable(texts.join(" | ")));
         QCOMPARE(texts.last().remove(QLatin1Char('&')), QStringLiteral("Annuler"));
     }
+
+    // A dialog opens in the folder it was left in, in a later run too.
+    void fileDialogsOpenWhereTheyWereLeft()
+    {
+        QTemporaryDir place;
+        QVERIFY(place.isValid());
+        QSettings().remove(QStringLiteral("dossiers"));
+        const QString chosen = QDir(place.path()).filePath(QStringLiteral("vol.dat"));
+        // The user picks a file in `place`, then looks where the next dialogs open.
+        auto answer = [](const QString& pick, QString* openedIn) {
+            QTimer::singleShot(0, [pick, openedIn] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                *openedIn = dialog->directory().absolutePath();
+                if (pick.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    dialog->selectFile(pick);
+                    static_cast<QDialog*>(dialog)->accept();
+                }
+            });
+        };
+        FileChoice transfer{QStringLiteral("Enregistrer sous"), QString(), QStringLiteral("Fichiers données (*.dat)"),
+                            QString(), false, QStringLiteral("transfert")};
+        QString openedIn;
+        {
+            DialogPrompts prompts(nullptr);
+            answer(chosen, &openedIn);
+            QCOMPARE(prompts.saveFile(transfer), chosen);
+        }
+        // A later run: the same dialog opens there, another one does not.
+        DialogPrompts prompts(nullptr);
+        answer(QString(), &openedIn);
+        prompts.saveFile(transfer);
+        QCOMPARE(openedIn, QDir(place.path()).absolutePath());
+        // Each dialog keeps its own folder, and a cancelled one changes nothing.
+        QCOMPARE(QSettings().value(QStringLiteral("dossiers/transfert")).toString(), QDir(place.path()).absolutePath());
+        QVERIFY(!QSettings().contains(QStringLiteral("dossiers/journal")));
+    }
 };
 
-QTEST_MAIN(TestFrenchDialogs)
-#include "test_french_dialogs.moc"
+QTEST_MAIN(TestDialogPrompts)
+#include "test_dialog_prompts.moc"
