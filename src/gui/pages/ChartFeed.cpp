@@ -19,6 +19,25 @@ ChartFeed::ChartFeed(QCustomPlot& chart, QObject* parent) : QObject(parent), m_c
     m_repaintTimer.setSingleShot(true);
     connect(&m_repaintTimer, &QTimer::timeout, this, &ChartFeed::repaintNow);
     m_chart->installEventFilter(this);
+
+    // The user looks into the stream along the time axis only.
+    m_chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    m_chart->axisRect()->setRangeDrag(Qt::Horizontal);
+    m_chart->axisRect()->setRangeZoom(Qt::Horizontal);
+    connect(m_chart->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, &ChartFeed::keyRangeChanged);
+    connect(m_chart, &QCustomPlot::mouseDoubleClick, this, &ChartFeed::followData);
+}
+
+void ChartFeed::keyRangeChanged()
+{
+    if (!m_settingRange)
+        m_following = false;
+}
+
+void ChartFeed::followData()
+{
+    m_following = true;
+    repaintNow();
 }
 
 QCPGraph* ChartFeed::addSegment()
@@ -68,6 +87,7 @@ void ChartFeed::clear()
     // A fresh container: clearing the old one would keep its memory.
     m_segments.front()->setData(QSharedPointer<QCPGraphDataContainer>::create());
     m_pointCount = 0;
+    m_following = true;
     scheduleRepaint();
 }
 
@@ -98,12 +118,14 @@ void ChartFeed::scheduleRepaint()
 
 void ChartFeed::applyKeyRange()
 {
-    if (m_pointCount == 0)
+    if (m_pointCount == 0 || !m_following)
         return;
+    m_settingRange = true;
     if (m_maxKey > m_minKey)
         m_chart->xAxis->setRange(m_minKey, m_maxKey);
     else
         m_chart->xAxis->setRange(m_minKey - 1.0, m_maxKey + 1.0);
+    m_settingRange = false;
 }
 
 void ChartFeed::repaintNow()

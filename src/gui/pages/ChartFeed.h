@@ -4,6 +4,10 @@
 // a second, less when a repaint is costly), never once per reading, so the
 // window stays responsive with millions of points on the chart.
 //
+// The time axis follows all the data until the user zooms (wheel) or drags
+// it, to look into a part of a long stream; new points then leave the view
+// alone. A double click returns to following all the data.
+//
 // The line goes through the points in the order they arrived. Time stamps
 // normally increase during a stream; when one goes back (a new stream, or the
 // instrument's clock passing midnight) a new line segment is started, so the
@@ -46,8 +50,13 @@ public:
     // Every point in the order it was added (for tests; walks all the data).
     std::vector<std::pair<double, double>> points() const;
 
-    // Sets the horizontal range to the data and repaints now.
+    // Sets the horizontal range to the data (while following) and repaints now.
     void repaintNow();
+    // True while the time axis shows all the data; false once the user has
+    // zoomed or dragged it.
+    bool followsData() const { return m_following; }
+    // Shows all the data again and follows it.
+    void followData();
     bool repaintPending() const { return m_repaintTimer.isActive() || m_repaintOnShow; }
     // Cost of the last repaint, in nanoseconds.
     qint64 lastRepaintNs() const { return m_lastRepaintNs; }
@@ -60,6 +69,7 @@ private:
     QCPGraph* addSegment();
     void scheduleRepaint();
     void applyKeyRange();
+    void keyRangeChanged();
 
     QPointer<QCustomPlot> m_chart;
     std::vector<QCPGraph*> m_segments;
@@ -70,6 +80,8 @@ private:
     QTimer m_repaintTimer;
     qint64 m_lastRepaintNs = 0;
     bool m_repaintOnShow = false;
+    bool m_following = true;
+    bool m_settingRange = false;  // the range change is ours, not the user's
 };
 
 }  // namespace kavorn
