@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using namespace kavorn;
 using namespace kavorn::test;
 
@@ -78,6 +80,27 @@ struct Fixture {
         QVERIFY2(status->text() == statusText, where + ": status " + status->text().toUtf8());
         QVERIFY2(timer->isActive() == timerOn, where);
     }
+};
+
+// Runs `seen` before every event the application's thread delivers, until stopped.
+class EventWatcher : public QObject {
+public:
+    explicit EventWatcher(std::function<void()> seen) : m_seen(std::move(seen))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~EventWatcher() override { stop(); }
+    void stop() { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
 };
 
 #define EXPECT_STATE(f, label, enabled, status, timer) \
@@ -278,20 +301,19 @@ private slots:
         f.chooseFile(raw);
 
         // While the worker converts, the window keeps answering: the status
-        // shows how far it has gone, and no new choice can be made.
+        // shows how far it has gone, and no new choice can be made. The
+        // status is read before every event the window's thread handles, so
+        // no text shown is missed however quickly the work goes.
         QStringList statuses;
         bool choiceOpenWhileConverting = false;
-        QTimer sampler;
-        sampler.setInterval(0);
-        connect(&sampler, &QTimer::timeout, this, [&] {
+        EventWatcher watcher([&] {
             if (statuses.isEmpty() || statuses.last() != f.status->text())
                 statuses << f.status->text();
             if (f.group.isConverting() && (f.choose->isEnabled() || f.view->isEnabled()))
                 choiceOpenWhileConverting = true;
         });
-        sampler.start();
         QVERIFY(f.runConversion());
-        sampler.stop();
+        watcher.stop();
         QVERIFY(!choiceOpenWhileConverting);
 
         static const QRegularExpression progress(QStringLiteral("^Conversion en cours\\.\\.\\. (\\d+) %$"));
@@ -307,7 +329,7 @@ private slots:
             lastPercent = percent;
         }
         QVERIFY2(lastPercent >= 0, qPrintable("no progress shown: " + statuses.join(" | ")));
-        QCOMPARE(statuses.last(), Idle);
+        QCOMPARE(f.status->text(), Idle);
 
         const QByteArray fromWindow = readAll(dir.filePath(QStringLiteral("campagne.csv")));
         const QByteArray fromCommandLine = readAll(dir.filePath(QStringLiteral("cli/campagne.csv")));
