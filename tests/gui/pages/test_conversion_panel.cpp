@@ -328,7 +328,8 @@ private slots:
             QVERIFY2(percent >= lastPercent && percent <= 100, qPrintable(statuses.join(" | ")));
             lastPercent = percent;
         }
-        QVERIFY2(lastPercent >= 0, qPrintable("no progress shown: " + statuses.join(" | ")));
+        // The whole file was read before the work ended.
+        QVERIFY2(lastPercent == 100, qPrintable("progress shown: " + statuses.join(" | ")));
         QCOMPARE(f.status->text(), Idle);
 
         const QByteArray fromWindow = readAll(dir.filePath(QStringLiteral("campagne.csv")));
