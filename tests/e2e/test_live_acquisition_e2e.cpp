@@ -3,12 +3,14 @@
 // plotted once, and the live log holding exactly the readings received while
 // it was open.
 
+#include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
-#include "support/SimProcess.h"
+#include "gui/pages/AcquisitionPage.h"
 #include "gui/pages/ChartFeed.h"
-#include "gui/pages/LiveAcquisition.h"
-#include "core/link/SerialLink.h"
 #include "gui/widgets/RedButton.h"
+#include "support/FakePrompts.h"
+#include "support/SimProcess.h"
+#include "support/WindowFixture.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -20,6 +22,7 @@
 #include <QtTest>
 
 using namespace kavorn;
+using kavorn::test::control;
 
 namespace {
 
@@ -62,33 +65,31 @@ private slots:
         QVERIFY2(sim.start({"--number", "7"}), qPrintable(sim.error()));
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
 
-        MainWindow form;
-        QStringList errors;
-        form.showError = [&](const QString& m) { errors << m; };
-        LiveAcquisition& acq = form.acquisition();
-        acq.showError = [&](const QString&, const QString& m) { errors << m; };
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
+        InstrumentSession& session = form.session();
         const QString logPath = sim.filePath(QStringLiteral("flux_été.csv"));
-        acq.chooseLogFile = [&] { return logPath; };
+        prompts.files << logPath;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_Commentaire")->text(),
+        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Commentaire")->text(),
                                   QStringLiteral("Photomètre n°7"), 10000);
-        form.control<QTabWidget>("PageControl_Parametres")->setCurrentIndex(1);
+        control<QTabWidget>(form, "PageControl_Parametres")->setCurrentIndex(1);
 
-        auto* continuous = form.control<QRadioButton>("RadioButton_AcquisitionEnContinu");
-        auto* commanded = form.control<QRadioButton>("RadioButton_AcquisitionCommandee");
-        auto* logBox = form.control<QCheckBox>("CheckBox_AcquisitionDans1Fichier");
-        auto* red = form.control<RedButton>("BoutonRouge");
-        ChartFeed& chart = acq.chartFeed();
+        auto* continuous = control<QRadioButton>(form, "RadioButton_AcquisitionEnContinu");
+        auto* commanded = control<QRadioButton>(form, "RadioButton_AcquisitionCommandee");
+        auto* logBox = control<QCheckBox>(form, "CheckBox_AcquisitionDans1Fichier");
+        auto* red = control<RedButton>(form, "BoutonRouge");
+        ChartFeed& chart = form.acquisitionPage().chartFeed();
 
         // Continuous kind: a first press starts the stream, a second stops it.
         QTest::mouseClick(continuous, Qt::LeftButton);
         QVERIFY(red->isVisible());
         QVERIFY(!logBox->isEnabled());
         QTest::mouseClick(red, Qt::LeftButton);
-        QCOMPARE(form.state().SessionMode, SessionMode::ContinuousAcquisition);
+        QCOMPARE(session.mode(), SessionMode::ContinuousAcquisition);
         QVERIFY(sim.waitForLog(QStringLiteral("$Z\\r\\n")));
         QTRY_VERIFY_WITH_TIMEOUT(chart.pointCount() > 0, 5000);
         const qsizetype atStart = chart.pointCount();
@@ -98,11 +99,11 @@ private slots:
         const double rate = double(chart.pointCount() - atStart) * 1000.0 / double(clock.elapsed());
         qInfo("Readings plotted: %.1f a second", rate);
         QVERIFY2(rate > 60 && rate < 140, qPrintable(QString::number(rate)));
-        QCOMPARE(form.control<QLabel>("Label_Datation")->text(),
+        QCOMPARE(control<QLabel>(form, "Label_Datation")->text(),
                  QString::number(qint64(chart.points().back().first)));
 
         QTest::mouseClick(red, Qt::LeftButton);
-        QCOMPARE(form.state().SessionMode, SessionMode::CommandedAcquisition);
+        QCOMPARE(session.mode(), SessionMode::CommandedAcquisition);
         QVERIFY(sim.waitForLog(QStringLiteral("$A\\r\\n")));
         QVERIFY(sim.waitForLog(QStringLiteral("STREAM-END")));
         QTest::qWait(300);
@@ -113,20 +114,20 @@ private slots:
         // Stream again, then log it: the commanded kind enables the box while
         // the stream goes on; its press ("$A") ends the stream.
         QTest::mouseClick(red, Qt::LeftButton);
-        QCOMPARE(form.state().SessionMode, SessionMode::ContinuousAcquisition);
+        QCOMPARE(session.mode(), SessionMode::ContinuousAcquisition);
         QVERIFY(sim.waitForLog(QStringLiteral("$Z\\r\\n"), 5000, 2));
         QTRY_VERIFY_WITH_TIMEOUT(chart.pointCount() > stopped + 50, 5000);
         QTest::mouseClick(commanded, Qt::LeftButton);
         QVERIFY(logBox->isEnabled());
         QTest::mouseClick(logBox, Qt::LeftButton);
-        QVERIFY(form.state().LiveLogOpen);
+        QVERIFY(session.isLiveLogOpen());
         const qsizetype atLogOpen = chart.pointCount();
         QTest::qWait(1500);
         QTest::mouseClick(red, Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("STREAM-END"), 5000, 2));
         QTest::qWait(300);
         QTest::mouseClick(logBox, Qt::LeftButton);  // untick: closes the log
-        QVERIFY(!form.state().LiveLogOpen);
+        QVERIFY(!session.isLiveLogOpen());
 
         const Points points = chart.points();
         QString why;
@@ -147,10 +148,11 @@ private slots:
             QCOMPARE(lines[i + 1], expected);
         }
 
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
         QCOMPARE(chart.pointCount(), 0);
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(prompts.fileDialogs.size(), 1);
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
 private:

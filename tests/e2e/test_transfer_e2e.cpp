@@ -2,10 +2,11 @@
 // pseudo-terminal: connect with the button, choose a file, transfer, and
 // compare the file with the memory the simulator was given.
 
+#include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
+#include "support/FakePrompts.h"
 #include "support/SimProcess.h"
-#include "gui/pages/MemoryTransfer.h"
-#include "core/link/SerialLink.h"
+#include "support/WindowFixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 using namespace kavorn;
+using kavorn::test::control;
 
 namespace {
 
@@ -89,29 +91,27 @@ private slots:
         const QByteArray dumped = ReadFile(sim.filePath("dump.dat"));
         QVERIFY(dumped.startsWith(memory));
 
-        MainWindow form;
-        QStringList errors;
-        form.showError = [&](const QString& m) { errors << m; };
-        form.transfer().showError = [&](const QString&, const QString& m) { errors << m; };
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
         connectTo(form, sim);
-        QCOMPARE(form.control<QLabel>("Label_NombreEnregistrementsMemoire")->text(), QString::number(records));
+        QCOMPARE(control<QLabel>(form, "Label_NombreEnregistrementsMemoire")->text(), QString::number(records));
 
         const QString path = m_tmp.filePath(QStringLiteral("transfert-%1.dat").arg(records));
-        form.transfer().chooseSaveFile = [&](const QString&) { return path; };
-        QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
+        prompts.files << path;
+        QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
         QElapsedTimer clock;
         clock.start();
-        QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
         QVERIFY(sim.waitForLog("$T\\r\\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(form.state().SessionMode, SessionMode::Idle, 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.session().mode(), SessionMode::Idle, 120000);
         const qint64 received = clock.elapsed();
-        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_Transfert")->text(), QString("Transfert terminé !"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"), 5000);
         qInfo("%d records: %lld bytes received in %lld ms", records, qint64(dumped.size()), received);
 
         const QByteArray written = ReadFile(path);
         QCOMPARE(written.size(), dumped.size());
         QVERIFY(written == dumped);
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
     void stalledTransferSavesWhatArrived()
@@ -119,27 +119,27 @@ private slots:
         test::SimProcess sim;
         QVERIFY2(sim.start({"--records", "2000", "--stall-after", "3", "--fast", "--save-memory", sim.filePath("dump.dat")}),
                  qPrintable(sim.error()));
-        MainWindow form;
-        QStringList errors;
-        form.transfer().showError = [&](const QString&, const QString& m) { errors << m; };
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
         connectTo(form, sim);
         const QString path = m_tmp.filePath("bloque.dat");
-        form.transfer().chooseSaveFile = [&](const QString&) { return path; };
-        QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
-        QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
+        prompts.files << path;
+        QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
         QVERIFY(sim.waitForLog("STALLED"));
         QElapsedTimer clock;
         clock.start();
-        auto* status = form.control<QLabel>("Label_Transfert");
+        auto* status = control<QLabel>(form, "Label_Transfert");
         QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString("Bloqué : 3/11"), 8000);
         QVERIFY2(clock.elapsed() >= 4000, "reported well before 5 s without a packet");
 
         const QString partial = m_tmp.filePath("partiel.dat");
-        form.transfer().chooseSaveFile = [&](const QString&) { return partial; };
-        QTest::mouseClick(form.control<QPushButton>("Button_EnregistrerTransfert"), Qt::LeftButton);
+        prompts.files << partial;
+        QTest::mouseClick(control<QPushButton>(form, "Button_EnregistrerTransfert"), Qt::LeftButton);
         QCOMPARE(ReadFile(partial), ReadFile(sim.filePath("dump.dat")).left(3 * 1200));
-        QCOMPARE(form.state().SessionMode, SessionMode::Idle);
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(form.session().mode(), SessionMode::Idle);
+        QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QString("Données enregistrées !"));
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
     void failedWriteIsReportedAndSavedElsewhere()
@@ -147,21 +147,20 @@ private slots:
         test::SimProcess sim;
         QVERIFY2(sim.start({"--records", "450", "--fast", "--save-memory", sim.filePath("dump.dat")}), qPrintable(sim.error()));
         QVERIFY(WriteFile(m_tmp.filePath("plain"), "x"));
-        MainWindow form;
-        QStringList errors;
-        form.transfer().showError = [&](const QString&, const QString& m) { errors << m; };
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
         connectTo(form, sim);
         const QString bad = m_tmp.filePath("plain/memoire.dat");  // its folder is a file
-        form.transfer().chooseSaveFile = [&](const QString&) { return bad; };
-        QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
-        QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_Transfert")->text(), QString("Fichier non écrit !"), 10000);
-        QCOMPARE(errors.size(), 1);
-        QVERIFY(errors[0].contains(bad));
+        prompts.files << bad;
+        QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Transfert")->text(), QString("Fichier non écrit !"), 10000);
+        QCOMPARE(prompts.messages().size(), 1);
+        QVERIFY2(prompts.warnings.value(0).contains(bad), qPrintable(prompts.messages().join('\n')));
 
         const QString good = m_tmp.filePath("ailleurs.dat");
-        form.transfer().chooseSaveFile = [&](const QString&) { return good; };
-        QTest::mouseClick(form.control<QPushButton>("Button_EnregistrerTransfert"), Qt::LeftButton);
+        prompts.files << good;
+        QTest::mouseClick(control<QPushButton>(form, "Button_EnregistrerTransfert"), Qt::LeftButton);
         QCOMPARE(ReadFile(good), ReadFile(sim.filePath("dump.dat")));
         QCOMPARE(sim.logLines().count("$T\\r\\n"), 1);  // no second transfer
     }
@@ -180,16 +179,18 @@ private slots:
         QFETCH(QString, countAfter);
         test::SimProcess sim;
         QVERIFY2(sim.start({"--records", "450"}), qPrintable(sim.error()));
-        MainWindow form;
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
         connectTo(form, sim);
-        auto* count = form.control<QLabel>("Label_NombreEnregistrementsMemoire");
+        auto* count = control<QLabel>(form, "Label_NombreEnregistrementsMemoire");
         QCOMPARE(count->text(), QString("450"));
         count->setText("?");  // so the re-read shows
 
-        form.transfer().confirmErase = [&] { return answer; };
+        prompts.confirmAnswers << answer;
         QElapsedTimer clock;
         clock.start();
-        QTest::mouseClick(form.control<QPushButton>("Button_EffacerMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Button_EffacerMemoire"), Qt::LeftButton);
+        QCOMPARE(prompts.questions.size(), 1);
         QVERIFY(sim.waitForLog("$C?\\r\\n", 6000, 2));
         const qint64 reread = clock.elapsed();
         qInfo("status re-read %lld ms after the erase button", reread);
@@ -197,15 +198,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(count->text(), countAfter, 3000);
         QCOMPARE(sim.logLines().count("$E\\r\\n"), answer ? 1 : 0);
         QCOMPARE(sim.logLines().count("ERASED"), answer ? 1 : 0);
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
 private:
     void connectTo(MainWindow& form, test::SimProcess& sim)
     {
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(sim.logLines().contains("$C?\\r\\n"), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(form.state().SessionMode, SessionMode::Idle, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.session().mode(), SessionMode::Idle, 5000);
     }
 
     QTemporaryDir m_tmp;

@@ -1,10 +1,12 @@
-// The conversion group of the memory page: its states, its messages, and a
-// CSV identical to the one the command-line converter writes.
+// The conversion group of the real main window's memory page: its states,
+// its messages, the viewer's file, and a CSV identical to the one the
+// command-line converter writes.
 
 #include "support/RawFixture.h"
+#include "support/WindowFixture.h"
 
-#include "gui/MainWindow.h"
-#include "gui/pages/ConversionPanel.h"
+#include "gui/pages/ConversionGroup.h"
+#include "gui/pages/MemoryPage.h"
 #include "gui/viewer/ViewerWindow.h"
 
 #include <QApplication>
@@ -14,70 +16,63 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWidget>
 
-#include <memory>
+#include <functional>
 
 using namespace kavorn;
 using namespace kavorn::test;
 
 namespace {
 
-// The controls of the group, with the names and starting states the main
-// window gives them.
+const QString NoFile = QStringLiteral("Aucun nom de fichier");
+const QString Idle = QStringLiteral("Aucune conversion en cours");
+const QString Converting = QStringLiteral("Conversion en cours...");
+
+// The main window, not connected: the conversion needs no instrument.
 struct Fixture {
-    QWidget form;
-    QPushButton* choose = new QPushButton(QStringLiteral("Fichier données brutes"), &form);
-    QLabel* name = new QLabel(QStringLiteral("Aucun nom de fichier"), &form);
-    QPushButton* convert = new QPushButton(QStringLiteral("Conversion"), &form);
-    QLabel* status = new QLabel(QStringLiteral("Aucune conversion en cours"), &form);
-    QPushButton* view = new QPushButton(QStringLiteral("Visualiser"), &form);
-    QTimer* timer = new QTimer(&form);
-    std::unique_ptr<ConversionPanel> panel;
+    WindowFixture w;
+    ConversionGroup& group = w.window->memoryPage().conversion();
+    QPushButton* choose = w.c<QPushButton>("Button_FichierConversion");
+    QLabel* name = w.c<QLabel>("Label_NomFichierConversion");
+    QPushButton* convert = w.c<QPushButton>("Button_Conversion");
+    QLabel* status = w.c<QLabel>("Label_ResteConversion");
+    QPushButton* view = w.c<QPushButton>("Button_Visualiser");
+    QTimer* timer = w.c<QTimer>("Timer_Conversion");
+    // The CSV files handed to the viewer, in order.
+    QSignalSpy csvWritten{&group, &ConversionGroup::csvWritten};
 
-    QString chosen;  // what the "dialog" answers
-    QStringList messages;
-    QStringList handedToViewer;
+    const QStringList& messages() const { return w.prompts.warnings; }
 
-    Fixture()
+    // Answers the next file dialog with `path` (empty: cancelled) and opens it.
+    void chooseFile(const QString& path)
     {
-        choose->setObjectName(QStringLiteral("Button_FichierConversion"));
-        name->setObjectName(QStringLiteral("Label_NomFichierConversion"));
-        convert->setObjectName(QStringLiteral("Button_Conversion"));
-        status->setObjectName(QStringLiteral("Label_ResteConversion"));
-        view->setObjectName(QStringLiteral("Button_Visualiser"));
-        timer->setObjectName(QStringLiteral("Timer_Conversion"));
-        timer->setInterval(1000);
-        timer->setSingleShot(true);
-        convert->setEnabled(false);
-        view->setEnabled(false);
-        panel = std::make_unique<ConversionPanel>(
-            &form, [this](const QString& path) { handedToViewer << path; });
-        panel->ChooseFile = [this] { return chosen; };
-        panel->ShowMessage = [this](const QString&, const QString& text) { messages << text; };
+        w.prompts.files << path;
+        choose->click();
     }
 
-    void choose_(const QString& path)
+    QStringList handedToViewer() const
     {
-        chosen = path;
-        choose->click();
+        QStringList paths;
+        for (const QList<QVariant>& args : csvWritten)
+            paths << args.at(0).toString();
+        return paths;
     }
 
     // Clicks "Conversion" and waits for the end of the work.
     bool runConversion()
     {
-        QSignalSpy finished(panel.get(), &ConversionPanel::ConversionFinished);
+        QSignalSpy finished(&group, &ConversionGroup::conversionFinished);
         convert->click();
         return finished.wait(30000);
     }
 
     // Label, button, status and timer, as in the group's state table.
-    void expectState(const QString& label, bool convertEnabled, const QString& statusText,
-                     bool timerOn, int line)
+    void expectState(const QString& label, bool convertEnabled, const QString& statusText, bool timerOn, int line)
     {
         const QByteArray where = "state checked at line " + QByteArray::number(line);
         QVERIFY2(name->text() == label, where + ": label " + name->text().toUtf8());
@@ -87,16 +82,33 @@ struct Fixture {
     }
 };
 
+// Runs `seen` before every event the application's thread delivers, until stopped.
+class EventWatcher : public QObject {
+public:
+    explicit EventWatcher(std::function<void()> seen) : m_seen(std::move(seen))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~EventWatcher() override { stop(); }
+    void stop() { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+
 #define EXPECT_STATE(f, label, enabled, status, timer) \
     do { \
         (f).expectState(label, enabled, status, timer, __LINE__); \
         if (QTest::currentTestFailed()) \
             return; \
     } while (false)
-
-const QString NoFile = QStringLiteral("Aucun nom de fichier");
-const QString Idle = QStringLiteral("Aucune conversion en cours");
-const QString Converting = QStringLiteral("Conversion en cours...");
 
 QByteArray readAll(const QString& path)
 {
@@ -128,13 +140,13 @@ private slots:
         QVERIFY(f.choose->isEnabled());
 
         // Cancelling the dialog before any choice changes nothing.
-        f.choose_(QString());
+        f.chooseFile(QString());
         EXPECT_STATE(f, NoFile, false, Idle, false);
 
-        f.choose_(raw);
+        f.chooseFile(raw);
         EXPECT_STATE(f, QDir::toNativeSeparators(raw), true, Idle, false);
 
-        QSignalSpy finished(f.panel.get(), &ConversionPanel::ConversionFinished);
+        QSignalSpy finished(&f.group, &ConversionGroup::conversionFinished);
         f.convert->click();
         // Started, waiting for the tick: nothing is converted yet.
         EXPECT_STATE(f, QDir::toNativeSeparators(raw), true, Converting, true);
@@ -144,20 +156,22 @@ private slots:
         EXPECT_STATE(f, NoFile, false, Idle, false);
         QVERIFY(f.view->isEnabled());
         QVERIFY(f.choose->isEnabled());
+        QVERIFY(!f.group.isConverting());
         QVERIFY(QApplication::overrideCursor() == nullptr);
-        QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('\n')));
-        QCOMPARE(f.handedToViewer, QStringList{dir.filePath(QStringLiteral("vol.csv"))});
-        QCOMPARE(readAll(dir.filePath(QStringLiteral("vol.csv"))),
-                 "0000001;0000002\r\n" + DefaultHeaderLines() + "0015000;0000500\r\n");
+        QVERIFY2(f.w.prompts.messages().isEmpty(), qPrintable(f.w.prompts.messages().join('\n')));
+        const QString csv = dir.filePath(QStringLiteral("vol.csv"));
+        QCOMPARE(f.handedToViewer(), QStringList{csv});
+        QCOMPARE(f.w.window->viewer().convertedFileName(), csv);
+        QCOMPARE(readAll(csv), "0000001;0000002\r\n" + DefaultHeaderLines() + "0015000;0000500\r\n");
 
         // A second conversion needs a new choice; converting again replaces the CSV.
         f.convert->click();
         QVERIFY(!f.timer->isActive());
         write(raw, Record(3, 4));
-        f.choose_(raw);
+        f.chooseFile(raw);
         QVERIFY(f.runConversion());
-        QCOMPARE(readAll(dir.filePath(QStringLiteral("vol.csv"))), QByteArray("0000003;0000004\r\n"));
-        QCOMPARE(f.handedToViewer.size(), 2);
+        QCOMPARE(readAll(csv), QByteArray("0000003;0000004\r\n"));
+        QCOMPARE(f.handedToViewer(), (QStringList{csv, csv}));
     }
 
     void failedChoiceKeepsThePreviousOne()
@@ -167,19 +181,22 @@ private slots:
         write(raw, Record(5, 6));
         Fixture f;
 
-        f.choose_(dir.filePath(QStringLiteral("absent.dat")));
+        f.chooseFile(dir.filePath(QStringLiteral("absent.dat")));
         EXPECT_STATE(f, NoFile, false, Idle, false);
-        QCOMPARE(f.messages.size(), 1);
-        QVERIFY(f.messages[0].contains(QStringLiteral("absent.dat")));
+        QCOMPARE(f.messages().size(), 1);
+        QVERIFY2(f.messages()[0].contains(QStringLiteral("absent.dat")), qPrintable(f.messages()[0]));
 
-        f.choose_(raw);
-        f.choose_(dir.path());  // a folder is no raw file
-        QCOMPARE(f.messages.size(), 2);
+        f.chooseFile(raw);
+        f.chooseFile(dir.path());  // a folder is no raw file
+        QCOMPARE(f.messages().size(), 2);
+        QVERIFY2(f.messages()[1].contains(QStringLiteral("reste sélectionné")), qPrintable(f.messages()[1]));
         EXPECT_STATE(f, QDir::toNativeSeparators(raw), true, Idle, false);
+        // The dialog opens where the last good choice was made.
+        QCOMPARE(QDir(f.w.prompts.fileDialogs.last().Start), QDir(dir.path()));
 
         QVERIFY(f.runConversion());
         QCOMPARE(readAll(dir.filePath(QStringLiteral("a.csv"))), QByteArray("0000005;0000006\r\n"));
-        QCOMPARE(f.messages.size(), 2);
+        QCOMPARE(f.messages().size(), 2);
     }
 
     void damagedRawFileKeepsCsvAndTellsWhere()
@@ -188,18 +205,20 @@ private slots:
         const QString raw = dir.filePath(QStringLiteral("cut.dat"));
         write(raw, Header() + Record(9, 9) + QByteArray("\x00\x01", 2));
         Fixture f;
-        f.choose_(raw);
+        f.chooseFile(raw);
         QVERIFY(f.runConversion());
 
         EXPECT_STATE(f, NoFile, false, Idle, false);
         QVERIFY(f.view->isEnabled());
         QVERIFY(QApplication::overrideCursor() == nullptr);
-        QCOMPARE(f.messages.size(), 1);
-        QVERIFY2(f.messages[0].contains(QStringLiteral("cut.dat")), qPrintable(f.messages[0]));
-        QVERIFY2(f.messages[0].contains(QStringLiteral("l'octet 48 ")), qPrintable(f.messages[0]));
-        QCOMPARE(readAll(dir.filePath(QStringLiteral("cut.csv"))),
-                 DefaultHeaderLines() + "0000009;0000009\r\n");
-        QCOMPARE(f.handedToViewer.size(), 1);
+        QCOMPARE(f.messages().size(), 1);
+        QVERIFY2(f.messages()[0].contains(QStringLiteral("cut.dat")), qPrintable(f.messages()[0]));
+        QVERIFY2(f.messages()[0].contains(QStringLiteral("l'octet 48 ")), qPrintable(f.messages()[0]));
+        const QString csv = dir.filePath(QStringLiteral("cut.csv"));
+        QCOMPARE(readAll(csv), DefaultHeaderLines() + "0000009;0000009\r\n");
+        // Every complete line was written: the viewer can show them.
+        QCOMPARE(f.handedToViewer(), QStringList{csv});
+        QCOMPARE(f.w.window->viewer().convertedFileName(), csv);
     }
 
     void refusesToConvertARawFileOverItself()
@@ -209,50 +228,48 @@ private slots:
         const QByteArray bytes = Header() + Record(1, 1);
         write(raw, bytes);
         Fixture f;
-        f.choose_(raw);
+        f.chooseFile(raw);
         QVERIFY(f.runConversion());
 
         QCOMPARE(readAll(raw), bytes);
-        QCOMPARE(f.messages.size(), 1);
-        QVERIFY(f.messages[0].contains(QStringLiteral("refusée")));
-        QVERIFY(f.handedToViewer.isEmpty());
+        QCOMPARE(f.messages().size(), 1);
+        QVERIFY2(f.messages()[0].contains(QStringLiteral("refusée")), qPrintable(f.messages()[0]));
+        QVERIFY(f.handedToViewer().isEmpty());
+        QVERIFY(f.w.window->viewer().convertedFileName().isEmpty());
         QVERIFY(!f.view->isEnabled());
+        QVERIFY(f.choose->isEnabled());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
         // The choice stays, nothing runs again by itself.
         EXPECT_STATE(f, QDir::toNativeSeparators(raw), true, Idle, false);
         QTest::qWait(1200);
-        QCOMPARE(f.messages.size(), 1);
+        QCOMPARE(f.messages().size(), 1);
     }
 
-    void inTheMainWindowHandsTheCsvToTheViewer()
+    void viewButtonShowsTheConvertedFile()
     {
         QTemporaryDir dir;
         const QString raw = dir.filePath(QStringLiteral("nuit.dat"));
         write(raw, Header() + Record(15000, 500) + Record(15001, 501)
                        + Header("010203", "040506", "070809101", "121314151") + Record(1, 1));
-        MainWindow form;
-        ConversionPanel& panel = form.conversion();
-        QStringList messages;
-        panel.ChooseFile = [&] { return raw; };
-        panel.ShowMessage = [&](const QString&, const QString& text) { messages << text; };
-        auto* view = form.control<QPushButton>("Button_Visualiser");
-        QVERIFY(!view->isEnabled());
+        Fixture f;
+        QVERIFY(!f.view->isEnabled());
 
-        form.control<QPushButton>("Button_FichierConversion")->click();
-        QCOMPARE(form.control<QLabel>("Label_NomFichierConversion")->text(), QDir::toNativeSeparators(raw));
-        QSignalSpy finished(&panel, &ConversionPanel::ConversionFinished);
-        form.control<QPushButton>("Button_Conversion")->click();
-        QVERIFY(finished.wait(30000));
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
-        QCOMPARE(form.control<QLabel>("Label_ResteConversion")->text(), Idle);
+        f.chooseFile(raw);
+        QCOMPARE(f.name->text(), QDir::toNativeSeparators(raw));
+        QVERIFY(f.runConversion());
+        QVERIFY2(f.w.prompts.messages().isEmpty(), qPrintable(f.w.prompts.messages().join('\n')));
+        QCOMPARE(f.status->text(), Idle);
 
-        ViewerWindow& visu = form.Form_Visu();
-        QCOMPARE(visu.ConvertedFileName, dir.filePath(QStringLiteral("nuit.csv")));
-        QVERIFY(view->isEnabled());
-        view->click();
-        QCOMPARE(visu.ComboBox_Sequence->count(), 2);
-        QCOMPARE(visu.Label_Time->text(), QStringLiteral("Time : 12:34:56"));
-        QCOMPARE(visu.Label_Size->text(), QStringLiteral("Data : 2 measures"));
-        visu.hide();
+        ViewerWindow& viewer = f.w.window->viewer();
+        QCOMPARE(viewer.convertedFileName(), dir.filePath(QStringLiteral("nuit.csv")));
+        QVERIFY(!viewer.isVisible());
+        QVERIFY(f.view->isEnabled());
+        f.view->click();
+        QVERIFY(viewer.isVisible());
+        QCOMPARE(control<QComboBox>(viewer, "ComboBox_Sequence")->count(), 2);
+        QCOMPARE(control<QLabel>(viewer, "Label_Time")->text(), QStringLiteral("Time : 12:34:56"));
+        QCOMPARE(control<QLabel>(viewer, "Label_Size")->text(), QStringLiteral("Data : 2 measures"));
+        viewer.hide();
     }
 
     void writesTheSameBytesAsTheCommandLine()
@@ -281,13 +298,48 @@ private slots:
         QCOMPARE(p.exitCode(), 1);  // the damaged end
 
         Fixture f;
-        f.choose_(raw);
+        f.chooseFile(raw);
+
+        // While the worker converts, the window keeps answering: the status
+        // shows how far it has gone, and no new choice can be made. The
+        // status is read before every event the window's thread handles, so
+        // no text shown is missed however quickly the work goes.
+        QStringList statuses;
+        bool choiceOpenWhileConverting = false;
+        EventWatcher watcher([&] {
+            if (statuses.isEmpty() || statuses.last() != f.status->text())
+                statuses << f.status->text();
+            if (f.group.isConverting() && (f.choose->isEnabled() || f.view->isEnabled()))
+                choiceOpenWhileConverting = true;
+        });
         QVERIFY(f.runConversion());
+        watcher.stop();
+        QVERIFY(!choiceOpenWhileConverting);
+
+        static const QRegularExpression progress(QStringLiteral("^Conversion en cours\\.\\.\\. (\\d+) %$"));
+        int lastPercent = -1;
+        for (const QString& s : statuses) {
+            const QRegularExpressionMatch m = progress.match(s);
+            if (!m.hasMatch()) {
+                QVERIFY2(s == Converting || s == Idle, qPrintable(s));
+                continue;
+            }
+            const int percent = m.captured(1).toInt();
+            QVERIFY2(percent >= lastPercent && percent <= 100, qPrintable(statuses.join(" | ")));
+            lastPercent = percent;
+        }
+        // The whole file was read before the work ended.
+        QVERIFY2(lastPercent == 100, qPrintable("progress shown: " + statuses.join(" | ")));
+        QCOMPARE(f.status->text(), Idle);
+
         const QByteArray fromWindow = readAll(dir.filePath(QStringLiteral("campagne.csv")));
         const QByteArray fromCommandLine = readAll(dir.filePath(QStringLiteral("cli/campagne.csv")));
         QCOMPARE(fromWindow.size(), fromCommandLine.size());
         QVERIFY(fromWindow == fromCommandLine);
         QCOMPARE(fromWindow.count("\r\n"), 1 + 7 * (4 + 60001));
+        // The damaged end is told, and what came before it is the viewer's.
+        QCOMPARE(f.messages().size(), 1);
+        QCOMPARE(f.w.window->viewer().convertedFileName(), dir.filePath(QStringLiteral("campagne.csv")));
     }
 };
 

@@ -1,29 +1,40 @@
-// The acquisition page against an in-memory serial line: the red button's
-// commands, the readings shown, plotted and logged, the log box and the chart.
+// The acquisition page of the real main window, connected to an instrument on
+// an in-memory serial line: the red button's commands, the readings shown,
+// plotted and logged, the log box with its file dialog, and the chart.
 
-#include "gui/SharedState.h"
+#include "support/WindowFixture.h"
+
+#include "gui/pages/AcquisitionPage.h"
 #include "gui/pages/ChartFeed.h"
-#include "gui/pages/LiveAcquisition.h"
-#include "support/PortMemory.h"
-#include "core/session/ReplyDispatch.h"
-#include "core/link/SerialLink.h"
 #include "gui/widgets/RedButton.h"
 
 #include <qcustomplot.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace kavorn;
+#include <memory>
 
-Q_DECLARE_METATYPE(kavorn::SessionMode)
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace kavorn;
+using namespace kavorn::test;
 
 namespace {
+
+using Points = std::vector<std::pair<double, double>>;
 
 QByteArray Reading(quint32 stamp, quint32 light)
 {
@@ -36,46 +47,45 @@ QByteArray Reading(quint32 stamp, quint32 light)
     return bytes;
 }
 
+// What the instrument sends for one reading: the marker then the 6 bytes.
+QByteArray ReadingOnWire(quint32 stamp, quint32 light)
+{
+    return AcquisitionMarker() + Reading(stamp, light);
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-// The controls of the acquisition page, with their names and classes.
-struct Page {
-    Page()
+#ifdef Q_OS_UNIX
+// While it lives, no file of this process may grow past `bytes`: writes past
+// that fail as on a full disk (the signal that would end the process is
+// ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
     {
-        auto make = [this](auto* control, const char* name) {
-            control->setObjectName(QLatin1String(name));
-            return control;
-        };
-        continuous = make(new QRadioButton(QStringLiteral("Acquisition en continu (100Hz)"), &form),
-                          "RadioButton_AcquisitionEnContinu");
-        commanded = make(new QRadioButton(QStringLiteral("Aquisition commandée"), &form),
-                         "RadioButton_AcquisitionCommandee");
-        logBox = make(new QCheckBox(QStringLiteral("dans un fichier"), &form),
-                      "CheckBox_AcquisitionDans1Fichier");
-        red = make(new RedButton(&form), "BoutonRouge");
-        red->setGeometry(216, 15, 50, 50);
-        red->hide();
-        stamp = make(new QLabel(QStringLiteral("dddd"), &form), "Label_Datation");
-        light = make(new QLabel(QStringLiteral("xxxxxx"), &form), "Label_ValeurBrute");
-        chart = make(new QCustomPlot(&form), "Chart");
-        chart->setGeometry(0, 107, 415, 305);
-        clear = make(new QPushButton(QStringLiteral("Clear"), &form), "Button_ClearGraph");
-        form.resize(420, 460);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
     }
-    QWidget form;
-    QRadioButton* continuous;
-    QRadioButton* commanded;
-    QCheckBox* logBox;
-    RedButton* red;
-    QLabel* stamp;
-    QLabel* light;
-    QCustomPlot* chart;
-    QPushButton* clear;
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_set = false;
 };
+#endif
 
 }  // namespace
 
@@ -83,131 +93,149 @@ class LiveAcquisitionTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<SharedState> state;
-    std::shared_ptr<MemoryPortFactory> factory;
-    std::shared_ptr<MemoryLine> line;
-    std::unique_ptr<SerialLink> link;
-    std::unique_ptr<Page> page;
-    LiveAcquisition* acq = nullptr;
-    QStringList errors;
-    QStringList chosenFiles;  // what the save dialog answers, in turn ("" = cancel)
+    std::unique_ptr<WindowFixture> f;
 
     QString path(const QString& name) const { return dir->filePath(name); }
 
-    void pressRed() { QTest::mouseClick(page->red, Qt::LeftButton); }
+    AcquisitionPage& page() { return f->window->acquisitionPage(); }
+    ChartFeed& chart() { return page().chartFeed(); }
+    QCustomPlot* plot() { return control<QCustomPlot>(page(), "Chart"); }
+    QRadioButton* continuous() { return f->c<QRadioButton>("RadioButton_AcquisitionEnContinu"); }
+    QRadioButton* commanded() { return f->c<QRadioButton>("RadioButton_AcquisitionCommandee"); }
+    QCheckBox* logBox() { return f->c<QCheckBox>("CheckBox_AcquisitionDans1Fichier"); }
+    RedButton* red() { return f->c<RedButton>("BoutonRouge"); }
+    QLabel* stampLabel() { return f->c<QLabel>("Label_Datation"); }
+    QLabel* lightLabel() { return f->c<QLabel>("Label_ValeurBrute"); }
+
+    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    void pressRed() { click(red()); }
 
     void tickLogBoxWith(const QString& file)
     {
-        chosenFiles << file;
-        QTest::mouseClick(page->logBox, Qt::LeftButton);
+        f->prompts.files << file;
+        click(logBox());
     }
 
-    // What the instrument would send: the marker then the 6 bytes.
-    void send(quint32 stamp, quint32 light) { line->inject(QByteArray("\x96\x96\x96", 3) + Reading(stamp, light)); }
+    void send(quint32 stamp, quint32 light) { f->line->inject(ReadingOnWire(stamp, light)); }
+
+    // Sends one reading and waits until the page shows it.
+    bool sendAndWait(quint32 stamp, quint32 light)
+    {
+        const qsizetype before = chart().pointCount();
+        send(stamp, light);
+        return QTest::qWaitFor([&] { return chart().pointCount() == before + 1; }, 5000)
+            && lightLabel()->text() == QString::number(light);
+    }
 
 private slots:
     void init()
     {
         dir = std::make_unique<QTemporaryDir>();
-        state = std::make_unique<SharedState>();
-        factory = std::make_shared<MemoryPortFactory>();
-        line = factory->line(QStringLiteral("COM1"));
-        link = std::make_unique<SerialLink>(factory);
-        link->setDevice(QStringLiteral("COM1"));
-        link->setFraming(TextReplyFraming());
-        link->OpenPort();
-        page = std::make_unique<Page>();
-        acq = new LiveAcquisition(page->form, *state, *link);
-        errors.clear();
-        chosenFiles.clear();
-        acq->showError = [this](const QString&, const QString& text) { errors << text; };
-        acq->chooseLogFile = [this] { return chosenFiles.isEmpty() ? QString() : chosenFiles.takeFirst(); };
-        link->OnPacket = [this](SerialLink* sender) {
-            ReplyHandlers handlers;
-            handlers.acquisition = [this](const QByteArray& p) { acq->HandleAcquisitionPacket(p); };
-            DispatchReply(state->SessionMode, sender->CurrentPacket(), handlers);
-        };
-        page->form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page->form));
+        f = std::make_unique<WindowFixture>();
+        QVERIFY(f->connect());
+        f->c<QTabWidget>("PageControl_Parametres")->setCurrentIndex(1);
+        f->window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f->window.get()));
     }
 
     void cleanup()
     {
-        link->OnPacket = nullptr;
-        link->ClosePort();
-        page.reset();
-        link.reset();
-        line.reset();
-        factory.reset();
-        state.reset();
+        f.reset();
         dir.reset();
     }
 
     void redButtonSendsByKindAndMode_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<SessionMode>("before");
+        QTest::addColumn<QString>("before");
         QTest::addColumn<int>("presses");
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<SessionMode>("after");
         QTest::newRow("continu, 3 presses from idle")
-            << "continu" << SessionMode::Idle << 3 << QByteArray("$Z\r\n$A\r\n$Z\r\n") << SessionMode::ContinuousAcquisition;
-        QTest::newRow("continu, 2 presses") << "continu" << SessionMode::Idle << 2 << QByteArray("$Z\r\n$A\r\n")
-                                            << SessionMode::CommandedAcquisition;
-        QTest::newRow("commandée, 2 presses") << "commandee" << SessionMode::Idle << 2 << QByteArray("$A\r\n$A\r\n")
-                                              << SessionMode::CommandedAcquisition;
+            << "continu" << "idle" << 3 << QByteArray("$Z\r\n$A\r\n$Z\r\n") << SessionMode::ContinuousAcquisition;
+        QTest::newRow("continu, 2 presses")
+            << "continu" << "idle" << 2 << QByteArray("$Z\r\n$A\r\n") << SessionMode::CommandedAcquisition;
+        QTest::newRow("commandée, 2 presses")
+            << "commandee" << "idle" << 2 << QByteArray("$A\r\n$A\r\n") << SessionMode::CommandedAcquisition;
         QTest::newRow("continu after a commanded press")
-            << "continu" << SessionMode::CommandedAcquisition << 1 << QByteArray("$Z\r\n") << SessionMode::ContinuousAcquisition;
+            << "continu" << "commanded" << 1 << QByteArray("$Z\r\n") << SessionMode::ContinuousAcquisition;
         QTest::newRow("continu while a configuration is awaited")
-            << "continu" << SessionMode::Configuration << 1 << QByteArray("$Z\r\n") << SessionMode::ContinuousAcquisition;
+            << "continu" << "configuration" << 1 << QByteArray("$Z\r\n") << SessionMode::ContinuousAcquisition;
         QTest::newRow("commandée while the stream runs")
-            << "commandee" << SessionMode::ContinuousAcquisition << 1 << QByteArray("$A\r\n") << SessionMode::CommandedAcquisition;
-        QTest::newRow("no kind chosen") << "" << SessionMode::Configuration << 2 << QByteArray() << SessionMode::Configuration;
+            << "commandee" << "stream" << 1 << QByteArray("$A\r\n") << SessionMode::CommandedAcquisition;
+        QTest::newRow("no kind chosen")
+            << "" << "configuration" << 2 << QByteArray() << SessionMode::Configuration;
     }
 
     void redButtonSendsByKindAndMode()
     {
         QFETCH(QString, kind);
-        QFETCH(SessionMode, before);
+        QFETCH(QString, before);
         QFETCH(int, presses);
         QFETCH(QByteArray, sent);
         QFETCH(SessionMode, after);
 
-        if (kind == "continu")
-            QTest::mouseClick(page->continuous, Qt::LeftButton);
-        else if (kind == "commandee")
-            QTest::mouseClick(page->commanded, Qt::LeftButton);
-        QCOMPARE(page->red->isVisible(), !kind.isEmpty());
-        page->red->show();  // pressable in every row
+        // Bring the session to the mode of the row as a user would.
+        if (before == "commanded") {
+            click(commanded());
+            pressRed();
+            QCOMPARE(f->session().mode(), SessionMode::CommandedAcquisition);
+        } else if (before == "stream") {
+            click(continuous());
+            pressRed();
+            QCOMPARE(f->session().mode(), SessionMode::ContinuousAcquisition);
+        } else if (before == "configuration") {
+            f->session().readConfiguration();
+            QCOMPARE(f->session().mode(), SessionMode::Configuration);
+        } else {
+            QCOMPARE(f->session().mode(), SessionMode::Idle);
+        }
+        f->line->takeWritten();
 
-        state->SessionMode = before;
-        // When each command leaves, the mode and the framing are already set.
-        QList<QPair<SessionMode, Framing>> atSend;
-        line->setResponder([&](const QByteArray&) {
-            atSend.append({state->SessionMode, link->framing()});
-            return QByteArray();
+        if (kind == "continu")
+            click(continuous());
+        else if (kind == "commandee")
+            click(commanded());
+        QCOMPARE(red()->isVisible(), !kind.isEmpty());
+        red()->show();  // pressable in every row
+
+        // When each command leaves, the mode is already set; the instrument
+        // answers every command with one reading, which must be taken as one.
+        QList<SessionMode> atSend;
+        quint32 answered = 0;
+        f->line->setResponder([&](const QByteArray&) {
+            atSend.append(f->session().mode());
+            ++answered;
+            return ReadingOnWire(answered, 1000 + answered);
         });
         for (int i = 0; i < presses; ++i)
             pressRed();
-        QCOMPARE(line->takeWritten(), sent);
-        QCOMPARE(state->SessionMode, after);
+        QCOMPARE(f->line->takeWritten(), sent);
+        QCOMPARE(f->session().mode(), after);
         QCOMPARE(atSend.size(), int(sent.count('$')));
-        for (const auto& [mode, framing] : atSend) {
+        for (SessionMode mode : atSend)
             QVERIFY(mode == SessionMode::CommandedAcquisition || mode == SessionMode::ContinuousAcquisition);
-            QCOMPARE(framing, AcquisitionFraming());
-        }
         if (!sent.isEmpty())
-            QCOMPARE(atSend.last().first, after);
+            QCOMPARE(atSend.last(), after);
+
+        QTRY_COMPARE(chart().pointCount(), qsizetype(atSend.size()));
+        if (!atSend.isEmpty())
+            QCOMPARE(lightLabel()->text(), QString::number(1000 + answered));
+        f->line->setResponder(nullptr);
     }
 
-    void pressWithThePortClosedStillSetsModeAndFraming()
+    void pressWithThePortClosedStillSetsTheMode()
     {
-        link->ClosePort();
-        QTest::mouseClick(page->continuous, Qt::LeftButton);
-        pressRed();
-        QCOMPARE(state->SessionMode, SessionMode::ContinuousAcquisition);
-        QCOMPARE(link->framing(), AcquisitionFraming());
-        QVERIFY(line->written().isEmpty());
+        WindowFixture unconnected;
+        QVERIFY(!unconnected.session().isPortOpen());
+        unconnected.c<QTabWidget>("PageControl_Parametres")->setCurrentIndex(1);
+        unconnected.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(unconnected.window.get()));
+        click(unconnected.c<QRadioButton>("RadioButton_AcquisitionEnContinu"));
+        click(unconnected.c<RedButton>("BoutonRouge"));
+        QCOMPARE(unconnected.session().mode(), SessionMode::ContinuousAcquisition);
+        QVERIFY(unconnected.line->written().isEmpty());
+        QCOMPARE(unconnected.prompts.messages(), QStringList());
     }
 
     void readingsAreShownPlottedAndLogged_data()
@@ -228,35 +256,55 @@ private slots:
         QFETCH(QString, stampText);
         QFETCH(QString, lightText);
 
-        QTest::mouseClick(page->commanded, Qt::LeftButton);
+        click(commanded());
         tickLogBoxWith(path("journal.csv"));
-        QVERIFY(state->LiveLogOpen);
+        QVERIFY(f->session().isLiveLogOpen());
+        QVERIFY(logBox()->isChecked());
+        // The log is appended to, never replaced: the dialog does not ask
+        // before choosing an existing file.
+        QCOMPARE(f->prompts.fileDialogs.size(), 1);
+        QVERIFY(!f->prompts.fileDialogs[0].ConfirmOverwrite);
+        QVERIFY(f->prompts.fileDialogs[0].Filter.contains("*.csv"));
+
         pressRed();
+        QCOMPARE(f->line->takeWritten(), QByteArray("$A\r\n"));
         send(stamp, light);
-        QTRY_COMPARE(page->stamp->text(), stampText);
-        QCOMPARE(page->light->text(), lightText);
-        const auto points = acq->chartFeed().points();
+        QTRY_COMPARE(stampLabel()->text(), stampText);
+        QCOMPARE(lightLabel()->text(), lightText);
+        const Points points = chart().points();
         QCOMPARE(points.size(), size_t(1));
         QCOMPARE(points[0], std::make_pair(double(stamp), double(light)));
         // The vertical extent stays fixed whatever the value.
-        acq->chartFeed().repaintNow();
-        QCOMPARE(page->chart->yAxis->range().lower, 0.0);
-        QCOMPARE(page->chart->yAxis->range().upper, 262144.0);
+        chart().repaintNow();
+        QCOMPARE(plot()->yAxis->range().lower, 0.0);
+        QCOMPARE(plot()->yAxis->range().upper, 262144.0);
 
-        QTest::mouseClick(page->logBox, Qt::LeftButton);  // untick: closes the log
-        QVERIFY(!state->LiveLogOpen);
-        QVERIFY(state->LiveLogFileName.isEmpty());
-        QCOMPARE(ReadAll(path("journal.csv")),
-                 "Date;Light\r\n" + stampText.toLatin1() + ";" + lightText.toLatin1() + "\r\n");
-        QVERIFY(errors.isEmpty());
+        click(logBox());  // untick: closes the log
+        QVERIFY(!f->session().isLiveLogOpen());
+        const QByteArray logged = "Date;Light\r\n" + stampText.toLatin1() + ";" + lightText.toLatin1() + "\r\n";
+        QCOMPARE(ReadAll(path("journal.csv")), logged);
+        // Later readings are shown but no longer reach the file.
+        pressRed();
+        QVERIFY(sendAndWait(7, 8));
+        QCOMPARE(ReadAll(path("journal.csv")), logged);
+        QCOMPARE(f->prompts.messages(), QStringList());
     }
 
     void packetsOfAnyOtherSizeAreIgnored()
     {
-        acq->HandleAcquisitionPacket(QByteArray("\x01\x02\x03\x04\x05", 5));
-        acq->HandleAcquisitionPacket(QByteArray(7, '\x01'));
-        QCOMPARE(page->stamp->text(), QStringLiteral("dddd"));
-        QCOMPARE(acq->chartFeed().pointCount(), 0);
+        click(commanded());
+        pressRed();
+        // An erase refused while readings are awaited: the next packets are cut
+        // as text replies ("#" ... "%") but still taken for readings. Only one
+        // of exactly 6 bytes is a reading.
+        f->prompts.confirmAnswers << false;
+        f->c<QPushButton>("Button_EffacerMemoire")->click();
+        QCOMPARE(f->session().mode(), SessionMode::CommandedAcquisition);
+        f->line->inject("#12345%#1234567%#%#ABCDEF%");
+        QTRY_COMPARE(chart().pointCount(), qsizetype(1));
+        QCOMPARE(chart().points(), (Points{{double(0x414243), double(0x444546)}}));
+        QCOMPARE(stampLabel()->text(), QString::number(0x414243));
+        QCOMPARE(lightLabel()->text(), QString::number(0x444546));
     }
 
     void logAppendsToAnExistingFileWithANewHeader()
@@ -266,154 +314,190 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("Date;Light\r\n5;6\r\n");
         }
-        QTest::mouseClick(page->commanded, Qt::LeftButton);
+        click(commanded());
         tickLogBoxWith(path("ancien.csv"));
-        acq->HandleAcquisitionPacket(Reading(7, 8));
-        QCOMPARE(acq->closeLiveLog(), QString());
-        QVERIFY(!page->logBox->isChecked());
+        pressRed();
+        QVERIFY(sendAndWait(7, 8));
+        QCOMPARE(page().closeLiveLog(), QString());
+        QVERIFY(!logBox()->isChecked());
+        QVERIFY(!f->session().isLiveLogOpen());
         QCOMPARE(ReadAll(path("ancien.csv")), QByteArray("Date;Light\r\n5;6\r\nDate;Light\r\n7;8\r\n"));
     }
 
     void logLinesReachTheDiskWithinASecondOrSo()
     {
-        QTest::mouseClick(page->commanded, Qt::LeftButton);
+        click(commanded());
         tickLogBoxWith(path("direct.csv"));
-        acq->HandleAcquisitionPacket(Reading(42, 43));
+        pressRed();
+        QVERIFY(sendAndWait(42, 43));
         // The log stays open; the periodic flush puts the line on the disk.
         QTRY_COMPARE_WITH_TIMEOUT(ReadAll(path("direct.csv")), QByteArray("Date;Light\r\n42;43\r\n"), 3000);
-        QVERIFY(state->LiveLogOpen);
+        QVERIFY(f->session().isLiveLogOpen());
     }
 
     void cancelledDialogLeavesTheBoxUntickedAndNoLog()
     {
-        QTest::mouseClick(page->commanded, Qt::LeftButton);
+        click(commanded());
         // A file was chosen and closed before; the next dialog is cancelled.
         tickLogBoxWith(path("avant.csv"));
-        QTest::mouseClick(page->logBox, Qt::LeftButton);
+        click(logBox());
         tickLogBoxWith(QString());
-        QVERIFY(!page->logBox->isChecked());
-        QVERIFY(!state->LiveLogOpen);
-        QVERIFY(state->LiveLogFileName.isEmpty());
-        QVERIFY(!state->LiveLogFile.isOpen());
-        acq->HandleAcquisitionPacket(Reading(1, 2));
+        QVERIFY(!logBox()->isChecked());
+        QVERIFY(!f->session().isLiveLogOpen());
+        // The second dialog opened where the first file was chosen.
+        QCOMPARE(f->prompts.fileDialogs.size(), 2);
+        QCOMPARE(QDir(f->prompts.fileDialogs[1].Start), QDir(dir->path()));
+
+        pressRed();
+        QVERIFY(sendAndWait(1, 2));
         QCOMPARE(ReadAll(path("avant.csv")), QByteArray("Date;Light\r\n"));
-        QVERIFY(errors.isEmpty());
+        QCOMPARE(f->prompts.messages(), QStringList());
+    }
+
+    void failedOpeningUnticksTheBoxAndSaysWhy_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing folder") << "pas/de/dossier/journal.csv" << "Impossible d'ouvrir";
+        // Opens, but the header cannot be written.
+        QTest::newRow("full disk") << "/dev/full" << "a échoué";
     }
 
     void failedOpeningUnticksTheBoxAndSaysWhy()
     {
-        QTest::mouseClick(page->commanded, Qt::LeftButton);
-        tickLogBoxWith(path("pas/de/dossier/journal.csv"));
-        QVERIFY(!page->logBox->isChecked());
-        QVERIFY(!state->LiveLogOpen);
-        QVERIFY(state->LiveLogFileName.isEmpty());
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors[0].contains(QStringLiteral("Impossible d'ouvrir")), qPrintable(errors[0]));
+        QFETCH(QString, file);
+        QFETCH(QString, why);
+        if (file.startsWith('/') && !QFile::exists(file))
+            QSKIP("no /dev/full on this system");
+        click(commanded());
+        tickLogBoxWith(file.startsWith('/') ? file : path(file));
+        QVERIFY(!logBox()->isChecked());
+        QVERIFY(logBox()->isEnabled());
+        QVERIFY(!f->session().isLiveLogOpen());
+        // Told without blocking: readings may be arriving.
+        QCOMPARE(f->prompts.warnings, QStringList());
+        QCOMPARE(f->prompts.notices.size(), 1);
+        QVERIFY2(f->prompts.notices[0].contains(why), qPrintable(f->prompts.notices[0]));
+        // The box can be ticked again for another file.
+        tickLogBoxWith(path("journal.csv"));
+        QVERIFY(f->session().isLiveLogOpen());
+        QCOMPARE(f->prompts.notices.size(), 1);
     }
 
     void continuousKindClosesTheLogAndCommandedKindReenablesTheBox()
     {
-        QTest::mouseClick(page->commanded, Qt::LeftButton);
+        click(commanded());
         tickLogBoxWith(path("journal.csv"));
-        acq->HandleAcquisitionPacket(Reading(1, 256));
-        QTest::mouseClick(page->continuous, Qt::LeftButton);
-        QVERIFY(!page->logBox->isChecked());
-        QVERIFY(!page->logBox->isEnabled());
-        QVERIFY(!state->LiveLogOpen);
-        QVERIFY(state->LiveLogFileName.isEmpty());
-        QVERIFY(!state->LiveLogFile.isOpen());
+        pressRed();
+        QVERIFY(sendAndWait(1, 256));
+        click(continuous());
+        QVERIFY(!logBox()->isChecked());
+        QVERIFY(!logBox()->isEnabled());
+        QVERIFY(!f->session().isLiveLogOpen());
         QCOMPARE(ReadAll(path("journal.csv")), QByteArray("Date;Light\r\n1;256\r\n"));
 
-        QTest::mouseClick(page->commanded, Qt::LeftButton);
-        QVERIFY(page->logBox->isEnabled());
-        QVERIFY(!page->logBox->isChecked());
-        QVERIFY(page->red->isVisible());
+        click(commanded());
+        QVERIFY(logBox()->isEnabled());
+        QVERIFY(!logBox()->isChecked());
+        QVERIFY(red()->isVisible());
+        QCOMPARE(f->prompts.messages(), QStringList());
     }
 
     void failedWriteStopsTheLogButReadingsGoOn()
     {
-        if (!QFile::exists(QStringLiteral("/dev/full")))
-            QSKIP("no /dev/full on this system");
-        QTest::mouseClick(page->commanded, Qt::LeftButton);
+#ifdef Q_OS_UNIX
+        click(commanded());
         tickLogBoxWith(path("journal.csv"));
-        // The disk fills up behind the log's back.
-        state->LiveLogFile.close();
-        state->LiveLogFile.setFileName(QStringLiteral("/dev/full"));
-        QVERIFY(state->LiveLogFile.open(QIODevice::WriteOnly | QIODevice::Append));
-
-        quint32 sent = 0;
-        for (; sent < 300; ++sent) {
-            acq->HandleAcquisitionPacket(Reading(sent, 7));
-            QTest::qWait(10);
-            if (!errors.isEmpty())
-                break;
+        QVERIFY(f->session().isLiveLogOpen());
+        pressRed();
+        {
+            // The disk fills up behind the log's back.
+            FileSizeLimit full(QFileInfo(path("journal.csv")).size() + 40);
+            QVERIFY(full.isSet());
+            for (quint32 sent = 0; sent < 300 && f->prompts.notices.isEmpty(); ++sent) {
+                send(sent, 7);
+                QTest::qWait(10);
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(f->prompts.notices.size(), 1, 3000);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 3000);
-        QVERIFY2(errors[0].contains(QStringLiteral("est arrêté")), qPrintable(errors[0]));
-        QVERIFY(!page->logBox->isChecked());
-        QVERIFY(!state->LiveLogOpen);
-        QVERIFY(!state->LiveLogFile.isOpen());
+        QVERIFY2(f->prompts.notices[0].contains(QStringLiteral("est arrêté")), qPrintable(f->prompts.notices[0]));
+        QCOMPARE(f->prompts.warnings, QStringList());
+        QVERIFY(!logBox()->isChecked());
+        QVERIFY(!f->session().isLiveLogOpen());
 
-        const qsizetype before = acq->chartFeed().pointCount();
-        acq->HandleAcquisitionPacket(Reading(5000, 9));
-        QCOMPARE(acq->chartFeed().pointCount(), before + 1);
-        QCOMPARE(page->light->text(), QStringLiteral("9"));
-        QCOMPARE(errors.size(), 1);
+        const qsizetype before = chart().pointCount();
+        QVERIFY(before > 0);
+        QVERIFY(sendAndWait(5000, 9));
+        QCOMPARE(chart().pointCount(), before + 1);
+        QCOMPARE(f->prompts.notices.size(), 1);
+#else
+        QSKIP("file size limits are a POSIX facility");
+#endif
     }
 
     void clearEmptiesTheChartOnly()
     {
-        QTest::mouseClick(page->commanded, Qt::LeftButton);
+        click(commanded());
         tickLogBoxWith(path("journal.csv"));
-        state->SessionMode = SessionMode::CommandedAcquisition;
+        pressRed();
         for (quint32 i = 0; i < 5; ++i)
-            acq->HandleAcquisitionPacket(Reading(i, 10 * i));
-        QTest::mouseClick(page->clear, Qt::LeftButton);
-        QCOMPARE(acq->chartFeed().pointCount(), 0);
-        QVERIFY(acq->chartFeed().points().empty());
-        QCOMPARE(page->stamp->text(), QStringLiteral("4"));
-        QCOMPARE(page->light->text(), QStringLiteral("40"));
-        QVERIFY(state->LiveLogOpen);
-        QCOMPARE(state->SessionMode, SessionMode::CommandedAcquisition);
-        acq->HandleAcquisitionPacket(Reading(9, 90));
-        QCOMPARE(acq->chartFeed().points(), (std::vector<std::pair<double, double>>{{9, 90}}));
+            send(i, 10 * i);
+        QTRY_COMPARE(chart().pointCount(), qsizetype(5));
+        click(f->c<QPushButton>("Button_ClearGraph"));
+        QCOMPARE(chart().pointCount(), 0);
+        QVERIFY(chart().points().empty());
+        QCOMPARE(stampLabel()->text(), QStringLiteral("4"));
+        QCOMPARE(lightLabel()->text(), QStringLiteral("40"));
+        QVERIFY(f->session().isLiveLogOpen());
+        QCOMPARE(f->session().mode(), SessionMode::CommandedAcquisition);
+        QVERIFY(sendAndWait(9, 90));
+        QCOMPARE(chart().points(), (Points{{9, 90}}));
+        QCOMPARE(page().closeLiveLog(), QString());
+        QCOMPARE(ReadAll(path("journal.csv")), QByteArray("Date;Light\r\n0;0\r\n1;10\r\n2;20\r\n3;30\r\n4;40\r\n9;90\r\n"));
     }
 
     void chartKeepsArrivalOrderWhenStampsGoBack()
     {
+        click(commanded());
+        pressRed();
         // A second stream restarts its stamps: its line must not be woven into the first.
-        const std::vector<std::pair<double, double>> added = {{10, 1}, {20, 2}, {30, 3}, {5, 4}, {15, 5}, {15, 6}};
+        const Points added = {{10, 1}, {20, 2}, {30, 3}, {5, 4}, {15, 5}, {15, 6}};
         for (const auto& [x, y] : added)
-            acq->HandleAcquisitionPacket(Reading(quint32(x), quint32(y)));
-        QCOMPARE(acq->chartFeed().points(), added);
-        QCOMPARE(acq->chartFeed().segmentCount(), 2);
-        acq->chartFeed().repaintNow();
-        QCOMPARE(page->chart->xAxis->range().lower, 5.0);
-        QCOMPARE(page->chart->xAxis->range().upper, 30.0);
-        acq->clearChart();
-        QCOMPARE(acq->chartFeed().segmentCount(), 1);
-        QCOMPARE(page->chart->graphCount(), 1);
-        QCOMPARE(page->chart->graph(0)->objectName(), QStringLiteral("LineSeries_Light"));
-        QCOMPARE(page->chart->graph(0)->pen().color(), QColor(Qt::red));
+            send(quint32(x), quint32(y));
+        QTRY_COMPARE(chart().pointCount(), qsizetype(added.size()));
+        QCOMPARE(chart().points(), added);
+        QCOMPARE(chart().segmentCount(), 2);
+        chart().repaintNow();
+        QCOMPARE(plot()->xAxis->range().lower, 5.0);
+        QCOMPARE(plot()->xAxis->range().upper, 30.0);
+        click(f->c<QPushButton>("Button_ClearGraph"));
+        QCOMPARE(chart().segmentCount(), 1);
+        QCOMPARE(plot()->graphCount(), 1);
+        QCOMPARE(plot()->graph(0)->objectName(), QStringLiteral("LineSeries_Light"));
+        QCOMPARE(plot()->graph(0)->pen().color(), QColor(Qt::red));
     }
 
     void chartRepaintsAtABoundedRate()
     {
+        click(continuous());
+        pressRed();
+        QTest::qWait(100);  // the repaints of the window's first showing are over
         int replots = 0;
-        connect(page->chart, &QCustomPlot::afterReplot, this, [&] { ++replots; });
+        connect(plot(), &QCustomPlot::afterReplot, this, [&] { ++replots; });
         // One second of the continuous stream, one reading every 10 ms.
         QElapsedTimer clock;
         clock.start();
         for (quint32 i = 0; i < 100; ++i) {
-            acq->HandleAcquisitionPacket(Reading(i, 1000 + i));
+            send(i, 1000 + i);
             QTest::qWait(10);
         }
-        QTRY_VERIFY(!acq->chartFeed().repaintPending());
+        QTRY_COMPARE(chart().pointCount(), qsizetype(100));
+        QTRY_VERIFY(!chart().repaintPending());
         const double seconds = clock.elapsed() / 1000.0;
         QVERIFY2(replots >= 1, "the chart was never repainted");
         QVERIFY2(replots <= int(seconds * 1000 / ChartFeed::MinRepaintIntervalMs) + 2,
                  qPrintable(QStringLiteral("%1 repaints in %2 s").arg(replots).arg(seconds)));
-        QCOMPARE(page->chart->xAxis->range().upper, 99.0);
+        QCOMPARE(plot()->xAxis->range().upper, 99.0);
     }
 };
 

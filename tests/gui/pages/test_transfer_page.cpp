@@ -1,24 +1,26 @@
-// The memory page's transfer and erase, driven through an in-memory serial
-// line: what the application sends, what it shows, what it writes.
+// The memory page's transfer and erase in the real main window, connected to
+// an instrument on an in-memory serial line: what the window sends, what it
+// shows, what it writes. The session's clock is replaced so that a stall is
+// shown without waiting five seconds.
 
-#include "gui/SharedState.h"
-#include "gui/pages/MemoryTransfer.h"
-#include "support/PortMemory.h"
-#include "core/session/ReplyDispatch.h"
-#include "core/link/SerialLink.h"
+#include "support/WindowFixture.h"
+
+#include "gui/pages/MemoryPage.h"
+#include "gui/pages/TransferGroup.h"
 #include "gui/widgets/ColorProgress.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
-#include <memory>
-
 using namespace kavorn;
+using namespace kavorn::test;
 
 namespace {
 
@@ -33,103 +35,66 @@ QByteArray ReadFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-// The memory page's controls, named as in the main window.
-struct Page {
-    QWidget form;
-    QPushButton* fileButton;
-    QLabel* fileLabel;
-    QPushButton* startButton;
-    QLabel* status;
-    ColorProgress* bar;
-    QPushButton* eraseButton;
-    QTimer* endTimer;
-    QTimer* memoryTimer;
+QByteArray CountField(qint32 records)
+{
+    return QByteArray::number(records).rightJustified(7, '0');
+}
 
-    Page()
-    {
-        auto* client = new QWidget(&form);
-        client->setObjectName("GroupBox_TransfertMemoire_Client");
-        fileButton = named(new QPushButton("Nom du fichier", client), "Button_FichierTransfertMemoire");
-        fileLabel = named(new QLabel("Aucun nom de fichier", client), "Label_NomFichierTransfertMemoire");
-        startButton = named(new QPushButton("Démarrer le transfert", client), "Button_TransfertMemoire");
-        startButton->setEnabled(false);
-        status = named(new QLabel("Aucun transfert en cours", client), "Label_Transfert");
-        bar = named(new ColorProgress(client), "ColorProgress_Transfert");
-        bar->setMaxValue(72005);
-        eraseButton = named(new QPushButton("Effacer la mémoire", &form), "Button_EffacerMemoire");
-        endTimer = named(new QTimer(&form), "Timer_FinTransfert");
-        endTimer->setInterval(2000);
-        memoryTimer = named(new QTimer(&form), "Timer_Memoire");
-        memoryTimer->setInterval(3000);
-        memoryTimer->setSingleShot(true);
-    }
+// A tick of a timer, run by hand instead of waiting for it.
+void Tick(QTimer* timer)
+{
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+}
 
-    template <class T> static T* named(T* w, const char* name)
-    {
-        w->setObjectName(name);
-        return w;
-    }
-    QPushButton* saveButton() const { return form.findChild<QPushButton*>("Button_EnregistrerTransfert"); }
-    QLabel* estimate() const { return form.findChild<QLabel*>("Label_TransfertEstimation"); }
-};
-
-// The page, the link on an in-memory line, and the transfer behaviour with
-// its dialogs replaced by scripted answers.
+// The main window connected to an instrument holding `records` records, its
+// memory page's controls, and a session clock set by the test.
 struct Bench {
-    Page page;
-    SharedState state;
-    std::shared_ptr<MemoryPortFactory> ports = std::make_shared<MemoryPortFactory>();
-    std::shared_ptr<MemoryLine> line = ports->line("COM1");
-    SerialLink link{ports};
-    int configurationReads = 0;
-    MemoryTransfer transfer{page.form, state, link, [this] { ++configurationReads; }};
-
-    QStringList fileAnswers;     // answers of the save dialog, in order
-    int fileQuestions = 0;
-    QStringList errors;
-    bool eraseAnswer = false;
-    int eraseQuestions = 0;
-    bool discardAnswer = false;
-    int discardQuestions = 0;
+    WindowFixture f;
     qint64 now = 0;
+    bool connected = false;
 
-    Bench()
+    explicit Bench(qint32 records = 450)
     {
-        transfer.chooseSaveFile = [this](const QString&) {
-            ++fileQuestions;
-            return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
-        };
-        transfer.showError = [this](const QString& title, const QString& text) { errors << title + "|" + text; };
-        transfer.confirmErase = [this] { ++eraseQuestions; return eraseAnswer; };
-        transfer.confirmDiscard = [this] { ++discardQuestions; return discardAnswer; };
-        transfer.clock = [this] { return now; };
-        link.OnPacket = [this](SerialLink* l) {
-            ReplyHandlers handlers;
-            handlers.dump = [this](const QByteArray& p) { transfer.StoreDumpPacket(p); };
-            DispatchReply(state.SessionMode, l->CurrentPacket(), handlers);
-        };
-        link.setDevice("COM1");
-        link.OpenPort();
+        f.session().clock = [this] { return now; };
+        const QByteArray count = CountField(records);
+        connected = f.connect(Reply("007", count.constData(), "14/03/2015", "21:30:00", "02:00:00"));
     }
 
-    // Chooses `path` and starts a transfer of `records` records.
-    void start(const QString& path, qint32 records)
+    InstrumentSession& session() { return f.session(); }
+    TransferAccounting& transfer() { return f.session().transfer(); }
+    TransferGroup& group() { return f.window->memoryPage().transfer(); }
+    QWidget& page() { return f.window->memoryPage(); }
+
+    QPushButton* fileButton() { return f.c<QPushButton>("Button_FichierTransfertMemoire"); }
+    QLabel* fileLabel() { return f.c<QLabel>("Label_NomFichierTransfertMemoire"); }
+    QPushButton* startButton() { return f.c<QPushButton>("Button_TransfertMemoire"); }
+    QPushButton* saveButton() { return f.c<QPushButton>("Button_EnregistrerTransfert"); }
+    QPushButton* eraseButton() { return f.c<QPushButton>("Button_EffacerMemoire"); }
+    QLabel* status() { return f.c<QLabel>("Label_Transfert"); }
+    QLabel* estimate() { return f.c<QLabel>("Label_TransfertEstimation"); }
+    ColorProgress* bar() { return f.c<ColorProgress>("ColorProgress_Transfert"); }
+    QTimer* endTimer() { return f.c<QTimer>("Timer_FinTransfert"); }
+    QTimer* memoryTimer() { return f.c<QTimer>("Timer_Memoire"); }
+    bool shown(QWidget* w) { return w->isVisibleTo(&page()); }
+
+    // Chooses `path` and starts a transfer.
+    void start(const QString& path)
     {
-        state.TransferRecordCount = records;
-        fileAnswers << path;
-        page.fileButton->click();
-        line->takeWritten();
-        page.startButton->click();
+        f.prompts.files << path;
+        fileButton()->click();
+        f.line->takeWritten();
+        startButton()->click();
     }
+
     // Sends the payloads as dump packets and waits until the last is stored.
-    void send(const QList<QByteArray>& payloads)
+    bool send(const QList<QByteArray>& payloads)
     {
-        const qint32 before = transfer.accounting().PacketCount();
+        const qint32 before = transfer().PacketCount();
         QByteArray wire;
         for (const QByteArray& p : payloads)
             wire += DumpPacket(p);
-        line->inject(wire);
-        QTRY_COMPARE_WITH_TIMEOUT(transfer.accounting().PacketCount(), before + qint32(payloads.size()), 5000);
+        f.line->inject(wire);
+        return QTest::qWaitFor([&] { return transfer().PacketCount() == before + qint32(payloads.size()); }, 5000);
     }
 };
 
@@ -152,12 +117,15 @@ private slots:
 
 void TestTransferPage::transferWritesThePayloadsAndEndsOnTime_data()
 {
+    // An empty memory, or one of a multiple of 200 records, ends with a packet
+    // holding one slot of erased memory.
+    const QByteArray erased(6, '\xFF');
     QTest::addColumn<qint32>("records");
     QTest::addColumn<QList<QByteArray>>("payloads");
     QTest::addColumn<int>("barMaximum");
-    QTest::newRow("empty memory") << 0 << QList<QByteArray>{QByteArray()} << 1;
+    QTest::newRow("empty memory") << 0 << QList<QByteArray>{erased} << 1;
     QTest::newRow("199 records") << 199 << QList<QByteArray>{QByteArray(199 * 6, '\x11')} << 1;
-    QTest::newRow("200 records") << 200 << QList<QByteArray>{QByteArray(1200, '\x22'), QByteArray()} << 1;
+    QTest::newRow("200 records") << 200 << QList<QByteArray>{QByteArray(1200, '\x22'), erased} << 1;
     // Payload lengths are not examined: 4 + 7 + 1 bytes make a 12-byte file.
     QTest::newRow("three odd payloads") << 450
         << QList<QByteArray>{QByteArray("\x01\x02\x03\x04", 4), QByteArray("\xBB\xBB\xBB\x00\x9A\x9B\x0D", 7),
@@ -177,72 +145,87 @@ void TestTransferPage::transferWritesThePayloadsAndEndsOnTime()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(5000, 'o'));
     }
-    Bench b;
-    b.start(path, records);
+    Bench b(records);
+    QVERIFY(b.connected);
+    QCOMPARE(b.session().recordCount(), records);
+    b.start(path);
 
-    QCOMPARE(b.line->written(), QByteArray("$T\r\n"));
-    QCOMPARE(b.link.framing(), DumpFraming());
-    QCOMPARE(b.state.SessionMode, SessionMode::MemoryTransfer);
-    QCOMPARE(b.state.TransferStage, TransferStage::Receiving);
-    QCOMPARE(b.page.status->text(), QString("Transfert en cours..."));
-    QCOMPARE(b.page.bar->MaxValue(), barMaximum);
-    QVERIFY(b.page.bar->isVisibleTo(&b.page.form));
-    QVERIFY(b.page.estimate()->text().startsWith("0 % – reste environ"));
+    QCOMPARE(b.f.line->written(), QByteArray("$T\r\n"));
+    QCOMPARE(b.session().mode(), SessionMode::MemoryTransfer);
+    QCOMPARE(b.transfer().Stage(), TransferStage::Receiving);
+    QCOMPARE(b.transfer().PacketsExpected(), records / 200 + 1);
+    QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
+    QCOMPARE(b.bar()->MaxValue(), barMaximum);
+    QVERIFY(b.shown(b.bar()));
+    QVERIFY2(b.estimate()->text().startsWith("0 % – reste environ"), qPrintable(b.estimate()->text()));
 
     QByteArray expected;
     for (const QByteArray& p : payloads)
         expected += p;
-    // Empty payloads are dropped by the dispatch, so they cannot be sent through
-    // the line; they are stored directly like any delivered packet.
-    for (const QByteArray& p : payloads) {
-        if (p.isEmpty())
-            b.transfer.StoreDumpPacket(p);
-        else
-            b.send({p});
-    }
-    QCOMPARE(b.state.SessionMode, SessionMode::Idle);
-    QCOMPARE(b.state.TransferStage, TransferStage::AllReceived);
-    QCOMPARE(b.page.bar->Progress(), barMaximum);
-    QVERIFY(b.page.estimate()->text().startsWith("100 %"));
+    for (const QByteArray& p : payloads)
+        QVERIFY(b.send({p}));
+    QCOMPARE(b.session().mode(), SessionMode::Idle);
+    QCOMPARE(b.transfer().Stage(), TransferStage::AllReceived);
+    QCOMPARE(b.bar()->Progress(), barMaximum);
+    QVERIFY2(b.estimate()->text().startsWith("100 %"), qPrintable(b.estimate()->text()));
     // A packet after the last expected one is dropped and never reaches the file.
-    b.line->inject(DumpPacket("late"));
+    b.f.line->inject(DumpPacket("late"));
 
+    // The file is written two seconds after the last packet.
     QTest::qWait(1500);
-    QCOMPARE(b.page.status->text(), QString("Transfert en cours..."));
-    QTRY_COMPARE_WITH_TIMEOUT(b.page.status->text(), QString("Transfert terminé !"), 3000);
-    QCOMPARE(b.state.TransferStage, TransferStage::Written);
-    QVERIFY(!b.page.bar->isVisibleTo(&b.page.form));
+    QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
+    QTRY_COMPARE_WITH_TIMEOUT(b.status()->text(), QString("Transfert terminé !"), 3000);
+    QCOMPARE(b.transfer().Stage(), TransferStage::Written);
+    QVERIFY(!b.shown(b.bar()));
     QCOMPARE(ReadFile(path), expected);
-    QVERIFY(b.page.startButton->isEnabled());
+    QVERIFY(b.startButton()->isEnabled());
 
-    QTRY_COMPARE_WITH_TIMEOUT(b.page.status->text(), QString("Aucun transfert en cours"), 3000);
-    QVERIFY(!b.page.startButton->isEnabled());
-    QVERIFY(!b.page.endTimer->isActive());
-    QCOMPARE(b.page.fileLabel->text(), path);
-    QVERIFY(b.errors.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(b.status()->text(), QString("Aucun transfert en cours"), 3000);
+    QVERIFY(!b.startButton()->isEnabled());
+    QVERIFY(!b.endTimer()->isActive());
+    QCOMPARE(b.fileLabel()->text(), path);
+    QCOMPARE(b.f.line->written(), QByteArray("$T\r\n"));
+    QCOMPARE(b.f.prompts.messages(), QStringList());
 }
 
 void TestTransferPage::fileDialogSetsTheModeEvenWhenCancelled()
 {
+    QTemporaryDir dir;
     Bench b;
-    b.page.fileButton->click();  // cancelled
-    QCOMPARE(b.state.SessionMode, SessionMode::MemoryTransfer);
-    QVERIFY(!b.page.startButton->isEnabled());
-    QCOMPARE(b.page.fileLabel->text(), QString("Aucun nom de fichier"));
-    QVERIFY(b.transfer.TransferFileName().isEmpty());
+    QVERIFY(b.connected);
+    b.fileButton()->click();  // cancelled
+    QCOMPARE(b.f.prompts.fileDialogs.size(), 1);
+    QCOMPARE(b.session().mode(), SessionMode::MemoryTransfer);
+    QVERIFY(!b.startButton()->isEnabled());
+    QCOMPARE(b.fileLabel()->text(), QString("Aucun nom de fichier"));
+    QVERIFY(b.group().fileName().isEmpty());
 
     // Data before a start are not taken for a transfer.
-    b.transfer.StoreDumpPacket("stray");
-    QCOMPARE(b.transfer.accounting().ByteCount(), 0);
-    QCOMPARE(b.state.TransferStage, TransferStage::Written);
+    QSignalSpy handled(&b.session(), &InstrumentSession::dumpPacketHandled);
+    b.f.line->inject("#stray%" + DumpPacket("stray"));
+    QTest::qWait(100);
+    QCOMPARE(handled.size(), 0);
+    QCOMPARE(b.transfer().ByteCount(), 0);
+    QCOMPARE(b.transfer().Stage(), TransferStage::Written);
+    QCOMPARE(b.f.line->written(), QByteArray());
 
-    b.fileAnswers << "/tmp/a.dat";
-    b.page.fileButton->click();
-    QVERIFY(b.page.startButton->isEnabled());
-    QCOMPARE(b.page.fileLabel->text(), QString("/tmp/a.dat"));
-    b.page.fileButton->click();  // cancelled again: the previous choice stays
-    QCOMPARE(b.transfer.TransferFileName(), QString("/tmp/a.dat"));
-    QVERIFY(b.page.startButton->isEnabled());
+    const QString chosen = dir.filePath("a.dat");
+    b.f.prompts.files << chosen;
+    b.fileButton()->click();
+    QVERIFY(b.startButton()->isEnabled());
+    QCOMPARE(b.fileLabel()->text(), chosen);
+    b.fileButton()->click();  // cancelled again: the previous choice stays
+    QCOMPARE(b.group().fileName(), chosen);
+    QCOMPARE(b.fileLabel()->text(), chosen);
+    QVERIFY(b.startButton()->isEnabled());
+    // The dialog opens on the file chosen before.
+    QCOMPARE(b.f.prompts.fileDialogs.last().Start, chosen);
+
+    // A name typed without an extension gets ".dat".
+    b.f.prompts.files << dir.filePath("sans_extension");
+    b.fileButton()->click();
+    QCOMPARE(b.group().fileName(), dir.filePath("sans_extension.dat"));
+    QCOMPARE(b.f.line->written(), QByteArray());
 }
 
 void TestTransferPage::failedWriteKeepsTheImageForASecondSave_data()
@@ -271,128 +254,151 @@ void TestTransferPage::failedWriteKeepsTheImageForASecondSave()
         QVERIFY(plain.open(QIODevice::WriteOnly));
         badPath = dir.filePath("plain/memoire.dat");
     }
-    Bench b;
-    b.start(badPath, 450);
+    Bench b(450);
+    QVERIFY(b.connected);
+    b.start(badPath);
     const QList<QByteArray> payloads{QByteArray(1200, '\x01'), QByteArray(1200, '\x02'), QByteArray(600, '\x03')};
-    b.send(payloads);
-    b.transfer.Timer_FinTransfertTimer();
+    QVERIFY(b.send(payloads));
+    QVERIFY(b.endTimer()->isActive());
+    Tick(b.endTimer());
 
-    QCOMPARE(b.errors.size(), 1);
-    QVERIFY2(b.errors[0].contains("n'a pas été écrit") && b.errors[0].contains(badPath), qPrintable(b.errors[0]));
-    QCOMPARE(b.page.status->text(), QString("Fichier non écrit !"));
+    const QStringList& warnings = b.f.prompts.warnings;
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].contains("n'a pas été écrit") && warnings[0].contains(badPath), qPrintable(warnings[0]));
+    QCOMPARE(b.status()->text(), QString("Fichier non écrit !"));
     QVERIFY(!QFile::exists(badPath));
-    QVERIFY(b.transfer.HasUnsavedImage());
-    QCOMPARE(b.transfer.accounting().ByteCount(), 3000);
-    QVERIFY(b.page.saveButton()->isVisibleTo(&b.page.form));
+    QVERIFY(b.group().hasUnsavedImage());
+    QCOMPARE(b.transfer().ByteCount(), 3000);
+    QVERIFY(b.shown(b.saveButton()));
     // The failure stays on screen: the end timer no longer runs.
-    QVERIFY(!b.page.endTimer->isActive());
+    QVERIFY(!b.endTimer()->isActive());
 
     // A cancelled dialog changes nothing; another file then saves without a new transfer.
-    b.page.saveButton()->click();
-    QVERIFY(b.transfer.HasUnsavedImage());
+    b.saveButton()->click();
+    QVERIFY(b.group().hasUnsavedImage());
+    QVERIFY(b.shown(b.saveButton()));
     const QString good = dir.filePath("ailleurs.dat");
-    b.fileAnswers << good;
-    b.line->takeWritten();
-    b.page.saveButton()->click();
+    b.f.prompts.files << good;
+    b.f.line->takeWritten();
+    b.saveButton()->click();
     QCOMPARE(ReadFile(good), payloads[0] + payloads[1] + payloads[2]);
-    QCOMPARE(b.line->written(), QByteArray());
-    QCOMPARE(b.page.status->text(), QString("Données enregistrées !"));
-    QVERIFY(!b.page.saveButton()->isVisibleTo(&b.page.form));
-    QVERIFY(!b.transfer.HasUnsavedImage());
-    QCOMPARE(b.page.fileLabel->text(), good);
-    QCOMPARE(b.errors.size(), 1);
+    QCOMPARE(b.f.line->written(), QByteArray());
+    QCOMPARE(b.status()->text(), QString("Données enregistrées !"));
+    QVERIFY(!b.shown(b.saveButton()));
+    QVERIFY(!b.group().hasUnsavedImage());
+    QCOMPARE(b.fileLabel()->text(), good);
+    QCOMPARE(warnings.size(), 1);
 }
 
 void TestTransferPage::stallIsReportedAndWhatArrivedCanBeSaved()
 {
     QTemporaryDir dir;
-    Bench b;
-    b.start(dir.filePath("m.dat"), 1000);  // 6 packets expected
-    b.send({QByteArray(1200, 'a')});
+    Bench b(1000);  // 6 packets expected
+    QVERIFY(b.connected);
+    b.start(dir.filePath("m.dat"));
+    QVERIFY(b.send({QByteArray(1200, 'a')}));
 
-    // Nothing for 4.9 s: still in progress. At 5 s the watchdog reports it.
+    // Nothing for 4.9 s: still in progress. At 5 s the stall check (every
+    // 500 ms) reports it.
     b.now = 4900;
     QTest::qWait(700);
-    QCOMPARE(b.page.status->text(), QString("Transfert en cours..."));
+    QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
+    QVERIFY(!b.shown(b.saveButton()));
     b.now = 5000;
-    QTRY_COMPARE_WITH_TIMEOUT(b.page.status->text(), QString("Bloqué : 1/6"), 2000);
-    QVERIFY(b.page.estimate()->text().contains("1 200 octets"));
-    QVERIFY(b.page.saveButton()->isVisibleTo(&b.page.form));
-    QCOMPARE(b.state.SessionMode, SessionMode::MemoryTransfer);  // the protocol goes on
+    QTRY_COMPARE_WITH_TIMEOUT(b.status()->text(), QString("Bloqué : 1/6"), 2000);
+    QVERIFY2(b.estimate()->text().contains("1 200 octets"), qPrintable(b.estimate()->text()));
+    QVERIFY(b.shown(b.saveButton()));
+    QCOMPARE(b.session().mode(), SessionMode::MemoryTransfer);  // the protocol goes on
 
     // Packets come back: the transfer goes on.
     b.now = 9000;
-    b.send({QByteArray(1200, 'b')});
-    QCOMPARE(b.page.status->text(), QString("Transfert en cours..."));
-    QVERIFY(!b.page.saveButton()->isVisibleTo(&b.page.form));
+    QVERIFY(b.send({QByteArray(1200, 'b')}));
+    QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
+    QVERIFY(!b.shown(b.saveButton()));
 
     // Stalls again; the user saves what arrived.
     b.now = 14000;
-    QTRY_COMPARE_WITH_TIMEOUT(b.page.status->text(), QString("Bloqué : 2/6"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(b.status()->text(), QString("Bloqué : 2/6"), 2000);
     const QString partial = dir.filePath("partiel.dat");
-    b.fileAnswers << partial;
-    b.page.saveButton()->click();
+    b.f.prompts.files << partial;
+    b.saveButton()->click();
     QCOMPARE(ReadFile(partial), QByteArray(1200, 'a') + QByteArray(1200, 'b'));
-    QCOMPARE(b.state.SessionMode, SessionMode::Idle);
-    QCOMPARE(b.state.TransferStage, TransferStage::Written);
-    QCOMPARE(b.page.status->text(), QString("Données enregistrées !"));
-    b.line->inject(DumpPacket("late"));
+    QCOMPARE(b.session().mode(), SessionMode::Idle);
+    QCOMPARE(b.transfer().Stage(), TransferStage::Written);
+    QCOMPARE(b.status()->text(), QString("Données enregistrées !"));
+    // Packets still on their way are no longer awaited.
+    QSignalSpy handled(&b.session(), &InstrumentSession::dumpPacketHandled);
+    b.f.line->inject(DumpPacket("late"));
     QTest::qWait(100);
+    QCOMPARE(handled.size(), 0);
     QCOMPARE(ReadFile(partial).size(), 2400);
-    QVERIFY(b.errors.isEmpty());
+    QCOMPARE(b.f.prompts.messages(), QStringList());
 }
 
 void TestTransferPage::restartAsksBeforeDroppingUnsavedData()
 {
     QTemporaryDir dir;
-    Bench b;
-    b.start(dir.filePath("m.dat"), 1000);
-    b.send({QByteArray(1200, 'a')});
+    Bench b(1000);
+    QVERIFY(b.connected);
+    b.start(dir.filePath("m.dat"));
+    QVERIFY(b.send({QByteArray(1200, 'a')}));
     b.now = 6000;
-    b.transfer.CheckStall();
-    QVERIFY(b.transfer.HasUnsavedImage());
+    QTRY_VERIFY_WITH_TIMEOUT(b.group().hasUnsavedImage(), 2000);
 
-    b.line->takeWritten();
-    b.discardAnswer = false;
-    b.page.startButton->click();
-    QCOMPARE(b.discardQuestions, 1);
-    QCOMPARE(b.line->written(), QByteArray());
-    QCOMPARE(b.transfer.accounting().ByteCount(), 1200);
+    b.f.line->takeWritten();
+    b.f.prompts.confirmAnswers << false;
+    b.startButton()->click();
+    QCOMPARE(b.f.prompts.questions.size(), 1);
+    QCOMPARE(b.f.line->written(), QByteArray());
+    QCOMPARE(b.transfer().ByteCount(), 1200);
+    QVERIFY(b.group().hasUnsavedImage());
 
-    b.discardAnswer = true;
-    b.page.startButton->click();
-    QCOMPARE(b.discardQuestions, 2);
-    QCOMPARE(b.line->written(), QByteArray("$T\r\n"));
-    QCOMPARE(b.transfer.accounting().ByteCount(), 0);
-    QCOMPARE(b.page.status->text(), QString("Transfert en cours..."));
+    b.f.prompts.confirmAnswers << true;
+    b.startButton()->click();
+    QCOMPARE(b.f.prompts.questions.size(), 2);
+    QCOMPARE(b.f.line->written(), QByteArray("$T\r\n"));
+    QCOMPARE(b.transfer().ByteCount(), 0);
+    QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
 
     // A plain restart while packets still flow asks nothing.
-    b.send({QByteArray(6, 'x')});
-    b.page.startButton->click();
-    QCOMPARE(b.discardQuestions, 2);
+    QVERIFY(b.send({QByteArray(6, 'x')}));
+    b.startButton()->click();
+    QCOMPARE(b.f.prompts.questions.size(), 2);
 }
 
 void TestTransferPage::imageStopsAtItsCapacity()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("m.dat");
-    Bench b;
-    b.start(path, RecordCapacity);
-    const QByteArray block(10'000'000, '\x5A');
-    b.transfer.StoreDumpPacket(block);
-    b.transfer.StoreDumpPacket(block);           // exactly at the capacity
-    b.transfer.StoreDumpPacket(QByteArray(6, 1));  // one record too many
-    QCOMPARE(b.transfer.accounting().ByteCount(), 20'000'000);
-    QCOMPARE(b.state.SessionMode, SessionMode::Idle);
-    QCOMPARE(b.page.status->text(), QString("Transfert arrêté !"));
-    b.transfer.StoreDumpPacket(QByteArray(6, 2));
-    QCOMPARE(b.transfer.accounting().ByteCount(), 20'000'000);
+    Bench b(RecordCapacity);
+    QVERIFY(b.connected);
+    b.start(path);
+    // An instrument gone wrong sends far more than its memory holds, in large
+    // packets: twenty of a million bytes reach the capacity exactly, then one
+    // record more is too many.
+    QSignalSpy handled(&b.session(), &InstrumentSession::dumpPacketHandled);
+    QByteArray wire;
+    for (int i = 0; i < 20; ++i)
+        wire += DumpPacket(QByteArray(1'000'000, '\x5A'));
+    wire += DumpPacket(QByteArray(6, 1));
+    b.f.line->inject(wire);
+    QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 21, 20000);
+    QCOMPARE(handled.last().at(0).value<StoreOutcome>(), StoreOutcome::Overflow);
+    QCOMPARE(b.transfer().ByteCount(), 20'000'000);
+    QCOMPARE(b.session().mode(), SessionMode::Idle);
+    QCOMPARE(b.status()->text(), QString("Transfert arrêté !"));
+    b.f.line->inject(DumpPacket(QByteArray(6, 2)));
+    QTest::qWait(100);
+    QCOMPARE(handled.size(), 21);
+    QCOMPARE(b.transfer().ByteCount(), 20'000'000);
 
-    b.transfer.Timer_FinTransfertTimer();
+    // What fitted is written at the end tick.
+    QVERIFY(b.endTimer()->isActive());
+    Tick(b.endTimer());
     QCOMPARE(QFileInfo(path).size(), 20'000'000);
-    QCOMPARE(b.page.status->text(), QString("Transfert incomplet !"));
-    QCOMPARE(b.errors.size(), 1);
-    QVERIFY2(b.errors[0].contains("20 000 000 octets"), qPrintable(b.errors[0]));
+    QCOMPARE(b.status()->text(), QString("Transfert incomplet !"));
+    QCOMPARE(b.f.prompts.warnings.size(), 1);
+    QVERIFY2(b.f.prompts.warnings[0].contains("20 000 000 octets"), qPrintable(b.f.prompts.warnings[0]));
 }
 
 void TestTransferPage::eraseAsksThenReadsTheStatusThreeSecondsLater_data()
@@ -407,22 +413,28 @@ void TestTransferPage::eraseAsksThenReadsTheStatusThreeSecondsLater()
 {
     QFETCH(bool, answer);
     QFETCH(QByteArray, sent);
-    Bench b;
-    b.link.setFraming(DumpFraming());
-    b.state.SessionMode = SessionMode::ContinuousAcquisition;
-    b.eraseAnswer = answer;
-    b.page.eraseButton->click();
-    QCOMPARE(b.eraseQuestions, 1);
-    QCOMPARE(b.line->written(), sent);
-    QCOMPARE(b.link.framing(), TextReplyFraming());
-    QCOMPARE(b.state.SessionMode, SessionMode::ContinuousAcquisition);  // the erase leaves the mode alone
+    Bench b(450);
+    QVERIFY(b.connected);
+    QCOMPARE(b.f.c<QLabel>("Label_NombreEnregistrementsMemoire")->text(), QString("450"));
+    QVERIFY(b.session().pressRedButton(false, true));  // a stream runs
+    b.f.line->takeWritten();
+
+    b.f.prompts.confirmAnswers << answer;
+    b.eraseButton()->click();
+    QCOMPARE(b.f.prompts.questions, QStringList{"Valider l'effacement de la mémoire"});
+    QCOMPARE(b.f.line->written(), sent);
+    // The erase leaves the mode alone.
+    QCOMPARE(b.session().mode(), SessionMode::ContinuousAcquisition);
 
     QTest::qWait(2500);
-    QCOMPARE(b.configurationReads, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(b.configurationReads, 1, 1500);
-    QTest::qWait(3500);
-    QCOMPARE(b.configurationReads, 1);  // once only
-    QVERIFY(!b.page.memoryTimer->isActive());
+    QCOMPARE(b.f.line->written(), sent);
+    QTRY_COMPARE_WITH_TIMEOUT(b.f.line->written(), sent + "$C?\r\n", 1500);
+    QCOMPARE(b.session().mode(), SessionMode::Configuration);
+    b.f.injectReply(Reply("007", answer ? "0000000" : "0000450", "14/03/2015", "21:30:00", "02:00:00"));
+    QTRY_COMPARE(b.f.c<QLabel>("Label_NombreEnregistrementsMemoire")->text(), QString(answer ? "0" : "450"));
+    QTest::qWait(1000);
+    QCOMPARE(b.f.line->written(), sent + "$C?\r\n");  // once only
+    QVERIFY(!b.memoryTimer()->isActive());
 }
 
 QTEST_MAIN(TestTransferPage)
