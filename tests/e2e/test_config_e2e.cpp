@@ -2,13 +2,14 @@
 // pseudo-terminal: shown after connecting, edited and written, read back, and
 // recorded in the report file at disconnection.
 
-#include "gui/MainWindow.h"
+#include "core/session/InstrumentSession.h"
 #include "gui/Look.h"
-#include "support/SimProcess.h"
-#include "gui/pages/ConfigurationView.h"
-#include "gui/pages/WindowEditor.h"
-#include "core/link/SerialLink.h"
+#include "gui/MainWindow.h"
+#include "gui/pages/ConnectionPanel.h"
 #include "gui/widgets/ColorProgress.h"
+#include "support/FakePrompts.h"
+#include "support/SimProcess.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 using namespace kavorn;
+using kavorn::test::control;
 
 class TestConfigurationE2E : public QObject {
     Q_OBJECT
@@ -39,22 +41,21 @@ private slots:
                  qPrintable(sim.error()));
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
 
-        MainWindow form;
-        QStringList errors;
-        form.showError = [&](const QString& m) { errors << m; };
-        auto* comment = form.control<QLabel>("Label_Commentaire");
-        auto* startBar = form.control<QSlider>("TrackBar_DebutMesures");
-        auto* durationBar = form.control<QSlider>("TrackBar_DureeMesures");
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
+        auto* comment = control<QLabel>(form, "Label_Commentaire");
+        auto* startBar = control<QSlider>(form, "TrackBar_DebutMesures");
+        auto* durationBar = control<QSlider>(form, "TrackBar_DureeMesures");
         const auto text = [&](const char* name) {
             if (auto* label = form.findChild<QLabel*>(QString::fromLatin1(name)))
                 return label->text();
-            return form.control<QLineEdit>(name)->text();
+            return control<QLineEdit>(form, name)->text();
         };
 
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 10000);
         QCOMPARE(look::textColor(comment), look::clPurple);
-        QCOMPARE(form.control<ColorProgress>("ColorProgress_OccupationMemoire")->Progress(), 0);
+        QCOMPARE(control<ColorProgress>(form, "ColorProgress_OccupationMemoire")->Progress(), 0);
         QCOMPARE(text("Label_ResteEnregistrementMemoire"), QStringLiteral("Il reste 04h 39mn 36s d'enregistrement"));
         QCOMPARE(text("Label_NombreEnregistrementsMemoire"), QStringLiteral("0"));
         QCOMPARE(text("Label_JourDesMesures"), QStringLiteral("14/03/2015"));
@@ -63,17 +64,17 @@ private slots:
         QCOMPARE(text("Edit_DebutMesures"), QStringLiteral("21:30:00"));
         QCOMPARE(text("Edit_DureeMesures"), QStringLiteral("02:00:00"));
         QCOMPARE(text("Label_FinMesures"), QStringLiteral("Fin 23:30:00 TU"));
-        QCOMPARE(form.state().SessionMode, SessionMode::Idle);
+        QCOMPARE(form.session().mode(), SessionMode::Idle);
 
         // Edit the window: a new day, two seconds later, three hours long.
-        form.windowEditor().chooseDay = [](const QDate&) { return QDate(2026, 12, 15); };
-        form.control<QAbstractButton>("Button_JourDesMesures")->click();
-        form.control<QAbstractButton>("Arrow_DroiteDebutMesures")->click();
-        form.control<QAbstractButton>("Arrow_DroiteDebutMesures")->click();
+        prompts.day = QDate(2026, 12, 15);
+        control<QAbstractButton>(form, "Button_JourDesMesures")->click();
+        control<QAbstractButton>(form, "Arrow_DroiteDebutMesures")->click();
+        control<QAbstractButton>(form, "Arrow_DroiteDebutMesures")->click();
         durationBar->setValue(3 * 3600);
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("La configuration a changé"), 2000);
 
-        auto* write = form.control<QAbstractButton>("SpeedButton_EcrireConfiguration");
+        auto* write = control<QAbstractButton>(form, "SpeedButton_EcrireConfiguration");
         QVERIFY(!write->isHidden());
         write->click();
         const QString command = QStringLiteral("$C007MEM=1677680FD=15/12/2026@21:30:02DR=03:00:00");
@@ -85,18 +86,18 @@ private slots:
 
         // Move away, then read back what the instrument holds.
         startBar->setValue(0);
-        form.control<QAbstractButton>("SpeedButton_LireConfiguration")->click();
+        control<QAbstractButton>(form, "SpeedButton_LireConfiguration")->click();
         QVERIFY(sim.waitForLog(QStringLiteral("$C?\\r\\n"), 5000, 2));
         QTRY_COMPARE_WITH_TIMEOUT(startBar->value(), 77402, 5000);
         QCOMPARE(text("Label_JourDesMesures"), QStringLiteral("15/12/2026"));
         QCOMPARE(durationBar->value(), 10800);
         QCOMPARE(text("Label_FinMesures"), QStringLiteral("Fin 24:30:02 TU"));
-        QVERIFY(form.state().ConfigurationUnchanged);
-        QCOMPARE(form.state().SessionMode, SessionMode::Idle);
+        QVERIFY(form.connectionPanel().commentState().ConfigurationUnchanged);
+        QCOMPARE(form.session().mode(), SessionMode::Idle);
 
         // Disconnect: the report records what the window showed.
         QFile::remove(QStringLiteral("KAVORN007_CONF.txt"));
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
         QFile report(QStringLiteral("KAVORN007_CONF.txt"));
         QVERIFY(report.open(QIODevice::ReadOnly));
@@ -109,7 +110,7 @@ private slots:
                                                   "Durée des mesures : 03:00:00\r\n"
                                                   "Fin 24:30:02 TU\r\n")
                                        .toUtf8());
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
     void garbledReplyIsRefusedWhole()
@@ -118,22 +119,27 @@ private slots:
         QVERIFY2(sim.start({"--bad-config"}), qPrintable(sim.error()));
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
 
-        MainWindow form;
-        QStringList errors;
-        form.showError = [&](const QString& m) { errors << m; };
-        auto* comment = form.control<QLabel>("Label_Commentaire");
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
+        auto* comment = control<QLabel>(form, "Label_Commentaire");
+        QSignalSpy refused(&form.session(), &InstrumentSession::configurationRefused);
+        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Réponse non comprise"), 10000);
+        QCOMPARE(refused.size(), 1);
+        QVERIFY(!comment->toolTip().isEmpty());
         QCOMPARE(look::textColor(comment), look::clRed);
-        QCOMPARE(form.control<QLabel>("Label_JourDesMesures")->text(), QStringLiteral("--/--/----"));
-        QCOMPARE(form.control<QLineEdit>("Edit_DebutMesures")->text(), QStringLiteral("--:--:--"));
-        QCOMPARE(form.state().SessionMode, SessionMode::Configuration);
+        QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("--/--/----"));
+        QCOMPARE(control<QLineEdit>(form, "Edit_DebutMesures")->text(), QStringLiteral("--:--:--"));
+        QCOMPARE(form.session().mode(), SessionMode::Configuration);
         // The link still works: the read button is answered again.
-        form.control<QAbstractButton>("SpeedButton_LireConfiguration")->click();
+        auto* read = control<QAbstractButton>(form, "SpeedButton_LireConfiguration");
+        QVERIFY(!read->isHidden());
+        read->click();
         QVERIFY(sim.waitForLog(QStringLiteral("$C?\\r\\n"), 5000, 2));
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 2, 5000);
+        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
 private:

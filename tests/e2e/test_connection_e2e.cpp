@@ -1,10 +1,12 @@
 // Connecting to the simulated instrument on a pseudo-terminal, the way the
 // user does it: one click, the probing finds it, the configuration shows.
 
+#include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
+#include "support/FakePrompts.h"
 #include "support/SilentPty_posix.h"
 #include "support/SimProcess.h"
-#include "core/link/SerialLink.h"
+#include "support/WindowFixture.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QtTest>
 
 using namespace kavorn;
+using kavorn::test::control;
 
 class TestConnectionE2E : public QObject {
     Q_OBJECT
@@ -31,11 +34,10 @@ private slots:
         // The port that never answers is listed first.
         qputenv("KAVORN_EXTRA_PORTS", (silent.path() + QDir::listSeparator() + sim.devicePath()).toLocal8Bit());
 
-        MainWindow form;
-        QStringList errors;
-        form.showError = [&](const QString& m) { errors << m; };
-        auto* button = form.control<QPushButton>("BitBtn_Connexion");
-        auto* comment = form.control<QLabel>("Label_Commentaire");
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
+        auto* button = control<QPushButton>(form, "BitBtn_Connexion");
+        auto* comment = control<QLabel>(form, "Label_Commentaire");
 
         QElapsedTimer clock;
         clock.start();
@@ -46,15 +48,16 @@ private slots:
         QVERIFY(sim.waitForLog(QStringLiteral("$#\\r\\n")));
         QVERIFY(sim.waitForLog(QStringLiteral("$C?\\r\\n")));
         QVERIFY(silent.drain().contains("$#\r\n"));  // probed, never answered
-        QCOMPARE(form.link().Device(), sim.devicePath());
-        QCOMPARE(form.control<QLabel>("Label_JourDesMesures")->text(), QStringLiteral("14/03/2015"));
+        QCOMPARE(form.session().portName(), sim.devicePath());
+        QCOMPARE(form.session().candidates(), (QStringList{silent.path(), sim.devicePath()}));
+        QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("14/03/2015"));
 
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
         QCOMPARE(button->text(), QStringLiteral("Connexion"));
-        QVERIFY(!form.link().Active());
+        QVERIFY(!form.session().isPortOpen());
         QVERIFY(QFile::exists(QStringLiteral("KAVORN007_CONF.txt")));
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
     void connectsOnTheFirstCandidateInAboutHalfASecond()
@@ -62,20 +65,26 @@ private slots:
         test::SimProcess sim;
         QVERIFY2(sim.start(), qPrintable(sim.error()));
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
-        MainWindow form;
-        form.showError = [](const QString& m) { QFAIL(qPrintable(m)); };
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
+        auto* button = control<QPushButton>(form, "BitBtn_Connexion");
+        auto* comment = control<QLabel>(form, "Label_Commentaire");
         QElapsedTimer clock;
         clock.start();
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_Commentaire")->text(),
-                                  QStringLiteral("Photomètre n°7"), 10000);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 10000);
         qInfo("Click to configuration shown, instrument on the first candidate: %lld ms", clock.elapsed());
         // A second connection after a disconnection goes through probing again.
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
-        QCOMPARE(form.state().SessionMode, SessionMode::Connecting);
-        QTRY_COMPARE_WITH_TIMEOUT(form.state().SessionMode, SessionMode::Idle, 10000);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(form.session().mode(), SessionMode::Connecting);
+        QCOMPARE(comment->text(), QStringLiteral("En cours..."));
+        QTRY_COMPARE_WITH_TIMEOUT(form.session().mode(), SessionMode::Idle, 10000);
+        QVERIFY(sim.waitForLog(QStringLiteral("$#\\r\\n"), 5000, 2));
         QVERIFY(sim.waitForLog(QStringLiteral("$C?\\r\\n"), 5000, 2));
+        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 5000);
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
 private:

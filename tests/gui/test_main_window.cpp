@@ -1,7 +1,11 @@
 // The main window as it opens, and what its display reset and close do.
 
-#include "gui/MainWindow.h"
-#include "core/link/SerialLink.h"
+#include "support/WindowFixture.h"
+
+#include "core/session/InstrumentSession.h"
+#include "gui/pages/AcquisitionPage.h"
+#include "gui/pages/ChartFeed.h"
+#include "gui/viewer/ViewerWindow.h"
 #include "gui/widgets/ColorProgress.h"
 
 #include <QAbstractButton>
@@ -15,6 +19,7 @@
 #include <QtTest>
 
 using namespace kavorn;
+using kavorn::test::WindowFixture;
 
 namespace {
 
@@ -45,21 +50,21 @@ QString ownerOf(QWidget* w)
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_form = std::make_unique<MainWindow>(); }
-    void cleanup() { m_form.reset(); }
+    void init() { m_f = std::make_unique<WindowFixture>(); }
+    void cleanup() { m_f.reset(); }
 
     void window()
     {
-        QCOMPARE(m_form->objectName(), QStringLiteral("Form_Base"));
-        QCOMPARE(m_form->size(), QSize(420, 520));
-        QCOMPARE(m_form->minimumSize(), QSize(420, 520));
-        QCOMPARE(m_form->maximumSize(), QSize(420, 520));
-        QVERIFY(m_form->windowTitle().startsWith(QStringLiteral("Photomètre KAVORN          ")));
-        QVERIFY(m_form->windowTitle().endsWith(QStringLiteral("   Jan 2015")));
-        QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        MainWindow& form = *m_f->window;
+        QCOMPARE(form.objectName(), QStringLiteral("Form_Base"));
+        QCOMPARE(form.size(), QSize(420, 520));
+        QCOMPARE(form.minimumSize(), QSize(420, 520));
+        QCOMPARE(form.maximumSize(), QSize(420, 520));
+        QVERIFY(form.windowTitle().startsWith(QStringLiteral("Photomètre KAVORN          ")));
+        QVERIFY(form.windowTitle().endsWith(QStringLiteral("   Jan 2015")));
+        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
 
-        auto* pages = m_form->findChild<QTabWidget*>(QStringLiteral("PageControl_Parametres"));
-        QVERIFY(pages);
+        auto* pages = m_f->c<QTabWidget>("PageControl_Parametres");
         QCOMPARE(pages->geometry(), QRect(0, 56, 420, 464));
         const QStringList captions = {"A propos...", "Acquisition", "Mémoire", "Fenêtrage"};
         const QStringList names = {"TabSheet_APropos", "TabSheet_Acquisition", "TabSheet_Memoire",
@@ -151,7 +156,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, shown);
         QFETCH(bool, enabled);
-        QWidget* w = m_form->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+        QWidget* w = m_f->window->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY2(w, QTest::currentDataTag());
         QCOMPARE(ownerOf(w), owner);
         QCOMPARE(w->geometry(), geometry);
@@ -163,51 +168,64 @@ private slots:
 
     void timers()
     {
-        struct Row { const char* name; int interval; bool running; };
-        const Row rows[] = {{"Timer_Connexion", 500, false},  {"Timer_Horloge", 1000, true},
-                            {"Timer_Commentaire", 500, false}, {"Timer_Memoire", 3000, false},
-                            {"Timer_FinTransfert", 2000, false}, {"Timer_Conversion", 1000, false}};
+        struct Row { const char* name; int interval; bool running; bool singleShot; };
+        const Row rows[] = {{"Timer_Connexion", 500, false, false},   {"Timer_Horloge", 1000, true, false},
+                            {"Timer_Commentaire", 500, false, false}, {"Timer_Memoire", 3000, false, true},
+                            {"Timer_FinTransfert", 2000, false, false}, {"Timer_Conversion", 1000, false, true}};
         for (const Row& r : rows) {
-            auto* t = m_form->findChild<QTimer*>(QString::fromLatin1(r.name));
-            QVERIFY2(t, r.name);
+            // Each name once in the whole window: a test or a page finding a
+            // timer by name must find the one that runs.
+            const QList<QTimer*> found = m_f->window->findChildren<QTimer*>(QString::fromLatin1(r.name));
+            QVERIFY2(found.size() == 1, r.name);
+            QTimer* t = found.first();
             QCOMPARE(t->interval(), r.interval);
             QCOMPARE(t->isActive(), r.running);
+            QCOMPARE(t->isSingleShot(), r.singleShot);
         }
     }
 
     void startState()
     {
-        const SharedState& s = m_form->state();
-        QCOMPARE(s.SessionMode, SessionMode::Idle);
-        QCOMPARE(s.TransferStage, TransferStage::Written);
-        QVERIFY(!s.LiveLogOpen);
-        QVERIFY(!m_form->findChild<QCheckBox*>(QStringLiteral("CheckBox_AcquisitionDans1Fichier"))->isChecked());
-        QVERIFY(!m_form->findChild<QLabel*>(QStringLiteral("Label_Horloge"))->text().isEmpty());
-        QVERIFY(!m_form->findChild<QLabel*>(QStringLiteral("Label_Date"))->text().isEmpty());
-        auto* transfer = m_form->findChild<ColorProgress*>(QStringLiteral("ColorProgress_Transfert"));
+        InstrumentSession& session = m_f->session();
+        QCOMPARE(session.mode(), SessionMode::Idle);
+        QCOMPARE(session.connection(), InstrumentSession::Connection::Disconnected);
+        QCOMPARE(session.transfer().Stage(), TransferStage::Written);
+        QVERIFY(!session.isLiveLogOpen());
+        QVERIFY(!session.isPortOpen());
+        QVERIFY(!m_f->c<QCheckBox>("CheckBox_AcquisitionDans1Fichier")->isChecked());
+        QVERIFY(!m_f->c<QLabel>("Label_Horloge")->text().isEmpty());
+        QVERIFY(!m_f->c<QLabel>("Label_Date")->text().isEmpty());
+        auto* transfer = m_f->c<ColorProgress>("ColorProgress_Transfert");
         QCOMPARE(transfer->MaxValue(), 72005);
         QCOMPARE(transfer->ForeColor(), QColor(128, 111, 176));
+        // Nothing touched the line while the window opened.
+        QCOMPARE(m_f->line->openCount(), 0);
+        QVERIFY(m_f->prompts.messages().isEmpty());
     }
 
     void resetDisplay()
     {
-        auto* start = m_form->findChild<QSlider*>(QStringLiteral("TrackBar_DebutMesures"));
-        auto* duration = m_form->findChild<QSlider*>(QStringLiteral("TrackBar_DureeMesures"));
+        auto* start = m_f->c<QSlider>("TrackBar_DebutMesures");
+        auto* duration = m_f->c<QSlider>("TrackBar_DureeMesures");
         start->setValue(77400);
         duration->setValue(7200);
-        m_form->findChild<QAbstractButton*>(QStringLiteral("RadioButton_AcquisitionEnContinu"))->setChecked(true);
-        m_form->findChild<QWidget*>(QStringLiteral("BoutonRouge"))->setVisible(true);
-        m_form->findChild<ColorProgress*>(QStringLiteral("ColorProgress_OccupationMemoire"))->setMaxValue(100);
-        m_form->findChild<ColorProgress*>(QStringLiteral("ColorProgress_OccupationMemoire"))->setProgress(50);
+        m_f->c<QAbstractButton>("RadioButton_AcquisitionEnContinu")->click();
+        QVERIFY(!m_f->c<QWidget>("BoutonRouge")->isHidden());
+        m_f->c<ColorProgress>("ColorProgress_OccupationMemoire")->setMaxValue(100);
+        m_f->c<ColorProgress>("ColorProgress_OccupationMemoire")->setProgress(50);
+        ChartFeed& chart = m_f->window->acquisitionPage().chartFeed();
+        chart.addPoint(1.0, 1000.0);
+        chart.addPoint(2.0, 2000.0);
 
-        m_form->ResetDisplay();
+        m_f->window->resetDisplay();
 
         QCOMPARE(start->value(), 0);
         QCOMPARE(duration->value(), 0);
-        QVERIFY(!m_form->findChild<QAbstractButton*>(QStringLiteral("RadioButton_AcquisitionEnContinu"))->isChecked());
-        QVERIFY(!m_form->findChild<QAbstractButton*>(QStringLiteral("RadioButton_AcquisitionCommandee"))->isChecked());
-        QVERIFY(m_form->findChild<QWidget*>(QStringLiteral("BoutonRouge"))->isHidden());
-        QCOMPARE(m_form->findChild<ColorProgress*>(QStringLiteral("ColorProgress_OccupationMemoire"))->Progress(), 0);
+        QVERIFY(!m_f->c<QAbstractButton>("RadioButton_AcquisitionEnContinu")->isChecked());
+        QVERIFY(!m_f->c<QAbstractButton>("RadioButton_AcquisitionCommandee")->isChecked());
+        QVERIFY(m_f->c<QWidget>("BoutonRouge")->isHidden());
+        QCOMPARE(m_f->c<ColorProgress>("ColorProgress_OccupationMemoire")->Progress(), 0);
+        QCOMPARE(chart.pointCount(), 0);
         const struct { const char* name; const char* text; } texts[] = {
             {"Label_ResteEnregistrementMemoire", "Evaluation du temps d'enregistrement restant"},
             {"Label_NombreEnregistrementsMemoire", "000"},
@@ -217,19 +235,24 @@ private slots:
             {"Label_FinMesures", "(Fin 00:00:00 TU)"},
         };
         for (const auto& t : texts)
-            QCOMPARE(textOf(m_form->findChild<QWidget*>(QString::fromLatin1(t.name))), QString::fromUtf8(t.text));
+            QCOMPARE(textOf(m_f->c<QWidget>(t.name)), QString::fromUtf8(t.text));
     }
 
-    void closeWithoutPortSendsNothing()
+    void closeWithoutPortSendsNothingAndClosesTheViewer()
     {
-        QVERIFY(!m_form->link().Active());
-        m_form->show();
-        QVERIFY(m_form->close());
-        QVERIFY(!m_form->link().Active());
+        MainWindow& form = *m_f->window;
+        form.show();
+        form.viewer().show();
+        QVERIFY(form.close());
+        QVERIFY(!form.viewer().isVisible());
+        QVERIFY(!m_f->session().isPortOpen());
+        QCOMPARE(m_f->line->openCount(), 0);
+        QCOMPARE(m_f->line->written(), QByteArray());
+        QVERIFY(m_f->prompts.messages().isEmpty());
     }
 
 private:
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<WindowFixture> m_f;
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -1,20 +1,66 @@
-#include "support/ConfigFixture.h"
+// The instrument's configuration reply on the real main window: shown on the
+// connection panel, the "Mémoire" page and the "Fenêtrage" page; a reply that
+// cannot be read is refused whole; the comment line's ticks; the report file
+// written at disconnection.
 
+#include "support/WindowFixture.h"
+
+#include "core/protocol/ConfigurationReply.h"
+#include "core/session/InstrumentSession.h"
+#include "gui/Look.h"
+#include "gui/pages/ConnectionPanel.h"
 #include "gui/widgets/ColorProgress.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace kavorn;
-using namespace kavorn::testing;
+using namespace kavorn::test;
 
 namespace {
 
+// The real window with the comment line ticked by hand: its timer runs, but
+// too slowly to tick during a test.
+struct ConfigWindow : WindowFixture {
+    QTimer* commentTimer = c<QTimer>("Timer_Commentaire");
+
+    ConfigWindow() { commentTimer->setInterval(3600 * 1000); }
+
+    void tick() { QMetaObject::invokeMethod(commentTimer, "timeout", Qt::DirectConnection); }
+
+    const CommentState& comment() { return window->connectionPanel().commentState(); }
+
+    // Caption of a label or text of an edit.
+    QString text(const char* name) const
+    {
+        if (auto* label = window->findChild<QLabel*>(QString::fromLatin1(name)))
+            return label->text();
+        return c<QLineEdit>(name)->text();
+    }
+
+    // Asks for the configuration (the read button) and answers `body`; true
+    // once the reply was taken or refused.
+    bool read(const QByteArray& body)
+    {
+        QSignalSpy taken(&session(), &InstrumentSession::configurationReceived);
+        QSignalSpy refused(&session(), &InstrumentSession::configurationRefused);
+        c<QAbstractButton>("SpeedButton_LireConfiguration")->click();
+        if (line->takeWritten() != "$C?\r\n")
+            return false;
+        injectReply(body);
+        return QTest::qWaitFor([&] { return !taken.isEmpty() || !refused.isEmpty(); }, 5000);
+    }
+};
+
 // Every text and position that a reply may change.
-QStringList Screen(const ConfigurationFixture& f)
+QStringList Screen(const ConfigWindow& f)
 {
     QStringList out;
     for (const char* name : {"Label_Commentaire", "Label_ResteEnregistrementMemoire",
@@ -35,6 +81,20 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// Runs a test in a temporary current folder, where the report files land.
+class InTemporaryFolder {
+public:
+    InTemporaryFolder() : m_saved(QDir::currentPath()), m_entered(m_dir.isValid() && QDir::setCurrent(m_dir.path())) {}
+    ~InTemporaryFolder() { QDir::setCurrent(m_saved); }
+    bool isValid() const { return m_entered; }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_saved;
+    bool m_entered;
+};
+
 }  // namespace
 
 class TestConfigurationView : public QObject {
@@ -50,29 +110,32 @@ private slots:
     void commentLineWalkThrough();
     void warningHoldsTheCommentLineForAWhile();
     void reportBeforeAnyReplyAndAfterOne();
-    void reportFailureIsReturned();
+    void reportFailureIsShown();
 };
 
 void TestConfigurationView::showsTheExampleReply()
 {
-    ConfigurationFixture f;
-    f.state.SessionMode = SessionMode::Configuration;
-    f.view->HandleConfigurationReply(ExampleReply());
+    ConfigWindow f;
+    QVERIFY(!f.commentTimer->isActive());
+    QVERIFY(f.connect(ExampleReply()));
 
+    // The connection panel.
     auto* comment = f.c<QLabel>("Label_Commentaire");
     QCOMPARE(comment->text(), QStringLiteral("Photomètre n°7"));
     QCOMPARE(look::textColor(comment), look::clPurple);
     QCOMPARE(comment->y(), 4);
-    QCOMPARE(f.state.InstrumentNumber, 7);
+    QCOMPARE(f.session().instrumentNumber(), 7);
 
+    // "Mémoire".
     auto* gauge = f.c<ColorProgress>("ColorProgress_OccupationMemoire");
     QCOMPARE(gauge->MaxValue(), RecordCapacity);
     QCOMPARE(gauge->Progress(), 0);
     QCOMPARE(f.text("Label_ResteEnregistrementMemoire"), QStringLiteral("Il reste 04h 39mn 36s d'enregistrement"));
     QCOMPARE(f.text("Label_NombreEnregistrementsMemoire"), QStringLiteral("0"));
-    QCOMPARE(f.state.RemainingRecordingSeconds, 16776);
-    QCOMPARE(f.state.TransferRecordCount, 0);
+    QCOMPARE(f.session().remainingRecordingSeconds(), 16776);
+    QCOMPARE(f.session().recordCount(), 0);
 
+    // "Fenêtrage".
     QCOMPARE(f.text("Label_JourDesMesures"), QStringLiteral("14/03/2015"));
     QCOMPARE(f.c<QSlider>("TrackBar_DebutMesures")->value(), 77400);
     QCOMPARE(f.text("Edit_DebutMesures"), QStringLiteral("21:30:00"));
@@ -81,11 +144,12 @@ void TestConfigurationView::showsTheExampleReply()
     QCOMPARE(f.text("Label_FinMesures"), QStringLiteral("Fin 23:30:00 TU"));
     QVERIFY(f.c<QLabel>("Label_CapaciteMemoire")->isHidden());
 
-    QVERIFY(f.state.ConfigurationUnchanged);
-    QVERIFY(f.state.DurationFits);
-    QCOMPARE(f.state.CommentCountdown, 0);
-    QVERIFY(f.c<QTimer>("Timer_Commentaire")->isActive());
-    QCOMPARE(f.state.SessionMode, SessionMode::Idle);
+    QVERIFY(f.comment().ConfigurationUnchanged);
+    QVERIFY(f.comment().DurationFits);
+    QCOMPARE(f.comment().CommentCountdown, 0);
+    QVERIFY(f.commentTimer->isActive());
+    QCOMPARE(f.session().mode(), SessionMode::Idle);
+    QVERIFY(f.prompts.messages().isEmpty());
 }
 
 void TestConfigurationView::memoryCount_data()
@@ -111,39 +175,41 @@ void TestConfigurationView::memoryCount()
 {
     QFETCH(QByteArray, count);
     QFETCH(int, records);
-    ConfigurationFixture f;
-    f.view->HandleConfigurationReply(Reply("007", count.constData(), "14/03/2015", "21:30:00", "00:00:01"));
+    ConfigWindow f;
+    QVERIFY(f.connect(Reply("007", count.constData(), "14/03/2015", "21:30:00", "00:00:01")));
     QTEST(f.text("Label_ResteEnregistrementMemoire"), "remaining");
     QCOMPARE(f.text("Label_NombreEnregistrementsMemoire"), QString::number(records));
-    QCOMPARE(f.view->MemoryRecordCount(), records);
-    QCOMPARE(f.state.TransferRecordCount, records);
+    QCOMPARE(f.session().recordCount(), records);
+    QCOMPARE(f.session().lastConfiguration()->MemoryRecordCount, records);
     QTEST(f.c<ColorProgress>("ColorProgress_OccupationMemoire")->Progress(), "gauge");
-    QVERIFY(f.state.RemainingRecordingSeconds >= 0);
+    QVERIFY(f.session().remainingRecordingSeconds() >= 0);
     // A one-second window fits only when a second is left.
-    QCOMPARE(f.c<QLabel>("Label_CapaciteMemoire")->isHidden(), f.state.RemainingRecordingSeconds >= 1);
+    QCOMPARE(f.c<QLabel>("Label_CapaciteMemoire")->isHidden(), f.session().remainingRecordingSeconds() >= 1);
 }
 
 void TestConfigurationView::startAndDurationAreHeldInRange()
 {
-    ConfigurationFixture f;
-    f.view->HandleConfigurationReply(Reply("007", "0000000", "14/03/2015", "24:00:00", "05:00:00"));
+    ConfigWindow f;
+    QVERIFY(f.connect(Reply("007", "0000000", "14/03/2015", "24:00:00", "05:00:00")));
     QCOMPARE(f.c<QSlider>("TrackBar_DebutMesures")->value(), 86399);
     QCOMPARE(f.text("Edit_DebutMesures"), QStringLiteral("23:59:59"));
     QCOMPARE(f.c<QSlider>("TrackBar_DureeMesures")->value(), 16200);
     QCOMPARE(f.text("Edit_DureeMesures"), QStringLiteral("04:30:00"));
     QCOMPARE(f.text("Label_FinMesures"), QStringLiteral("Fin 28:29:59 TU"));
     // The edits were rewritten, yet what is shown counts as the instrument's window.
-    QVERIFY(f.state.ConfigurationUnchanged);
+    QVERIFY(f.comment().ConfigurationUnchanged);
+    f.tick();
+    QCOMPARE(f.text("Label_Commentaire"), QStringLiteral("Photomètre n°7"));
 }
 
 void TestConfigurationView::tooLongDurationShowsTheWarningButNotOnTheCommentLine()
 {
-    ConfigurationFixture f;
-    f.view->HandleConfigurationReply(Reply("012", "1000000", "14/03/2015", "21:30:00", "02:00:00"));
+    ConfigWindow f;
+    QVERIFY(f.connect(Reply("012", "1000000", "14/03/2015", "21:30:00", "02:00:00")));
     QVERIFY(!f.c<QLabel>("Label_CapaciteMemoire")->isHidden());
-    QVERIFY(f.state.DurationFits);
-    QCOMPARE(f.state.CommentCountdown, 0);
-    f.view->Timer_CommentaireTimer();
+    QVERIFY(f.comment().DurationFits);
+    QCOMPARE(f.comment().CommentCountdown, 0);
+    f.tick();
     QCOMPARE(f.text("Label_Commentaire"), QStringLiteral("Photomètre n°12"));
     QCOMPARE(look::textColor(f.c<QLabel>("Label_Commentaire")), look::clPurple);
 }
@@ -154,120 +220,129 @@ void TestConfigurationView::unreadableReplyChangesNothing_data()
     QTest::newRow("short") << ExampleReply().left(46);
     QTest::newRow("number") << Reply("0#7", "0000000", "14/03/2015", "21:30:00", "02:00:00");
     QTest::newRow("start") << Reply("007", "0000000", "14/03/2015", "21:3O:00", "02:00:00");
-    QTest::newRow("duration") << Reply("007", "0000000", "14/03/2015", "21:30:00", "02:00:0%");
+    QTest::newRow("duration") << Reply("007", "0000000", "14/03/2015", "21:30:00", "02:00:0x");
 }
 
 void TestConfigurationView::unreadableReplyChangesNothing()
 {
     QFETCH(QByteArray, packet);
-    ConfigurationFixture f;
-    f.view->HandleConfigurationReply(Reply("003", "0500000", "01/02/2020", "10:00:00", "01:00:00"));
+    ConfigWindow f;
+    QVERIFY(f.connect(Reply("003", "0500000", "01/02/2020", "10:00:00", "01:00:00")));
     f.c<QAbstractButton>("Arrow_DroiteDureeMesures")->click();  // an unwritten edit
-    f.state.SessionMode = SessionMode::Configuration;
     const QStringList before = Screen(f);
-    const qint32 countdown = f.state.CommentCountdown;
+    const qint32 countdown = f.comment().CommentCountdown;
+    QSignalSpy refused(&f.session(), &InstrumentSession::configurationRefused);
 
-    f.view->HandleConfigurationReply(packet);
+    QVERIFY(f.read(packet));
 
+    QCOMPARE(refused.size(), 1);
     QStringList after = Screen(f);
     auto* comment = f.c<QLabel>("Label_Commentaire");
     QCOMPARE(comment->text(), QStringLiteral("Réponse non comprise"));
     QCOMPARE(look::textColor(comment), look::clRed);
+    QCOMPARE(comment->toolTip(), refused.first().first().toString());
     QVERIFY(!comment->toolTip().isEmpty());
     after[0] = before[0];  // only the comment line speaks
     QCOMPARE(after, before);
-    QCOMPARE(f.state.InstrumentNumber, 3);
-    QCOMPARE(f.state.TransferRecordCount, 500000);
-    QVERIFY(!f.state.ConfigurationUnchanged);
-    QCOMPARE(f.state.CommentCountdown, countdown);
-    QCOMPARE(f.state.SessionMode, SessionMode::Configuration);
+    QCOMPARE(f.session().instrumentNumber(), 3);
+    QCOMPARE(f.session().recordCount(), 500000);
+    QVERIFY(!f.comment().ConfigurationUnchanged);
+    QCOMPARE(f.comment().CommentCountdown, countdown);
+    // The next packet is still awaited as the reply.
+    QCOMPARE(f.session().mode(), SessionMode::Configuration);
 
     // The next reply is read as usual.
-    f.view->HandleConfigurationReply(ExampleReply());
-    QCOMPARE(comment->text(), QStringLiteral("Photomètre n°7"));
+    f.injectReply(ExampleReply());
+    QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 5000);
     QVERIFY(comment->toolTip().isEmpty());
-    QCOMPARE(f.state.SessionMode, SessionMode::Idle);
+    QCOMPARE(f.session().mode(), SessionMode::Idle);
+    QVERIFY(f.prompts.messages().isEmpty());
 }
 
 void TestConfigurationView::commentLineWalkThrough()
 {
-    ConfigurationFixture f;
+    ConfigWindow f;
     auto* comment = f.c<QLabel>("Label_Commentaire");
     const auto seen = [&] { return std::make_pair(comment->text(), look::textColor(comment)); };
     const auto changed = std::make_pair(QStringLiteral("La configuration a changé"), look::clRed);
     const auto ok = std::make_pair(QStringLiteral("La configuration est OK"), look::clGreen);
     const auto limited = std::make_pair(QStringLiteral("La mémoire est limitée"), look::clRed);
     const auto number = std::make_pair(QStringLiteral("Photomètre n°7"), look::clPurple);
+    auto* write = f.c<QAbstractButton>("SpeedButton_EcrireConfiguration");
 
     // 1000000 records leave 6776 s.
-    f.view->HandleConfigurationReply(Reply("007", "1000000", "14/03/2015", "21:30:00", "01:00:00"));
-    f.view->Timer_CommentaireTimer();
+    QVERIFY(f.connect(Reply("007", "1000000", "14/03/2015", "21:30:00", "01:00:00")));
+    f.tick();
     QCOMPARE(seen(), number);
 
     // Edited within the memory: red for as long as the window stays unwritten.
     f.c<QAbstractButton>("Arrow_DroiteDebutMesures")->click();
     for (int tick = 0; tick < 3; ++tick) {
-        f.view->Timer_CommentaireTimer();
+        f.tick();
         QCOMPARE(seen(), changed);
     }
 
     // Written: five green ticks, then the number, which stays.
-    f.editor->SpeedButton_EcrireConfigurationClick();
+    write->click();
+    QCOMPARE(f.line->takeWritten(), QByteArray("$C007MEM=1677680FD=14/03/2015@21:30:01DR=01:00:00\r\n"));
     for (int tick = 0; tick < 5; ++tick) {
-        f.view->Timer_CommentaireTimer();
+        f.tick();
         QCOMPARE(seen(), ok);
     }
     for (int tick = 0; tick < 3; ++tick) {
-        f.view->Timer_CommentaireTimer();
+        f.tick();
         QCOMPARE(seen(), number);
     }
 
     // Duration beyond the memory: the memory warning wins over the change.
     f.c<QSlider>("TrackBar_DureeMesures")->setValue(7000);
-    f.view->Timer_CommentaireTimer();
+    f.tick();
     QCOMPARE(seen(), limited);
-    QCOMPARE(f.state.CommentCountdown, 5);
+    QCOMPARE(f.comment().CommentCountdown, 5);
 
     // Written a tick later: the counter loses two a tick and never meets zero.
-    f.editor->SpeedButton_EcrireConfigurationClick();
+    write->click();
     for (int expected : {3, 1, -1, -3, -5}) {
-        f.view->Timer_CommentaireTimer();
+        f.tick();
         QCOMPARE(seen(), limited);
-        QCOMPARE(f.state.CommentCountdown, expected);
+        QCOMPARE(f.comment().CommentCountdown, expected);
     }
 
     // A duration change that fits sets the counter again.
     f.c<QAbstractButton>("Arrow_GaucheDureeMesures")->click();
     f.c<QSlider>("TrackBar_DureeMesures")->setValue(3600);
-    f.editor->SpeedButton_EcrireConfigurationClick();
-    f.view->Timer_CommentaireTimer();
+    write->click();
+    f.tick();
     QCOMPARE(seen(), number);
+    QVERIFY(f.prompts.messages().isEmpty());
 }
 
 void TestConfigurationView::warningHoldsTheCommentLineForAWhile()
 {
-    ConfigurationFixture f;
-    f.view->HandleConfigurationReply(ExampleReply());
-    f.view->HandleConfigurationReply(QByteArray("garbled"));
+    ConfigWindow f;
+    QVERIFY(f.connect(ExampleReply()));
+    QVERIFY(f.read("garbled"));
     auto* comment = f.c<QLabel>("Label_Commentaire");
-    for (int tick = 0; tick < ConfigurationView::WarningTicks; ++tick) {
-        f.view->Timer_CommentaireTimer();
+    for (int tick = 0; tick < ConnectionPanel::WarningTicks; ++tick) {
+        f.tick();
         QCOMPARE(comment->text(), QStringLiteral("Réponse non comprise"));
+        QVERIFY(!comment->toolTip().isEmpty());
     }
-    f.view->Timer_CommentaireTimer();
+    f.tick();
     QCOMPARE(comment->text(), QStringLiteral("Photomètre n°7"));
     QVERIFY(comment->toolTip().isEmpty());
 }
 
 void TestConfigurationView::reportBeforeAnyReplyAndAfterOne()
 {
-    QTemporaryDir dir;
+    InTemporaryFolder dir;
     QVERIFY(dir.isValid());
-    const QString saved = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
 
-    ConfigurationFixture f;
-    QCOMPARE(f.view->WriteConfigurationReport(), QString());
+    // A search abandoned before any instrument answered.
+    ConfigWindow f;
+    auto* button = f.c<QAbstractButton>("BitBtn_Connexion");
+    button->click();
+    button->click();
     QCOMPARE(ReadFile(dir.filePath("KAVORN000_CONF.txt")),
              QStringLiteral("Photomètre n°0\r\n---------------------------\r\n"
                             "Evaluation du temps d'enregistrement restant\r\n"
@@ -278,9 +353,10 @@ void TestConfigurationView::reportBeforeAnyReplyAndAfterOne()
                             "(Fin --:--:-- TU)\r\n")
                  .toUtf8());
 
-    f.view->HandleConfigurationReply(ExampleReply());
+    QVERIFY(f.connect(ExampleReply()));
     f.c<QAbstractButton>("Arrow_DroiteDureeMesures")->click();  // edited, not written: recorded as shown
-    QCOMPARE(f.view->WriteConfigurationReport(), QString());
+    button->click();
+    QCOMPARE(f.line->takeWritten(), QByteArray("$Q\r\n"));
     QCOMPARE(ReadFile(dir.filePath("KAVORN007_CONF.txt")),
              QStringLiteral("Photomètre n°7\r\n---------------------------\r\n"
                             "Il reste 04h 39mn 36s d'enregistrement\r\n"
@@ -290,24 +366,30 @@ void TestConfigurationView::reportBeforeAnyReplyAndAfterOne()
                             "Durée des mesures : 02:00:01\r\n"
                             "Fin 23:30:01 TU\r\n")
                  .toUtf8());
-    QVERIFY(QDir::setCurrent(saved));
+    // Written before the window went back to its idle texts.
+    QCOMPARE(f.text("Label_JourDesMesures"), QStringLiteral("12/07/2010"));
+    QVERIFY(f.prompts.messages().isEmpty());
 }
 
-void TestConfigurationView::reportFailureIsReturned()
+void TestConfigurationView::reportFailureIsShown()
 {
-    QTemporaryDir dir;
+    InTemporaryFolder dir;
     QVERIFY(dir.isValid());
-    const QString saved = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
     // A directory where the file should go cannot be replaced by it.
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("KAVORN007_CONF.txt")));
+    QVERIFY(QDir().mkdir(QStringLiteral("KAVORN007_CONF.txt")));
 
-    ConfigurationFixture f;
-    f.view->HandleConfigurationReply(ExampleReply());
-    const QString error = f.view->WriteConfigurationReport();
+    ConfigWindow f;
+    QVERIFY(f.connect(ExampleReply()));
+    f.c<QAbstractButton>("BitBtn_Connexion")->click();
+    QCOMPARE(f.prompts.warnings.size(), 1);
+    const QString error = f.prompts.warnings.first();
     QVERIFY2(error.contains(QStringLiteral("KAVORN007_CONF.txt")), qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("n'a pas pu être écrit")), qPrintable(error));
-    QVERIFY(QDir::setCurrent(saved));
+    // The disconnection went through all the same.
+    QCOMPARE(f.line->takeWritten(), QByteArray("$Q\r\n"));
+    QVERIFY(!f.line->isOpen());
+    QCOMPARE(f.text("Label_JourDesMesures"), QStringLiteral("12/07/2010"));
+    QCOMPARE(f.c<QAbstractButton>("BitBtn_Connexion")->text(), QStringLiteral("Connexion"));
 }
 
 QTEST_MAIN(TestConfigurationView)

@@ -1,23 +1,33 @@
 // Connecting, probing and disconnecting on the real main window, with
 // in-memory serial lines standing for the ports.
 
-#include "gui/MainWindow.h"
-#include "gui/pages/Connection.h"
-#include "support/PortMemory.h"
-#include "core/link/SerialLink.h"
+#include "support/WindowFixture.h"
 
+#include "core/session/InstrumentSession.h"
+#include "gui/Look.h"
+#include "gui/pages/ConnectionPanel.h"
+
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 using namespace kavorn;
+using kavorn::test::WindowFixture;
 
 namespace {
 
 // A configuration reply as the instrument sends it: "#", 47 characters, "%".
 const QByteArray kReply = "#007MEM=0000000FD=14/03/2015@21:30:00DR=02:00:00%";
+
+// The probing ticks are driven by hand: the timer keeps running, but its
+// interval is too long to tick during a test.
+constexpr int HandDriven = 3600 * 1000;
 
 }  // namespace
 
@@ -28,16 +38,13 @@ private slots:
     {
         m_tmp = std::make_unique<QTemporaryDir>();
         QDir::setCurrent(m_tmp->path());  // the report file lands here
-        m_ports = std::make_shared<MemoryPortFactory>();
-        m_form = std::make_unique<MainWindow>(m_ports);
-        m_form->showError = [this](const QString& m) { m_errors << m; };
-        m_button = m_form->control<QPushButton>("BitBtn_Connexion");
-        m_timer = m_form->control<QTimer>("Timer_Connexion");
+        m_f = std::make_unique<WindowFixture>();
+        m_button = m_f->c<QPushButton>("BitBtn_Connexion");
+        m_timer = m_f->c<QTimer>("Timer_Connexion");
     }
     void cleanup()
     {
-        m_form.reset();
-        m_ports.reset();
+        m_f.reset();
         QDir::setCurrent(QDir::tempPath());
         m_tmp.reset();
     }
@@ -46,40 +53,46 @@ private slots:
     // the second answers and stays open; the configuration is then shown.
     void findsTheInstrumentOnTheSecondPort()
     {
-        auto silent = m_ports->line(QStringLiteral("COM1"));
-        auto instrument = m_ports->line(QStringLiteral("COM2"));
+        auto silent = m_f->ports->line(QStringLiteral("COM1"));
+        auto instrument = m_f->ports->line(QStringLiteral("COM2"));
         instrument->setResponder([](const QByteArray& w) -> QByteArray {
             if (w == "$#\r\n") return "#" "#KAVORN" "%";
             if (w == "$C?\r\n") return kReply;
             return {};
         });
-        m_form->connection().serialPortNames = [] { return QStringLiteral("COM1,COM2"); };
+        session().portNames = [] { return QStringLiteral("COM1,COM2"); };
 
         QTest::mouseClick(m_button, Qt::LeftButton);
         QCOMPARE(m_button->text(), QStringLiteral("Déconnexion"));
-        QCOMPARE(m_form->state().SessionMode, SessionMode::Connecting);
-        QCOMPARE(m_form->connection().PortCandidates(), (QStringList{"COM1", "COM2"}));
+        QCOMPARE(session().mode(), SessionMode::Connecting);
+        QCOMPARE(session().connection(), InstrumentSession::Connection::Searching);
+        QCOMPARE(session().candidates(), (QStringList{"COM1", "COM2"}));
 
-        auto* comment = m_form->control<QLabel>("Label_Commentaire");
+        auto* comment = m_f->c<QLabel>("Label_Commentaire");
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 5000);
         QCOMPARE(silent->takeWritten(), QByteArray("$#\r\n"));
         QVERIFY(!silent->isOpen());
         QVERIFY(instrument->isOpen());
         QCOMPARE(instrument->takeWritten(), QByteArray("$#\r\n$C?\r\n"));
         QVERIFY(!m_timer->isActive());
-        QCOMPARE(m_form->state().SessionMode, SessionMode::Idle);
-        QVERIFY(m_form->control<QToolButton>("SpeedButton_LireConfiguration")->isVisibleTo(m_form.get()));
+        QCOMPARE(session().mode(), SessionMode::Idle);
+        QCOMPARE(session().connection(), InstrumentSession::Connection::Connected);
+        QCOMPARE(session().portName(), QStringLiteral("COM2"));
+        QVERIFY(m_f->c<QToolButton>("SpeedButton_LireConfiguration")->isVisibleTo(m_f->window.get()));
+        QVERIFY(m_f->c<QToolButton>("SpeedButton_EcrireConfiguration")->isVisibleTo(m_f->window.get()));
 
         // Second click: "$Q" to the instrument, port closed, report written.
         QTest::mouseClick(m_button, Qt::LeftButton);
         QCOMPARE(instrument->takeWritten(), QByteArray("$Q\r\n"));
         QVERIFY(!instrument->isOpen());
+        QCOMPARE(session().connection(), InstrumentSession::Connection::Disconnected);
         QCOMPARE(m_button->text(), QStringLiteral("Connexion"));
         QVERIFY(comment->isHidden());
         QCOMPARE(comment->y(), 36);
-        QVERIFY(m_form->control<QToolButton>("SpeedButton_LireConfiguration")->isHidden());
+        QVERIFY(m_f->c<QToolButton>("SpeedButton_LireConfiguration")->isHidden());
+        QVERIFY(m_f->c<QToolButton>("SpeedButton_EcrireConfiguration")->isHidden());
         QVERIFY(QFile::exists(QStringLiteral("KAVORN007_CONF.txt")));
-        QVERIFY(m_errors.isEmpty());
+        QVERIFY2(m_f->prompts.messages().isEmpty(), qPrintable(m_f->prompts.messages().join('\n')));
     }
 
     // A greeting that was already received when the next tick closes the
@@ -87,116 +100,190 @@ private slots:
     // must stay connected.
     void greetingHandledWhileClosingKeepsTheConnection()
     {
-        auto instrument = m_ports->line(QStringLiteral("COM1"));
-        m_ports->line(QStringLiteral("COM2"));
-        m_form->connection().serialPortNames = [] { return QStringLiteral("COM1,COM2"); };
+        auto instrument = m_f->ports->line(QStringLiteral("COM1"));
+        m_f->ports->line(QStringLiteral("COM2"));
+        session().portNames = [] { return QStringLiteral("COM1,COM2"); };
 
-        m_timer->setInterval(3600 * 1000);              // drive the ticks by hand
+        m_timer->setInterval(HandDriven);
         QTest::mouseClick(m_button, Qt::LeftButton);
-        m_form->connection().Timer_ConnexionTimer();    // opens and probes COM1
+        session().probeNext();  // opens and probes COM1
         QCOMPARE(instrument->takeWritten(), QByteArray("$#\r\n"));
         instrument->inject("#" "#KAVORN" "%");
-        QThread::msleep(100);  // framed by the reader, not yet handed to the window
-        m_form->connection().Timer_ConnexionTimer();    // closes COM1: the greeting comes out
+        QThread::msleep(100);  // framed by the reader, not yet handed to the session
+        session().probeNext();  // closes COM1: the greeting comes out
 
-        QVERIFY(m_form->link().Active());
-        QCOMPARE(m_form->link().Device(), QStringLiteral("COM1"));
+        QVERIFY(session().isPortOpen());
+        QCOMPARE(session().portName(), QStringLiteral("COM1"));
         QVERIFY(instrument->isOpen());
-        QCOMPARE(m_form->state().SessionMode, SessionMode::Configuration);
+        QCOMPARE(session().mode(), SessionMode::Configuration);
+        QCOMPARE(session().connection(), InstrumentSession::Connection::Connected);
         QVERIFY(instrument->takeWritten().endsWith("$C?\r\n"));
         QVERIFY(!m_timer->isActive());
+
+        // The configuration asked for on the reopened port is shown.
+        instrument->inject(kReply);
+        QTRY_COMPARE_WITH_TIMEOUT(m_f->c<QLabel>("Label_Commentaire")->text(), QStringLiteral("Photomètre n°7"),
+                                  5000);
+        QVERIFY(m_f->prompts.messages().isEmpty());
     }
 
     // Without a greeting the next tick moves on to the next candidate.
     void tickWithoutGreetingMovesOn()
     {
-        auto first = m_ports->line(QStringLiteral("COM1"));
-        auto second = m_ports->line(QStringLiteral("COM2"));
-        m_form->connection().serialPortNames = [] { return QStringLiteral("COM1,COM2"); };
-        m_timer->setInterval(3600 * 1000);  // drive the ticks by hand
+        auto first = m_f->ports->line(QStringLiteral("COM1"));
+        auto second = m_f->ports->line(QStringLiteral("COM2"));
+        session().portNames = [] { return QStringLiteral("COM1,COM2"); };
+        m_timer->setInterval(HandDriven);
         QTest::mouseClick(m_button, Qt::LeftButton);
-        m_form->connection().Timer_ConnexionTimer();
-        m_form->connection().Timer_ConnexionTimer();
+        session().probeNext();
+        session().probeNext();
         QVERIFY(!first->isOpen());
         QVERIFY(second->isOpen());
         QCOMPARE(second->written(), QByteArray("$#\r\n"));
-        QCOMPARE(m_form->state().SessionMode, SessionMode::Connecting);
+        QCOMPARE(session().mode(), SessionMode::Connecting);
         QVERIFY(m_timer->isActive());
+    }
+
+    // The probing tick is the timer's: a tick emitted on the timer found by
+    // name probes like the session's own call.
+    void timerTickProbes()
+    {
+        auto line = m_f->ports->line(QStringLiteral("COM1"));
+        session().portNames = [] { return QStringLiteral("COM1"); };
+        m_timer->setInterval(HandDriven);
+        QTest::mouseClick(m_button, Qt::LeftButton);
+        QCOMPARE(line->written(), QByteArray());
+        QMetaObject::invokeMethod(m_timer, "timeout", Qt::DirectConnection);
+        QVERIFY(line->isOpen());
+        QCOMPARE(line->written(), QByteArray("$#\r\n"));
     }
 
     // No port at all: twenty passes of one tick, then the comment line says so
     // and keeps saying so; the button still offers to disconnect.
     void givesUpAfterTwentyPasses()
     {
-        m_form->connection().serialPortNames = [] { return QString(); };
+        session().portNames = [] { return QString(); };
+        QSignalSpy givenUp(&session(), &InstrumentSession::searchGivenUp);
         m_timer->setInterval(5);  // the passes are counted, not timed
         QTest::mouseClick(m_button, Qt::LeftButton);
-        auto* comment = m_form->control<QLabel>("Label_Commentaire");
-        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), Connection::NoInstrumentText, 5000);
-        QCOMPARE(m_form->connection().ProbePasses(), Connection::MaxProbePasses);
+        auto* comment = m_f->c<QLabel>("Label_Commentaire");
+        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), ConnectionPanel::NoInstrumentText, 5000);
+        QCOMPARE(session().probePasses(), InstrumentSession::MaxProbePasses);
+        QCOMPARE(session().connection(), InstrumentSession::Connection::GivenUp);
+        QCOMPARE(givenUp.size(), 1);
         QVERIFY(!m_timer->isActive());
-        QVERIFY(!m_form->link().Active());
+        QVERIFY(!session().isPortOpen());
         QCOMPARE(m_button->text(), QStringLiteral("Déconnexion"));
+        QVERIFY(!comment->isHidden());
+        QCOMPARE(look::textColor(comment), look::clRed);
+        QVERIFY(m_f->c<QWidget>("ColorProgress_Connexion")->isHidden());
         QTest::qWait(100);
-        QCOMPARE(comment->text(), Connection::NoInstrumentText);
+        QCOMPARE(comment->text(), ConnectionPanel::NoInstrumentText);
+        QCOMPARE(givenUp.size(), 1);
 
         QTest::mouseClick(m_button, Qt::LeftButton);  // back to disconnected
         QCOMPARE(m_button->text(), QStringLiteral("Connexion"));
+        QCOMPARE(session().connection(), InstrumentSession::Connection::Disconnected);
         QVERIFY(QFile::exists(QStringLiteral("KAVORN000_CONF.txt")));
     }
 
     // A port that reports CTS off is opened but never sent the probe.
     void portWithoutCtsIsNotProbed()
     {
-        auto line = m_ports->line(QStringLiteral("COM1"));
+        auto line = m_f->ports->line(QStringLiteral("COM1"));
         line->setCts(false);
-        m_form->connection().serialPortNames = [] { return QStringLiteral("COM1"); };
-        m_timer->setInterval(3600 * 1000);  // drive the tick by hand
+        session().portNames = [] { return QStringLiteral("COM1"); };
+        m_timer->setInterval(HandDriven);
         QTest::mouseClick(m_button, Qt::LeftButton);
-        m_form->connection().Timer_ConnexionTimer();
+        session().probeNext();
         QVERIFY(line->isOpen());
         QCOMPARE(line->written(), QByteArray());
     }
 
-    // A packet that does not begin with "#" while connecting is ignored.
+    // While probing, a packet that does not begin with "#" (or an empty one)
+    // is no greeting: the search goes on. The greeting then ends it.
     void strayPacketWhileConnectingIsIgnored()
     {
-        m_form->connection().GreetingStep("xKAVORN");
-        m_form->state().SessionMode = SessionMode::Connecting;
-        m_form->connection().GreetingStep("xKAVORN");
-        QCOMPARE(m_form->state().SessionMode, SessionMode::Connecting);
-        m_form->connection().GreetingStep("#KAVORN");
-        QCOMPARE(m_form->state().SessionMode, SessionMode::Configuration);
+        auto line = m_f->ports->line(QStringLiteral("COM1"));
+        session().portNames = [] { return QStringLiteral("COM1"); };
+        QSignalSpy found(&session(), &InstrumentSession::instrumentFound);
+        m_timer->setInterval(HandDriven);
+        QTest::mouseClick(m_button, Qt::LeftButton);
+        session().probeNext();
+        QCOMPARE(line->takeWritten(), QByteArray("$#\r\n"));
+
+        line->inject("#" "xKAVORN" "%" "#" "%");
+        QTest::qWait(100);
+        QCOMPARE(found.size(), 0);
+        QCOMPARE(session().mode(), SessionMode::Connecting);
+        QCOMPARE(session().connection(), InstrumentSession::Connection::Searching);
+        QVERIFY(m_timer->isActive());
+        QCOMPARE(line->written(), QByteArray());
+
+        line->inject("#" "#KAVORN" "%");
+        QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, 5000);
+        QCOMPARE(session().mode(), SessionMode::Configuration);
+        QCOMPARE(line->takeWritten(), QByteArray("$C?\r\n"));
+        QVERIFY(!m_timer->isActive());
+    }
+
+    // Outside a search, a greeting-like packet is no greeting.
+    void greetingWhileIdleIsDropped()
+    {
+        QVERIFY(m_f->connect());
+        QSignalSpy found(&session(), &InstrumentSession::instrumentFound);
+        m_f->line->inject("#" "#KAVORN" "%");
+        QTest::qWait(100);
+        QCOMPARE(found.size(), 0);
+        QCOMPARE(session().mode(), SessionMode::Idle);
+        QCOMPARE(m_f->line->written(), QByteArray());
     }
 
     // Closing the window with a port open says goodbye to the instrument.
     void closingTheWindowQuitsTheInstrument()
     {
-        auto line = m_ports->line(QStringLiteral("COM1"));
-        m_form->link().setDevice(QStringLiteral("COM1"));
-        m_form->link().OpenPort();
-        m_form->show();
-        m_form->close();
-        QCOMPARE(line->written(), QByteArray("$Q\r\n"));
-        QVERIFY(!line->isOpen());
+        QVERIFY(m_f->connect());
+        QVERIFY(m_f->line->isOpen());
+        m_f->window->show();
+        m_f->window->close();
+        QCOMPARE(m_f->line->written(), QByteArray("$Q\r\n"));
+        QVERIFY(!m_f->line->isOpen());
+        QVERIFY(!session().isPortOpen());
     }
 
     void closingTheWindowWithoutPortSendsNothing()
     {
-        auto line = m_ports->line(QStringLiteral("COM1"));
-        m_form->show();
-        m_form->close();
-        QCOMPARE(line->openCount(), 0);
-        QCOMPARE(line->written(), QByteArray());
+        m_f->window->show();
+        m_f->window->close();
+        QCOMPARE(m_f->line->openCount(), 0);
+        QCOMPARE(m_f->line->written(), QByteArray());
+    }
+
+    // A port that vanishes while connected is reported; the button then
+    // disconnects without writing to the gone port.
+    void vanishedPortIsReportedAndDisconnects()
+    {
+        QVERIFY(m_f->connect());
+        QSignalSpy lost(&session(), &InstrumentSession::portLost);
+        m_f->line->vanish();
+        QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 5000);
+        QVERIFY(!session().isPortOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_f->prompts.warnings.isEmpty(), 5000);
+
+        QTest::mouseClick(m_button, Qt::LeftButton);
+        QCOMPARE(m_button->text(), QStringLiteral("Connexion"));
+        QCOMPARE(session().connection(), InstrumentSession::Connection::Disconnected);
+        QCOMPARE(m_f->line->written(), QByteArray());
+        QVERIFY(QFile::exists(QStringLiteral("KAVORN007_CONF.txt")));
     }
 
 private:
+    InstrumentSession& session() { return m_f->session(); }
+
     std::unique_ptr<QTemporaryDir> m_tmp;
-    std::shared_ptr<MemoryPortFactory> m_ports;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<WindowFixture> m_f;
     QPushButton* m_button = nullptr;
     QTimer* m_timer = nullptr;
-    QStringList m_errors;
 };
 
 QTEST_MAIN(TestConnection)

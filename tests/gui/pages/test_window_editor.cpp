@@ -1,13 +1,67 @@
-#include "support/ConfigFixture.h"
+// "Fenêtrage" on the real main window: the measurement window edited with
+// the track bars, the arrows and the day picker, and written to the
+// instrument.
 
-#include "core/protocol/ConfigurationCommand.h"
+#include "support/WindowFixture.h"
 
+#include "core/protocol/AcquisitionPacket.h"
+#include "core/session/InstrumentSession.h"
+#include "gui/Look.h"
+#include "gui/pages/ConnectionPanel.h"
+#include "gui/pages/WindowingPage.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSlider>
+#include <QTimer>
 #include <QtTest>
 
 using namespace kavorn;
-using namespace kavorn::testing;
+using namespace kavorn::test;
+
+namespace {
+
+struct EditorWindow : WindowFixture {
+    QSlider* startBar = c<QSlider>("TrackBar_DebutMesures");
+    QSlider* durationBar = c<QSlider>("TrackBar_DureeMesures");
+
+    EditorWindow()
+    {
+        // The comment line is not under test here: its ticks would only
+        // repaint it (and end warnings) while a test waits.
+        c<QTimer>("Timer_Commentaire")->setInterval(3600 * 1000);
+    }
+
+    WindowingPage& page() { return window->windowingPage(); }
+    ConnectionPanel& panel() { return window->connectionPanel(); }
+    const CommentState& comment() { return panel().commentState(); }
+
+    QString text(const char* name) const
+    {
+        if (auto* label = window->findChild<QLabel*>(QString::fromLatin1(name)))
+            return label->text();
+        return c<QLineEdit>(name)->text();
+    }
+
+    // Moves a bar to `value` so that the page follows it even when the bar
+    // is there already (a bar left in place tells nothing).
+    static void moveTo(QSlider* bar, int value)
+    {
+        bar->setValue(value == bar->minimum() ? value + 1 : value - 1);
+        bar->setValue(value);
+    }
+};
+
+// A reading as the instrument streams it: the marker, then 3 bytes of time
+// stamp and 3 of light.
+QByteArray ReadingPacket()
+{
+    return AcquisitionMarker() + QByteArray("\x00\x00\x01\x00\x00\x02", 6);
+}
+
+}  // namespace
 
 class TestWindowEditor : public QObject {
     Q_OBJECT
@@ -42,18 +96,21 @@ void TestWindowEditor::endLabelFollowsBothBars()
 {
     QFETCH(int, start);
     QFETCH(int, duration);
-    ConfigurationFixture f;
-    f.c<QSlider>("TrackBar_DebutMesures")->setValue(start);
-    f.c<QSlider>("TrackBar_DureeMesures")->setValue(duration);
-    if (start == 0)  // no change of position, so no change event: run the handlers as the window would
-        f.editor->TrackBar_DebutMesuresChange();
-    if (duration == 0)
-        f.editor->TrackBar_DureeMesuresChange();
-    QTEST(f.text("Edit_DebutMesures"), "startText");
-    QTEST(f.text("Edit_DureeMesures"), "durationText");
+    QFETCH(QString, startText);
+    QFETCH(QString, durationText);
+    EditorWindow f;
+    EditorWindow::moveTo(f.startBar, std::min(start, f.startBar->maximum()));
+    f.startBar->setValue(start);
+    EditorWindow::moveTo(f.durationBar, std::min(duration, f.durationBar->maximum()));
+    f.durationBar->setValue(duration);
+    QCOMPARE(f.text("Edit_DebutMesures"), startText);
+    QCOMPARE(f.text("Edit_DureeMesures"), durationText);
     QTEST(f.text("Label_FinMesures"), "end");
-    QCOMPARE(f.editor->WindowStartSeconds(), f.c<QSlider>("TrackBar_DebutMesures")->value());
-    QCOMPARE(f.editor->WindowDurationSeconds(), f.c<QSlider>("TrackBar_DureeMesures")->value());
+    // What the page writes and reports is what it shows.
+    const MeasurementWindowTexts texts = f.page().windowTexts();
+    QCOMPARE(texts.Start, startText);
+    QCOMPARE(texts.Duration, durationText);
+    QCOMPARE(f.page().endText(), f.text("Label_FinMesures"));
 }
 
 void TestWindowEditor::arrowsStepOneSecondAndStopAtTheEnds()
@@ -69,70 +126,82 @@ void TestWindowEditor::arrowsStepOneSecondAndStopAtTheEnds()
         {"Arrow_DroiteDureeMesures", "TrackBar_DureeMesures", 16200, 16200, "04:30:00"},
     };
     for (const Case& c : cases) {
-        ConfigurationFixture f;
+        EditorWindow f;
         auto* bar = f.c<QSlider>(c.bar);
         bar->setValue(c.from);
-        // Even at the end of the range the handler runs and rewrites the texts.
+        // Even at the end of the range the page follows the arrow and
+        // rewrites the texts (the other bar's edit too stays as shown).
         f.c<QLabel>("Label_FinMesures")->setText(QStringLiteral("(Fin --:--:-- TU)"));
         f.c<QAbstractButton>(c.arrow)->click();
         QCOMPARE(bar->value(), c.to);
         const bool isStart = QByteArray(c.bar).contains("Debut");
         QCOMPARE(f.text(isStart ? "Edit_DebutMesures" : "Edit_DureeMesures"), QString::fromLatin1(c.edit));
-        const int end = f.editor->WindowStartSeconds() + f.editor->WindowDurationSeconds();
-        QCOMPARE(end, c.to);
+        // The other bar is at 0: the end is this bar's value.
+        QCOMPARE(f.startBar->value() + f.durationBar->value(), c.to);
         QCOMPARE(f.text("Label_FinMesures"), QStringLiteral("Fin ") + QString::fromLatin1(c.edit) + " TU");
     }
 }
 
 void TestWindowEditor::capacityTest_data()
 {
+    QTest::addColumn<QByteArray>("records");  // empty: no reply yet
     QTest::addColumn<int>("remaining");
     QTest::addColumn<int>("duration");
     QTest::addColumn<bool>("fits");
-    QTest::newRow("equal fits") << 7200 << 7200 << true;
-    QTest::newRow("one second over") << 7200 << 7201 << false;
-    QTest::newRow("before any reply") << 0 << 1 << false;
-    QTest::newRow("zero duration always fits") << 0 << 0 << true;
-    QTest::newRow("empty memory") << 16776 << 16200 << true;
+    QTest::newRow("equal fits") << QByteArray("0957680") << 7200 << 7200 << true;
+    QTest::newRow("one second over") << QByteArray("0957680") << 7200 << 7201 << false;
+    QTest::newRow("before any reply") << QByteArray() << 0 << 1 << false;
+    QTest::newRow("zero duration always fits") << QByteArray("1677680") << 0 << 0 << true;
+    QTest::newRow("empty memory") << QByteArray("0000000") << 16776 << 16200 << true;
 }
 
 void TestWindowEditor::capacityTest()
 {
+    QFETCH(QByteArray, records);
     QFETCH(int, remaining);
     QFETCH(int, duration);
     QFETCH(bool, fits);
-    ConfigurationFixture f;
-    f.state.RemainingRecordingSeconds = remaining;
+    EditorWindow f;
+    if (!records.isEmpty())
+        QVERIFY(f.connect(Reply("007", records.constData(), "14/03/2015", "21:30:00", "00:00:00")));
+    QCOMPARE(f.session().remainingRecordingSeconds(), remaining);
+
     // Start from the opposite outcome so that the test shows the change.
-    f.state.DurationFits = !fits;
-    f.state.CommentCountdown = fits ? 6 : 0;
-    f.c<QLabel>("Label_CapaciteMemoire")->setVisible(fits);
-
-    f.c<QSlider>("TrackBar_DureeMesures")->setValue(duration);
-    f.editor->TrackBar_DureeMesuresChange();
-
+    f.durationBar->setValue(duration == 0 ? 1 : duration - 1);
+    f.panel().durationChecked(!fits);
     auto* warning = f.c<QLabel>("Label_CapaciteMemoire");
+    warning->setVisible(fits);
+    QCOMPARE(f.comment().DurationFits, !fits);
+    QSignalSpy checked(&f.page(), &WindowingPage::durationChecked);
+
+    f.durationBar->setValue(duration);
+
+    QCOMPARE(checked.size(), 1);
+    QCOMPARE(checked.first().first().toBool(), fits);
     QCOMPARE(warning->isHidden(), fits);
     QCOMPARE(warning->text(), QStringLiteral("Capacité mémoire dépassée"));
-    QCOMPARE(f.state.DurationFits, fits);
-    QCOMPARE(f.state.CommentCountdown, fits ? 0 : 6);
+    QCOMPARE(f.comment().DurationFits, fits);
+    QCOMPARE(f.comment().CommentCountdown, fits ? 0 : 6);
 }
 
 void TestWindowEditor::editsMarkChangesAndTakeNoTyping()
 {
-    ConfigurationFixture f;
-    auto* bar = f.c<QSlider>("TrackBar_DebutMesures");
-    bar->setValue(100);
-    f.state.ConfigurationUnchanged = true;
+    EditorWindow f;
+    EditorWindow::moveTo(f.startBar, 0);
+    f.panel().windowWritten();
+    QVERIFY(f.comment().ConfigurationUnchanged);
 
     // Moving a bar rewrites its edit, which marks the window as changed.
-    bar->setValue(101);
-    QVERIFY(!f.state.ConfigurationUnchanged);
+    f.startBar->setValue(101);
+    QVERIFY(!f.comment().ConfigurationUnchanged);
 
-    // Rewriting the same text is no change.
-    f.state.ConfigurationUnchanged = true;
-    f.editor->TrackBar_DebutMesuresChange();
-    QVERIFY(f.state.ConfigurationUnchanged);
+    // Rewriting the same text is no change: the left arrow at 0 rewrites
+    // "00:00:00" over itself.
+    f.startBar->setValue(0);
+    f.panel().windowWritten();
+    f.c<QAbstractButton>("Arrow_GaucheDebutMesures")->click();
+    QCOMPARE(f.text("Edit_DebutMesures"), QStringLiteral("00:00:00"));
+    QVERIFY(f.comment().ConfigurationUnchanged);
 
     // Typing, deleting and pasting change nothing.
     for (const char* name : {"Edit_DebutMesures", "Edit_DureeMesures"}) {
@@ -144,95 +213,117 @@ void TestWindowEditor::editsMarkChangesAndTakeNoTyping()
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit->text(), before);
     }
-    QVERIFY(f.state.ConfigurationUnchanged);
+    QVERIFY(f.comment().ConfigurationUnchanged);
 
     // The disconnection's idle texts pass through the change marks too.
-    f.c<QLineEdit>("Edit_DureeMesures")->setText(QStringLiteral("03:00:00"));
-    QVERIFY(!f.state.ConfigurationUnchanged);
+    f.window->resetDisplay();
+    QCOMPARE(f.text("Edit_DureeMesures"), QStringLiteral("03:00:00"));
+    QVERIFY(!f.comment().ConfigurationUnchanged);
 }
 
 void TestWindowEditor::dayIsWrittenInTheInstrumentsFormat()
 {
-    ConfigurationFixture f;
+    EditorWindow f;
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto* button = f.c<QAbstractButton>("Button_JourDesMesures");
+    f.page().today = [] { return QDate(2026, 1, 2); };
 
-    QDate offeredToday;
-    QDate picked(2026, 12, 15);
-    f.editor->today = [] { return QDate(2026, 1, 2); };
-    f.editor->chooseDay = [&](const QDate& today) {
-        offeredToday = today;
-        return picked;
-    };
-
-    f.state.ConfigurationUnchanged = true;
-    f.c<QAbstractButton>("Button_JourDesMesures")->click();
-    QCOMPARE(offeredToday, QDate(2026, 1, 2));
+    f.prompts.day = QDate(2026, 12, 15);
+    f.panel().windowWritten();
+    button->click();
     QCOMPARE(f.text("Label_JourDesMesures"), QStringLiteral("15/12/2026"));
-    QVERIFY(!f.state.ConfigurationUnchanged);
+    QCOMPARE(f.page().windowTexts().Day, QStringLiteral("15/12/2026"));
+    QVERIFY(!f.comment().ConfigurationUnchanged);
 
     // Picking the day already shown is no change.
-    f.state.ConfigurationUnchanged = true;
-    f.editor->Button_JourDesMesuresClick();
-    QVERIFY(f.state.ConfigurationUnchanged);
+    f.panel().windowWritten();
+    button->click();
+    QVERIFY(f.comment().ConfigurationUnchanged);
 
-    // Cancelling leaves the dialog on today, which becomes the day.
-    picked = QDate(2026, 1, 2);
-    f.editor->Button_JourDesMesuresClick();
+    // Cancelling leaves the picker on the day it opened on, today, which
+    // becomes the day.
+    f.prompts.day = QDate();
+    button->click();
     QCOMPARE(f.text("Label_JourDesMesures"), QStringLiteral("02/01/2026"));
-    QVERIFY(!f.state.ConfigurationUnchanged);
+    QVERIFY(!f.comment().ConfigurationUnchanged);
 
     QLocale::setDefault(saved);
+    QVERIFY(f.prompts.messages().isEmpty());
 }
 
 void TestWindowEditor::writeSendsTheWindowOnScreen()
 {
-    ConfigurationFixture f;
-    f.view->HandleConfigurationReply(ExampleReply());
-    f.line->takeWritten();
-    f.link.setFraming(AcquisitionFraming());
-    f.state.SessionMode = SessionMode::ContinuousAcquisition;
-    f.state.ConfigurationUnchanged = false;
+    EditorWindow f;
+    QVERIFY(f.connect(ExampleReply()));
+    // A stream is running: readings come framed by their marker.
+    QSignalSpy readings(&f.session(), &InstrumentSession::readingReceived);
+    QVERIFY(f.session().pressRedButton(false, true));
+    QCOMPARE(f.line->takeWritten(), QByteArray("$Z\r\n"));
+    f.line->inject(ReadingPacket());
+    QVERIFY(readings.wait(5000) || readings.size() == 1);
+    f.c<QAbstractButton>("Arrow_DroiteDebutMesures")->click();
+    f.c<QAbstractButton>("Arrow_GaucheDebutMesures")->click();
+    QVERIFY(!f.comment().ConfigurationUnchanged);
 
     f.c<QAbstractButton>("SpeedButton_EcrireConfiguration")->click();
     const QByteArray sent = f.line->takeWritten();
     QCOMPARE(sent, QByteArray("$C007MEM=1677680FD=14/03/2015@21:30:00DR=02:00:00\r\n"));
     QCOMPARE(sent.size(), 51);
-    QCOMPARE(f.link.framing(), TextReplyFraming());
-    QVERIFY(f.state.ConfigurationUnchanged);
-    QCOMPARE(f.state.SessionMode, SessionMode::ContinuousAcquisition);
+    QVERIFY(f.comment().ConfigurationUnchanged);
+    // The write leaves the stream's mode, but replies are framed as text again:
+    // a reading is no longer cut out of the bytes.
+    QCOMPARE(f.session().mode(), SessionMode::ContinuousAcquisition);
+    f.line->inject(ReadingPacket());
+    QTest::qWait(100);
+    QCOMPARE(readings.size(), 1);
 
-    // An edit, a four-digit number and another memory field setting.
+    // An edit, another instrument number read since, and another memory field setting.
+    QVERIFY(f.session().pressRedButton(false, true));  // "$A": the stream ends
+    f.line->takeWritten();
+    f.session().readConfiguration();
+    f.line->takeWritten();
+    f.injectReply(Reply("042", "0000000", "14/03/2015", "21:30:00", "02:00:00"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.session().instrumentNumber(), 42, 5000);
     f.c<QAbstractButton>("Arrow_DroiteDureeMesures")->click();
-    f.state.InstrumentNumber = 1234;
-    f.editor->setMemoryField(QStringLiteral("0000000"));
-    f.editor->SpeedButton_EcrireConfigurationClick();
-    QCOMPARE(f.line->takeWritten(), QByteArray("$C1234MEM=0000000FD=14/03/2015@21:30:00DR=02:00:01\r\n"));
+    f.page().setMemoryField(QStringLiteral("0000000"));
+    f.c<QAbstractButton>("SpeedButton_EcrireConfiguration")->click();
+    QCOMPARE(f.line->takeWritten(), QByteArray("$C042MEM=0000000FD=14/03/2015@21:30:00DR=02:00:01\r\n"));
+    QVERIFY(f.prompts.messages().isEmpty());
 }
 
 void TestWindowEditor::writeRefusesTextsTheInstrumentCannotRead()
 {
     struct Case { QByteArray reply; bool connected; const char* detailPart; };
     const Case cases[] = {
-        // A garbled day must not smuggle an erase into the write.
-        {Reply("007", "0000000", "1$E\r\n$T\r\n", "21:30:00", "02:00:00"), true, "Le jour"},
+        // A garbled day (ten characters, so the reply is read) must not
+        // smuggle an erase into the write.
+        {Reply("007", "0000000", "01$E\r\n$T\r\n", "21:30:00", "02:00:00"), true, "Le jour"},
         {Reply("007", "0000000", "--/--/----", "21:30:00", "02:00:00"), true, "Le jour"},
         {ExampleReply(), false, "pas connecté"},
     };
     for (const Case& c : cases) {
-        ConfigurationFixture f;
-        f.view->HandleConfigurationReply(c.reply);
-        QCOMPARE(f.state.SessionMode, SessionMode::Idle);
+        EditorWindow f;
+        QVERIFY(f.connect(c.reply));
+        QCOMPARE(f.session().mode(), SessionMode::Idle);
+        QCOMPARE(f.page().windowTexts().Day, QString::fromLatin1(c.reply.mid(17, 10)));
         f.c<QAbstractButton>("Arrow_DroiteDebutMesures")->click();
-        if (!c.connected)
-            f.link.ClosePort();
+        if (!c.connected) {
+            // The cable is pulled: the port goes, the window still shows the window.
+            f.line->vanish();
+            QTRY_VERIFY_WITH_TIMEOUT(!f.session().isPortOpen(), 5000);
+            f.line->reappear();
+        }
         f.line->takeWritten();
+        const int opened = f.line->openCount();
 
-        f.editor->SpeedButton_EcrireConfigurationClick();
+        f.c<QAbstractButton>("SpeedButton_EcrireConfiguration")->click();
         QCOMPARE(f.line->takeWritten(), QByteArray());
-        QVERIFY(!f.state.ConfigurationUnchanged);
+        QCOMPARE(f.line->openCount(), opened);
+        QVERIFY(!f.comment().ConfigurationUnchanged);
         auto* comment = f.c<QLabel>("Label_Commentaire");
         QCOMPARE(comment->text(), QStringLiteral("Configuration non envoyée"));
         QCOMPARE(look::textColor(comment), look::clRed);
@@ -242,13 +333,21 @@ void TestWindowEditor::writeRefusesTextsTheInstrumentCannotRead()
 
 void TestWindowEditor::readAsksForTheConfiguration()
 {
-    ConfigurationFixture f;
-    f.link.setFraming(DumpFraming());
-    f.state.SessionMode = SessionMode::Idle;
+    EditorWindow f;
+    QVERIFY(f.connect(ExampleReply()));
+    // A stream is running, its readings framed by their marker.
+    QVERIFY(f.session().pressRedButton(false, true));
+    f.line->takeWritten();
+    f.startBar->setValue(0);
+
     f.c<QAbstractButton>("SpeedButton_LireConfiguration")->click();
     QCOMPARE(f.line->takeWritten(), QByteArray("$C?\r\n"));
-    QCOMPARE(f.link.framing(), TextReplyFraming());
-    QCOMPARE(f.state.SessionMode, SessionMode::Configuration);
+    QCOMPARE(f.session().mode(), SessionMode::Configuration);
+    // The reply is framed as text and shown.
+    f.injectReply(Reply("007", "0000000", "14/03/2015", "10:00:00", "02:00:00"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.startBar->value(), 36000, 5000);
+    QCOMPARE(f.session().mode(), SessionMode::Idle);
+    QVERIFY(f.comment().ConfigurationUnchanged);
 }
 
 QTEST_MAIN(TestWindowEditor)
