@@ -71,6 +71,7 @@ private slots:
         startTransfer(form, prompts, m_tmp.filePath("coupe.dat"));
         QVERIFY(sim.waitForExit(10000));
         QTRY_VERIFY_WITH_TIMEOUT(!prompts.warnings.isEmpty(), 5000);  // the port vanished: said at once
+        QVERIFY2(prompts.warnings.first().contains(QStringLiteral("a disparu")), qPrintable(prompts.warnings.first()));
         QTRY_VERIFY_WITH_TIMEOUT(!form.session().isPortOpen(), 5000);
 
         // What arrived is kept and can be saved: the first four packets.
