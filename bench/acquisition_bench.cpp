@@ -1,17 +1,25 @@
-// Live acquisition figures (Google Benchmark), with 0, 360,000 (an hour at 100
-// readings a second) and 3,000,000 (a night) points already on the chart:
-//   BM_HandleReading      cost of one reading: labels, chart point (log off/on)
+// Live acquisition figures (Google Benchmark) on the real main window, its
+// instrument on an in-memory line, with 0, 360,000 (an hour at 100 readings a
+// second) and 3,000,000 (a night) points already on the chart:
+//   BM_HandleReading      one reading from the line to the screen: framed on
+//                         the link's reader thread, handed to the session
+//                         (decoded, logged when the log is on), shown by the
+//                         page (labels, chart point); log off/on. "Time" is
+//                         the wall time until the page has it, "CPU" the GUI
+//                         thread's own time. Chart repaints are left out (see
+//                         BM_Repaint): the wait runs no timer.
 //   BM_Repaint            one repaint of the chart
 //   BM_ClickLatency       readings at 100 a second for 3 s with the bounded
 //                         repaints running; how late a posted event (a click)
 //                         is served, worst case, in milliseconds
 // Run: bench_acquisition (offscreen unless QT_QPA_PLATFORM says otherwise).
 
-#include "gui/SharedState.h"
+#include "core/session/InstrumentSession.h"
+#include "gui/MainWindow.h"
+#include "gui/pages/AcquisitionPage.h"
 #include "gui/pages/ChartFeed.h"
-#include "gui/pages/LiveAcquisition.h"
-#include "core/link/SerialLink.h"
 #include "gui/widgets/RedButton.h"
+#include "support/WindowFixture.h"
 
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
@@ -20,94 +28,125 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
-#include <memory>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace kavorn;
 
 namespace {
 
+// One reading as the instrument sends it: the marker 96 96 96, then the
+// stamp and the light value on three bytes each.
 QByteArray Reading(quint32 stamp, quint32 light)
 {
-    const char bytes[6] = {char(stamp >> 16), char(stamp >> 8), char(stamp),
+    const char bytes[9] = {'\x96', '\x96', '\x96', char(stamp >> 16), char(stamp >> 8), char(stamp),
                            char(light >> 16), char(light >> 8), char(light)};
-    return QByteArray(bytes, 6);
+    return QByteArray(bytes, 9);
 }
 
-// The acquisition page's controls and its behaviour, with `points` readings
-// already plotted (one a hundredth of a second apart, a noisy light level).
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "bench_acquisition: %s\n", what);
+    std::exit(1);
+}
+
+// The main window connected to an instrument on an in-memory line, its
+// acquisition page shown and a continuous stream started ("$Z"), with
+// `points` readings already plotted (one a hundredth of a second apart, a
+// noisy light level).
 struct Bench {
     explicit Bench(qsizetype points)
     {
-        auto named = [](auto* w, const char* name) { w->setObjectName(QLatin1String(name)); return w; };
-        named(new QRadioButton(&form), "RadioButton_AcquisitionEnContinu");
-        commanded = named(new QRadioButton(&form), "RadioButton_AcquisitionCommandee");
-        logBox = named(new QCheckBox(&form), "CheckBox_AcquisitionDans1Fichier");
-        named(new RedButton(&form), "BoutonRouge");
-        named(new QLabel(&form), "Label_Datation");
-        named(new QLabel(&form), "Label_ValeurBrute");
-        chart = named(new QCustomPlot(&form), "Chart");
-        chart->setGeometry(-8, 107, 415, 305);
-        named(new QPushButton(&form), "Button_ClearGraph");
-        form.resize(420, 464);
-        form.show();
-        QApplication::processEvents();
+        if (!f.connect())
+            fail("no connection on the in-memory line");
+        f.window->show();
+        if (!QTest::qWaitForWindowExposed(f.window.get()))
+            fail("the window was not shown");
+        f.c<QTabWidget>("PageControl_Parametres")->setCurrentIndex(1);
+        chart = test::control<QCustomPlot>(f.window->acquisitionPage(), "Chart");
+        commanded = f.c<QRadioButton>("RadioButton_AcquisitionCommandee");
+        logBox = f.c<QCheckBox>("CheckBox_AcquisitionDans1Fichier");
+        f.c<QRadioButton>("RadioButton_AcquisitionEnContinu")->click();
+        QTest::mouseClick(f.c<RedButton>("BoutonRouge"), Qt::LeftButton);
+        if (f.session().mode() != SessionMode::ContinuousAcquisition || f.line->takeWritten() != "$Z\r\n")
+            fail("the stream did not start");
+        QObject::connect(&f.session(), &InstrumentSession::readingReceived, [this] { ++received; });
 
-        acq = new LiveAcquisition(form, state, link);
         for (qsizetype i = 0; i < points; ++i)
-            acq->chartFeed().addPoint(double(i), Light(i));
+            feed().addPoint(double(i), Light(i));
         next = quint32(points);
-        acq->chartFeed().repaintNow();
+        feed().repaintNow();
     }
 
     static double Light(qsizetype i) { return 100000.0 + double((i * 7919) % 20000); }
 
-    void feedOne()
+    ChartFeed& feed() { return f.window->acquisitionPage().chartFeed(); }
+
+    // The instrument sends the next reading.
+    void sendOne()
     {
-        acq->HandleAcquisitionPacket(Reading(next, quint32(Light(next))));
+        f.line->inject(Reading(next, quint32(Light(next))));
         ++next;
     }
 
-    SharedState state;
-    SerialLink link;
-    QWidget form;
+    // Sends one reading and waits, asleep, until the page has it; no timer
+    // runs meanwhile (no repaint, no log flush).
+    void feedOne()
+    {
+        const qint64 target = received + 1;
+        sendOne();
+        while (received < target)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::X11ExcludeTimers);
+    }
+
+    // Ticks the log box with the commanded kind chosen; the stream goes on.
+    void logTo(const QString& path)
+    {
+        f.prompts.files << path;
+        commanded->click();
+        logBox->click();
+        if (!f.session().isLiveLogOpen())
+            fail("the log did not open");
+    }
+
+    test::WindowFixture f;
+    QCustomPlot* chart = nullptr;
     QRadioButton* commanded = nullptr;
     QCheckBox* logBox = nullptr;
-    QCustomPlot* chart = nullptr;
-    LiveAcquisition* acq = nullptr;
     quint32 next = 0;
+    qint64 received = 0;
 };
 
 void BM_HandleReading(benchmark::State& st)
 {
     Bench bench(st.range(0));
     QTemporaryDir dir;
-    if (st.range(1)) {
-        bench.acq->chooseLogFile = [&] { return dir.filePath("bench.csv"); };
-        bench.commanded->click();
-        bench.logBox->click();
-    }
+    if (st.range(1))
+        bench.logTo(dir.filePath("bench.csv"));
     for (auto _ : st)
         bench.feedOne();
     st.counters["points_before"] = double(st.range(0));
     st.SetLabel(st.range(1) ? "log on" : "log off");
-    bench.acq->closeLiveLog();
+    bench.logBox->setChecked(false);  // closes the log
+    if (!bench.f.prompts.messages().isEmpty())
+        fail(qPrintable(bench.f.prompts.messages().join(QLatin1Char('\n'))));
 }
 
 void BM_Repaint(benchmark::State& st)
 {
     Bench bench(st.range(0));
     for (auto _ : st)
-        bench.acq->chartFeed().repaintNow();
+        bench.feed().repaintNow();
     st.counters["points"] = double(st.range(0));
     st.counters["repaint_ms"] =
-        benchmark::Counter(double(bench.acq->chartFeed().lastRepaintNs()) / 1e6);
+        benchmark::Counter(double(bench.feed().lastRepaintNs()) / 1e6);
 }
 
 void BM_ClickLatency(benchmark::State& st)
@@ -119,7 +158,7 @@ void BM_ClickLatency(benchmark::State& st)
 
         QTimer stream;  // the instrument: one reading every 10 ms
         stream.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&stream, &QTimer::timeout, [&] { bench.feedOne(); });
+        QObject::connect(&stream, &QTimer::timeout, [&] { bench.sendOne(); });
 
         // A "click" every 7 ms: how long until the event loop serves it.
         double worstMs = 0;
@@ -152,8 +191,8 @@ void BM_ClickLatency(benchmark::State& st)
         st.counters["worst_click_ms"] = worstMs;
         st.counters["mean_click_ms"] = probes ? sumMs / probes : 0.0;
         st.counters["repaints_per_s"] = repaints / 3.0;
-        st.counters["readings_per_s"] = double(bench.next - quint32(st.range(0))) / 3.0;
-        st.counters["last_repaint_ms"] = double(bench.acq->chartFeed().lastRepaintNs()) / 1e6;
+        st.counters["readings_per_s"] = double(bench.received) / 3.0;
+        st.counters["last_repaint_ms"] = double(bench.feed().lastRepaintNs()) / 1e6;
     }
     st.counters["points_before"] = double(st.range(0));
 }

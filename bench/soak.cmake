@@ -3,7 +3,7 @@
 # Run: bench_soak [--seconds N]
 if(UNIX AND TARGET kavorn-sim)
   add_executable(bench_soak ${CMAKE_CURRENT_LIST_DIR}/soak_posix.cpp)
-  target_link_libraries(bench_soak PRIVATE kavorn_gui kavorn_test_support kavorn_bench_memory Qt6::Test)
+  target_link_libraries(bench_soak PRIVATE kavorn_test_gui kavorn_bench_memory)
   target_compile_definitions(bench_soak PRIVATE KAVORN_SIM_PATH="$<TARGET_FILE:kavorn-sim>")
   add_dependencies(bench_soak kavorn-sim)
 endif()

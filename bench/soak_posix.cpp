@@ -4,12 +4,15 @@
 // time stamps of the log), the process's memory at the start and the end, and
 // the processor time used. Run: bench_soak [--seconds N]
 
+#include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
-#include "support/SimProcess.h"
+#include "gui/pages/AcquisitionPage.h"
 #include "gui/pages/ChartFeed.h"
-#include "gui/pages/LiveAcquisition.h"
-#include "process_memory.h"
 #include "gui/widgets/RedButton.h"
+#include "process_memory.h"
+#include "support/FakePrompts.h"
+#include "support/SimProcess.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -25,6 +29,7 @@
 #include <cstdio>
 
 using namespace kavorn;
+using test::control;
 
 namespace {
 
@@ -78,24 +83,31 @@ int main(int argc, char** argv)
     QDir::setCurrent(dir.path());
     const QString logPath = dir.filePath(QStringLiteral("soak.csv"));
 
-    MainWindow form;
-    QStringList errors;
-    form.showError = [&](const QString& m) { errors << m; };
-    form.acquisition().showError = [&](const QString&, const QString& m) { errors << m; };
-    form.acquisition().chooseLogFile = [&] { return logPath; };
+    // Every message the window shows is kept and printed at the end.
+    test::FakePrompts prompts;
+    prompts.files << logPath;
+    MainWindow form(nullptr, &prompts);
     form.show();
+    const ChartFeed& chart = form.acquisitionPage().chartFeed();
+    auto* redButton = control<RedButton>(form, "BoutonRouge");
+    auto* logBox = control<QCheckBox>(form, "CheckBox_AcquisitionDans1Fichier");
 
-    form.control<QPushButton>("BitBtn_Connexion")->click();
-    if (!waitFor([&] { return form.state().SessionMode == SessionMode::Idle &&
-                              form.control<QLabel>("Label_Commentaire")->text().startsWith("Photom"); },
+    control<QPushButton>(form, "BitBtn_Connexion")->click();
+    if (!waitFor([&] { return form.session().mode() == SessionMode::Idle &&
+                              control<QLabel>(form, "Label_Commentaire")->text().startsWith("Photom"); },
                  10000)) {
         std::fprintf(stderr, "no connection\n");
         return 1;
     }
-    form.control<QRadioButton>("RadioButton_AcquisitionEnContinu")->click();
-    form.acquisition().BoutonRougeClick();                       // "$Z": the stream starts
-    form.control<QRadioButton>("RadioButton_AcquisitionCommandee")->click();
-    form.control<QCheckBox>("CheckBox_AcquisitionDans1Fichier")->click();  // log on
+    control<QTabWidget>(form, "PageControl_Parametres")->setCurrentIndex(1);
+    control<QRadioButton>(form, "RadioButton_AcquisitionEnContinu")->click();
+    QTest::mouseClick(redButton, Qt::LeftButton);                       // "$Z": the stream starts
+    control<QRadioButton>(form, "RadioButton_AcquisitionCommandee")->click();
+    logBox->click();                                                    // log on
+    if (!form.session().isLiveLogOpen()) {
+        std::fprintf(stderr, "the log did not open\n");
+        return 1;
+    }
 
     QTest::qWait(1000);
     const qint64 rssStart = residentKiB();
@@ -107,7 +119,7 @@ int main(int argc, char** argv)
         QTest::qWait(200);
         if (clock.elapsed() >= nextReport) {
             std::printf("  %4lld s: %lld points, RSS %lld KiB\n", clock.elapsed() / 1000,
-                        qint64(form.acquisition().chartFeed().pointCount()), residentKiB());
+                        qint64(chart.pointCount()), residentKiB());
             std::fflush(stdout);
             nextReport += 60000;
         }
@@ -115,9 +127,9 @@ int main(int argc, char** argv)
     const double elapsed = clock.elapsed() / 1000.0;
     const double cpu = processorSeconds() - cpuStart;
     const qint64 rssEnd = residentKiB();
-    form.acquisition().BoutonRougeClick();  // "$A": the stream stops
+    QTest::mouseClick(redButton, Qt::LeftButton);  // "$A": the stream stops
     QTest::qWait(500);
-    form.control<QCheckBox>("CheckBox_AcquisitionDans1Fichier")->click();  // log closed
+    logBox->click();  // log closed
 
     QFile log(logPath);
     if (!log.open(QIODevice::ReadOnly)) {
@@ -144,9 +156,10 @@ int main(int argc, char** argv)
     std::printf("Soak: %.0f s of continuous acquisition with the log on\n", elapsed);
     std::printf("  readings logged      %lld (%.1f a second)\n", readings, readings / elapsed);
     std::printf("  readings lost        %lld (gaps in consecutive stamps)\n", lost);
-    std::printf("  points on the chart  %lld\n", qint64(form.acquisition().chartFeed().pointCount()));
+    std::printf("  points on the chart  %lld\n", qint64(chart.pointCount()));
     std::printf("  resident memory      %lld KiB at start, %lld KiB at end\n", rssStart, rssEnd);
     std::printf("  processor time       %.1f s (%.1f %% of one core)\n", cpu, 100.0 * cpu / elapsed);
+    const QStringList errors = prompts.messages();
     std::printf("  errors shown         %lld%s%s\n", qint64(errors.size()), errors.isEmpty() ? "" : ": ",
                 qPrintable(errors.join(QStringLiteral(" | "))));
     return lost == 0 && errors.isEmpty() ? 0 : 1;

@@ -9,10 +9,12 @@
 // percent; and the processor time (user + system) of this process, all its
 // threads, over the same span.
 
-#include "gui/MainWindow.h"
-#include "support/SimProcess.h"
-#include "gui/pages/MemoryTransfer.h"
+#include "core/session/InstrumentSession.h"
 #include "core/session/TransferAccounting.h"
+#include "gui/MainWindow.h"
+#include "support/FakePrompts.h"
+#include "support/SimProcess.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,6 +27,7 @@
 #include <sys/resource.h>
 
 using namespace kavorn;
+using test::control;
 
 namespace {
 
@@ -71,11 +74,13 @@ int main(int argc, char** argv)
     const QByteArray dumped = dumpFile.readAll();
 
     qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
-    MainWindow form;
-    QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+    test::FakePrompts prompts;
+    MainWindow form(nullptr, &prompts);
+    InstrumentSession& session = form.session();
+    QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
     QElapsedTimer wait;
     wait.start();
-    while (!sim.logLines().contains("$C?\\r\\n") || form.state().SessionMode != SessionMode::Idle) {
+    while (!sim.logLines().contains("$C?\\r\\n") || session.mode() != SessionMode::Idle) {
         if (wait.hasExpired(15000)) {
             std::fprintf(stderr, "no connection to the simulator\n");
             return 1;
@@ -84,8 +89,10 @@ int main(int argc, char** argv)
     }
 
     const QString path = dir.filePath("transfert.dat");
-    form.transfer().chooseSaveFile = [&](const QString&) { return path; };
-    QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
+    prompts.files << path;
+    QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
+    bool stalled = false;
+    QObject::connect(&session, &InstrumentSession::dumpStalled, [&] { stalled = true; });
 
     std::printf("Transfer of %s records, simulator %s\n", qPrintable(records),
                 fast ? "unpaced" : "paced at 46080 bytes/s");
@@ -93,13 +100,15 @@ int main(int argc, char** argv)
     const double cpu0 = CpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
-    while (form.state().SessionMode != SessionMode::Idle)
+    QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
+    while (session.mode() != SessionMode::Idle && !stalled)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);  // sleeps until an event
     const double seconds = clock.nsecsElapsed() / 1e9;
     const double cpu = CpuSeconds() - cpu0;
 
-    const TransferAccounting& acc = form.transfer().accounting();
+    if (stalled)
+        std::printf("  the transfer stalled: no packet for 5 s\n");
+    const TransferAccounting& acc = session.transfer();
     const qint64 wire = acc.ByteCount() + qint64(acc.PacketCount()) * 6;
     const double lineSeconds = double(wire) / double(LineBytesPerSecond);
     std::printf("  packets received        %d of %d\n", acc.PacketCount(), acc.PacketsExpected());
@@ -116,5 +125,7 @@ int main(int argc, char** argv)
     QFile written(path);
     const bool same = written.open(QIODevice::ReadOnly) && written.readAll() == dumped;
     std::printf("  file identical to the simulator's dump: %s\n", same ? "yes" : "NO");
-    return same ? 0 : 2;
+    for (const QString& message : prompts.messages())
+        std::printf("  message shown: %s\n", qPrintable(message));
+    return same && prompts.messages().isEmpty() ? 0 : 2;
 }

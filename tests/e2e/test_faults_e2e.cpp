@@ -3,17 +3,22 @@
 // tiny writes, a configuration reply that makes no sense. Nothing may crash
 // or freeze, and nothing the instrument sent may be lost silently.
 
+#include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
+#include "gui/pages/MemoryPage.h"
+#include "gui/pages/TransferGroup.h"
+#include "support/FakePrompts.h"
 #include "support/SimProcess.h"
-#include "gui/pages/MemoryTransfer.h"
-#include "core/link/SerialLink.h"
+#include "support/WindowFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
 
 using namespace kavorn;
+using test::control;
 
 namespace {
 
@@ -26,25 +31,18 @@ QByteArray readAll(const QString& path)
 bool connectTo(MainWindow& form, test::SimProcess& sim)
 {
     qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
-    QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
-    return QTest::qWaitFor([&] { return form.state().SessionMode == SessionMode::Idle &&
-                                        form.control<QLabel>("Label_Commentaire")->text().startsWith("Photom"); },
+    QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+    return QTest::qWaitFor([&] { return form.session().mode() == SessionMode::Idle &&
+                                        control<QLabel>(form, "Label_Commentaire")->text().startsWith("Photom"); },
                            10000);
 }
 
-// Sends every message the window would show into `errors` instead.
-void collectErrors(MainWindow& form, QStringList& errors)
-{
-    form.showError = [&](const QString& m) { errors << m; };
-    form.transfer().showError = [&](const QString&, const QString& m) { errors << m; };
-}
-
 // Chooses the transfer file and starts the transfer.
-void startTransfer(MainWindow& form, const QString& path)
+void startTransfer(MainWindow& form, test::FakePrompts& prompts, const QString& path)
 {
-    form.transfer().chooseSaveFile = [path](const QString&) { return path; };
-    QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
-    QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
+    prompts.files << path;
+    QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
 }
 
 }  // namespace
@@ -66,30 +64,36 @@ private slots:
         const QString memory = sim.filePath(QStringLiteral("memory.dat"));
         QVERIFY2(sim.start({"--records", "3000", "--hangup-after", "4", "--fast", "--save-memory", memory}),
                  qPrintable(sim.error()));
-        MainWindow form;
-        QStringList errors;
-        collectErrors(form, errors);
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
         QVERIFY(connectTo(form, sim));
 
-        startTransfer(form, m_tmp.filePath("coupe.dat"));
+        startTransfer(form, prompts, m_tmp.filePath("coupe.dat"));
         QVERIFY(sim.waitForExit(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 5000);  // the port vanished: said at once
-        QTRY_VERIFY_WITH_TIMEOUT(!form.link().Active(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!prompts.warnings.isEmpty(), 5000);  // the port vanished: said at once
+        QVERIFY2(prompts.warnings.first().contains(QStringLiteral("a disparu")), qPrintable(prompts.warnings.first()));
+        QTRY_VERIFY_WITH_TIMEOUT(!form.session().isPortOpen(), 5000);
 
         // What arrived is kept and can be saved: the first four packets.
-        QTRY_VERIFY_WITH_TIMEOUT(form.transfer().HasUnsavedImage(), 8000);
+        TransferGroup& transfer = form.memoryPage().transfer();
+        auto* save = control<QPushButton>(form, "Button_EnregistrerTransfert");
+        QTRY_VERIFY_WITH_TIMEOUT(transfer.hasUnsavedImage(), 8000);
+        QVERIFY(!save->isHidden());
+        QVERIFY(!QFile::exists(m_tmp.filePath("coupe.dat")));
         const QString partial = m_tmp.filePath("partiel.dat");
-        form.transfer().chooseSaveFile = [&](const QString&) { return partial; };
-        QTest::mouseClick(form.control<QPushButton>("Button_EnregistrerTransfert"), Qt::LeftButton);
+        prompts.files << partial;
+        QTest::mouseClick(save, Qt::LeftButton);
         QCOMPARE(readAll(partial), readAll(memory).left(4 * 200 * 6));
+        QVERIFY(!transfer.hasUnsavedImage());
+        QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QStringLiteral("Données enregistrées !"));
 
         // Disconnect, then connect to a working instrument.
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
-        QCOMPARE(form.control<QPushButton>("BitBtn_Connexion")->text(), QStringLiteral("Connexion"));
+        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        QCOMPARE(control<QPushButton>(form, "BitBtn_Connexion")->text(), QStringLiteral("Connexion"));
         test::SimProcess second;
         QVERIFY2(second.start({"--number", "12"}), qPrintable(second.error()));
         QVERIFY(connectTo(form, second));
-        QCOMPARE(form.control<QLabel>("Label_Commentaire")->text(), QStringLiteral("Photomètre n°12"));
+        QCOMPARE(control<QLabel>(form, "Label_Commentaire")->text(), QStringLiteral("Photomètre n°12"));
     }
 
     // Noise between replies and replies in pieces of 1 to 3 bytes: the
@@ -100,22 +104,24 @@ private slots:
         const QString memory = sim.filePath(QStringLiteral("memory.dat"));
         QVERIFY2(sim.start({"--records", "2500", "--noise", "--tiny-writes", "--fast", "--save-memory", memory}),
                  qPrintable(sim.error()));
-        MainWindow form;
-        QStringList errors;
-        collectErrors(form, errors);
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
         QVERIFY(connectTo(form, sim));
-        QCOMPARE(form.control<QLabel>("Label_NombreEnregistrementsMemoire")->text(), QStringLiteral("2500"));
+        QCOMPARE(control<QLabel>(form, "Label_NombreEnregistrementsMemoire")->text(), QStringLiteral("2500"));
 
         const QString dat = m_tmp.filePath("bruit.dat");
-        startTransfer(form, dat);
-        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_Transfert")->text(),
+        startTransfer(form, prompts, dat);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Transfert")->text(),
                                   QStringLiteral("Transfert terminé !"), 30000);
         QVERIFY(readAll(dat) == readAll(memory));
 
         // Read the configuration again through the noise.
-        QTest::mouseClick(form.control<QToolButton>("SpeedButton_LireConfiguration"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form.state().SessionMode, SessionMode::Idle, 10000);
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QSignalSpy configured(&form.session(), &InstrumentSession::configurationReceived);
+        QTest::mouseClick(control<QToolButton>(form, "SpeedButton_LireConfiguration"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(form.session().mode(), SessionMode::Idle, 10000);
+        QCOMPARE(configured.size(), 1);
+        QCOMPARE(form.session().recordCount(), 2500);
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
     // A configuration reply that makes no sense changes nothing on screen, is
@@ -125,17 +131,22 @@ private slots:
         test::SimProcess sim;
         QVERIFY2(sim.start({"--bad-config"}), qPrintable(sim.error()));
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
-        MainWindow form;
-        form.showError = [](const QString&) {};
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
-        auto* comment = form.control<QLabel>("Label_Commentaire");
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
+        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        auto* comment = control<QLabel>(form, "Label_Commentaire");
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Réponse non comprise"), 10000);
-        QCOMPARE(form.control<QLabel>("Label_JourDesMesures")->text(), QStringLiteral("--/--/----"));
-        QVERIFY(form.link().Active());
+        QVERIFY(!comment->toolTip().isEmpty());  // why, for the user who points at it
+        QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("--/--/----"));
+        QCOMPARE(control<QLabel>(form, "Label_NombreEnregistrementsMemoire")->text(), QStringLiteral("----"));
+        QVERIFY(!form.session().lastConfiguration().has_value());
+        QVERIFY(form.session().isPortOpen());
         // The link still hears the instrument: the next reply is read again.
-        QTest::mouseClick(form.control<QToolButton>("SpeedButton_LireConfiguration"), Qt::LeftButton);
+        QSignalSpy refused(&form.session(), &InstrumentSession::configurationRefused);
+        QTest::mouseClick(control<QToolButton>(form, "SpeedButton_LireConfiguration"), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$C?\\r\\n"), 5000, 2));
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 1, 5000);
+        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
     }
 

@@ -3,18 +3,16 @@
 // take live readings with the log on, transfer the memory, convert it, view
 // it, erase the instrument, disconnect.
 
+#include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
-#include "support/SimProcess.h"
-#include "gui/pages/ConversionPanel.h"
-#include "gui/pages/LiveAcquisition.h"
-#include "gui/pages/MemoryTransfer.h"
-#include "gui/pages/WindowEditor.h"
-#include "core/link/SerialLink.h"
 #include "gui/viewer/ViewerWindow.h"
-#include "core/files/SequenceStore.h"
 #include "gui/widgets/RedButton.h"
+#include "support/FakePrompts.h"
+#include "support/SimProcess.h"
+#include "support/WindowFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +24,7 @@
 #include <QtTest>
 
 using namespace kavorn;
+using test::control;
 
 namespace {
 
@@ -81,62 +80,58 @@ private slots:
                  qPrintable(sim.error()));
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
 
-        MainWindow form;
-        QStringList errors;
-        auto collect = [&](const QString&, const QString& text) { errors << text; };
-        form.showError = [&](const QString& text) { errors << text; };
-        form.acquisition().showError = collect;
-        form.transfer().showError = collect;
-        form.conversion().ShowMessage = collect;
-        form.Form_Visu().ReportError = [&](QWidget*, const QString&, const QString& t) { errors << t; };
+        // Every dialog answered in advance; every message kept.
+        test::FakePrompts prompts;
+        prompts.day = QDate(2026, 12, 20);
+        MainWindow form(nullptr, &prompts);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        auto* pages = form.control<QTabWidget>("PageControl_Parametres");
+        auto* pages = control<QTabWidget>(form, "PageControl_Parametres");
 
         // Connect: the configuration is shown.
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_Commentaire")->text(),
+        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Commentaire")->text(),
                                   QStringLiteral("Photomètre n°7"), 10000);
-        QCOMPARE(form.control<QLabel>("Label_NombreEnregistrementsMemoire")->text(), QStringLiteral("120000"));
-        QCOMPARE(form.control<QLabel>("Label_JourDesMesures")->text(), QStringLiteral("14/03/2015"));
-        QCOMPARE(form.control<QLineEdit>("Edit_DebutMesures")->text(), QStringLiteral("21:30:00"));
+        QCOMPARE(control<QLabel>(form, "Label_NombreEnregistrementsMemoire")->text(), QStringLiteral("120000"));
+        QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("14/03/2015"));
+        QCOMPARE(control<QLineEdit>(form, "Edit_DebutMesures")->text(), QStringLiteral("21:30:00"));
 
         // Change the window and write it: the instrument stores it.
         pages->setCurrentIndex(3);
-        form.windowEditor().chooseDay = [](const QDate&) { return QDate(2026, 12, 20); };
-        QTest::mouseClick(form.control<QPushButton>("Button_JourDesMesures"), Qt::LeftButton);
-        form.control<QSlider>("TrackBar_DebutMesures")->setValue(3600);
-        form.control<QSlider>("TrackBar_DureeMesures")->setValue(5400);
-        QCOMPARE(form.control<QLabel>("Label_FinMesures")->text(), QStringLiteral("Fin 02:30:00 TU"));
-        QTest::mouseClick(form.control<QToolButton>("SpeedButton_EcrireConfiguration"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Button_JourDesMesures"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("20/12/2026"));
+        control<QSlider>(form, "TrackBar_DebutMesures")->setValue(3600);
+        control<QSlider>(form, "TrackBar_DureeMesures")->setValue(5400);
+        QCOMPARE(control<QLabel>(form, "Label_FinMesures")->text(), QStringLiteral("Fin 02:30:00 TU"));
+        QTest::mouseClick(control<QToolButton>(form, "SpeedButton_EcrireConfiguration"), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$C007MEM=1677680FD=20/12/2026@01:00:00DR=01:30:00\\r\\n")));
         QVERIFY(sim.waitForLog(QStringLiteral("CONFIG 007MEM=0120000FD=20/12/2026@01:00:00DR=01:30:00")));
 
         // Read it back from the instrument.
-        form.control<QSlider>("TrackBar_DebutMesures")->setValue(0);
-        QTest::mouseClick(form.control<QToolButton>("SpeedButton_LireConfiguration"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLineEdit>("Edit_DebutMesures")->text(),
+        control<QSlider>(form, "TrackBar_DebutMesures")->setValue(0);
+        QTest::mouseClick(control<QToolButton>(form, "SpeedButton_LireConfiguration"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(form, "Edit_DebutMesures")->text(),
                                   QStringLiteral("01:00:00"), 5000);
-        QCOMPARE(form.control<QLabel>("Label_JourDesMesures")->text(), QStringLiteral("20/12/2026"));
-        QCOMPARE(form.control<QLineEdit>("Edit_DureeMesures")->text(), QStringLiteral("01:30:00"));
+        QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("20/12/2026"));
+        QCOMPARE(control<QLineEdit>(form, "Edit_DureeMesures")->text(), QStringLiteral("01:30:00"));
 
         // Continuous readings for two seconds with the log on: start the
         // stream, then the commanded kind opens the log while it runs.
         pages->setCurrentIndex(1);
         const QString logPath = sim.filePath(QStringLiteral("lecture.csv"));
-        form.acquisition().chooseLogFile = [&] { return logPath; };
-        QTest::mouseClick(form.control<QRadioButton>("RadioButton_AcquisitionEnContinu"), Qt::LeftButton);
-        QTest::mouseClick(form.control<RedButton>("BoutonRouge"), Qt::LeftButton);
+        prompts.files << logPath;
+        QTest::mouseClick(control<QRadioButton>(form, "RadioButton_AcquisitionEnContinu"), Qt::LeftButton);
+        QTest::mouseClick(control<RedButton>(form, "BoutonRouge"), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Z\\r\\n")));
-        QTest::mouseClick(form.control<QRadioButton>("RadioButton_AcquisitionCommandee"), Qt::LeftButton);
-        QTest::mouseClick(form.control<QCheckBox>("CheckBox_AcquisitionDans1Fichier"), Qt::LeftButton);
-        QVERIFY(form.state().LiveLogOpen);
+        QTest::mouseClick(control<QRadioButton>(form, "RadioButton_AcquisitionCommandee"), Qt::LeftButton);
+        QTest::mouseClick(control<QCheckBox>(form, "CheckBox_AcquisitionDans1Fichier"), Qt::LeftButton);
+        QVERIFY(form.session().isLiveLogOpen());
         QTest::qWait(2000);
-        QTest::mouseClick(form.control<RedButton>("BoutonRouge"), Qt::LeftButton);  // "$A" ends the stream
+        QTest::mouseClick(control<RedButton>(form, "BoutonRouge"), Qt::LeftButton);  // "$A" ends the stream
         QVERIFY(sim.waitForLog(QStringLiteral("$A\\r\\n")));
         QTest::qWait(300);
-        QTest::mouseClick(form.control<QCheckBox>("CheckBox_AcquisitionDans1Fichier"), Qt::LeftButton);
-        QVERIFY(!form.state().LiveLogOpen);
+        QTest::mouseClick(control<QCheckBox>(form, "CheckBox_AcquisitionDans1Fichier"), Qt::LeftButton);
+        QVERIFY(!form.session().isLiveLogOpen());
         const QList<QByteArray> lines = readAll(logPath).split('\n');
         QCOMPARE(lines.first(), QByteArray("Date;Light\r"));
         QVERIFY2(lines.size() > 150, qPrintable(QString::number(lines.size())));
@@ -147,14 +142,18 @@ private slots:
                 QCOMPARE(stamp, previous + 1);
             previous = stamp;
         }
+        // The last reading logged is the one on the page.
+        const QByteArray lastLine = lines[lines.size() - 2];
+        QCOMPARE(control<QLabel>(form, "Label_Datation")->text().toLatin1(),
+                 QByteArray::number(lastLine.left(lastLine.indexOf(';')).toLongLong()));
 
         // Transfer the memory into a file: byte for byte the instrument's.
         pages->setCurrentIndex(2);
         const QString dat = sim.filePath(QStringLiteral("vol.1.dat"));
-        form.transfer().chooseSaveFile = [&](const QString&) { return dat; };
-        QTest::mouseClick(form.control<QPushButton>("Button_FichierTransfertMemoire"), Qt::LeftButton);
-        QTest::mouseClick(form.control<QPushButton>("Button_TransfertMemoire"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_Transfert")->text(),
+        prompts.files << dat;
+        QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Transfert")->text(),
                                   QStringLiteral("Transfert terminé !"), 20000);
         const QByteArray expected = readAll(memory);
         // 120000 slots in 600 full packets, and a last packet of one erased slot.
@@ -162,42 +161,46 @@ private slots:
         QVERIFY(readAll(dat) == expected);
 
         // Convert it, beside the raw file.
-        form.conversion().ChooseFile = [&] { return dat; };
-        QTest::mouseClick(form.control<QPushButton>("Button_FichierConversion"), Qt::LeftButton);
-        QTest::mouseClick(form.control<QPushButton>("Button_Conversion"), Qt::LeftButton);
-        auto* view = form.control<QPushButton>("Button_Visualiser");
+        prompts.files << dat;
+        QTest::mouseClick(control<QPushButton>(form, "Button_FichierConversion"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Button_Conversion"), Qt::LeftButton);
+        auto* view = control<QPushButton>(form, "Button_Visualiser");
         QTRY_VERIFY_WITH_TIMEOUT(view->isEnabled(), 20000);
-        QCOMPARE(form.control<QLabel>("Label_ResteConversion")->text(), QStringLiteral("Aucune conversion en cours"));
+        QCOMPARE(control<QLabel>(form, "Label_ResteConversion")->text(), QStringLiteral("Aucune conversion en cours"));
         const QString csv = sim.filePath(QStringLiteral("vol.csv"));
         QVERIFY(QFile::exists(csv));
+        // The three file dialogs: the log, the transfer file, the raw file to convert.
+        QCOMPARE(prompts.fileDialogs.size(), 3);
+        QVERIFY(prompts.files.isEmpty());
 
         // View it: as many sequences as the memory holds, the first one whole.
         QTest::mouseClick(view, Qt::LeftButton);
-        ViewerWindow& visu = form.Form_Visu();
+        ViewerWindow& visu = form.viewer();
         QVERIFY(visu.isVisible());
-        QCOMPARE(visu.ConvertedFileName, csv);
+        QCOMPARE(visu.convertedFileName(), csv);
         const RawCounts counts = countRaw(expected);
         QVERIFY(counts.sequences > 1);
-        QCOMPARE(qsizetype(visu.ComboBox_Sequence->count()), qsizetype(counts.sequences));
-        QCOMPARE(visu.Label_Size->text(), QStringLiteral("Data : %1 measures").arg(counts.firstSize));
+        QCOMPARE(qsizetype(control<QComboBox>(visu, "ComboBox_Sequence")->count()), qsizetype(counts.sequences));
+        QCOMPARE(control<QLabel>(visu, "Label_Size")->text(), QStringLiteral("Data : %1 measures").arg(counts.firstSize));
         visu.close();
 
         // Erase: the count drops to 0 once the status is read again, 3 s later.
-        form.transfer().confirmErase = [] { return true; };
-        QTest::mouseClick(form.control<QPushButton>("Button_EffacerMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Button_EffacerMemoire"), Qt::LeftButton);
+        QCOMPARE(prompts.questions, QStringList{QStringLiteral("Valider l'effacement de la mémoire")});
         QVERIFY(sim.waitForLog(QStringLiteral("$E\\r\\n")));
-        QTRY_COMPARE_WITH_TIMEOUT(form.control<QLabel>("Label_NombreEnregistrementsMemoire")->text(),
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_NombreEnregistrementsMemoire")->text(),
                                   QStringLiteral("0"), 6000);
 
         // Disconnect: the instrument hears "$Q", the report is written.
-        QTest::mouseClick(form.control<QPushButton>("BitBtn_Connexion"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
+        QCOMPARE(control<QPushButton>(form, "BitBtn_Connexion")->text(), QStringLiteral("Connexion"));
         const QList<QByteArray> report = readAll(QStringLiteral("KAVORN007_CONF.txt")).split('\n');
         QCOMPARE(report.size(), 9);  // eight lines, each ended by CR LF
         QCOMPARE(report[0], QByteArray("Photomètre n°7\r"));
         QCOMPARE(report[4], QByteArray("Jour des mesures : 20/12/2026\r"));
 
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
         qInfo("Whole road: %lld ms", total.elapsed());
     }
 

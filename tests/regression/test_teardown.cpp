@@ -5,6 +5,8 @@
 
 #include "gui/pages/ChartFeed.h"
 #include "gui/viewer/ViewerWindow.h"
+#include "support/FakePrompts.h"
+#include "support/WindowFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -64,12 +66,12 @@ private slots:
 
     void viewerDestroyedWhileTypingInTheSequenceBox()
     {
-        auto form = std::make_unique<ViewerWindow>();
-        form->ReportError = [](QWidget*, const QString&, const QString&) {};
+        test::FakePrompts prompts;
+        auto form = std::make_unique<ViewerWindow>(prompts);
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QLineEdit* edit = form->ComboBox_Sequence->lineEdit();
+        QLineEdit* edit = test::control<QComboBox>(*form, "ComboBox_Sequence")->lineEdit();
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         QTest::keyClicks(edit, QStringLiteral("9"));
@@ -81,6 +83,7 @@ private slots:
         destroying = true;
         form.reset();  // closing takes the focus away: the edit finishes during the destruction
         QVERIFY(finishedWhileDestroyed);
+        QCOMPARE(prompts.messages(), QStringList{});
     }
 };
 

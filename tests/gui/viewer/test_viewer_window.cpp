@@ -1,10 +1,13 @@
 // The viewer window, offscreen: loading, the sequence list, the labels, the
-// chart, zoom and export.
+// chart, zoom and export. Its controls are found by their object names; its
+// messages and the PNG file name go through fake prompts.
 
 #include "core/protocol/SessionTypes.h"
 #include "core/files/Converter.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "core/files/TimeAxis.h"
+#include "support/FakePrompts.h"
+#include "support/WindowFixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include <QToolButton>
 
 using namespace kavorn;
+using test::control;
 
 namespace {
 
@@ -39,15 +43,53 @@ QByteArray measures(int first, int count, int light0)
     return out;
 }
 
+// The viewer with fake prompts, and its controls found by name.
+struct Viewer {
+    test::FakePrompts prompts;
+    ViewerWindow form{prompts};
+    QComboBox* sequences = control<QComboBox>(form, "ComboBox_Sequence");
+    QCustomPlot* chart = control<QCustomPlot>(form, "Chart");
+    QCPGraph* series = control<QCPGraph>(*chart, "LineSerie");
+    QLabel* date = control<QLabel>(form, "Label_Date");
+    QLabel* time = control<QLabel>(form, "Label_Time");
+    QLabel* latitude = control<QLabel>(form, "Label_Latitude");
+    QLabel* longitude = control<QLabel>(form, "Label_Longitude");
+    QLabel* size = control<QLabel>(form, "Label_Size");
+    QToolButton* wholeView = control<QToolButton>(form, "Button_VueComplete");
+    QToolButton* png = control<QToolButton>(form, "Button_ExportPNG");
+    ClickableImage* reload = control<ClickableImage>(form, "Image_Charger");
+
+    bool load(const QString& path)
+    {
+        form.setConvertedFileName(path);
+        return form.loadConvertedFile();
+    }
+
+    QStringList items() const
+    {
+        QStringList out;
+        for (int i = 0; i < sequences->count(); ++i)
+            out << sequences->itemText(i);
+        return out;
+    }
+
+    QVector<double> keys() const
+    {
+        QVector<double> out;
+        for (auto it = series->data()->constBegin(); it != series->data()->constEnd(); ++it)
+            out << it->key;
+        return out;
+    }
+};
+
 }  // namespace
 
-class TestFormVisu : public QObject
+class TestViewerWindow : public QObject
 {
     Q_OBJECT
 
 private:
     QTemporaryDir m_dir;
-    QStringList m_errors;
 
     QString write(const QString& name, const QByteArray& content)
     {
@@ -59,32 +101,11 @@ private:
         return path;
     }
 
-    void catchErrors(ViewerWindow& form)
-    {
-        m_errors.clear();
-        form.ReportError = [this](QWidget*, const QString&, const QString& text) { m_errors << text; };
-    }
-
-    static QStringList items(const ViewerWindow& form)
-    {
-        QStringList out;
-        for (int i = 0; i < form.ComboBox_Sequence->count(); ++i)
-            out << form.ComboBox_Sequence->itemText(i);
-        return out;
-    }
-
-    static QVector<double> keys(const ViewerWindow& form)
-    {
-        QVector<double> out;
-        for (auto it = form.LineSerie->data()->constBegin(); it != form.LineSerie->data()->constEnd(); ++it)
-            out << it->key;
-        return out;
-    }
-
 private slots:
     void windowAsLaidOut()
     {
-        ViewerWindow form;
+        Viewer v;
+        ViewerWindow& form = v.form;
         QCOMPARE(form.objectName(), QStringLiteral("Form_Visu"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Visualisation des données"));
         QCOMPARE(form.geometry(), QRect(695, 197, 1004, 785));
@@ -104,269 +125,248 @@ private slots:
             QCOMPARE(label->text(), QString::fromUtf8(e.text));
             QCOMPARE(label->x(), e.x);
         }
-        QVERIFY(form.Label_Sequence->font().bold());
-        auto* combo = form.findChild<QComboBox*>("ComboBox_Sequence");
-        QVERIFY(combo && combo->isEditable());
-        QCOMPARE(combo->x(), 136);
-        QCOMPARE(combo->width(), 60);
-        auto* image = form.findChild<ClickableImage*>("Image_Charger");
-        QVERIFY(image);
-        QCOMPARE(image->size(), QSize(32, 32));
-        QVERIFY(!image->pixmap().isNull());
-        QCOMPARE(form.findChild<QWidget*>("Panel_Menu")->height(), 36);
+        QVERIFY(control<QLabel>(form, "Label_Sequence")->font().bold());
+        QVERIFY(v.sequences->isEditable());
+        QCOMPARE(v.sequences->x(), 136);
+        QCOMPARE(v.sequences->width(), 60);
+        QCOMPARE(v.reload->size(), QSize(32, 32));
+        QVERIFY(!v.reload->pixmap().isNull());
+        QCOMPARE(control<QWidget>(form, "Panel_Menu")->height(), 36);
 
-        auto* chart = form.findChild<QCustomPlot*>("Chart");
-        QVERIFY(chart);
-        QCOMPARE(form.LineSerie->pen().color(), QColor(Qt::blue));
-        QCOMPARE(form.LineSerie->scatterStyle().shape(), QCPScatterStyle::ssDot);
+        QCustomPlot* chart = v.chart;
+        QCOMPARE(v.series->pen().color(), QColor(Qt::blue));
+        QCOMPARE(v.series->scatterStyle().shape(), QCPScatterStyle::ssDot);
         QCOMPARE(chart->xAxis->tickLabelRotation(), 90.0);
         QVERIFY(chart->xAxis->ticker().dynamicCast<TimeOfDayTicker>());
         for (QCPAxis* axis : {chart->xAxis, chart->yAxis}) {
             QCOMPARE(axis->grid()->pen().color(), QColor(192, 192, 192));
             QVERIFY(!axis->subTicks());
         }
-        QCOMPARE(form.LineSerie->dataCount(), 0);
+        QCOMPARE(v.series->dataCount(), 0);
     }
 
     void loadShowsSequenceOneAndEachChoice()
     {
-        ViewerWindow form;
-        catchErrors(form);
-        form.ConvertedFileName = write("three.csv", header("12:34:56", "15/01/15") + measures(15000, 5, 500)
-                                                        + header("13:00:00", "16/01/15")
-                                                        + header("14:00:00", "17/01/15") + measures(8639990, 10, 7));
-        QVERIFY(form.LoadConvertedFile());
-        QVERIFY(m_errors.isEmpty());
-        QCOMPARE(items(form), (QStringList{"1", "2", "3"}));
-        QCOMPARE(form.ComboBox_Sequence->currentText(), QStringLiteral("1"));
-        QCOMPARE(form.shownSequence(), 1);
-        QCOMPARE(form.Label_Time->text(), QStringLiteral("Time : 12:34:56"));
-        QCOMPARE(form.Label_Date->text(), QStringLiteral("Date : 15/01/15"));
-        QCOMPARE(form.Label_Latitude->text(), QStringLiteral("Latitude : 48°38.12345"));
-        QCOMPARE(form.Label_Longitude->text(), QStringLiteral("Longitude : 002°17.1234"));
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 5 measures"));
-        QCOMPARE(keys(form), (QVector<double>{150.0, 150.01, 150.02, 150.03, 150.04}));
-        QCOMPARE(form.LineSerie->data()->at(4)->value, 504.0);
+        Viewer v;
+        QVERIFY(v.load(write("three.csv", header("12:34:56", "15/01/15") + measures(15000, 5, 500)
+                                              + header("13:00:00", "16/01/15") + header("14:00:00", "17/01/15")
+                                              + measures(8639990, 10, 7))));
+        QCOMPARE(v.prompts.messages(), QStringList{});
+        QCOMPARE(v.items(), (QStringList{"1", "2", "3"}));
+        QCOMPARE(v.sequences->currentText(), QStringLiteral("1"));
+        QCOMPARE(v.form.shownSequence(), 1);
+        QCOMPARE(v.time->text(), QStringLiteral("Time : 12:34:56"));
+        QCOMPARE(v.date->text(), QStringLiteral("Date : 15/01/15"));
+        QCOMPARE(v.latitude->text(), QStringLiteral("Latitude : 48°38.12345"));
+        QCOMPARE(v.longitude->text(), QStringLiteral("Longitude : 002°17.1234"));
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 5 measures"));
+        QCOMPARE(v.keys(), (QVector<double>{150.0, 150.01, 150.02, 150.03, 150.04}));
+        QCOMPARE(v.series->data()->at(4)->value, 504.0);
         // The axes follow the data.
-        QCOMPARE(form.Chart->xAxis->range().lower, 150.0);
-        QCOMPARE(form.Chart->xAxis->range().upper, 150.04);
-        QCOMPARE(form.Chart->yAxis->range().lower, 500.0);
-        QCOMPARE(form.Chart->yAxis->range().upper, 504.0);
+        QCOMPARE(v.chart->xAxis->range().lower, 150.0);
+        QCOMPARE(v.chart->xAxis->range().upper, 150.04);
+        QCOMPARE(v.chart->yAxis->range().lower, 500.0);
+        QCOMPARE(v.chart->yAxis->range().upper, 504.0);
 
-        form.ComboBox_Sequence->setCurrentIndex(1);
-        QCOMPARE(form.shownSequence(), 2);
-        QCOMPARE(form.Label_Time->text(), QStringLiteral("Time : 13:00:00"));
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 0 measures"));
-        QCOMPARE(form.LineSerie->dataCount(), 0);
+        v.sequences->setCurrentIndex(1);
+        QCOMPARE(v.form.shownSequence(), 2);
+        QCOMPARE(v.time->text(), QStringLiteral("Time : 13:00:00"));
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 0 measures"));
+        QCOMPARE(v.series->dataCount(), 0);
 
-        form.ComboBox_Sequence->setCurrentIndex(2);
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 10 measures"));
+        v.sequences->setCurrentIndex(2);
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 10 measures"));
         // The last measure, stamp 8639999, sits at 23:59:59.990.
-        const double last = keys(form).last();
+        const double last = v.keys().last();
         QCOMPARE(last, stampToSeconds(8639999));
-        auto ticker = form.Chart->xAxis->ticker().dynamicCast<TimeOfDayTicker>();
+        auto ticker = v.chart->xAxis->ticker().dynamicCast<TimeOfDayTicker>();
         QCOMPARE(ticker->labelFor(last), QStringLiteral("23:59:59.990"));
         QCOMPARE(ticker->labelFor(stampToSeconds(15000)), QStringLiteral("00:02:30.000"));
 
         // A number that names no sequence changes nothing.
-        QVERIFY(!form.ShowSequence(4));
-        QVERIFY(!form.ShowSequence(0));
-        QCOMPARE(form.shownSequence(), 3);
-        QCOMPARE(form.LineSerie->dataCount(), 10);
+        QVERIFY(!v.form.showSequence(4));
+        QVERIFY(!v.form.showSequence(0));
+        QCOMPARE(v.form.shownSequence(), 3);
+        QCOMPARE(v.series->dataCount(), 10);
     }
 
     void editedComboText()
     {
-        ViewerWindow form;
-        catchErrors(form);
-        form.ConvertedFileName = write("edit.csv", header("01:00:00", "01/01/20") + measures(100, 3, 1)
-                                                       + header("02:00:00", "01/01/20") + measures(200, 4, 1));
-        QVERIFY(form.LoadConvertedFile());
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QLineEdit* edit = form.ComboBox_Sequence->lineEdit();
+        Viewer v;
+        QVERIFY(v.load(write("edit.csv", header("01:00:00", "01/01/20") + measures(100, 3, 1)
+                                             + header("02:00:00", "01/01/20") + measures(200, 4, 1))));
+        v.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v.form));
+        QLineEdit* edit = v.sequences->lineEdit();
         edit->setFocus();
 
         // Text naming no sequence: nothing shown changes, the text comes back.
         edit->selectAll();
         QTest::keyClicks(edit, "7");
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(form.shownSequence(), 1);
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 3 measures"));
-        QCOMPARE(form.ComboBox_Sequence->count(), 2);
-        QCOMPARE(form.ComboBox_Sequence->currentText(), QStringLiteral("1"));
+        QCOMPARE(v.form.shownSequence(), 1);
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 3 measures"));
+        QCOMPARE(v.sequences->count(), 2);
+        QCOMPARE(v.sequences->currentText(), QStringLiteral("1"));
 
         // Text naming a listed sequence shows it.
         edit->selectAll();
         QTest::keyClicks(edit, "2");
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(form.shownSequence(), 2);
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 4 measures"));
-        QCOMPARE(form.ComboBox_Sequence->count(), 2);
+        QCOMPARE(v.form.shownSequence(), 2);
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 4 measures"));
+        QCOMPARE(v.sequences->count(), 2);
     }
 
     void reloadReadsTheFileAgain()
     {
-        ViewerWindow form;
-        catchErrors(form);
+        Viewer v;
         const QString path = write("reload.csv", header("10:00:00", "01/02/20") + measures(100, 2, 1)
                                                      + header("11:00:00", "01/02/20") + measures(300, 6, 1));
-        form.ConvertedFileName = path;
-        QVERIFY(form.LoadConvertedFile());
-        form.ComboBox_Sequence->setCurrentIndex(1);
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 6 measures"));
+        QVERIFY(v.load(path));
+        v.sequences->setCurrentIndex(1);
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 6 measures"));
 
         // Same name, new content: sequence 2 now has no measures.
         write("reload.csv", header("10:30:00", "02/02/20") + measures(100, 9, 1) + header("11:30:00", "02/02/20"));
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::mouseClick(form.Image_Charger, Qt::LeftButton);
-        QVERIFY(m_errors.isEmpty());
-        QCOMPARE(form.shownSequence(), 1);
-        QCOMPARE(form.ComboBox_Sequence->currentText(), QStringLiteral("1"));
-        QCOMPARE(form.Label_Time->text(), QStringLiteral("Time : 10:30:00"));
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 9 measures"));
-        form.ComboBox_Sequence->setCurrentIndex(1);
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 0 measures"));
-        QCOMPARE(form.LineSerie->dataCount(), 0);
+        v.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v.form));
+        QTest::mouseClick(v.reload, Qt::LeftButton);
+        QCOMPARE(v.prompts.messages(), QStringList{});
+        QCOMPARE(v.form.shownSequence(), 1);
+        QCOMPARE(v.sequences->currentText(), QStringLiteral("1"));
+        QCOMPARE(v.time->text(), QStringLiteral("Time : 10:30:00"));
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 9 measures"));
+        v.sequences->setCurrentIndex(1);
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 0 measures"));
+        QCOMPARE(v.series->dataCount(), 0);
 
         // A single sequence lists one item; closing only hides, showAndLoad reloads.
         write("reload.csv", header("12:00:00", "03/02/20") + measures(100, 1, 1));
-        form.close();
-        QVERIFY(form.isHidden());
-        form.showAndLoad();
-        QVERIFY(form.isVisible());
-        QCOMPARE(items(form), QStringList{"1"});
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 1 measures"));
+        v.form.close();
+        QVERIFY(v.form.isHidden());
+        v.form.showAndLoad();
+        QVERIFY(v.form.isVisible());
+        QCOMPARE(v.items(), QStringList{"1"});
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 1 measures"));
     }
 
     void measuresBeforeTheFirstHeader()
     {
-        ViewerWindow form;
-        catchErrors(form);
-        form.ConvertedFileName = write("pre.csv", measures(50, 3, 1) + header("09:00:00", "05/05/21") + measures(60, 2, 1));
-        QVERIFY(form.LoadConvertedFile());
-        QCOMPARE(items(form), (QStringList{"0", "1"}));
-        QCOMPARE(form.shownSequence(), 1);
-        form.ComboBox_Sequence->setCurrentIndex(0);
-        QCOMPARE(form.shownSequence(), 0);
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 3 measures"));
-        QCOMPARE(form.Label_Time->text(), QStringLiteral("Time : avant le premier en-tête"));
+        Viewer v;
+        QVERIFY(v.load(write("pre.csv", measures(50, 3, 1) + header("09:00:00", "05/05/21") + measures(60, 2, 1))));
+        QCOMPARE(v.items(), (QStringList{"0", "1"}));
+        QCOMPARE(v.form.shownSequence(), 1);
+        v.sequences->setCurrentIndex(0);
+        QCOMPARE(v.form.shownSequence(), 0);
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 3 measures"));
+        QCOMPARE(v.time->text(), QStringLiteral("Time : avant le premier en-tête"));
 
         // With no header at all, those measures are what is shown.
-        form.ConvertedFileName = write("nohead.csv", measures(50, 4, 1));
-        QVERIFY(form.LoadConvertedFile());
-        QCOMPARE(items(form), QStringList{"0"});
-        QCOMPARE(form.shownSequence(), 0);
-        QCOMPARE(form.LineSerie->dataCount(), 4);
+        QVERIFY(v.load(write("nohead.csv", measures(50, 4, 1))));
+        QCOMPARE(v.items(), QStringList{"0"});
+        QCOMPARE(v.form.shownSequence(), 0);
+        QCOMPARE(v.series->dataCount(), 4);
 
         // An empty file lists nothing and shows nothing.
-        form.ConvertedFileName = write("empty.csv", QByteArray());
-        QVERIFY(form.LoadConvertedFile());
-        QCOMPARE(form.ComboBox_Sequence->count(), 0);
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 0 measures"));
-        QCOMPARE(form.Label_Time->text(), QStringLiteral("Time :"));
-        QCOMPARE(form.LineSerie->dataCount(), 0);
+        QVERIFY(v.load(write("empty.csv", QByteArray())));
+        QCOMPARE(v.sequences->count(), 0);
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 0 measures"));
+        QCOMPARE(v.time->text(), QStringLiteral("Time :"));
+        QCOMPARE(v.series->dataCount(), 0);
+        QCOMPARE(v.prompts.messages(), QStringList{});
     }
 
     void timesAcrossMidnightAndOutOfOrder()
     {
-        ViewerWindow form;
-        catchErrors(form);
-        form.ConvertedFileName = write("night.csv", header("23:59:59", "01/01/22") + measure(8639998, 1)
-                                                        + measure(8639999, 2) + measure(0, 3) + measure(1, 4)
-                                                        + header("10:00:00", "02/01/22") + measure(300, 30)
-                                                        + measure(100, 10) + measure(200, 20));
-        QVERIFY(form.LoadConvertedFile());
-        QCOMPARE(keys(form), (QVector<double>{86399.98, 86399.99, 86400.0, 86400.01}));
-        auto ticker = form.Chart->xAxis->ticker().dynamicCast<TimeOfDayTicker>();
+        Viewer v;
+        QVERIFY(v.load(write("night.csv", header("23:59:59", "01/01/22") + measure(8639998, 1) + measure(8639999, 2)
+                                              + measure(0, 3) + measure(1, 4) + header("10:00:00", "02/01/22")
+                                              + measure(300, 30) + measure(100, 10) + measure(200, 20))));
+        QCOMPARE(v.keys(), (QVector<double>{86399.98, 86399.99, 86400.0, 86400.01}));
+        auto ticker = v.chart->xAxis->ticker().dynamicCast<TimeOfDayTicker>();
         QCOMPARE(ticker->labelFor(86400.01), QStringLiteral("00:00:00.010"));
 
         // The chart keeps its points in time order.
-        form.ComboBox_Sequence->setCurrentIndex(1);
-        QCOMPARE(keys(form), (QVector<double>{1.0, 2.0, 3.0}));
-        QCOMPARE(form.LineSerie->data()->at(0)->value, 10.0);
-        QCOMPARE(form.LineSerie->data()->at(2)->value, 30.0);
+        v.sequences->setCurrentIndex(1);
+        QCOMPARE(v.keys(), (QVector<double>{1.0, 2.0, 3.0}));
+        QCOMPARE(v.series->data()->at(0)->value, 10.0);
+        QCOMPARE(v.series->data()->at(2)->value, 30.0);
     }
 
     void longTextsStayWhole()
     {
-        ViewerWindow form;
-        catchErrors(form);
-        form.ConvertedFileName = write("long.csv", header("12:34:56", "15/01/15") + measures(0, 1000000, 0)
-                                                       + header("13:00:00", "15/01/15") + measures(0, 2, 0));
-        QVERIFY(form.LoadConvertedFile());
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 1000000 measures"));
+        Viewer v;
+        QVERIFY(v.load(write("long.csv", header("12:34:56", "15/01/15") + measures(0, 1000000, 0)
+                                             + header("13:00:00", "15/01/15") + measures(0, 2, 0))));
+        v.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v.form));
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 1000000 measures"));
         // Each label is whole inside the window and clear of its neighbours.
-        const QList<QLabel*> row = {form.Label_Date, form.Label_Time, form.Label_Latitude, form.Label_Longitude,
-                                    form.Label_Size};
+        const QList<QLabel*> row = {v.date, v.time, v.latitude, v.longitude, v.size};
         auto checkRow = [&] {
             for (int i = 0; i < row.size(); ++i) {
                 QLabel* l = row[i];
                 QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
-                QVERIFY2(l->geometry().right() < form.width(), qPrintable(l->objectName()));
+                QVERIFY2(l->geometry().right() < v.form.width(), qPrintable(l->objectName()));
                 if (i > 0)
                     QVERIFY2(row[i - 1]->geometry().right() < l->x(), qPrintable(l->objectName()));
             }
-            QVERIFY(form.Button_ExportPNG->geometry().right() < row[0]->x());
+            QVERIFY(v.png->geometry().right() < row[0]->x());
         };
         checkRow();
         // Short texts go back to their own places.
-        form.ComboBox_Sequence->setCurrentIndex(1);
-        QCOMPARE(form.Label_Size->x(), 888);
-        QCOMPARE(form.Label_Longitude->x(), 720);
+        v.sequences->setCurrentIndex(1);
+        QCOMPARE(v.size->x(), 888);
+        QCOMPARE(v.longitude->x(), 720);
         checkRow();
     }
 
     void failures()
     {
-        ViewerWindow form;
-        catchErrors(form);
+        Viewer v;
+        QStringList& errors = v.prompts.warnings;
 
-        QVERIFY(!form.LoadConvertedFile());  // no conversion yet
-        QCOMPARE(m_errors.size(), 1);
-        QVERIFY(m_errors[0].contains(QStringLiteral("conversion")));
+        QVERIFY(!v.form.loadConvertedFile());  // no conversion yet
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].contains(QStringLiteral("conversion")));
+        QCOMPARE(v.prompts.titles.last(), QStringLiteral("Visualisation des données"));
 
-        form.ConvertedFileName = write("good.csv", header("08:00:00", "06/06/21") + measures(100, 3, 1));
-        QVERIFY(form.LoadConvertedFile());
+        QVERIFY(v.load(write("good.csv", header("08:00:00", "06/06/21") + measures(100, 3, 1))));
 
         // A file that cannot be opened changes nothing.
-        m_errors.clear();
-        form.ConvertedFileName = m_dir.filePath("absent.csv");
-        QVERIFY(!form.LoadConvertedFile());
-        QCOMPARE(m_errors.size(), 1);
-        QVERIFY(m_errors[0].startsWith(QStringLiteral("Impossible d'ouvrir le fichier")));
-        QCOMPARE(items(form), QStringList{"1"});
-        QCOMPARE(form.LineSerie->dataCount(), 3);
+        errors.clear();
+        QVERIFY(!v.load(m_dir.filePath("absent.csv")));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].startsWith(QStringLiteral("Impossible d'ouvrir le fichier")));
+        QCOMPARE(v.items(), QStringList{"1"});
+        QCOMPARE(v.series->dataCount(), 3);
 
         // A bad line stops the reading: what came before is listed and shown.
-        m_errors.clear();
-        form.ConvertedFileName = write("bad.csv", header("08:00:00", "06/06/21") + measures(100, 2, 1)
-                                                      + header("09:00:00", "06/06/21") + measure(5, 5)
-                                                      + "0000006;00x0006\r\n" + measures(7, 3, 1));
-        QVERIFY(!form.LoadConvertedFile());
-        QCOMPARE(m_errors.size(), 1);
-        QVERIFY2(m_errors[0].startsWith(QStringLiteral("Ligne 12 : « 0000006;00x0006 » n'est pas une mesure valide.")),
-                 qPrintable(m_errors[0]));
-        QCOMPARE(items(form), (QStringList{"1", "2"}));
-        QCOMPARE(form.shownSequence(), 1);
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 2 measures"));
-        form.ComboBox_Sequence->setCurrentIndex(1);
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : 1 measures"));
+        errors.clear();
+        QVERIFY(!v.load(write("bad.csv", header("08:00:00", "06/06/21") + measures(100, 2, 1)
+                                             + header("09:00:00", "06/06/21") + measure(5, 5)
+                                             + "0000006;00x0006\r\n" + measures(7, 3, 1))));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith(QStringLiteral("Ligne 12 : « 0000006;00x0006 » n'est pas une mesure valide.")),
+                 qPrintable(errors[0]));
+        QCOMPARE(v.items(), (QStringList{"1", "2"}));
+        QCOMPARE(v.form.shownSequence(), 1);
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 2 measures"));
+        v.sequences->setCurrentIndex(1);
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 1 measures"));
+        // Messages of the viewer are warnings the user reads, never mere notices.
+        QCOMPARE(v.prompts.notices, QStringList{});
     }
 
     void zoomPanAndWholeView()
     {
-        ViewerWindow form;
-        catchErrors(form);
+        Viewer v;
         // Light rises with time, so the light range tells which times are in view.
-        form.ConvertedFileName = write("zoom.csv", header("00:00:00", "01/01/22") + measures(0, 3001, 0));
-        QVERIFY(form.LoadConvertedFile());
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCustomPlot* chart = form.Chart;
+        QVERIFY(v.load(write("zoom.csv", header("00:00:00", "01/01/22") + measures(0, 3001, 0))));
+        v.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v.form));
+        QCustomPlot* chart = v.chart;
         QCOMPARE(chart->xAxis->range(), QCPRange(0, 30));
 
         // The wheel zooms the time axis; the light axis follows what is in view.
@@ -393,40 +393,45 @@ private slots:
         QCOMPARE(chart->yAxis->range(), QCPRange(0, 3000));
         // Dots are drawn on the points only where they are sparser than pixels.
         chart->replot();
-        QCOMPARE(form.LineSerie->scatterStyle().shape(), QCPScatterStyle::ssNone);
+        QCOMPARE(v.series->scatterStyle().shape(), QCPScatterStyle::ssNone);
         chart->xAxis->setRange(2, 3);
         QCOMPARE(chart->yAxis->range(), QCPRange(200, 300));
         chart->replot();
-        QCOMPARE(form.LineSerie->scatterStyle().shape(), QCPScatterStyle::ssDot);
-        form.Button_VueComplete->click();
+        QCOMPARE(v.series->scatterStyle().shape(), QCPScatterStyle::ssDot);
+        v.wholeView->click();
         QCOMPARE(chart->xAxis->range(), QCPRange(0, 30));
         QCOMPARE(chart->yAxis->range(), QCPRange(0, 3000));
     }
 
     void exportPng()
     {
-        ViewerWindow form;
-        catchErrors(form);
-        QString asked;
-        form.AskPngFileName = [&](QWidget*, const QString& suggested) {
-            asked = suggested;
-            return m_dir.filePath("chart");  // no suffix: ".png" is added
-        };
-        form.Button_ExportPNG->click();  // nothing shown yet
-        QCOMPARE(m_errors.size(), 1);
-        QVERIFY(asked.isEmpty());
+        Viewer v;
+        v.prompts.files << m_dir.filePath("chart");  // no suffix: ".png" is added
+        v.png->click();                                 // nothing shown yet
+        QCOMPARE(v.prompts.warnings.size(), 1);
+        QCOMPARE(v.prompts.fileDialogs.size(), 0);
 
-        form.ConvertedFileName = write("export.csv", header("00:00:00", "01/01/22") + measures(0, 100, 0));
-        QVERIFY(form.LoadConvertedFile());
-        form.Button_ExportPNG->click();
-        QCOMPARE(asked, m_dir.filePath("export_sequence1.png"));
+        QVERIFY(v.load(write("export.csv", header("00:00:00", "01/01/22") + measures(0, 100, 0))));
+        v.png->click();
+        QCOMPARE(v.prompts.fileDialogs.size(), 1);
+        const FileChoice& asked = v.prompts.fileDialogs.first();
+        QCOMPARE(asked.Start, m_dir.filePath("export_sequence1.png"));
+        QCOMPARE(asked.Filter, QStringLiteral("Image PNG (*.png)"));
+        QVERIFY(asked.ConfirmOverwrite);
         const QImage image(m_dir.filePath("chart.png"));
         QVERIFY(!image.isNull());
-        QCOMPARE(image.size(), form.Chart->size());
+        QCOMPARE(image.size(), v.chart->size());
+        QCOMPARE(v.prompts.warnings.size(), 1);
 
-        m_errors.clear();
-        QVERIFY(!form.ExportPng(m_dir.filePath("no/such/folder/chart.png")));
-        QCOMPARE(m_errors.size(), 1);
+        // Cancelling the dialog writes nothing and says nothing.
+        QFile::remove(m_dir.filePath("chart.png"));
+        v.png->click();
+        QCOMPARE(v.prompts.fileDialogs.size(), 2);
+        QVERIFY(!QFile::exists(m_dir.filePath("chart.png")));
+        QCOMPARE(v.prompts.warnings.size(), 1);
+
+        QVERIFY(!v.form.exportPng(m_dir.filePath("no/such/folder/chart.png")));
+        QCOMPARE(v.prompts.warnings.size(), 2);
     }
 
     // A memory from the simulated instrument, converted by the conversion,
@@ -477,24 +482,22 @@ private slots:
         const ConversionResult converted = ConvertFile(raw, csvPath);
         QVERIFY2(converted.csvWritten(), qPrintable(converted.Message));
 
-        ViewerWindow form;
-        catchErrors(form);
-        form.ConvertedFileName = csvPath;
-        QVERIFY(form.LoadConvertedFile());
-        QVERIFY(m_errors.isEmpty());
-        const SequenceStore& store = form.store();
+        Viewer v;
+        QVERIFY(v.load(csvPath));
+        QCOMPARE(v.prompts.messages(), QStringList{});
+        const SequenceStore& store = v.form.store();
         QCOMPARE(qsizetype(store.Sequences.size()), sizes.size());
         for (qsizetype i = 0; i < sizes.size(); ++i)
             QCOMPARE(store.Sequences[i].Count, sizes[i]);
         QCOMPARE(store.measureCount(), converted.Measures);
-        QCOMPARE(form.shownSequence(), store.find(1) ? 1 : 0);
-        QCOMPARE(form.Label_Size->text(), QStringLiteral("Data : %1 measures").arg(store.find(form.shownSequence())->Count));
-        QVERIFY(form.Label_Time->text().startsWith(QStringLiteral("Time : ")));
-        QVERIFY(form.Label_Latitude->text().startsWith(QStringLiteral("Latitude : ")));
+        QCOMPARE(v.form.shownSequence(), store.find(1) ? 1 : 0);
+        QCOMPARE(v.size->text(), QStringLiteral("Data : %1 measures").arg(store.find(v.form.shownSequence())->Count));
+        QVERIFY(v.time->text().startsWith(QStringLiteral("Time : ")));
+        QVERIFY(v.latitude->text().startsWith(QStringLiteral("Latitude : ")));
         QCOMPARE(store.Stamps.front(), firstStamp);
-        QCOMPARE(items(form).size(), sizes.size());
+        QCOMPARE(v.items().size(), sizes.size());
     }
 };
 
-QTEST_MAIN(TestFormVisu)
+QTEST_MAIN(TestViewerWindow)
 #include "test_viewer_window.moc"
