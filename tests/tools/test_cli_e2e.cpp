@@ -392,6 +392,35 @@ private slots:
             QVERIFY(sim.waitForLog("$Q\\r\\n"));
     }
 
+    // Ctrl-C in the middle of a dump at the line rate: the instrument is told
+    // to stop, and the whole packets received are kept.
+    void downloadInterrupted()
+    {
+        test::SimProcess sim;
+        const QString memory = sim.filePath("memory.dat");
+        QVERIFY2(sim.start({"--records", "60000", "--save-memory", memory}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+
+        QProcess p;
+        prepare(p, {"download", "nuit.dat"}, sim.devicePath(), dir.path());
+        p.start();
+        QVERIFY(p.waitForStarted());
+        QVERIFY(sim.waitForLog("DUMP 301"));
+        QTest::qWait(1000);
+        ::kill(pid_t(p.processId()), SIGINT);
+        const Run r = finish(p, 10000);
+        QCOMPARE(r.exitCode, 4);
+        QVERIFY2(r.err.contains("arrêt demandé"), qPrintable(r.err));
+
+        const QByteArray partial = readAll(dir.filePath("nuit.partial.dat"));
+        QVERIFY(partial.size() > 0);
+        QCOMPARE(partial.size() % 1200, 0);
+        QVERIFY(partial.size() < readAll(memory).size());
+        QCOMPARE(partial, readAll(memory).left(partial.size()));
+        QVERIFY(!QFile::exists(dir.filePath("nuit.dat")));
+        QCOMPARE(commandsIn(sim.logLines()), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$T\\r\\n", "$Q\\r\\n"}));
+    }
+
     void eraseAsksFirst()
     {
         test::SimProcess sim;

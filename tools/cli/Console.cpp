@@ -30,8 +30,6 @@ void PrintError(const QString& text) { Put(stderr, QByteArray("kavorn-cli : ") +
 
 void WriteError(const QString& text) { Put(stderr, text.toUtf8()); }
 
-bool StandardOutputWorks() { return !s_outputFailed; }
-
 bool WriteOutput(const QByteArray& bytes)
 {
     if (s_outputFailed)

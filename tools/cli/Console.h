@@ -16,8 +16,6 @@ void PrintError(const QString& text);
 // Text on standard error as it is (a progress line redrawn in place).
 void WriteError(const QString& text);
 
-// False once a write to standard output has failed (a closed pipe).
-bool StandardOutputWorks();
 // Writes raw bytes to standard output, buffered; false when the write failed.
 bool WriteOutput(const QByteArray& bytes);
 // Pushes buffered output out; false when the write failed.

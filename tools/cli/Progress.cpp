@@ -43,8 +43,10 @@ QString TransferProgress::line(const TransferAccounting& transfer, qint64 nowMs,
                                      TimeLeftText(transfer.EstimatedMsLeft()));
     if (!bar)
         return QStringLiteral("Transfert : ") + figures;
-    // The bar takes what the figures leave of the line, within reason.
-    const int width = std::clamp(m_columns - int(figures.size()) - 4, 10, 40);
+    // The bar keeps one width for the whole transfer and leaves room for the
+    // longest figures, so the line never wraps.
+    constexpr int LongestFigures = 60;
+    const int width = std::clamp(m_columns - LongestFigures - 4, 10, 40);
     const int filled = int(qint64(width) * transfer.Percent() / 100);
     return QStringLiteral("[") + QString(filled, QLatin1Char('#')) + QString(width - filled, QLatin1Char('.'))
            + QStringLiteral("] ") + figures;
