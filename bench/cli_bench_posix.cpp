@@ -1,0 +1,169 @@
+// kavorn-cli against the simulated instrument on a pseudo-terminal (POSIX
+// only: the simulator needs a pseudo-terminal; each run of kavorn-cli is
+// measured with wait4, which gives the processor time and the peak resident
+// memory of that one process).
+//
+// Prints, for "kavorn-cli download" of N records with the simulator paced at
+// 460800 baud: the wall time from start to exit, the line's own time for the
+// dump packets with their markers, the ratio of the two, the processor time
+// (user + system) and the peak resident memory of kavorn-cli, and whether
+// the file equals the simulator's memory. For "kavorn-cli status" with the
+// instrument on the first port probed: the wall time of K runs, start to exit.
+// Figures only: nothing here fails on a slow machine.
+
+#include "core/protocol/SessionTypes.h"
+#include "core/session/TransferAccounting.h"
+#include "support/SimProcess.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+using namespace kavorn;
+
+namespace {
+
+struct Measure {
+    int exitCode = -1;
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+    long peakKiB = 0;
+};
+
+double Now()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Runs kavorn-cli with `args`, its standard output and error going to
+// `outputPath`, the simulator's device as the only port.
+Measure RunCli(const std::vector<std::string>& args, const std::string& device, const std::string& outputPath)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (entry.rfind("KAVORN_EXTRA_PORTS=", 0) != 0 && entry.rfind("KAVORN_NO_SYSTEM_PORTS=", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("KAVORN_EXTRA_PORTS=" + device);
+    env.push_back("KAVORN_NO_SYSTEM_PORTS=1");
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argStrings{KAVORN_CLI_PATH};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStrings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+
+    Measure m;
+    const double start = Now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return m;
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    m.wallSeconds = Now() - start;
+    posix_spawn_file_actions_destroy(&actions);
+    m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                   + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    m.peakKiB = usage.ru_maxrss;  // kibibytes on Linux
+    return m;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("KAVORN_SIM"))
+        qputenv("KAVORN_SIM", KAVORN_SIM_PATH);
+
+    qint32 records = RecordCapacity;
+    int statusRuns = 5;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--records" && i + 1 < args.size())
+            records = args[++i].toInt();
+        else if (args[i] == "--status-runs" && i + 1 < args.size())
+            statusRuns = std::max(1, args[++i].toInt());
+    }
+
+    QTemporaryDir dir;
+    const QString memory = dir.filePath("memory.dat");
+    test::SimProcess sim;
+    if (!sim.start({"--records", QString::number(records), "--save-memory", memory}, 60000)) {
+        std::fprintf(stderr, "%s\n", qPrintable(sim.error()));
+        return 1;
+    }
+    const std::string device = sim.devicePath().toStdString();
+    const std::string output = dir.filePath("cli-output.txt").toStdString();
+
+    std::printf("kavorn-cli status, instrument on the only port probed, %d runs\n", statusRuns);
+    std::vector<double> walls;
+    for (int i = 0; i < statusRuns; ++i) {
+        const Measure m = RunCli({"status"}, device, output);
+        if (m.exitCode != 0) {
+            std::printf("  run %d: exit code %d (see %s)\n", i + 1, m.exitCode, output.c_str());
+            return 1;
+        }
+        walls.push_back(m.wallSeconds);
+        if (i == 0)
+            std::printf("  first run: processor %.3f s, peak resident %.1f MiB\n", m.cpuSeconds, m.peakKiB / 1024.0);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::printf("  start to exit          min %.3f s, median %.3f s, max %.3f s\n", walls.front(),
+                walls[walls.size() / 2], walls.back());
+
+    const qint32 packets = ExpectedDumpPackets(records);
+    const double wire = double(NominalTransferMs(packets)) / 1000.0;
+    std::printf("kavorn-cli download of %d records (%d packets), simulator paced at %lld bytes/s\n", records, packets,
+                static_cast<long long>(LineBytesPerSecond));
+    std::fflush(stdout);
+    const QString file = dir.filePath("download.dat");
+    const Measure d = RunCli({"download", file.toStdString()}, device, output);
+    const bool same = d.exitCode == 0 && ReadAll(file) == ReadAll(memory);
+    std::printf("  exit code              %d\n", d.exitCode);
+    std::printf("  start to exit          %.3f s (search and status included)\n", d.wallSeconds);
+    std::printf("  line's own time        %.3f s\n", wire);
+    std::printf("  ratio                  %.4f\n", d.wallSeconds / wire);
+    std::printf("  processor time         %.3f s (%.2f %% of the run)\n", d.cpuSeconds,
+                100.0 * d.cpuSeconds / d.wallSeconds);
+    std::printf("  peak resident memory   %.1f MiB\n", d.peakKiB / 1024.0);
+    std::printf("  file identical to the simulator's memory: %s\n", same ? "yes" : "NO");
+    return same ? 0 : 2;
+}

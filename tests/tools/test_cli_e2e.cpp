@@ -1,0 +1,556 @@
+// kavorn-cli run as a separate program (KAVORN_CLI) against the simulated
+// instrument on a pseudo-terminal (KAVORN_SIM). The simulator's log tells
+// what reached the instrument, and what did not.
+
+#include "core/files/Converter.h"
+#include "support/SilentPty_posix.h"
+#include "support/SimProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace kavorn;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The commands the instrument received ("$..." lines of the log), in order.
+QStringList commandsIn(const QStringList& log)
+{
+    QStringList commands;
+    for (const QString& line : log)
+        if (line.startsWith(QLatin1Char('$')))
+            commands << line;
+    return commands;
+}
+
+// Sets up a process for kavorn-cli that sees only `ports` (never the
+// machine's own serial ports) and works in `dir`.
+void prepare(QProcess& p, const QStringList& args, const QString& ports, const QString& dir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KAVORN_NO_SYSTEM_PORTS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("KAVORN_EXTRA_PORTS"), ports);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir);
+    p.setProgram(qEnvironmentVariable("KAVORN_CLI"));
+    p.setArguments(args);
+}
+
+Run finish(QProcess& p, int timeoutMs)
+{
+    Run r;
+    if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("kavorn-cli did not finish normally: ") + p.errorString();
+        return r;
+    }
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// Runs kavorn-cli to its end. Standard input is an empty pipe, not a terminal.
+Run cli(const QStringList& args, const QString& ports, const QString& dir, int timeoutMs = 30000)
+{
+    QProcess p;
+    prepare(p, args, ports, dir);
+    p.start();
+    if (!p.waitForStarted())
+        return {-1, {}, QStringLiteral("kavorn-cli did not start")};
+    p.closeWriteChannel();
+    return finish(p, timeoutMs);
+}
+
+// The data lines of a stream, checked line by line: "stamp;light" and
+// consecutive stamps. Returns how many there are (-1 when one is malformed).
+int checkReadings(const QList<QByteArray>& lines, const QByteArray& ending)
+{
+    static const QRegularExpression reading(QStringLiteral("^(\\d+);(\\d+)$"));
+    qint64 previous = -1;
+    for (const QByteArray& line : lines) {
+        if (!line.endsWith(ending))
+            return -1;
+        const QRegularExpressionMatch m = reading.match(QString::fromLatin1(line.chopped(ending.size())));
+        if (!m.hasMatch())
+            return -1;
+        const qint64 stamp = m.captured(1).toLongLong();
+        if (previous >= 0 && stamp != previous + 1)
+            return -1;
+        previous = stamp;
+    }
+    return int(lines.size());
+}
+
+// "N mesure(s) reçue(s)" on standard error.
+int readingsReported(const QString& err)
+{
+    static const QRegularExpression count(QStringLiteral("(\\d+) mesure\\(s\\) reçue\\(s\\)"));
+    const QRegularExpressionMatch m = count.match(err);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Lines with their ending kept.
+QList<QByteArray> linesOf(const QByteArray& bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype from = 0;
+    for (qsizetype at; (at = bytes.indexOf('\n', from)) >= 0; from = at + 1)
+        lines << bytes.mid(from, at + 1 - from);
+    if (from < bytes.size())
+        lines << bytes.mid(from);
+    return lines;
+}
+
+}  // namespace
+
+class TestCliE2E : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("KAVORN_CLI") || test::SimProcess::executable().isEmpty())
+            QSKIP("KAVORN_CLI and KAVORN_SIM are set by ctest");
+        QVERIFY(m_dir.isValid());
+    }
+
+    // Help, version and usage errors never touch a port.
+    void helpAndUsage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("expected");  // in standard output, or standard error for a failure
+
+        QTest::newRow("global help") << QStringList{"--help"} << 0 << "Codes de sortie";
+        for (const char* command : {"ports", "status", "set-window", "download", "erase", "stream"})
+            QTest::newRow(command) << QStringList{command, "--help"} << 0
+                                   << QStringLiteral("Utilisation : kavorn-cli %1").arg(command);
+        QTest::newRow("convert") << QStringList{"convert", "--help"} << 0 << "vol.1.dat donne vol.csv";
+        QTest::newRow("help before command") << QStringList{"--help", "erase"} << 0 << "Utilisation : kavorn-cli erase";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "kavorn-cli ";
+        QTest::newRow("command version") << QStringList{"download", "--version"} << 0 << "kavorn-cli ";
+        QTest::newRow("no command") << QStringList{} << 2 << "aucune commande";
+        QTest::newRow("unknown command") << QStringList{"format"} << 2 << "commande inconnue « format »";
+        QTest::newRow("unknown option") << QStringList{"status", "--verbose"} << 2 << "option inconnue « --verbose »";
+        QTest::newRow("missing value") << QStringList{"stream", "--csv"} << 2 << "il manque une valeur après « --csv »";
+        QTest::newRow("bad seconds") << QStringList{"stream", "--seconds", "-3"} << 2 << "--seconds";
+        QTest::newRow("no file") << QStringList{"download"} << 2 << "il manque le nom du fichier";
+        QTest::newRow("two files") << QStringList{"download", "a.dat", "b.dat"} << 2 << "un seul fichier";
+        QTest::newRow("stray argument") << QStringList{"status", "now"} << 2 << "argument en trop « now »";
+    }
+    void helpAndUsage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, expected);
+        test::SilentPty port;
+        QVERIFY(!port.path().isEmpty());
+        const Run r = cli(args, port.path(), m_dir.path());
+        QCOMPARE(r.exitCode, exitCode);
+        const QString& shown = exitCode == 0 ? r.out : r.err;
+        QVERIFY2(shown.contains(expected), qPrintable(r.out + r.err));
+        QCOMPARE(port.drain(), QByteArray());
+    }
+
+    void portsListsAndProbes()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--number", "12", "--records", "10"}), qPrintable(sim.error()));
+        test::SilentPty silent;
+        const QString ports = sim.devicePath() + QDir::listSeparator() + silent.path();
+
+        const Run listed = cli({"ports"}, ports, m_dir.path());
+        QCOMPARE(listed.exitCode, 0);
+        QCOMPARE(listed.out, sim.devicePath() + "\n" + silent.path() + "\n");
+        QVERIFY(commandsIn(sim.logLines()).isEmpty());
+
+        const Run probed = cli({"ports", "--probe"}, ports, m_dir.path());
+        QCOMPARE(probed.exitCode, 0);
+        QCOMPARE(probed.out, sim.devicePath() + "\tPhotomètre n°12\n" + silent.path() + "\tpas de réponse\n");
+        QCOMPARE(commandsIn(sim.logLines()), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));
+        // The silent port was greeted but, being no instrument, gets no goodbye.
+        const QByteArray toSilent = silent.drain();
+        QVERIFY(toSilent.startsWith("$#\r\n"));
+        QVERIFY2(!toSilent.contains("$Q"), toSilent.constData());
+
+        const Run nobody = cli({"ports", "--probe"}, silent.path(), m_dir.path());
+        QCOMPARE(nobody.exitCode, 3);
+    }
+
+    void statusAsTextAndJson()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--number", "12", "--records", "400000", "--day", "20/12/2026", "--start", "22:45:00",
+                            "--duration", "05:44:59"}),
+                 qPrintable(sim.error()));
+
+        const Run text = cli({"status"}, sim.devicePath(), m_dir.path());
+        QCOMPARE(text.exitCode, 0);
+        // 400000 of 1677680 records; 1277680 left at 100 a second; the window
+        // runs past midnight.
+        const QStringList expected{
+            "Photomètre n°12 sur le port " + sim.devicePath(),
+            "Enregistrements en mémoire : 400000",
+            "Mémoire occupée : 23 %",
+            "Il reste 03h 32mn 56s d'enregistrement",
+            "Fenêtre de mesure :",
+            "  jour    20/12/2026",
+            "  début   22:45:00 TU",
+            "  durée   05:44:59",
+            "  fin     28:29:59 TU",
+        };
+        QCOMPARE(text.out.split('\n', Qt::SkipEmptyParts), expected);
+
+        // Right after, with the port named: the first run released it.
+        const Run json = cli({"status", "--json", "--port", sim.devicePath()}, QString(), m_dir.path());
+        QCOMPARE(json.exitCode, 0);
+        QCOMPARE(json.out.count('\n'), 1);
+        const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(o.value("port").toString(), sim.devicePath());
+        QCOMPARE(o.value("instrument").toInt(), 12);
+        QCOMPARE(o.value("records").toInt(), 400000);
+        QCOMPARE(o.value("memory_percent").toInt(), 23);
+        QCOMPARE(o.value("remaining_seconds").toInt(), 12776);
+        QCOMPARE(o.value("remaining").toString(), "03:32:56");
+        QCOMPARE(o.value("day").toString(), "20/12/2026");
+        QCOMPARE(o.value("start").toString(), "22:45:00");
+        QCOMPARE(o.value("start_seconds").toInt(), 81900);
+        QCOMPARE(o.value("duration").toString(), "05:44:59");
+        QCOMPARE(o.value("duration_seconds").toInt(), 20699);
+        QCOMPARE(o.value("end").toString(), "28:29:59");
+
+        const QStringList session{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"};
+        QCOMPARE(commandsIn(sim.logLines()), session + session);
+    }
+
+    void setWindowRoundTrip()
+    {
+        test::SimProcess sim;
+        // 1600000 records leave 776 s: 00:12:56 of recording.
+        QVERIFY2(sim.start({"--number", "7", "--records", "1600000"}), qPrintable(sim.error()));
+
+        const Run r = cli({"set-window", "--day", "01/08/2027", "--start", "23:59:59", "--duration", "00:12:56"},
+                          sim.devicePath(), m_dir.path());
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains("fin     24:12:55 TU"), qPrintable(r.out));
+        QCOMPARE(commandsIn(sim.logLines()),
+                 (QStringList{"$#\\r\\n", "$C?\\r\\n", "$C007MEM=1677680FD=01/08/2027@23:59:59DR=00:12:56\\r\\n",
+                              "$C?\\r\\n", "$Q\\r\\n"}));
+
+        const Run status = cli({"status", "--json"}, sim.devicePath(), m_dir.path());
+        const QJsonObject o = QJsonDocument::fromJson(status.out.toUtf8()).object();
+        QCOMPARE(o.value("day").toString(), "01/08/2027");
+        QCOMPARE(o.value("start").toString(), "23:59:59");
+        QCOMPARE(o.value("duration").toString(), "00:12:56");
+    }
+
+    // A refused value is explained, names its field, and no configuration is
+    // written; a value wrong in itself does not even open the port.
+    void refusedValuesSendNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("named");
+
+        const auto window = [](const char* day, const char* start, const char* duration) {
+            return QStringList{"set-window", "--day", day, "--start", start, "--duration", duration};
+        };
+        QTest::newRow("day written otherwise") << window("2027-08-01", "10:00:00", "01:00:00") << 2 << "--day : le jour";
+        QTest::newRow("day not in the calendar") << window("29/02/2027", "10:00:00", "01:00:00") << 2 << "--day : le jour";
+        QTest::newRow("day with a short year") << window("01/08/27", "10:00:00", "01:00:00") << 2 << "--day : le jour";
+        QTest::newRow("start at midnight's end") << window("01/08/2027", "24:00:00", "01:00:00") << 2 << "--start : l'heure de début";
+        QTest::newRow("start with 60 minutes") << window("01/08/2027", "10:60:00", "01:00:00") << 2 << "--start : l'heure de début";
+        QTest::newRow("start on one digit") << window("01/08/2027", "9:00:00", "01:00:00") << 2 << "--start : l'heure de début";
+        QTest::newRow("start with a command inside") << window("01/08/2027", "10:00:00\r\n$E", "01:00:00") << 2 << "--start : l'heure de début";
+        QTest::newRow("duration past the track bar") << window("01/08/2027", "10:00:00", "04:30:01") << 2 << "--duration : la durée";
+        QTest::newRow("duration without seconds") << window("01/08/2027", "10:00:00", "01:00") << 2 << "--duration : la durée";
+        QTest::newRow("duration missing") << QStringList{"set-window", "--day", "01/08/2027", "--start", "10:00:00"} << 2 << "--duration";
+        QTest::newRow("duration beyond the memory left") << window("01/08/2027", "10:00:00", "00:12:57") << 1 << "--duration : la durée « 00:12:57 » dépasse le temps d'enregistrement";
+    }
+    void refusedValuesSendNothing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, named);
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "1600000"}), qPrintable(sim.error()));
+
+        const Run r = cli(args, sim.devicePath(), m_dir.path());
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.contains(named), qPrintable(r.err));
+        const QStringList commands = commandsIn(sim.logLines());
+        if (exitCode == 2)
+            QCOMPARE(commands, QStringList());
+        else  // the status was read to know the memory left, and nothing else
+            QCOMPARE(commands, (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));
+    }
+
+    void downloadWritesTheMemory()
+    {
+        test::SimProcess sim;
+        const QString memory = sim.filePath("memory.dat");
+        QVERIFY2(sim.start({"--records", "2345", "--seed", "5", "--fast", "--save-memory", memory}),
+                 qPrintable(sim.error()));
+        QTemporaryDir dir;
+        const QString raw = dir.filePath("nuit.dat");
+
+        // Without an extension, ".dat" is added as in the window.
+        const Run r = cli({"download", "nuit", "--convert"}, sim.devicePath(), dir.path());
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(readAll(raw), readAll(memory));
+        QVERIFY2(r.out.contains("nuit.dat : 14 070 octets, 12 paquet(s) reçus en"), qPrintable(r.out));
+        // The CSV is the window's conversion of the same bytes.
+        const QString reference = sim.filePath("reference.csv");
+        const ConversionResult converted = ConvertFile(memory, reference);
+        QCOMPARE(converted.Status, ConversionStatus::Done);
+        QCOMPARE(readAll(dir.filePath("nuit.csv")), readAll(reference));
+        QVERIFY2(r.out.contains(QStringLiteral("nuit.dat : %1 séquence(s), %2 mesure(s) -> nuit.csv")
+                                    .arg(converted.Sequences)
+                                    .arg(converted.Measures)),
+                 qPrintable(r.out));
+        // Nothing else is left in the folder (no temporary file).
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"nuit.csv", "nuit.dat"}));
+
+        // An existing file is kept, and nothing is asked of the instrument.
+        writeFile(raw, "older");
+        const int before = commandsIn(sim.logLines()).size();
+        const Run again = cli({"download", "nuit.dat"}, sim.devicePath(), dir.path());
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.contains("« nuit.dat » existe déjà") && again.err.contains("--force"), qPrintable(again.err));
+        QCOMPARE(readAll(raw), QByteArray("older"));
+        QCOMPARE(commandsIn(sim.logLines()).size(), before);
+
+        const Run forced = cli({"download", "nuit.dat", "--force"}, sim.devicePath(), dir.path());
+        QVERIFY2(forced.exitCode == 0, qPrintable(forced.err));
+        QCOMPARE(readAll(raw), readAll(memory));
+        QCOMPARE(commandsIn(sim.logLines()).mid(before),
+                 (QStringList{"$#\\r\\n", "$C?\\r\\n", "$T\\r\\n", "$Q\\r\\n"}));
+    }
+
+    // A dump that stops early keeps what arrived, says what is missing, and
+    // exits with 4; the complete file is not written.
+    void downloadStoppedEarly_data()
+    {
+        QTest::addColumn<QStringList>("fault");
+        QTest::addColumn<int>("packets");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("lineStaysUp");
+        QTest::newRow("hang-up") << QStringList{"--hangup-after", "4"} << 4 << "a disparu" << false;
+        QTest::newRow("stall") << QStringList{"--stall-after", "3"} << 3 << "plus rien n'arrive du photomètre depuis 5 s"
+                               << true;
+    }
+    void downloadStoppedEarly()
+    {
+        QFETCH(QStringList, fault);
+        QFETCH(int, packets);
+        QFETCH(QString, cause);
+        QFETCH(bool, lineStaysUp);
+        test::SimProcess sim;
+        const QString memory = sim.filePath("memory.dat");
+        QVERIFY2(sim.start(QStringList{"--records", "3000", "--fast", "--save-memory", memory} + fault),
+                 qPrintable(sim.error()));
+        QTemporaryDir dir;
+
+        const Run r = cli({"download", "nuit.dat"}, sim.devicePath(), dir.path());
+        QCOMPARE(r.exitCode, 4);
+        QVERIFY2(r.err.contains(cause), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("il manque %1 paquet(s) sur 16").arg(16 - packets)), qPrintable(r.err));
+        QVERIFY(r.err.contains("« nuit.partial.dat »"));
+        QCOMPARE(readAll(dir.filePath("nuit.partial.dat")), readAll(memory).left(packets * 1200));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"nuit.partial.dat"});
+        // After a stall the line is still there: the dump is ended with "$Q".
+        if (lineStaysUp)
+            QVERIFY(sim.waitForLog("$Q\\r\\n"));
+    }
+
+    // Ctrl-C in the middle of a dump at the line rate: the instrument is told
+    // to stop, and the whole packets received are kept.
+    void downloadInterrupted()
+    {
+        test::SimProcess sim;
+        const QString memory = sim.filePath("memory.dat");
+        QVERIFY2(sim.start({"--records", "60000", "--save-memory", memory}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+
+        QProcess p;
+        prepare(p, {"download", "nuit.dat"}, sim.devicePath(), dir.path());
+        p.start();
+        QVERIFY(p.waitForStarted());
+        QVERIFY(sim.waitForLog("DUMP 301"));
+        QTest::qWait(1000);
+        ::kill(pid_t(p.processId()), SIGINT);
+        const Run r = finish(p, 10000);
+        QCOMPARE(r.exitCode, 4);
+        QVERIFY2(r.err.contains("arrêt demandé"), qPrintable(r.err));
+
+        const QByteArray partial = readAll(dir.filePath("nuit.partial.dat"));
+        QVERIFY(partial.size() > 0);
+        QCOMPARE(partial.size() % 1200, 0);
+        QVERIFY(partial.size() < readAll(memory).size());
+        QCOMPARE(partial, readAll(memory).left(partial.size()));
+        QVERIFY(!QFile::exists(dir.filePath("nuit.dat")));
+        QCOMPARE(commandsIn(sim.logLines()), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$T\\r\\n", "$Q\\r\\n"}));
+    }
+
+    void eraseAsksFirst()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--number", "3", "--records", "5000"}), qPrintable(sim.error()));
+
+        // A script without --yes: refused before anything is sent.
+        const Run refused = cli({"erase"}, sim.devicePath(), m_dir.path());
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains("--yes"), qPrintable(refused.err));
+        QCOMPARE(commandsIn(sim.logLines()), QStringList());
+
+        const Run erased = cli({"erase", "--yes"}, sim.devicePath(), m_dir.path());
+        QVERIFY2(erased.exitCode == 0, qPrintable(erased.err));
+        QVERIFY2(erased.out.contains("Mémoire du Photomètre n°3 effacée : il indique 0 enregistrement."),
+                 qPrintable(erased.out));
+        QCOMPARE(commandsIn(sim.logLines()),
+                 (QStringList{"$#\\r\\n", "$C?\\r\\n", "$E\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));
+        QVERIFY(sim.logLines().contains("ERASED"));
+    }
+
+    // Stopped by a signal, the stream sends the stop command, writes every
+    // reading it received into the log file and closes it, and exits with 0.
+    void streamStoppedBySignal_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("Ctrl-C") << int(SIGINT);
+        QTest::newRow("end request") << int(SIGTERM);
+    }
+    void streamStoppedBySignal()
+    {
+        QFETCH(int, signal);
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "10"}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+        const QString log = dir.filePath("journal.csv");
+
+        QProcess p;
+        prepare(p, {"stream", "--csv", log}, sim.devicePath(), dir.path());
+        p.start();
+        QVERIFY(p.waitForStarted());
+        QVERIFY(sim.waitForLog("STREAM"));
+        QTest::qWait(500);
+        ::kill(pid_t(p.processId()), signal);
+        const Run r = finish(p, 10000);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+
+        const QList<QByteArray> lines = linesOf(readAll(log));
+        QVERIFY(lines.size() > 1);
+        QCOMPARE(lines.first(), QByteArray("Date;Light\r\n"));
+        const int readings = checkReadings(lines.mid(1), "\r\n");
+        QVERIFY2(readings > 10, readAll(log).left(400).constData());
+        QCOMPARE(readings, readingsReported(r.err));
+        QCOMPARE(commandsIn(sim.logLines()),
+                 (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Z\\r\\n", "$A\\r\\n", "$Q\\r\\n"}));
+    }
+
+    void streamForSomeSeconds()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "10"}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+
+        const Run shown = cli({"stream", "--seconds", "0.6"}, sim.devicePath(), dir.path());
+        QVERIFY2(shown.exitCode == 0, qPrintable(shown.err));
+        const int readings = checkReadings(linesOf(shown.out.toLatin1()), "\n");
+        QVERIFY2(readings > 10, qPrintable(shown.out.left(400)));
+        QCOMPARE(readings, readingsReported(shown.err));
+        QCOMPARE(commandsIn(sim.logLines()),
+                 (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Z\\r\\n", "$A\\r\\n", "$Q\\r\\n"}));
+
+        // The log file is appended to, with a header at each opening.
+        const QString log = dir.filePath("journal.csv");
+        for (int run = 0; run < 2; ++run)
+            QCOMPARE(cli({"stream", "--seconds", "0.3", "--csv", log}, sim.devicePath(), dir.path()).exitCode, 0);
+        QCOMPARE(readAll(log).count("Date;Light\r\n"), 2);
+        QVERIFY(readAll(log).startsWith("Date;Light\r\n"));
+    }
+
+    void noInstrument()
+    {
+        test::SilentPty silent;
+        QVERIFY(!silent.path().isEmpty());
+
+        const Run searched = cli({"status"}, silent.path(), m_dir.path(), 60000);
+        QCOMPARE(searched.exitCode, 3);
+        QVERIFY2(searched.err.contains("aucun photomètre n'a répondu") && searched.err.contains(silent.path())
+                     && searched.err.contains("20 fois"),
+                 qPrintable(searched.err));
+        QCOMPARE(searched.out, QString());
+        // It was asked, pass after pass.
+        QVERIFY(silent.drain().count("$#\r\n") >= 10);
+
+        const Run named = cli({"--port", m_dir.filePath("nothing-here"), "download", "x.dat"}, QString(), m_dir.path());
+        QCOMPARE(named.exitCode, 3);
+        QVERIFY2(named.err.contains("ne s'ouvre pas"), qPrintable(named.err));
+        QVERIFY(!QFile::exists(m_dir.filePath("x.dat")));
+    }
+
+    // "kavorn-cli convert" is kavorn-convert: same lines, same messages, same
+    // exit code, same files.
+    void convertIsKavornConvert()
+    {
+        if (qEnvironmentVariableIsEmpty("KAVORN_CONVERT"))
+            QSKIP("KAVORN_CONVERT is set by ctest");
+        test::SimProcess sim;
+        const QString memory = sim.filePath("memory.dat");
+        QVERIFY2(sim.start({"--records", "900", "--save-memory", memory}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+        writeFile(dir.filePath("a.dat"), readAll(memory));
+        writeFile(dir.filePath("damaged.dat"), readAll(memory).chopped(4));
+        const QStringList files{"a.dat", "damaged.dat", "absent.dat"};
+
+        const Run ours = cli(QStringList{"convert", "-o", "cli"} + files, QString(), dir.path());
+        QProcess theirs;
+        theirs.setWorkingDirectory(dir.path());
+        theirs.start(qEnvironmentVariable("KAVORN_CONVERT"), QStringList{"-o", "convert"} + files);
+        const Run reference = finish(theirs, 30000);
+
+        QCOMPARE(ours.exitCode, 1);
+        QCOMPARE(ours.exitCode, reference.exitCode);
+        QCOMPARE(QString(ours.out).replace("cli/", "convert/"), reference.out);
+        QCOMPARE(QString(ours.err).replace("cli/", "convert/"), reference.err);
+        for (const char* csv : {"a.csv", "damaged.csv"})
+            QCOMPARE(readAll(dir.filePath(QStringLiteral("cli/") + csv)),
+                     readAll(dir.filePath(QStringLiteral("convert/") + csv)));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestCliE2E)
+#include "test_cli_e2e.moc"

@@ -1,0 +1,171 @@
+#include "CommandLine.h"
+
+#include "Console.h"
+#include "ExitCodes.h"
+
+#include <QCoreApplication>
+
+namespace kavorn::cli {
+
+namespace {
+
+QCommandLineOption PortOption()
+{
+    return QCommandLineOption(QStringLiteral("port"),
+                              QStringLiteral("Utilise le port CHEMIN (/dev/ttyUSB0, COM3) sans essayer les "
+                                             "autres."),
+                              QStringLiteral("CHEMIN"));
+}
+
+QCommandLineOption HelpOption()
+{
+    return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Affiche cette aide."));
+}
+
+QCommandLineOption VersionOption()
+{
+    return QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+                              QStringLiteral("Affiche la version du programme."));
+}
+
+// Qt's parse errors, in French where they are common.
+QString ParseError(const QCommandLineParser& parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString name = unknown.first();
+        return QStringLiteral("option inconnue « %1%2 »").arg(name.size() == 1 ? "-" : "--", name);
+    }
+    const QString text = parser.errorText();
+    const QLatin1String missing("Missing value after '");
+    if (text.startsWith(missing) && text.endsWith(QLatin1String("'.")))
+        return QStringLiteral("il manque une valeur après « %1 »")
+            .arg(text.mid(missing.size(), text.size() - missing.size() - 2));
+    return text;
+}
+
+const char* const Commands =
+    "Commandes :\n"
+    "  ports        les ports série que la fenêtre essaierait ; --probe dit lesquels répondent\n"
+    "  status       l'état du photomètre : numéro, mémoire, fenêtre de mesure (--json)\n"
+    "  set-window   programme la fenêtre de mesure : jour, début en TU, durée\n"
+    "  download     transfère la mémoire dans un fichier .dat (--convert : aussi en CSV)\n"
+    "  erase        efface la mémoire du photomètre\n"
+    "  stream       mesures en continu, à l'écran ou dans un fichier CSV\n"
+    "  convert      convertit des fichiers .dat en CSV, comme kavorn-convert\n";
+
+}  // namespace
+
+std::optional<Invocation> ParseInvocation(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption port = PortOption();
+    const QCommandLineOption help = HelpOption();
+    const QCommandLineOption version = VersionOption();
+    parser.addOptions({port, help, version});
+    // The command and what follows it belong to the command's own parser.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (!parser.parse(arguments)) {
+        PrintError(ParseError(parser) + QStringLiteral(". « kavorn-cli --help » explique l'utilisation."));
+        return std::nullopt;
+    }
+    Invocation invocation;
+    invocation.port = parser.value(port);
+    invocation.help = parser.isSet(help);
+    invocation.version = parser.isSet(version);
+    QStringList rest = parser.positionalArguments();
+    if (!rest.isEmpty())
+        invocation.command = rest.takeFirst();
+    invocation.arguments = rest;
+    if (parser.isSet(port) && invocation.port.isEmpty()) {
+        PrintError(QStringLiteral("--port attend le chemin d'un port. « kavorn-cli --help » explique l'utilisation."));
+        return std::nullopt;
+    }
+    return invocation;
+}
+
+QString GlobalHelp()
+{
+    return QStringLiteral("Utilisation : kavorn-cli [--port CHEMIN] COMMANDE [options]\n"
+                          "\n"
+                          "Le photomètre KAVORN depuis un terminal, sans fenêtre : les mêmes échanges avec "
+                          "l'instrument,\nles mêmes fichiers et les mêmes vérifications que l'application.\n"
+                          "\n")
+           + QString::fromUtf8(Commands)
+           + QStringLiteral("\n"
+                            "Options générales :\n"
+                            "  --port CHEMIN   utilise ce port sans chercher le photomètre sur les autres\n"
+                            "  -h, --help      affiche cette aide\n"
+                            "  -v, --version   affiche la version du programme\n"
+                            "\n"
+                            "« kavorn-cli COMMANDE --help » décrit une commande.\n"
+                            "\n"
+                            "Sans --port, le photomètre est cherché comme le fait la fenêtre : les ports série "
+                            "du système,\npuis ceux de la variable KAVORN_EXTRA_PORTS (chemins séparés par "
+                            "« : », « ; » sous Windows),\nun toutes les demi-secondes, 20 passages au plus.\n"
+                            "\n")
+           + QString::fromUtf8(ExitCodesHelp);
+}
+
+QString VersionText()
+{
+    return QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
+}
+
+CommandParser::CommandParser(const QString& command, const QString& synopsis, const QString& description,
+                             Talks talks, bool exitCodesInHelp)
+    : m_command(command), m_synopsis(synopsis), m_talks(talks), m_exitCodesInHelp(exitCodesInHelp)
+{
+    m_parser.setApplicationDescription(description);
+    m_parser.addOption(HelpOption());
+    m_parser.addOption(VersionOption());
+    if (m_talks == Talks::ToInstrument)
+        m_parser.addOption(PortOption());
+}
+
+std::optional<int> CommandParser::parse(const QStringList& arguments, const QString& globalPort)
+{
+    QStringList all{QStringLiteral("kavorn-cli ") + m_command};
+    all += arguments;
+    if (!m_parser.parse(all))
+        return usageError(ParseError(m_parser));
+    if (m_parser.isSet(QStringLiteral("help"))) {
+        PrintLine(helpText());
+        return Done;
+    }
+    if (m_parser.isSet(QStringLiteral("version"))) {
+        PrintLine(VersionText());
+        return Done;
+    }
+    if (m_talks == Talks::ToFilesOnly)
+        return std::nullopt;
+    const bool ownPort = m_parser.isSet(QStringLiteral("port"));
+    m_port = ownPort ? m_parser.value(QStringLiteral("port")) : globalPort;
+    if (ownPort && m_port.isEmpty())
+        return usageError(QStringLiteral("--port attend le chemin d'un port"));
+    return std::nullopt;
+}
+
+int CommandParser::usageError(const QString& message) const
+{
+    PrintError(QStringLiteral("%1 : %2. « kavorn-cli %1 --help » explique l'utilisation.").arg(m_command, message));
+    return BadUsage;
+}
+
+QString CommandParser::helpText() const
+{
+    // Qt's text after its first line (the usage line, rewritten here), with
+    // the French section titles.
+    QString text = m_parser.helpText();
+    text = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
+    text.replace(QStringLiteral("\nOptions:\n"), QStringLiteral("\nOptions :\n"));
+    text.replace(QStringLiteral("\nArguments:\n"), QStringLiteral("\nArguments :\n"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    text = QStringLiteral("Utilisation : kavorn-cli %1 %2\n\n").arg(m_command, m_synopsis) + text;
+    if (m_exitCodesInHelp)
+        text += QStringLiteral("\n\n") + QString::fromUtf8(ExitCodesHelp);
+    return text;
+}
+
+}  // namespace kavorn::cli

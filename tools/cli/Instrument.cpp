@@ -1,0 +1,208 @@
+#include "Instrument.h"
+
+#include "Console.h"
+#include "ExitCodes.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <optional>
+
+namespace kavorn::cli {
+
+namespace {
+
+QString Shown(const QString& port) { return QDir::toNativeSeparators(port); }
+
+}  // namespace
+
+Instrument::Instrument(const QString& port, int givenPortPasses)
+    : m_givenPort(port), m_givenPortPasses(givenPortPasses)
+{
+    if (!port.isEmpty())
+        m_session.portNames = [port] { return port; };
+
+    // Every event of the session wakes a wait, once the session's own
+    // handling of it is over.
+    const auto wake = [this] { QMetaObject::invokeMethod(this, &Instrument::poke, Qt::QueuedConnection); };
+    QObject::connect(&m_session, &InstrumentSession::instrumentFound, this, [this, wake] {
+        m_found = true;
+        wake();
+    });
+    QObject::connect(&m_session, &InstrumentSession::searchGivenUp, this, [this, wake] {
+        m_givenUp = true;
+        wake();
+    });
+    QObject::connect(&m_session, &InstrumentSession::configurationReceived, this, [this, wake] {
+        ++m_replies;
+        wake();
+    });
+    QObject::connect(&m_session, &InstrumentSession::configurationRefused, this, [this, wake](const QString& why) {
+        ++m_refusals;
+        m_refusal = why;
+        wake();
+    });
+    QObject::connect(&m_session, &InstrumentSession::portLost, this, [this, wake] {
+        m_portLost = true;
+        wake();
+    });
+    QObject::connect(&m_session, &InstrumentSession::errorReported, this, [this](const QString& message) {
+        if (!m_quiet)
+            PrintError(message);
+    });
+    QObject::connect(&m_session, &InstrumentSession::portsListed, this,
+                     [this](const QStringList& names, int) { m_listedPorts = names; });
+    QObject::connect(&m_session, &InstrumentSession::probing, this, wake);
+    QObject::connect(&m_session, &InstrumentSession::dumpPacketHandled, this, wake);
+    QObject::connect(&m_session, &InstrumentSession::dumpStalled, this, wake);
+    QObject::connect(&m_session, &InstrumentSession::readingReceived, this, wake);
+    QObject::connect(&m_stops, &StopRequests::stopRequested, this, wake);
+}
+
+Instrument::~Instrument() { release(); }
+
+void Instrument::release() { m_session.disconnect(); }
+
+int Instrument::connect()
+{
+    m_session.startSearch();
+    if (!m_givenPort.isEmpty() && m_session.candidates().isEmpty()) {
+        m_session.disconnect();
+        if (!m_quiet)
+            PrintError(QStringLiteral("le port « %1 » ne s'ouvre pas : il n'existe pas, ou un autre programme "
+                                  "l'utilise déjà.")
+                       .arg(Shown(m_givenPort)));
+        return NoInstrument;
+    }
+    // The first candidate is probed at once rather than one interval later.
+    m_session.probeNext();
+
+    const bool givenPort = !m_givenPort.isEmpty();
+    const WaitEnd end = waitUntil([this, givenPort] {
+        return m_found || m_givenUp || (givenPort && m_session.probePasses() >= m_givenPortPasses);
+    });
+    if (end != WaitEnd::Done)
+        return ReportUnfinishedWait(end, QStringLiteral("la recherche du photomètre"));
+    if (!m_found) {
+        m_session.disconnect();
+        if (!m_quiet)
+            PrintError(searchFailure());
+        return NoInstrument;
+    }
+    return waitForConfiguration(0, ReplyTimeoutMs);
+}
+
+QString Instrument::searchFailure() const
+{
+    if (!m_givenPort.isEmpty())
+        return QStringLiteral("aucun photomètre ne répond sur le port « %1 » (%2 essais). Vérifiez le câble et "
+                              "que le photomètre est allumé.")
+            .arg(Shown(m_givenPort))
+            .arg(m_givenPortPasses);
+    QStringList shown;
+    for (const QString& name : m_listedPorts)
+        shown << Shown(name);
+    if (m_session.candidates().isEmpty()) {
+        return shown.isEmpty()
+            ? QStringLiteral("aucun photomètre trouvé : cet ordinateur n'a aucun port série. Branchez le "
+                             "photomètre, ou donnez son port avec --port.")
+            : QStringLiteral("aucun photomètre trouvé : aucun des ports série (%1) ne s'ouvre. Un autre "
+                             "programme les utilise-t-il ?")
+                  .arg(shown.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("aucun photomètre n'a répondu : les ports %1 ont été essayés %2 fois. Vérifiez le "
+                          "câble et que le photomètre est allumé, ou donnez son port avec --port.")
+        .arg(shown.join(QStringLiteral(", ")))
+        .arg(InstrumentSession::MaxProbePasses);
+}
+
+int Instrument::readStatus()
+{
+    const int before = m_replies;
+    m_session.readConfiguration();
+    return waitForConfiguration(before, ReplyTimeoutMs);
+}
+
+int Instrument::awaitNextStatus(int timeoutMs) { return waitForConfiguration(m_replies, timeoutMs); }
+
+int Instrument::waitForConfiguration(int repliesBefore, int timeoutMs)
+{
+    const int refusalsBefore = m_refusals;
+    const WaitEnd end = waitUntil([&] { return m_replies > repliesBefore || m_refusals > refusalsBefore; },
+                                  timeoutMs);
+    if (end != WaitEnd::Done)
+        return ReportUnfinishedWait(end, QStringLiteral("la lecture de la configuration"));
+    if (m_replies > repliesBefore)
+        return Done;
+    PrintError(QStringLiteral("la réponse du photomètre ne se lit pas : %1").arg(m_refusal));
+    return Refused;
+}
+
+Instrument::WaitEnd Instrument::waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto settled = [&]() -> std::optional<WaitEnd> {
+        if (done())
+            return WaitEnd::Done;
+        if (stopRequested())
+            return WaitEnd::Stopped;
+        if (m_portLost)
+            return WaitEnd::PortLost;
+        return std::nullopt;
+    };
+    if (const auto end = settled())
+        return *end;
+
+    QEventLoop loop;
+    QTimer limit;
+    if (timeoutMs >= 0) {
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, [&loop] { loop.exit(int(WaitEnd::TimedOut)); });
+        limit.start(timeoutMs);
+    }
+    m_loop = &loop;
+    m_check = [&loop, settled] {
+        if (const auto end = settled()) {
+            loop.exit(int(*end));
+            return true;
+        }
+        return false;
+    };
+    const auto end = WaitEnd(loop.exec());
+    m_loop = nullptr;
+    m_check = nullptr;
+    return end;
+}
+
+void Instrument::settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void Instrument::poke()
+{
+    if (m_loop && m_check)
+        m_check();
+}
+
+int ReportUnfinishedWait(Instrument::WaitEnd end, const QString& what)
+{
+    switch (end) {
+    case Instrument::WaitEnd::Stopped:
+        PrintError(QStringLiteral("arrêt demandé : %1 est interrompue.").arg(what));
+        return Refused;
+    case Instrument::WaitEnd::PortLost:
+        // The session has said which port went.
+        return Refused;
+    case Instrument::WaitEnd::TimedOut:
+        PrintError(QStringLiteral("%1 n'a pas abouti : le photomètre ne répond plus.").arg(what));
+        return Refused;
+    case Instrument::WaitEnd::Done:
+        break;
+    }
+    return Done;
+}
+
+}  // namespace kavorn::cli

@@ -1,0 +1,71 @@
+#include "StatusReport.h"
+
+#include "core/protocol/SessionTypes.h"
+#include "core/protocol/TimeTexts.h"
+#include "core/session/CommentLine.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace kavorn::cli {
+
+StatusFigures FiguresOf(const ConfigurationReply& reply)
+{
+    StatusFigures f;
+    f.instrumentNumber = reply.InstrumentNumber;
+    f.recordCount = reply.MemoryRecordCount;
+    // As the memory gauge: whole percent, in 64 bits.
+    f.memoryPercent = int(qint64(reply.MemoryRecordCount) * 100 / RecordCapacity);
+    f.remainingSeconds = RemainingRecordingSecondsFor(reply.MemoryRecordCount);
+    f.day = reply.Day;
+    f.start = reply.StartText;
+    f.duration = reply.DurationField;
+    f.startSeconds = reply.StartSeconds;
+    f.durationSeconds = reply.DurationSeconds;
+    f.end = DurationText(reply.StartSeconds + reply.DurationSeconds, false);
+    return f;
+}
+
+QStringList WindowLines(const StatusFigures& f)
+{
+    return {
+        QStringLiteral("Fenêtre de mesure :"),
+        QStringLiteral("  jour    %1").arg(f.day),
+        QStringLiteral("  début   %1 TU").arg(f.start),
+        QStringLiteral("  durée   %1").arg(f.duration),
+        QStringLiteral("  fin     %1 TU").arg(f.end),
+    };
+}
+
+QStringList StatusLines(const StatusFigures& f, const QString& port)
+{
+    QStringList lines{
+        QStringLiteral("%1 sur le port %2").arg(InstrumentCaption(f.instrumentNumber), QDir::toNativeSeparators(port)),
+        QStringLiteral("Enregistrements en mémoire : %1").arg(f.recordCount),
+        QStringLiteral("Mémoire occupée : %1 %").arg(f.memoryPercent),
+        RemainingRecordingText(f.remainingSeconds),
+    };
+    return lines + WindowLines(f);
+}
+
+QByteArray StatusJson(const StatusFigures& f, const QString& port)
+{
+    const QJsonObject object{
+        {QStringLiteral("port"), QDir::toNativeSeparators(port)},
+        {QStringLiteral("instrument"), f.instrumentNumber},
+        {QStringLiteral("records"), f.recordCount},
+        {QStringLiteral("memory_percent"), f.memoryPercent},
+        {QStringLiteral("remaining_seconds"), f.remainingSeconds},
+        {QStringLiteral("remaining"), DurationText(f.remainingSeconds, false)},
+        {QStringLiteral("day"), f.day},
+        {QStringLiteral("start"), f.start},
+        {QStringLiteral("start_seconds"), f.startSeconds},
+        {QStringLiteral("duration"), f.duration},
+        {QStringLiteral("duration_seconds"), f.durationSeconds},
+        {QStringLiteral("end"), f.end},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace kavorn::cli

@@ -1,0 +1,75 @@
+// Terminal.h where POSIX is missing (Windows): the standard C library's
+// signal(), polled by a timer, and the C runtime's _isatty.
+
+#include "Terminal.h"
+
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+
+#if defined(_WIN32)
+#include <io.h>
+#endif
+
+namespace kavorn::cli {
+
+namespace {
+
+volatile std::sig_atomic_t s_signalled = 0;
+
+void OnSignal(int signalNumber)
+{
+    s_signalled = 1;
+    std::signal(signalNumber, SIG_DFL);
+}
+
+bool IsTerminal([[maybe_unused]] std::FILE* stream)
+{
+#if defined(_WIN32)
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool StandardInputIsTerminal() { return IsTerminal(stdin); }
+
+bool StandardErrorIsTerminal() { return IsTerminal(stderr); }
+
+int TerminalColumns() { return 80; }
+
+struct StopRequests::Impl {
+    QTimer poll;
+};
+
+StopRequests::StopRequests(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
+{
+    s_signalled = 0;
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    d->poll.setInterval(100);
+    connect(&d->poll, &QTimer::timeout, this, [this] {
+        if (s_signalled)
+            deliver();
+    });
+    d->poll.start();
+}
+
+StopRequests::~StopRequests()
+{
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+void StopRequests::deliver()
+{
+    if (m_requested)
+        return;
+    m_requested = true;
+    emit stopRequested();
+}
+
+}  // namespace kavorn::cli

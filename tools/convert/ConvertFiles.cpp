@@ -1,0 +1,128 @@
+#include "convert/ConvertFiles.h"
+
+#include "core/files/Converter.h"
+#include "core/files/TextHelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+namespace kavorn::tools {
+
+namespace {
+
+const char* const Description =
+    "Convertit des fichiers de données brutes du photomètre KAVORN (.dat) en fichiers CSV,\n"
+    "comme le bouton « Conversion » de l'application.\n"
+    "\n"
+    "Chaque fichier CSV est écrit à côté de son fichier brut (ou dans le dossier donné par\n"
+    "--output-dir). Son nom est celui du fichier brut jusqu'au premier « . », suivi de\n"
+    "« .csv » : vol.1.dat donne vol.csv. Un fichier CSV existant de ce nom est remplacé.\n"
+    "\n"
+    "Format du CSV : une ligne par mesure, « horodatage;lumière » sur 7 chiffres au moins\n"
+    "(0015000;0000500), et quatre lignes par en-tête de séquence (Time, Date, Latitude,\n"
+    "Longitude). Lignes terminées par CR LF.\n"
+    "\n"
+    "Une ligne par fichier est écrite sur la sortie standard :\n"
+    "  FICHIER.dat : N séquence(s), M mesure(s) -> FICHIER.csv\n"
+    "Un fichier brut endommagé (qui se termine au milieu d'un enregistrement ou d'un\n"
+    "en-tête) est converti jusqu'à sa dernière ligne complète ; le programme indique le\n"
+    "fichier et la position de l'octet où commence le dommage, puis passe aux fichiers\n"
+    "suivants.\n"
+    "\n"
+    "Code de sortie : 0 si tous les fichiers ont été convertis entièrement, 1 si au moins\n"
+    "un fichier est endommagé ou n'a pas pu être converti, 2 en cas d'erreur d'utilisation.";
+
+QCommandLineOption OutputDirOption()
+{
+    return QCommandLineOption({QStringLiteral("o"), QStringLiteral("output-dir")},
+                              QStringLiteral("Écrit les fichiers CSV dans DOSSIER (créé s'il n'existe pas) au lieu "
+                                             "du dossier de chaque fichier brut."),
+                              QStringLiteral("DOSSIER"));
+}
+
+// The absolute, cleaned form of a path, to recognise two names of one file.
+QString Absolute(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+}  // namespace
+
+QString ConvertDescription() { return QString::fromUtf8(Description); }
+
+void AddConvertArguments(QCommandLineParser& parser)
+{
+    parser.addOption(OutputDirOption());
+    parser.addPositionalArgument(QStringLiteral("fichiers"),
+                                 QStringLiteral("Fichiers de données brutes (.dat) à convertir."),
+                                 QStringLiteral("FICHIER.dat..."));
+}
+
+int RunConversion(const QCommandLineParser& parser, const QString& program, QTextStream& out, QTextStream& err)
+{
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) {
+        err << program << " : aucun fichier à convertir. « " << program << " --help » explique l'utilisation.\n";
+        return 2;
+    }
+
+    QString outputDir;
+    if (parser.isSet(QStringLiteral("output-dir"))) {
+        outputDir = parser.value(QStringLiteral("output-dir"));
+        if (outputDir.isEmpty() || !QDir().mkpath(outputDir)) {
+            err << program << " : impossible de créer le dossier de sortie « "
+                << QDir::toNativeSeparators(outputDir) << " ».\n";
+            return 2;
+        }
+    }
+
+    // Several raw files can map to one CSV name (vol.1.dat and vol.2.dat both
+    // give vol.csv): the second would silently replace the first's CSV.
+    QHash<QString, QString> rawForCsv;
+    bool allWhole = true;
+
+    for (const QString& rawPath : files) {
+        const QString shownRaw = QDir::toNativeSeparators(rawPath);
+        const QString csvPath = ConvertedPathFor(rawPath, outputDir);
+        const QString csvKey = Absolute(csvPath);
+        const QString rawKey = Absolute(rawPath);
+
+        const auto earlier = rawForCsv.constFind(csvKey);
+        if (earlier != rawForCsv.constEnd()) {
+            if (*earlier == rawKey) {
+                out << shownRaw << " : déjà converti plus haut, ignoré\n";
+            } else {
+                err << shownRaw << " : non converti, son fichier CSV « "
+                    << QDir::toNativeSeparators(csvPath)
+                    << " » vient d'être écrit pour « " << QDir::toNativeSeparators(*earlier)
+                    << " ». Convertissez-le seul ou avec --output-dir vers un autre dossier.\n";
+                allWhole = false;
+            }
+            out.flush();
+            err.flush();
+            continue;
+        }
+
+        const ConversionResult result = ConvertFile(rawPath, csvPath);
+        if (result.csvWritten()) {
+            rawForCsv.insert(csvKey, rawKey);
+            out << shownRaw << " : " << result.Sequences << " séquence(s), " << result.Measures
+                << " mesure(s) -> " << QDir::toNativeSeparators(result.OutputPath) << "\n";
+        }
+        if (result.Status != ConversionStatus::Done) {
+            allWhole = false;
+            err << shownRaw << " : ";
+            if (result.Status == ConversionStatus::Truncated)
+                err << "endommagé à l'octet " << result.DamageOffset << ". ";
+            err << result.Message << "\n";
+        }
+        out.flush();
+        err.flush();
+    }
+    return allWhole ? 0 : 1;
+}
+
+}  // namespace kavorn::tools
