@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QtTest>
 
 using namespace kavorn;
@@ -21,6 +22,8 @@ class TestConnectionE2E : public QObject {
 private slots:
     void initTestCase()
     {
+        // The probing order is checked: no port remembered from an earlier run.
+        QSettings().remove(QStringLiteral("connexion"));
         qputenv("KAVORN_NO_SYSTEM_PORTS", "1");  // never touch the machine's own ports
         QDir::setCurrent(m_tmp.path());
     }

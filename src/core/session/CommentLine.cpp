@@ -12,7 +12,7 @@ CommentText CommentTick(CommentState& state, qint32 instrumentNumber)
     CommentText shown;
     if (!state.ConfigurationUnchanged) {
         shown = {QStringLiteral("La configuration a changé"), CommentColour::Red};
-        state.CommentCountdown = 6;
+        state.CommentCountdown = CommentCountdownTicks;
     } else if (state.CommentCountdown != 0) {
         shown = {QStringLiteral("La configuration est OK"), CommentColour::Green};
         state.CommentCountdown -= 1;

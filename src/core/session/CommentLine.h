@@ -23,6 +23,10 @@ struct CommentText {
 // "Photomètre n°7": the number in decimal, no leading zeros.
 QString InstrumentCaption(qint32 instrumentNumber);
 
+// Ticks the line says "La configuration est OK" after a write, or stays on a
+// warning, before it returns to the instrument number.
+inline constexpr qint32 CommentCountdownTicks = 6;
+
 // What the comment line follows between ticks.
 struct CommentState {
     // The measurement window on screen is the one last read or written.
@@ -36,7 +40,7 @@ struct CommentState {
 // One tick of the comment line. Reads and updates ConfigurationUnchanged,
 // DurationFits and CommentCountdown of `state` and returns what the line
 // shows after the tick (the last caption set in the tick):
-//  1. window changed: "La configuration a changé", countdown := 6;
+//  1. window changed: "La configuration a changé", countdown := CommentCountdownTicks;
 //     otherwise, countdown not 0: "La configuration est OK", countdown - 1;
 //  2. duration too long: "La mémoire est limitée", countdown - 1;
 //  3. countdown 0: DurationFits := true, the instrument number (`instrumentNumber`).

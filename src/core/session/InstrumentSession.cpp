@@ -37,12 +37,12 @@ InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject
 
     m_probeTimer = new QTimer(this);
     m_probeTimer->setObjectName(QStringLiteral("Timer_Connexion"));
-        m_probeTimer->setInterval(ProbeIntervalMs);
+    m_probeTimer->setInterval(ProbeIntervalMs);
     connect(m_probeTimer, &QTimer::timeout, this, &InstrumentSession::probeNext);
 
     m_eraseTimer = new QTimer(this);
     m_eraseTimer->setObjectName(QStringLiteral("Timer_Memoire"));
-        m_eraseTimer->setInterval(EraseRereadMs);
+    m_eraseTimer->setInterval(EraseRereadMs);
     m_eraseTimer->setSingleShot(true);
     connect(m_eraseTimer, &QTimer::timeout, this, &InstrumentSession::readConfiguration);
 

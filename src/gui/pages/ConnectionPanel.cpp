@@ -73,6 +73,10 @@ ConnectionPanel::ConnectionPanel(InstrumentSession& session, QWidget* parent)
     connect(m_writeButton, &QToolButton::clicked, this, &ConnectionPanel::writeRequested);
     connect(m_commentTimer, &QTimer::timeout, this, &ConnectionPanel::tickComment);
 
+    connect(&m_session, &InstrumentSession::connectionChanged, this, [this](InstrumentSession::Connection state) {
+        if (state == InstrumentSession::Connection::Searching)
+            showSearching();
+    });
     connect(&m_session, &InstrumentSession::portsListed, this, &ConnectionPanel::listPorts);
     connect(&m_session, &InstrumentSession::probing, m_progress, &ColorProgress::setProgress);
     connect(&m_session, &InstrumentSession::instrumentFound, m_progress, [this] { m_progress->setVisible(false); });
@@ -132,7 +136,6 @@ void ConnectionPanel::buildControls()
 void ConnectionPanel::toggleConnection()
 {
     if (m_session.connection() == InstrumentSession::Connection::Disconnected) {
-        showSearching();
         m_session.startSearch();
     } else {
         emit disconnectRequested();
@@ -205,7 +208,7 @@ void ConnectionPanel::windowWritten() { m_commentState.ConfigurationUnchanged = 
 void ConnectionPanel::durationChecked(bool fits)
 {
     m_commentState.DurationFits = fits;
-    m_commentState.CommentCountdown = fits ? 0 : 6;
+    m_commentState.CommentCountdown = fits ? 0 : CommentCountdownTicks;
 }
 
 void ConnectionPanel::tickComment()

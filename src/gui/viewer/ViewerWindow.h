@@ -53,8 +53,6 @@ class ViewerWindow : public QWidget
 public:
     // Give the main window as parent: the viewer stays a window of its own
     // but does not keep the program running once the main window is closed.
-    // Give the main window as parent: the viewer stays a window of its own
-    // but does not keep the program running once the main window is closed.
     explicit ViewerWindow(Prompts& prompts, QWidget* parent = nullptr);
 
     // Path of the converted file to show; set by the conversion.

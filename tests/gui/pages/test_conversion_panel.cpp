@@ -191,8 +191,8 @@ private slots:
         QCOMPARE(f.messages().size(), 2);
         QVERIFY2(f.messages()[1].contains(QStringLiteral("reste sélectionné")), qPrintable(f.messages()[1]));
         EXPECT_STATE(f, QDir::toNativeSeparators(raw), true, Idle, false);
-        // The dialog opens where the last good choice was made.
-        QCOMPARE(QDir(f.w.prompts.fileDialogs.last().Start), QDir(dir.path()));
+        // Always the conversion's own dialog, which keeps its folder.
+        QCOMPARE(f.w.prompts.fileDialogs.last().Key, QStringLiteral("conversion"));
 
         QVERIFY(f.runConversion());
         QCOMPARE(readAll(dir.filePath(QStringLiteral("a.csv"))), QByteArray("0000005;0000006\r\n"));

@@ -344,9 +344,11 @@ private slots:
         tickLogBoxWith(QString());
         QVERIFY(!logBox()->isChecked());
         QVERIFY(!f->session().isLiveLogOpen());
-        // The second dialog opened where the first file was chosen.
+        // Both are the log's own dialog, which opens where the last log was
+        // chosen (the dialogs keep their folders in the settings).
         QCOMPARE(f->prompts.fileDialogs.size(), 2);
-        QCOMPARE(QDir(f->prompts.fileDialogs[1].Start), QDir(dir->path()));
+        QCOMPARE(f->prompts.fileDialogs[1].Key, QStringLiteral("journal"));
+        QCOMPARE(f->prompts.fileDialogs[1].Title, QStringLiteral("Enregistrer les mesures dans un fichier"));
 
         pressRed();
         QVERIFY(sendAndWait(1, 2));
@@ -425,6 +427,10 @@ private slots:
         QVERIFY(!logBox()->isChecked());
         QVERIFY(!f->session().isLiveLogOpen());
 
+        // Readings sent before the message may still be on their way: one
+        // more, once shown, says they have all arrived (they come in order).
+        send(4999, 8);
+        QTRY_COMPARE(lightLabel()->text(), QStringLiteral("8"));
         const qsizetype before = chart().pointCount();
         QVERIFY(before > 0);
         QVERIFY(sendAndWait(5000, 9));
