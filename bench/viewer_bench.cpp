@@ -8,6 +8,7 @@
 //   bench_viewer one|several     a single layout, in this process
 
 #include "core/protocol/SessionTypes.h"
+#include "gui/Prompts.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "core/files/SequenceStore.h"
 #include "process_memory.h"
@@ -27,6 +28,18 @@
 using namespace kavorn;
 
 namespace {
+
+// Messages go to the error output; no dialog is ever asked for.
+class BenchPrompts final : public Prompts
+{
+public:
+    void warn(const QString&, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    void notify(const QString& title, const QString& text) override { warn(title, text); }
+    bool confirm(const QString&, const QString&, bool yesByDefault) override { return yesByDefault; }
+    QString openFile(const FileChoice&) override { return {}; }
+    QString saveFile(const FileChoice&) override { return {}; }
+    QDate chooseDay(const QDate& shown) override { return shown; }
+};
 
 constexpr int SlotsPerHeader = 7;  // a 42-byte header takes 7 slots of memory
 
@@ -108,10 +121,11 @@ int runLayout(const QString& layout)
     const int largest = writeFullMemory(path, weights);
     const qint64 fileBytes = QFileInfo(path).size();
 
-    ViewerWindow form;
-    form.ReportError = [](QWidget*, const QString&, const QString& text) {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    };
+    BenchPrompts prompts;
+    ViewerWindow form(prompts);
+    QCustomPlot* const chart = form.findChild<QCustomPlot*>(QStringLiteral("Chart"));
+    if (chart == nullptr || chart->graphCount() != 1)
+        qFatal("the viewer has no chart");
     form.show();
     QApplication::processEvents();
     const qint64 baseline = bench::currentResidentBytes();
@@ -119,33 +133,33 @@ int runLayout(const QString& layout)
     // Load and first display: read the file, list the sequences, show 1 and paint.
     Stopwatch t;
     t.restart();
-    form.ConvertedFileName = path;
-    if (!form.LoadConvertedFile())
+    form.setConvertedFileName(path);
+    if (!form.loadConvertedFile())
         return 1;
-    form.Chart->replot();
+    chart->replot();
     const QString loadAndShow = t.figures();
     const qint64 peakAfterLoad = bench::peakResidentBytes();
 
     // The largest sequence: fill the series and paint.
     t.restart();
-    form.ShowSequence(largest);
-    form.Chart->replot();
+    form.showSequence(largest);
+    chart->replot();
     const QString showLargest = t.figures();
-    const qint64 points = form.LineSerie->dataCount();
+    const qint64 points = chart->graph(0)->dataCount();
     const qint64 peakAfterLargest = bench::peakResidentBytes();
 
     // Repaints: whole sequence, after a zoom to a tenth, after a zoom to a second.
     t.restart();
-    form.Chart->replot();
+    chart->replot();
     const QString repaintWhole = t.figures();
-    const QCPRange whole = form.Chart->xAxis->range();
-    form.Chart->xAxis->setRange(whole.center() - whole.size() / 20, whole.center() + whole.size() / 20);
+    const QCPRange whole = chart->xAxis->range();
+    chart->xAxis->setRange(whole.center() - whole.size() / 20, whole.center() + whole.size() / 20);
     t.restart();
-    form.Chart->replot();
+    chart->replot();
     const QString repaintTenth = t.figures();
-    form.Chart->xAxis->setRange(whole.center(), whole.center() + 1.0);
+    chart->xAxis->setRange(whole.center(), whole.center() + 1.0);
     t.restart();
-    form.Chart->replot();
+    chart->replot();
     const QString repaintSecond = t.figures();
 
     const qint64 peak = bench::peakResidentBytes();
