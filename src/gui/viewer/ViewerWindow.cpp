@@ -349,27 +349,32 @@ void ViewerWindow::setupChart()
     m_cursorMark->setVisible(false);
     m_chart->setMouseTracking(true);
     m_chart->installEventFilter(this);
-    connect(m_chart, &QCustomPlot::mouseMove, this,
-            [this](QMouseEvent* event) { readPointAt(event->position().x()); });
+    // While a drag moves the curve, the point under the mouse stays the
+    // same: the mark moves with the curve and the readout holds.
+    connect(m_chart, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
+        if (event->buttons() == Qt::NoButton)
+            readPointAt(event->position());
+    });
 }
 
 bool ViewerWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_chart && event->type() == QEvent::Leave)
-        clearReadout();
+        clearReadout(true);
     return QWidget::eventFilter(watched, event);
 }
 
-void ViewerWindow::readPointAt(double pixelX)
+void ViewerWindow::readPointAt(QPointF mouse)
 {
     const auto data = m_series->data();
-    if (data->isEmpty()) {
-        clearReadout();
+    // Over the axes' marks there is nothing to read.
+    if (data->isEmpty() || !m_chart->axisRect()->rect().contains(mouse.toPoint())) {
+        clearReadout(true);
         return;
     }
     // The points are in time order: the nearest in time is the first at or
     // after the mouse's time, or the one before it.
-    const double key = m_chart->xAxis->pixelToCoord(pixelX);
+    const double key = m_chart->xAxis->pixelToCoord(mouse.x());
     auto nearest = data->findBegin(key, false);
     if (nearest == data->constEnd()
         || (nearest != data->constBegin() && key - (nearest - 1)->key <= nearest->key - key))
@@ -383,13 +388,14 @@ void ViewerWindow::readPointAt(double pixelX)
     m_cursorLayer->replot();
 }
 
-void ViewerWindow::clearReadout()
+void ViewerWindow::clearReadout(bool redraw)
 {
     m_cursorLabel->setText(InitialCursor);
     m_cursorLabel->adjustSize();
     if (m_cursorMark->visible()) {
         m_cursorMark->setVisible(false);
-        m_cursorLayer->replot();
+        if (redraw)
+            m_cursorLayer->replot();
     }
 }
 
@@ -522,7 +528,7 @@ void ViewerWindow::showNoSequence()
     setHeaderLabels(InitialDate, InitialTime, InitialLatitude, InitialLongitude);
     setSizeLabel(0);
     m_sizeLabel->setToolTip(QString());
-    clearReadout();
+    clearReadout(false);
     clearChart();
     m_shownSequence = -1;
     m_chart->replot(QCustomPlot::rpQueuedReplot);
@@ -539,7 +545,7 @@ bool ViewerWindow::showSequence(int n)
     else
         setHeaderLabels(InitialDate, QStringLiteral("Time : avant le premier en-tête"), InitialLatitude,
                         InitialLongitude);
-    clearReadout();
+    clearReadout(false);  // the chart is drawn again whole below
 
     // The points are built in a buffer that the chart then shares. Taking
     // the chart's share back first lets the buffer be rewritten in place, so

@@ -112,8 +112,10 @@ private:
     void chooseImageFile(ImageFormat format, ImageSize size);
     void chooseCsvFile();
     QString suggestedExportName(const QString& suffix) const;
-    void readPointAt(double pixelX);
-    void clearReadout();
+    void readPointAt(QPointF mouse);
+    // Puts the readout back to "Curseur :"; `redraw` draws the chart's mark
+    // layer again (not needed when the whole chart is about to be drawn).
+    void clearReadout(bool redraw);
     void restorePlace();
     void savePlace();
     void sequenceChosen(int index);

@@ -219,6 +219,25 @@ private slots:
         }
         QVERIFY2(readout->width() >= readout->sizeHint().width(), "the readout is read whole");
 
+        // A drag moves the curve under the mouse: the point read and its mark
+        // go with it.
+        hover(form, 86399.6);
+        const double markBefore = mark->position->pixelPosition().x();
+        const QPoint pressed(qRound(plot->xAxis->coordToPixel(86399.6)), plot->axisRect()->rect().center().y());
+        QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, pressed);
+        QTest::mouseMove(plot, pressed + QPoint(120, 0));
+        QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, pressed + QPoint(120, 0));
+        QVERIFY(plot->xAxis->range().lower < 86398.8);
+        QCOMPARE(readout->text(), QStringLiteral("Curseur : 23:59:59.500 UT, lumière 150"));
+        QCOMPARE(mark->position->key(), 86399.5);
+        QVERIFY(qAbs(mark->position->pixelPosition().x() - (markBefore + 120)) < 2);
+
+        // Over the axes' marks, outside the plot, there is nothing to read.
+        plot->replot();  // the light axis's marks take another width after the drag
+        QTest::mouseMove(plot, QPoint(plot->axisRect()->left() - 10, plot->axisRect()->rect().center().y()));
+        QCOMPARE(readout->text(), QStringLiteral("Curseur :"));
+        QVERIFY(!mark->visible());
+
         // The mouse leaving the chart takes the readout away.
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(plot, &leave);
