@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 #include <new>
 
 namespace kavorn {
@@ -68,6 +67,15 @@ bool reachable(const QRect& place)
     return std::any_of(screens.begin(), screens.end(), [&grip](const QScreen* screen) {
         return screen->availableGeometry().intersected(grip).width() >= GripWidth;
     });
+}
+
+// The path chosen for an export, with the file type's suffix added when
+// the name has none of it.
+QString withSuffix(QString path, const QString& suffix)
+{
+    if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+        path += QLatin1Char('.') + suffix;
+    return path;
 }
 
 // The reload picture: the drawn one when the program carries it, else a
@@ -671,24 +679,15 @@ QString ViewerWindow::suggestedExportName(const QString& suffix) const
         QStringLiteral("%1_sequence%2.%3").arg(source.completeBaseName()).arg(m_shownSequence).arg(suffix));
 }
 
-// The path chosen for an export, with the file type's suffix added when
-// the name has none of it.
-static QString withSuffix(QString path, const QString& suffix)
-{
-    if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
-        path += QLatin1Char('.') + suffix;
-    return path;
-}
-
 void ViewerWindow::exportChart()
 {
     if (m_shownSequence < 0) {
         reportError(QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."));
         return;
     }
-    const QString path = m_prompts.saveFile({QStringLiteral("Exporter le graphique"), suggestedExportName(QStringLiteral("png")),
-                                             QStringLiteral("Image PNG (*.png)"), QString(), true,
-                                             QStringLiteral("export")});
+    const QString path =
+        m_prompts.saveFile({QStringLiteral("Exporter le graphique"), suggestedExportName(QStringLiteral("png")),
+                            QStringLiteral("Image PNG (*.png)"), QString(), true, QStringLiteral("export")});
     if (path.isEmpty())
         return;
     exportPng(withSuffix(path, QStringLiteral("png")));
