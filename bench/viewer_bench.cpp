@@ -29,26 +29,17 @@ using namespace kavorn;
 
 namespace {
 
-// The viewer's messages go to the error output; nothing is ever asked.
-class ConsolePrompts final : public Prompts
+// Messages go to the error output; no dialog is ever asked for.
+class BenchPrompts final : public Prompts
 {
 public:
     void warn(const QString&, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-    void notify(const QString&, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    bool confirm(const QString&, const QString&, bool) override { return false; }
+    void notify(const QString& title, const QString& text) override { warn(title, text); }
+    bool confirm(const QString&, const QString&, bool yesByDefault) override { return yesByDefault; }
     QString openFile(const FileChoice&) override { return {}; }
     QString saveFile(const FileChoice&) override { return {}; }
     QDate chooseDay(const QDate& shown) override { return shown; }
 };
-
-template <typename T>
-T* control(const QWidget& root, const char* name)
-{
-    T* found = root.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 constexpr int SlotsPerHeader = 7;  // a 42-byte header takes 7 slots of memory
 
@@ -130,10 +121,11 @@ int runLayout(const QString& layout)
     const int largest = writeFullMemory(path, weights);
     const qint64 fileBytes = QFileInfo(path).size();
 
-    ConsolePrompts prompts;
+    BenchPrompts prompts;
     ViewerWindow form(prompts);
-    QCustomPlot* const chart = control<QCustomPlot>(form, "Chart");
-    const QCPGraph* const series = control<QCPGraph>(*chart, "LineSerie");
+    QCustomPlot* const chart = form.findChild<QCustomPlot*>(QStringLiteral("Chart"));
+    if (chart == nullptr || chart->graphCount() != 1)
+        qFatal("the viewer has no chart");
     form.show();
     QApplication::processEvents();
     const qint64 baseline = bench::currentResidentBytes();
@@ -153,7 +145,7 @@ int runLayout(const QString& layout)
     form.showSequence(largest);
     chart->replot();
     const QString showLargest = t.figures();
-    const qint64 points = series->dataCount();
+    const qint64 points = chart->graph(0)->dataCount();
     const qint64 peakAfterLargest = bench::peakResidentBytes();
 
     // Repaints: whole sequence, after a zoom to a tenth, after a zoom to a second.

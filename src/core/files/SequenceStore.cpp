@@ -1,9 +1,12 @@
 #include "core/files/SequenceStore.h"
 
+#include "core/files/TimeAxis.h"
+
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -323,6 +326,52 @@ LoadResult parseConvertedCsv(QByteArrayView bytes)
     } catch (const std::length_error&) {
         return outOfMemory(bytes.size());
     }
+}
+
+qint64 writeTimeOfDayCsv(QIODevice& out, std::span<const qint32> stamps, std::span<const qint32> lights)
+{
+    // "hh:mm:ss.zzz;" then a sign, at most 10 digits and CR LF.
+    constexpr qsizetype LongestLine = StampTimeLength + 1 + 11 + 2;
+    constexpr qsizetype BlockSize = 1 << 16;
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    char* const begin = block.data();
+    char* at = begin;
+    qint64 lines = 0;
+    const auto flush = [&] {
+        const qint64 size = at - begin;
+        at = begin;
+        return out.write(begin, size) == size;
+    };
+    const size_t count = std::min(stamps.size(), lights.size());
+    for (size_t k = 0; k < count; ++k) {
+        if (!isStampOfDay(stamps[k]))
+            continue;
+        if (begin + BlockSize - at < LongestLine && !flush())
+            return -1;
+        writeStampTime(at, stamps[k]);
+        at += StampTimeLength;
+        *at++ = ';';
+        // The light value, digits from the last.
+        char digits[10];
+        int n = 0;
+        auto light = static_cast<quint32>(lights[k]);
+        if (lights[k] < 0) {
+            *at++ = '-';
+            light = 0u - light;
+        }
+        do {
+            digits[n++] = char('0' + light % 10);
+            light /= 10;
+        } while (light != 0);
+        while (n > 0)
+            *at++ = digits[--n];
+        *at++ = '\r';
+        *at++ = '\n';
+        ++lines;
+    }
+    if (at != begin && !flush())
+        return -1;
+    return lines;
 }
 
 LoadResult loadConvertedCsv(const QString& path)

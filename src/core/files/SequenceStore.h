@@ -102,6 +102,13 @@ private:
     bool m_stopped = false;
 };
 
+// Writes measures as "hh:mm:ss.zzz;light" lines ended by CR LF, in the
+// order given: the time of day of each stamp (universal time, as the
+// instrument keeps it) and the light value in decimal. Stamps outside the day
+// (isStampOfDay) are left out, as on the chart. Returns the number of lines
+// written, or -1 when the device took not all the bytes.
+qint64 writeTimeOfDayCsv(QIODevice& out, std::span<const qint32> stamps, std::span<const qint32> lights);
+
 // The message shown for a line that is no measure.
 QString invalidLineMessage(qint64 lineNumber, QByteArrayView text);
 

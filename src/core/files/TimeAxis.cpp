@@ -30,4 +30,22 @@ QString timeOfDayText(double seconds)
         .arg(millis, 3, 10, QLatin1Char('0'));
 }
 
+void writeStampTime(char* out, qint32 stamp)
+{
+    const auto two = [](char* at, qint32 v) {
+        at[0] = char('0' + v / 10);
+        at[1] = char('0' + v % 10);
+    };
+    const qint32 hundredths = stamp % 100;
+    const qint32 seconds = stamp / 100;
+    two(out, seconds / 3600);
+    out[2] = ':';
+    two(out + 3, seconds / 60 % 60);
+    out[5] = ':';
+    two(out + 6, seconds % 60);
+    out[8] = '.';
+    two(out + 9, hundredths);
+    out[11] = '0';
+}
+
 }  // namespace kavorn

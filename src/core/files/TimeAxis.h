@@ -8,6 +8,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <limits>
+#include <span>
+
 namespace kavorn {
 
 inline constexpr double SecondsPerDay = 86400.0;
@@ -20,35 +23,84 @@ double stampToSeconds(qint64 stamp);
 // again after 23:59:59.990. Negative times count back from midnight.
 QString timeOfDayText(double seconds);
 
+// True for a stamp that names a time of the day, 0 to 23:59:59.99. An
+// erased memory slot reads 16777215 and is none.
+constexpr bool isStampOfDay(qint64 stamp)
+{
+    return static_cast<quint64>(stamp) < static_cast<quint64>(StampsPerDay);
+}
+
+// "hh:mm:ss.zzz" of a stamp of the day (isStampOfDay), written at `out`
+// (12 bytes, no terminating zero). Stamps count hundredths: zzz ends in 0.
+void writeStampTime(char* out, qint32 stamp);
+inline constexpr int StampTimeLength = 12;
+
 // Turns the stamps of one sequence, in file order, into axis positions. The
-// instrument's clock starts again at 0 at midnight: each stamp is placed in
-// the day that puts it nearest to the previous measure, so a sequence
-// recorded across midnight stays one continuous curve.
+// instrument's clock starts again at 0 at midnight: a stamp that goes back
+// from the late evening to the early morning opens the next day, so a
+// sequence recorded across midnight stays one continuous curve. Give it
+// stamps of the day only (isStampOfDay).
 class TimeKeyMaker
 {
 public:
+    // Bounds of a midnight crossing. The instrument writes a measure every
+    // hundredth of a second, so a real crossing goes from 23:59:59.99 to
+    // 00:00:00.00; four hours on either side still take a crossing across a
+    // pause in the recording. A backward jump that starts before 20:00 or
+    // ends after 04:00 is a stray stamp (a slot written wrong): it stays in
+    // its day, and so does the rest of the sequence.
+    static constexpr qint32 LateEvening = 20 * 3600 * RecordsPerSecond;  // 20:00
+    static constexpr qint32 EarlyMorning = 4 * 3600 * RecordsPerSecond;  // 04:00
+
     double next(qint32 stamp)
     {
-        qint64 position = m_dayOffset + stamp;
-        if (m_started) {
-            if (position < m_previous - HalfDay) [[unlikely]]
-                m_dayOffset += Day;
-            else if (position > m_previous + HalfDay && m_dayOffset > 0) [[unlikely]]
-                m_dayOffset -= Day;
-            position = m_dayOffset + stamp;
-        }
-        m_previous = position;
-        m_started = true;
-        return static_cast<double>(position) / StampsPerSecond;
+        if (m_previous >= LateEvening && stamp < EarlyMorning) [[unlikely]]
+            m_dayOffset += Day;
+        // Back over midnight: a measure of the evening written after the
+        // first ones of the morning (or a stray stamp that looked like a
+        // crossing) returns to the day before.
+        else if (m_previous < EarlyMorning && stamp >= LateEvening && m_dayOffset > 0) [[unlikely]]
+            m_dayOffset -= Day;
+        m_previous = stamp;
+        return static_cast<double>(m_dayOffset + stamp) / StampsPerSecond;
     }
 
 private:
     static constexpr qint64 Day = StampsPerDay;
-    static constexpr qint64 HalfDay = Day / 2;
     static constexpr double StampsPerSecond = RecordsPerSecond;
-    qint64 m_dayOffset = 0;  // in stamps, a whole number of days
-    qint64 m_previous = 0;   // previous position, in stamps
-    bool m_started = false;
+    qint64 m_dayOffset = 0;           // in stamps, a whole number of days
+    qint32 m_previous = EarlyMorning;  // previous stamp; at first neither evening nor morning
 };
+
+// What placing the stamps of one sequence on the time axis gave.
+struct TimePlacement {
+    qsizetype Placed = 0;     // stamps of the day, put on the axis
+    qsizetype LeftOut = 0;    // stamps outside the day, left out
+    bool InTimeOrder = true;  // the positions never go back
+};
+
+// Places the stamps of the day on the time axis, in order, calling
+// put(index of the stamp, seconds) for each; the others are only counted.
+template <typename Put>
+TimePlacement placeOnTimeAxis(std::span<const qint32> stamps, Put&& put)
+{
+    TimePlacement result;
+    TimeKeyMaker keys;
+    double previous = -std::numeric_limits<double>::infinity();
+    const auto count = static_cast<qsizetype>(stamps.size());
+    for (qsizetype k = 0; k < count; ++k) {
+        const qint32 stamp = stamps[k];
+        if (!isStampOfDay(stamp)) [[unlikely]] {
+            ++result.LeftOut;
+            continue;
+        }
+        const double key = keys.next(stamp);
+        result.InTimeOrder = result.InTimeOrder && key >= previous;
+        previous = key;
+        put(k, key);
+    }
+    result.Placed = count - result.LeftOut;
+    return result;
+}
 
 }  // namespace kavorn

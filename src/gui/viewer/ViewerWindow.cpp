@@ -9,15 +9,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSettings>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 #include <new>
 
 namespace kavorn {
@@ -30,9 +35,47 @@ const QString InitialLatitude = QStringLiteral("Latitude  :");
 const QString InitialLongitude = QStringLiteral("Longitude  :");
 const QString InitialSize = QStringLiteral("Size :");
 
+const QString InitialCursor = QStringLiteral("Curseur :");
+
 QString sizeText(qsizetype count)
 {
     return QStringLiteral("Data : %1 measures").arg(count);
+}
+
+// Tooltip of the size label when lines of the sequence were left out.
+QString leftOutText(qsizetype count)
+{
+    if (count <= 0)
+        return QString();
+    if (count == 1)
+        return QStringLiteral("1 ligne hors de la journée (00:00:00.00 à 23:59:59.99), ni tracée ni comptée");
+    return QStringLiteral("%1 lignes hors de la journée (00:00:00.00 à 23:59:59.99), ni tracées ni comptées")
+        .arg(count);
+}
+
+// A saved place is taken back only when the top of the window, where it is
+// grabbed, is partly on a screen: a screen unplugged since must not leave
+// the window out of reach.
+bool reachable(const QRect& place)
+{
+    if (!place.isValid())
+        return false;
+    constexpr int GripHeight = 24;
+    constexpr int GripWidth = 64;
+    const QRect grip(place.left(), place.top(), place.width(), GripHeight);
+    const auto screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&grip](const QScreen* screen) {
+        return screen->availableGeometry().intersected(grip).width() >= GripWidth;
+    });
+}
+
+// The path chosen for an export, with the file type's suffix added when
+// the name has none of it.
+QString withSuffix(QString path, const QString& suffix)
+{
+    if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+        path += QLatin1Char('.') + suffix;
+    return path;
 }
 
 // The reload picture: the drawn one when the program carries it, else a
@@ -96,6 +139,9 @@ void ClickableImage::mouseReleaseEvent(QMouseEvent* event)
 
 // ---------------------------------------------------------------------------
 
+const QString ViewerWindow::GeometryKey = QStringLiteral("visualisation/geometrie");
+const QString ViewerWindow::MaximizedKey = QStringLiteral("visualisation/agrandie");
+
 ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, Qt::Window), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("Form_Visu"));
@@ -103,7 +149,35 @@ ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, 
     setGeometry(695, 197, 1004, 785);
 
     buildControls();
+    buildTools();
     setupChart();
+    restorePlace();
+}
+
+void ViewerWindow::restorePlace()
+{
+    const QSettings settings;
+    const QRect place = settings.value(GeometryKey).toRect();
+    if (!reachable(place))
+        return;
+    setGeometry(place);
+    if (settings.value(MaximizedKey).toBool())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void ViewerWindow::savePlace()
+{
+    QSettings settings;
+    settings.setValue(GeometryKey, normalGeometry().isValid() ? normalGeometry() : geometry());
+    settings.setValue(MaximizedKey, isMaximized());
+}
+
+void ViewerWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A spontaneous hide is the window being minimised: its place stays.
+    if (!event->spontaneous())
+        savePlace();
 }
 
 void ViewerWindow::buildControls()
@@ -184,6 +258,59 @@ void ViewerWindow::buildControls()
     connect(m_pngButton, &QToolButton::clicked, this, &ViewerWindow::exportChart);
 }
 
+void ViewerWindow::buildTools()
+{
+    m_toolsPanel = new QWidget(this);
+    m_toolsPanel->setObjectName(QStringLiteral("Panel_Outils"));
+    m_toolsPanel->setFixedHeight(30);
+    m_toolsPanel->setFont(m_menuPanel->font());
+    layout()->addWidget(m_toolsPanel);
+
+    // The export buttons stand under "Tout voir" and "PNG...", the readout
+    // under the header lines.
+    auto toolButton = [this](const char* name, int x, const QString& text, const QString& tip) {
+        auto* b = new QToolButton(m_toolsPanel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setGeometry(x, 3, 62, 24);
+        return b;
+    };
+    m_csvButton = toolButton("Button_ExportCSV", 204, QStringLiteral("CSV..."),
+                             QStringLiteral("Enregistrer les mesures de la séquence affichée en CSV "
+                                            "(heure UT hh:mm:ss.zzz;lumière)"));
+    m_imageButton = toolButton("Button_ExportImage", 270, QStringLiteral("Image..."),
+                               QStringLiteral("Enregistrer le graphique en image PNG ou en document PDF, "
+                                              "à la taille choisie"));
+    m_imageButton->setPopupMode(QToolButton::InstantPopup);
+    auto* sizes = new QMenu(m_imageButton);
+    sizes->setObjectName(QStringLiteral("Menu_ExportImage"));
+    addImageChoice(sizes, QStringLiteral("Image PNG à la taille affichée..."), ImageFormat::Png, {});
+    addImageChoice(sizes, QStringLiteral("Image PNG 1920 × 1080..."), ImageFormat::Png, {QSize(1920, 1080), 1});
+    addImageChoice(sizes, QStringLiteral("Image PNG 3840 × 2160 (textes agrandis)..."), ImageFormat::Png,
+                   {QSize(1920, 1080), 2});
+    sizes->addSeparator();
+    addImageChoice(sizes, QStringLiteral("Document PDF à la taille affichée..."), ImageFormat::Pdf, {});
+    // Page sizes in points: the chart's texts keep their size on paper.
+    addImageChoice(sizes, QStringLiteral("Document PDF A4 paysage..."), ImageFormat::Pdf, {QSize(842, 595), 1});
+    addImageChoice(sizes, QStringLiteral("Document PDF A3 paysage..."), ImageFormat::Pdf, {QSize(1191, 842), 1});
+    m_imageButton->setMenu(sizes);
+
+    m_cursorLabel = new QLabel(InitialCursor, m_toolsPanel);
+    m_cursorLabel->setObjectName(QStringLiteral("Label_Curseur"));
+    m_cursorLabel->setToolTip(QStringLiteral("Heure (UT) et valeur de la mesure la plus proche de la souris"));
+    m_cursorLabel->move(336, 8);
+    m_cursorLabel->adjustSize();
+
+    connect(m_csvButton, &QToolButton::clicked, this, &ViewerWindow::chooseCsvFile);
+}
+
+void ViewerWindow::addImageChoice(QMenu* menu, const QString& text, ImageFormat format, ImageSize size)
+{
+    connect(menu->addAction(text), &QAction::triggered, this,
+            [this, format, size] { chooseImageFile(format, size); });
+}
+
 void ViewerWindow::setupChart()
 {
     m_series = m_chart->addGraph();
@@ -216,6 +343,68 @@ void ViewerWindow::setupChart()
             &ViewerWindow::fitValueAxisToVisibleTimes);
     connect(m_chart, &QCustomPlot::mouseDoubleClick, this, &ViewerWindow::showWholeSequence);
     connect(m_chart, &QCustomPlot::beforeReplot, this, &ViewerWindow::updatePointMarkers);
+
+    // The point nearest the mouse is marked on a layer of its own, drawn
+    // again alone as the mouse moves: the curve is not.
+    m_chart->addLayer(QStringLiteral("curseur"), m_chart->layer(QStringLiteral("overlay")), QCustomPlot::limAbove);
+    m_cursorLayer = m_chart->layer(QStringLiteral("curseur"));
+    m_cursorLayer->setMode(QCPLayer::lmBuffered);
+    m_cursorMark = new QCPItemTracer(m_chart);
+    m_cursorMark->setLayer(m_cursorLayer);
+    m_cursorMark->setStyle(QCPItemTracer::tsCircle);
+    m_cursorMark->setSize(9);
+    m_cursorMark->setPen(QPen(Qt::red, 1.5));
+    m_cursorMark->setVisible(false);
+    m_chart->setMouseTracking(true);
+    m_chart->installEventFilter(this);
+    // While a drag moves the curve, the point under the mouse stays the
+    // same: the mark moves with the curve and the readout holds.
+    connect(m_chart, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
+        if (event->buttons() == Qt::NoButton)
+            readPointAt(event->position());
+    });
+}
+
+bool ViewerWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_chart && event->type() == QEvent::Leave)
+        clearReadout(true);
+    return QWidget::eventFilter(watched, event);
+}
+
+void ViewerWindow::readPointAt(QPointF mouse)
+{
+    const auto data = m_series->data();
+    // Over the axes' marks there is nothing to read.
+    if (data->isEmpty() || !m_chart->axisRect()->rect().contains(mouse.toPoint())) {
+        clearReadout(true);
+        return;
+    }
+    // The points are in time order: the nearest in time is the first at or
+    // after the mouse's time, or the one before it.
+    const double key = m_chart->xAxis->pixelToCoord(mouse.x());
+    auto nearest = data->findBegin(key, false);
+    if (nearest == data->constEnd()
+        || (nearest != data->constBegin() && key - (nearest - 1)->key <= nearest->key - key))
+        --nearest;
+    m_cursorLabel->setText(QStringLiteral("Curseur : %1 UT, lumière %2")
+                               .arg(timeOfDayText(nearest->key))
+                               .arg(qint64(nearest->value)));
+    m_cursorLabel->adjustSize();
+    m_cursorMark->position->setCoords(nearest->key, nearest->value);
+    m_cursorMark->setVisible(true);
+    m_cursorLayer->replot();
+}
+
+void ViewerWindow::clearReadout(bool redraw)
+{
+    m_cursorLabel->setText(InitialCursor);
+    m_cursorLabel->adjustSize();
+    if (m_cursorMark->visible()) {
+        m_cursorMark->setVisible(false);
+        if (redraw)
+            m_cursorLayer->replot();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -346,6 +535,8 @@ void ViewerWindow::showNoSequence()
 {
     setHeaderLabels(InitialDate, InitialTime, InitialLatitude, InitialLongitude);
     setSizeLabel(0);
+    m_sizeLabel->setToolTip(QString());
+    clearReadout(false);
     clearChart();
     m_shownSequence = -1;
     m_chart->replot(QCustomPlot::rpQueuedReplot);
@@ -362,7 +553,7 @@ bool ViewerWindow::showSequence(int n)
     else
         setHeaderLabels(InitialDate, QStringLiteral("Time : avant le premier en-tête"), InitialLatitude,
                         InitialLongitude);
-    setSizeLabel(s->Count);
+    clearReadout(false);  // the chart is drawn again whole below
 
     // The points are built in a buffer that the chart then shares. Taking
     // the chart's share back first lets the buffer be rewritten in place, so
@@ -376,6 +567,8 @@ bool ViewerWindow::showSequence(int n)
         m_points.resize(s->Count);
     } catch (const std::bad_alloc&) {
         m_points = QVector<QCPGraphData>();
+        setSizeLabel(s->Count);
+        m_sizeLabel->setToolTip(QString());
         m_shownSequence = -1;
         m_chart->replot(QCustomPlot::rpQueuedReplot);
         reportError(QStringLiteral("Mémoire insuffisante pour tracer les %1 mesures de la séquence %2.")
@@ -383,21 +576,19 @@ bool ViewerWindow::showSequence(int n)
                         .arg(n));
         return false;
     }
-    const auto stamps = m_store.stamps(*s);
     const auto lights = m_store.lights(*s);
     QCPGraphData* out = m_points.data();
-    TimeKeyMaker keys;
-    bool sorted = true;
-    double previous = -std::numeric_limits<double>::infinity();
-    for (qsizetype k = 0; k < s->Count; ++k) {
-        const double key = keys.next(stamps[k]);
-        sorted = sorted && key >= previous;
-        previous = key;
-        out[k].key = key;
-        out[k].value = lights[k];
-    }
+    const TimePlacement placed = placeOnTimeAxis(m_store.stamps(*s), [&out, lights](qsizetype k, double key) {
+        out->key = key;
+        out->value = lights[k];
+        ++out;
+    });
+    // Stamps outside the day (an erased slot) are neither drawn nor counted.
+    m_points.resize(placed.Placed);
+    setSizeLabel(placed.Placed);
+    m_sizeLabel->setToolTip(leftOutText(placed.LeftOut));
     // Stamps that go back in time: the chart needs its points in time order.
-    if (!sorted)
+    if (!placed.InTimeOrder)
         std::sort(m_points.begin(), m_points.end(), qcpLessThanSortKey<QCPGraphData>);
     auto data = QSharedPointer<QCPGraphDataContainer>::create();
     data->set(m_points, true);
@@ -464,10 +655,7 @@ void ViewerWindow::showAndLoad()
 
 bool ViewerWindow::exportPng(const QString& path)
 {
-    if (m_chart->savePng(path))
-        return true;
-    reportError(QStringLiteral("Impossible d'enregistrer l'image « %1 ».").arg(QDir::toNativeSeparators(path)));
-    return false;
+    return exportImage(path, ImageFormat::Png, {});
 }
 
 // ---------------------------------------------------------------------------
@@ -484,23 +672,96 @@ void ViewerWindow::reload()
     loadConvertedFile();
 }
 
+QString ViewerWindow::suggestedExportName(const QString& suffix) const
+{
+    const QFileInfo source(m_convertedFileName);
+    return source.dir().filePath(
+        QStringLiteral("%1_sequence%2.%3").arg(source.completeBaseName()).arg(m_shownSequence).arg(suffix));
+}
+
 void ViewerWindow::exportChart()
 {
     if (m_shownSequence < 0) {
         reportError(QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."));
         return;
     }
-    const QFileInfo source(m_convertedFileName);
-    const QString suggested =
-        source.dir().filePath(QStringLiteral("%1_sequence%2.png").arg(source.completeBaseName()).arg(m_shownSequence));
-    QString path = m_prompts.saveFile({QStringLiteral("Exporter le graphique"), suggested,
-                                       QStringLiteral("Image PNG (*.png)"), QString(), true,
-                                       QStringLiteral("export")});
+    const QString path =
+        m_prompts.saveFile({QStringLiteral("Exporter le graphique"), suggestedExportName(QStringLiteral("png")),
+                            QStringLiteral("Image PNG (*.png)"), QString(), true, QStringLiteral("export")});
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) != 0)
-        path += QStringLiteral(".png");
-    exportPng(path);
+    exportPng(withSuffix(path, QStringLiteral("png")));
+}
+
+void ViewerWindow::chooseImageFile(ImageFormat format, ImageSize size)
+{
+    if (m_shownSequence < 0) {
+        reportError(QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."));
+        return;
+    }
+    const bool pdf = format == ImageFormat::Pdf;
+    const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("png");
+    const QString path = m_prompts.saveFile(
+        {QStringLiteral("Exporter le graphique"), suggestedExportName(suffix),
+         pdf ? QStringLiteral("Document PDF (*.pdf)") : QStringLiteral("Image PNG (*.png)"), suffix, true,
+         QStringLiteral("export")});
+    if (path.isEmpty())
+        return;
+    exportImage(withSuffix(path, suffix), format, size);
+}
+
+bool ViewerWindow::exportImage(const QString& path, ImageFormat format, ImageSize size)
+{
+    const int width = size.Layout.isEmpty() ? 0 : size.Layout.width();
+    const int height = size.Layout.isEmpty() ? 0 : size.Layout.height();
+    // The mark of the point under the mouse is no part of the picture.
+    const bool marked = m_cursorMark->visible();
+    m_cursorMark->setVisible(false);
+    const bool written = format == ImageFormat::Pdf
+                             ? m_chart->savePdf(path, width, height, QCP::epAllowCosmetic,
+                                                QStringLiteral("KAVORN"), windowTitle())
+                             : m_chart->savePng(path, width, height, size.Scale);
+    m_cursorMark->setVisible(marked);
+    if (written)
+        return true;
+    reportError((format == ImageFormat::Pdf ? QStringLiteral("Impossible d'enregistrer le document « %1 ».")
+                                            : QStringLiteral("Impossible d'enregistrer l'image « %1 »."))
+                    .arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+void ViewerWindow::chooseCsvFile()
+{
+    if (m_shownSequence < 0) {
+        reportError(QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."));
+        return;
+    }
+    const QString path = m_prompts.saveFile({QStringLiteral("Exporter les mesures de la séquence"),
+                                             suggestedExportName(QStringLiteral("csv")),
+                                             QStringLiteral("Fichier CSV (*.csv)"), QStringLiteral("csv"), true,
+                                             QStringLiteral("export")});
+    if (path.isEmpty())
+        return;
+    exportCsv(withSuffix(path, QStringLiteral("csv")));
+}
+
+bool ViewerWindow::exportCsv(const QString& path)
+{
+    const SequenceInfo* s = m_store.find(m_shownSequence);
+    if (s == nullptr) {
+        reportError(QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."));
+        return false;
+    }
+    QSaveFile file(path);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool written = file.open(QIODevice::WriteOnly)
+                         && writeTimeOfDayCsv(file, m_store.stamps(*s), m_store.lights(*s)) >= 0 && file.commit();
+    QApplication::restoreOverrideCursor();
+    if (written)
+        return true;
+    reportError(QStringLiteral("Impossible d'enregistrer le fichier « %1 » : %2.")
+                    .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return false;
 }
 
 }  // namespace kavorn

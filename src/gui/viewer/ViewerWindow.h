@@ -13,6 +13,8 @@
 #include <qcustomplot.h>
 
 class QComboBox;
+class QHideEvent;
+class QMenu;
 class QToolButton;
 
 namespace kavorn {
@@ -77,13 +79,45 @@ public:
     // Writes the chart as shown to a PNG file; false if it could not be written.
     bool exportPng(const QString& path);
 
+    // Image files the chart is exported to, and at what size.
+    enum class ImageFormat { Png, Pdf };
+    struct ImageSize {
+        QSize Layout;       // size the chart is laid out at; empty: its size on screen
+        double Scale = 1;   // PNG pixels per laid-out pixel
+    };
+    // Writes the chart, at the given size, to a PNG or PDF file; false if it
+    // could not be written (the user has been told).
+    bool exportImage(const QString& path, ImageFormat format, ImageSize size);
+
+    // Writes the shown sequence as "hh:mm:ss.zzz;light" lines (time of day
+    // in universal time, in the sequence's order); false if no sequence is
+    // shown or the file could not be written (the user has been told).
+    bool exportCsv(const QString& path);
+
+    // Where the window was last left, in the settings.
+    static const QString GeometryKey;
+    static const QString MaximizedKey;
+
     int shownSequence() const { return m_shownSequence; }
     const SequenceStore& store() const { return m_store; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildTools();
+    void addImageChoice(QMenu* menu, const QString& text, ImageFormat format, ImageSize size);
+    void chooseImageFile(ImageFormat format, ImageSize size);
+    void chooseCsvFile();
+    QString suggestedExportName(const QString& suffix) const;
+    void readPointAt(QPointF mouse);
+    // Puts the readout back to "Curseur :"; `redraw` draws the chart's mark
+    // layer again (not needed when the whole chart is about to be drawn).
+    void clearReadout(bool redraw);
+    void restorePlace();
+    void savePlace();
     void sequenceChosen(int index);
     void reload();
     void exportChart();
@@ -116,6 +150,15 @@ private:
     QLabel* m_sizeLabel = nullptr;
     QCustomPlot* m_chart = nullptr;
     QCPGraph* m_series = nullptr;
+
+    // Below the chart: the readout of the point nearest the mouse and the
+    // exports of the shown sequence.
+    QWidget* m_toolsPanel = nullptr;
+    QToolButton* m_csvButton = nullptr;
+    QToolButton* m_imageButton = nullptr;
+    QLabel* m_cursorLabel = nullptr;
+    QCPLayer* m_cursorLayer = nullptr;   // drawn again alone when the mouse moves
+    QCPItemTracer* m_cursorMark = nullptr;
 
     SequenceStore m_store;
     QVector<QCPGraphData> m_points;  // the shown points, shared with the chart

@@ -1,0 +1,189 @@
+// Placing a sequence's stamps on the time axis (midnight, stray and erased
+// stamps) and writing a sequence as time-of-day lines.
+
+#include "core/files/SequenceStore.h"
+#include "core/files/TimeAxis.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kavorn;
+
+namespace {
+
+// Stamp of a time of day.
+constexpr qint32 at(int h, int m, int s, int hundredths = 0)
+{
+    return ((h * 60 + m) * 60 + s) * 100 + hundredths;
+}
+
+constexpr double Day = 86400.0;
+constexpr qint32 Erased = 16777215;  // an erased memory slot
+
+struct Placed {
+    std::vector<qsizetype> indexes;
+    std::vector<double> keys;
+    TimePlacement result;
+};
+
+Placed place(const std::vector<qint32>& stamps)
+{
+    Placed out;
+    out.result = placeOnTimeAxis(std::span<const qint32>(stamps), [&](qsizetype index, double key) {
+        out.indexes.push_back(index);
+        out.keys.push_back(key);
+    });
+    return out;
+}
+
+}  // namespace
+
+TEST(TimeAxis, MidnightIsCrossedOnlyFromTheLateEveningToTheEarlyMorning)
+{
+    struct Case {
+        const char* name;
+        std::vector<qint32> stamps;
+        std::vector<double> keys;
+    };
+    const std::vector<Case> cases = {
+        {"across midnight", {at(23, 59, 59, 98), at(23, 59, 59, 99), 0, 1},
+         {86399.98, 86399.99, Day, Day + 0.01}},
+        {"across midnight after a pause of the recording", {at(21, 0, 0), at(3, 30, 0)},
+         {75600.0, Day + 12600.0}},
+        {"from 20:00 exactly to 03:59:59.99", {at(20, 0, 0), at(3, 59, 59, 99)}, {72000.0, Day + 14399.99}},
+        {"from 19:59:59.99 back to midnight: a stray stamp", {at(19, 59, 59, 99), 0}, {71999.99, 0.0}},
+        {"from 20:00 back to 04:00: a stray stamp", {at(20, 0, 0), at(4, 0, 0)}, {72000.0, 14400.0}},
+        {"a stray stamp in the afternoon leaves the rest of the sequence in its day",
+         {at(15, 0, 0), at(1, 0, 0), at(15, 0, 0, 1), at(15, 0, 0, 2)}, {54000.0, 3600.0, 54000.01, 54000.02}},
+        {"a stray morning stamp in the evening is taken for midnight, the next measure comes back",
+         {at(22, 0, 0), at(2, 0, 0), at(22, 0, 0, 1)}, {79200.0, Day + 7200.0, 79200.01}},
+        {"an evening measure written after the first ones of the morning goes back a day",
+         {at(23, 59, 59, 99), 0, at(23, 59, 59, 98), 2}, {86399.99, Day, 86399.98, Day + 0.02}},
+        {"backward jumps inside the evening or the morning stay in their day",
+         {at(23, 0, 0), at(21, 0, 0), at(3, 0, 0), at(1, 0, 0)},
+         {82800.0, 75600.0, Day + 10800.0, Day + 3600.0}},
+        {"a sequence that opens in the morning does not go before its first day",
+         {at(0, 0, 5), at(23, 59, 59, 99), at(0, 0, 6)}, {5.0, 86399.99, Day + 6.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeKeyMaker maker;
+        std::vector<double> keys;
+        for (qint32 s : c.stamps)
+            keys.push_back(maker.next(s));
+        ASSERT_EQ(keys.size(), c.keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            EXPECT_DOUBLE_EQ(keys[i], c.keys[i]) << i;
+    }
+}
+
+TEST(TimeAxis, StampsOutsideTheDayAreLeftOutAndCounted)
+{
+    struct Case {
+        const char* name;
+        std::vector<qint32> stamps;
+        std::vector<qsizetype> placedIndexes;
+        std::vector<double> keys;
+        bool inOrder;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, {}, {}, true},
+        {"an erased slot at the end of the last sequence", {100, 101, Erased}, {0, 1}, {1.0, 1.01}, true},
+        {"the first stamp past the day and one below it", {StampsPerDay, 100, -1, StampsPerDay - 1},
+         {1, 3}, {1.0, 86399.99}, true},
+        {"an erased slot between the two sides of midnight does not hide the crossing",
+         {at(23, 59, 59, 99), Erased, 0}, {0, 2}, {86399.99, Day}, true},
+        {"only erased slots", {Erased, Erased}, {}, {}, true},
+        {"stamps going back are placed as they come, out of time order", {300, 100, 200}, {0, 1, 2},
+         {3.0, 1.0, 2.0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Placed p = place(c.stamps);
+        EXPECT_EQ(p.indexes, c.placedIndexes);
+        ASSERT_EQ(p.keys.size(), c.keys.size());
+        for (size_t i = 0; i < p.keys.size(); ++i)
+            EXPECT_DOUBLE_EQ(p.keys[i], c.keys[i]) << i;
+        EXPECT_EQ(p.result.Placed, qsizetype(c.placedIndexes.size()));
+        EXPECT_EQ(p.result.LeftOut, qsizetype(c.stamps.size() - c.placedIndexes.size()));
+        EXPECT_EQ(p.result.InTimeOrder, c.inOrder);
+    }
+}
+
+TEST(TimeAxis, AConvertedDumpEndingInAnErasedSlotStaysInItsDay)
+{
+    // The conversion writes an erased slot as "16777215;16777215".
+    QByteArray file = "Time : 23:59:00\r\nDate : 15/01/15\r\nLatitude : 1\r\nLongitude : 2\r\n";
+    for (qint32 s = at(23, 59, 59, 97); s < StampsPerDay; ++s)
+        file += QByteArray::number(s).rightJustified(7, '0') + ";0001234\r\n";
+    file += "0000000;0001235\r\n16777215;16777215\r\n";
+    const LoadResult r = parseConvertedCsv(file);
+    ASSERT_TRUE(r.ok()) << r.Message.toStdString();
+    const SequenceInfo& s = r.Store.Sequences.at(0);
+    ASSERT_EQ(s.Count, 5);
+    const Placed p = place(std::vector<qint32>(r.Store.stamps(s).begin(), r.Store.stamps(s).end()));
+    EXPECT_EQ(p.result.Placed, 4);
+    EXPECT_EQ(p.result.LeftOut, 1);
+    ASSERT_EQ(p.keys.size(), 4u);
+    EXPECT_DOUBLE_EQ(p.keys.front(), 86399.97);
+    EXPECT_DOUBLE_EQ(p.keys.back(), Day);
+}
+
+TEST(TimeOfDayCsv, StampTimeAgreesWithTheAxisLabels)
+{
+    for (qint32 stamp : {0, 1, 99, 100, 15000, 4527399, at(9, 59, 59, 99), at(10, 0, 0), StampsPerDay - 1}) {
+        SCOPED_TRACE(stamp);
+        char text[StampTimeLength];
+        writeStampTime(text, stamp);
+        EXPECT_EQ(std::string(text, StampTimeLength), timeOfDayText(stampToSeconds(stamp)).toStdString());
+    }
+}
+
+TEST(TimeOfDayCsv, LinesInTheSequenceOrderWithoutTheStampsOutsideTheDay)
+{
+    const std::vector<qint32> stamps = {at(23, 59, 59, 98), at(23, 59, 59, 99), Erased, 0, 1, 50, 30};
+    const std::vector<qint32> lights = {1234, 0, Erased, 16777215, 7, 123456789, -5};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_EQ(writeTimeOfDayCsv(buffer, stamps, lights), 6);
+    EXPECT_EQ(buffer.data().toStdString(),
+              "23:59:59.980;1234\r\n"
+              "23:59:59.990;0\r\n"
+              "00:00:00.000;16777215\r\n"
+              "00:00:00.010;7\r\n"
+              "00:00:00.500;123456789\r\n"
+              "00:00:00.300;-5\r\n");
+}
+
+TEST(TimeOfDayCsv, AFullMemoryGoesThroughTheBlocksWhole)
+{
+    // More lines than one block holds: nothing is lost or doubled at the seams.
+    std::vector<qint32> stamps(RecordCapacity);
+    std::vector<qint32> lights(RecordCapacity);
+    for (qint32 i = 0; i < RecordCapacity; ++i) {
+        stamps[i] = (at(22, 0, 0) + i) % StampsPerDay;
+        lights[i] = i;
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_EQ(writeTimeOfDayCsv(buffer, stamps, lights), RecordCapacity);
+    const QByteArray& bytes = buffer.data();
+    EXPECT_EQ(bytes.count("\r\n"), RecordCapacity);
+    EXPECT_TRUE(bytes.startsWith("22:00:00.000;0\r\n"));
+    // The last measure: 22:00 plus 16776.79 s is 02:39:36.790 the next day.
+    EXPECT_TRUE(bytes.endsWith("\r\n02:39:36.790;1677679\r\n"));
+    const QByteArray midnight = "\r\n23:59:59.990;719999\r\n00:00:00.000;720000\r\n00:00:00.010;720001\r\n";
+    EXPECT_TRUE(bytes.contains(midnight));
+}
+
+TEST(TimeOfDayCsv, ADeviceThatRefusesTheBytesIsReported)
+{
+    const std::vector<qint32> stamps = {100, 200};
+    const std::vector<qint32> lights = {1, 2};
+    QBuffer closed;  // never opened: every write fails
+    EXPECT_EQ(writeTimeOfDayCsv(closed, stamps, lights), -1);
+}
