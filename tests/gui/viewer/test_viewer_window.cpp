@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -102,6 +103,9 @@ private:
     }
 
 private slots:
+    // The viewer keeps its place between runs: start from its first place.
+    void initTestCase() { QSettings().remove(QStringLiteral("visualisation")); }
+
     void windowAsLaidOut()
     {
         Viewer v;
