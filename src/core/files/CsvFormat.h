@@ -19,6 +19,13 @@
 namespace kavorn {
 
 inline constexpr char LineEnd[] = "\r\n";
+// The layout the conversion writes and the viewer reads.
+inline constexpr char MeasureSeparator = ';';
+inline constexpr int PaddedDigits = 7;
+// "ddddddd;ddddddd" CR LF: the usual measure line.
+inline constexpr int PaddedMeasureLineSize = PaddedDigits + 1 + PaddedDigits + 2;
+// "Time : ...", "Date : ...", "Latitude : ...", "Longitude : ...".
+inline constexpr int HeaderLinesPerSequence = 4;
 inline constexpr char DegreeSign[] = "\xC2\xB0";
 
 // Longest data line: two 8-digit values, ";" and CR LF.
@@ -87,7 +94,7 @@ inline char* WritePadded7(char* out, quint32 value, char after)
 // Writes the data line of one measure, CR LF included. Returns the end.
 inline char* WriteDataLine(char* out, const RawRecord& record)
 {
-    out = WritePadded7(out, record.TimeStamp, ';');
+    out = WritePadded7(out, record.TimeStamp, MeasureSeparator);
     out = WritePadded7(out, record.LightValue, '\r');
     *out = '\n';
     return out + 1;

@@ -1,5 +1,6 @@
 #include "core/files/SequenceStore.h"
 
+#include "core/files/CsvFormat.h"
 #include "core/files/TimeAxis.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ namespace {
 
 // A converted measure line takes 17 bytes (7 + 1 + 7 + CR LF): a file of n
 // bytes holds at most about n / 17 measures.
-constexpr qint64 BytesPerMeasureLine = 17;
+constexpr qint64 BytesPerMeasureLine = PaddedMeasureLineSize;
 constexpr qsizetype ReadBlockSize = 1 << 20;
 constexpr qsizetype MaxDigits = 9;  // keeps every value inside 32 bits
 constexpr qsizetype ShownTextLength = 80;
@@ -46,7 +47,7 @@ bool readNumber(const char*& p, const char* end, qint32& value)
 bool readSevenDigits(const char* p, qint32& value)
 {
     qint32 v = 0;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < PaddedDigits; ++i) {
         const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned('0');
         if (digit > 9)
             return false;
@@ -61,7 +62,7 @@ bool parseMeasure(const char* p, const char* end, qint32& stamp, qint32& light)
 {
     if (!readNumber(p, end, stamp))
         return false;
-    if (p == end || *p != ';')
+    if (p == end || *p != MeasureSeparator)
         return false;
     ++p;
     if (!readNumber(p, end, light))
@@ -179,7 +180,7 @@ void ConvertedCsvParser::handleLine(const char* begin, const char* end)
     if (static_cast<unsigned char>(*begin) > '@') {
         SequenceInfo& s = openSequence(++m_lastNumber, true);
         s.TimeLine = QString::fromUtf8(begin, end - begin);
-        m_headerLinesToCome = 3;
+        m_headerLinesToCome = HeaderLinesPerSequence - 1;
         return;
     }
 
@@ -227,16 +228,17 @@ bool ConvertedCsvParser::feed(const char* data, qsizetype size)
     while (!m_stopped && p < end) {
         // The usual line, "ddddddd;ddddddd" CR LF inside a sequence, is taken
         // without searching for its end.
-        if (m_headerLinesToCome == 0 && end - p >= 17 && p[7] == ';' && p[15] == '\r' && p[16] == '\n'
-            && !store.Sequences.empty()) {
+        constexpr int LineSize = PaddedMeasureLineSize;
+        if (m_headerLinesToCome == 0 && end - p >= LineSize && p[PaddedDigits] == MeasureSeparator
+            && p[LineSize - 2] == '\r' && p[LineSize - 1] == '\n' && !store.Sequences.empty()) {
             qint32 stamp = 0;
             qint32 light = 0;
-            if (readSevenDigits(p, stamp) && readSevenDigits(p + 8, light)) {
+            if (readSevenDigits(p, stamp) && readSevenDigits(p + PaddedDigits + 1, light)) {
                 store.Stamps.push_back(stamp);
                 store.Lights.push_back(light);
                 ++store.Sequences.back().Count;
                 ++m_lineNumber;
-                p += 17;
+                p += LineSize;
                 continue;
             }
         }
