@@ -35,8 +35,6 @@ public:
     ~ConversionGroup() override;
 
     bool isConverting() const { return m_worker != nullptr; }
-    // The outcome of the last conversion that ran.
-    const ConversionResult& lastResult() const { return m_result; }
 
 signals:
     // A CSV was written (whole, or every complete line of a damaged file).
