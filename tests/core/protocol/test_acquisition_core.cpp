@@ -9,8 +9,7 @@
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
+#include "support/FileSizeLimit_posix.h"
 #endif
 
 using namespace kavorn;
@@ -24,31 +23,6 @@ QByteArray Bytes(std::initializer_list<int> values)
         bytes.append(char(v));
     return bytes;
 }
-
-#ifdef Q_OS_UNIX
-// Files written by this process may not grow past `bytes` while it lives
-// (the write fails instead of raising SIGXFSZ).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
-#endif
 
 QByteArray ReadAll(const QString& path)
 {
@@ -248,7 +222,7 @@ TEST_F(LiveLogTest, FailedWriteOfAReadingStopsTheLog)
     ASSERT_EQ(log.open(path("journal.csv")), QString());
     // A disk that fills up during the night: from now on the file may not
     // grow, and writing past the limit fails.
-    FileSizeLimit limit(4096);
+    test::FileSizeLimit limit(4096);
     QString error;
     for (quint32 i = 0; i < 100000 && error.isEmpty(); ++i)
         error = log.append({i, i});

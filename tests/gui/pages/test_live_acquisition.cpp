@@ -25,8 +25,7 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
+#include "support/FileSizeLimit_posix.h"
 #endif
 
 using namespace kavorn;
@@ -58,34 +57,6 @@ QByteArray ReadAll(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
-
-#ifdef Q_OS_UNIX
-// While it lives, no file of this process may grow past `bytes`: writes past
-// that fail as on a full disk (the signal that would end the process is
-// ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_set = false;
-};
-#endif
 
 }  // namespace
 
@@ -414,7 +385,7 @@ private slots:
         pressRed();
         {
             // The disk fills up behind the log's back.
-            FileSizeLimit full(QFileInfo(path("journal.csv")).size() + 40);
+            test::FileSizeLimit full(QFileInfo(path("journal.csv")).size() + 40);
             QVERIFY(full.isSet());
             for (quint32 sent = 0; sent < 300 && f->prompts.notices.isEmpty(); ++sent) {
                 send(sent, 7);
