@@ -15,10 +15,6 @@
 
 namespace kavorn::cli {
 
-// The track bars' ranges in the window, in seconds.
-inline constexpr qint32 LatestStartSeconds = 86399;
-inline constexpr qint32 LongestDurationSeconds = 16200;
-
 struct WindowRequest {
     MeasurementWindowTexts texts;
     qint32 startSeconds = 0;

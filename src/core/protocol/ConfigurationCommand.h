@@ -17,6 +17,11 @@ inline constexpr char DefaultMemoryField[] = "1677680";
 // Longest command the instrument's buffer takes; anything beyond is cut.
 inline constexpr int ConfigurationCommandMaxLength = 132;
 
+// The measurement window's ranges, in seconds: a start from 00:00:00 to
+// 23:59:59 UT, a duration of at most 04:30:00.
+inline constexpr qint32 LatestStartSeconds = 86399;
+inline constexpr qint32 LongestDurationSeconds = 16200;
+
 struct MeasurementWindowTexts {
     QString Day;       // "dd/MM/yyyy"
     QString Start;     // "hh:mm:ss", UT

@@ -86,7 +86,7 @@ void WindowingPage::buildControls()
     const auto start = controls::group(this, "GroupBox_DebutFenetrage", QRect(4, 62, 400, 84),
                                        QStringLiteral("Heure du début des mesures "), smallBold);
     m_startLeft = arrow(start.client, "Arrow_GaucheDebutMesures", QRect(0, 8, 18, 20), ArrowButton::Direction::Left);
-    m_startBar = trackBar(start.client, "TrackBar_DebutMesures", 86399);
+    m_startBar = trackBar(start.client, "TrackBar_DebutMesures", LatestStartSeconds);
     m_startRight =
         arrow(start.client, "Arrow_DroiteDebutMesures", QRect(378, 8, 18, 20), ArrowButton::Direction::Right);
     m_startEdit = timeEdit(start.client, "Edit_DebutMesures", clMaroon);
@@ -96,7 +96,7 @@ void WindowingPage::buildControls()
                                           QStringLiteral("Durée des mesures "), smallBold);
     m_durationLeft =
         arrow(duration.client, "Arrow_GaucheDureeMesures", QRect(0, 8, 18, 20), ArrowButton::Direction::Left);
-    m_durationBar = trackBar(duration.client, "TrackBar_DureeMesures", 16200);
+    m_durationBar = trackBar(duration.client, "TrackBar_DureeMesures", LongestDurationSeconds);
     m_durationRight =
         arrow(duration.client, "Arrow_DroiteDureeMesures", QRect(378, 8, 18, 20), ArrowButton::Direction::Right);
     m_durationEdit = timeEdit(duration.client, "Edit_DureeMesures", clGreen);
