@@ -116,7 +116,7 @@ QString MainWindow::writeConfigurationReport()
 
 void MainWindow::disconnectInstrument()
 {
-    m_session->disconnect();
+    m_session->disconnectInstrument();
     m_panel->showDisconnected();
 
     QStringList errors;
@@ -143,7 +143,7 @@ void MainWindow::resetDisplay()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (m_session->isPortOpen())
-        m_session->disconnect();
+        m_session->disconnectInstrument();
     if (m_session->isLiveLogOpen()) {
         const QString error = m_acquisition->closeLiveLog();
         if (!error.isEmpty())

@@ -62,13 +62,13 @@ Instrument::Instrument(const QString& port, int givenPortPasses)
 
 Instrument::~Instrument() { release(); }
 
-void Instrument::release() { m_session.disconnect(); }
+void Instrument::release() { m_session.disconnectInstrument(); }
 
 int Instrument::connect()
 {
     m_session.startSearch();
     if (!m_givenPort.isEmpty() && m_session.candidates().isEmpty()) {
-        m_session.disconnect();
+        m_session.disconnectInstrument();
         if (!m_quiet)
             PrintError(QStringLiteral("le port « %1 » ne s'ouvre pas : il n'existe pas, ou un autre programme "
                                   "l'utilise déjà.")
@@ -85,7 +85,7 @@ int Instrument::connect()
     if (end != WaitEnd::Done)
         return ReportUnfinishedWait(end, QStringLiteral("la recherche du photomètre"));
     if (!m_found) {
-        m_session.disconnect();
+        m_session.disconnectInstrument();
         if (!m_quiet)
             PrintError(searchFailure());
         return NoInstrument;

@@ -175,7 +175,7 @@ void InstrumentSession::probeNext()
     ++m_probeIndex;
 }
 
-void InstrumentSession::disconnect()
+void InstrumentSession::disconnectInstrument()
 {
     if (m_link->isOpen()) {
         m_link->send(cmd::Quit);

@@ -72,7 +72,7 @@ public:
     // its CTS line is on, sends the greeting.
     void probeNext();
     // Says goodbye ("$Q") and closes the port; stops any search.
-    void disconnect();
+    void disconnectInstrument();
     QStringList candidates() const { return m_candidates; }
     int probePasses() const { return m_probePasses; }
 

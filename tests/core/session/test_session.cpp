@@ -57,7 +57,7 @@ private slots:
             session.startSearch();
             QVERIFY(configured.wait(5000));
             QCOMPARE(silent->takeWritten(), QByteArray("$#\r\n"));  // probed first, never answered
-            session.disconnect();
+            session.disconnectInstrument();
         }
         instrument->takeWritten();
         InstrumentSession next(ports);
@@ -128,7 +128,7 @@ private slots:
         session.startSearch();
         QVERIFY(configured.wait(5000));
         QVERIFY(session.configurationReadSinceConnection());
-        session.disconnect();
+        session.disconnectInstrument();
 
         // Second connection: the reply cannot be read.
         instrument->setResponder([](const QByteArray& written) -> QByteArray {

@@ -99,7 +99,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(configured.size(), 3, 6000);
         QCOMPARE(session.recordCount(), 0);
 
-        session.disconnect();
+        session.disconnectInstrument();
         QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
         QVERIFY(!session.isPortOpen());
         QCOMPARE(session.connection(), InstrumentSession::Connection::Disconnected);
