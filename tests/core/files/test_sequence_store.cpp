@@ -261,29 +261,3 @@ TEST(TimeAxis, StampsAreSecondsOfTheDay)
     EXPECT_EQ(timeOfDayText(59.9996).toStdString(), "00:01:00.000");  // rounding carries
 }
 
-TEST(TimeAxis, ASequenceAcrossMidnightStaysContinuous)
-{
-    struct Case {
-        const char* name;
-        std::vector<qint32> stamps;
-        std::vector<double> keys;
-    };
-    const std::vector<Case> cases = {
-        {"plain", {100, 101, 200}, {1.0, 1.01, 2.0}},
-        {"midnight", {8639998, 8639999, 0, 1}, {86399.98, 86399.99, 86400.0, 86400.01}},
-        {"a stamp just before midnight after it stays before",
-         {8639999, 0, 8639998, 2},
-         {86399.99, 86400.0, 86399.98, 86400.02}},
-        {"small steps back are kept as they are", {5000, 4000, 6000}, {50.0, 40.0, 60.0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TimeKeyMaker maker;
-        std::vector<double> keys;
-        for (qint32 s : c.stamps)
-            keys.push_back(maker.next(s));
-        ASSERT_EQ(keys.size(), c.keys.size());
-        for (size_t i = 0; i < keys.size(); ++i)
-            EXPECT_DOUBLE_EQ(keys[i], c.keys[i]) << i;
-    }
-}

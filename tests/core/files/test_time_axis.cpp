@@ -50,6 +50,8 @@ TEST(TimeAxis, MidnightIsCrossedOnlyFromTheLateEveningToTheEarlyMorning)
         std::vector<double> keys;
     };
     const std::vector<Case> cases = {
+        {"plain", {100, 101, 200}, {1.0, 1.01, 2.0}},
+        {"small steps back are kept as they are", {5000, 4000, 6000}, {50.0, 40.0, 60.0}},
         {"across midnight", {at(23, 59, 59, 98), at(23, 59, 59, 99), 0, 1},
          {86399.98, 86399.99, Day, Day + 0.01}},
         {"across midnight after a pause of the recording", {at(21, 0, 0), at(3, 30, 0)},
