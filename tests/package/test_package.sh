@@ -52,14 +52,14 @@ field Description | grep -q 'KAVORN photometer' || fail "no description"
 # Computed from the programs by dpkg-shlibdeps, with the versions they need.
 depends="$(field Depends)"
 echo "Depends: $depends"
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqcustomplot2.1 libc6 libstdc++6; do
-  grep -Eq "(^|, )$library \(>= [^)]+\)" <<<"$depends" || fail "no versioned dependency on $library"
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqcustomplot2.1-qt6 libc6 libstdc++6; do
+  [[ ", $depends" == *", $library (>= "* ]] || fail "no versioned dependency on $library"
 done
 
 echo "== lintian"
 # Errors fail; the warnings that remain are those of a package built outside
 # Debian's own tools, listed for the reader.
-lintian --fail-on error --suppress-tags running-with-root-privileges "$DEB" | tee "$WORK/lintian.log" \
+lintian --fail-on error "$DEB" | tee "$WORK/lintian.log" \
   || fail "lintian found errors"
 
 echo "== installing"

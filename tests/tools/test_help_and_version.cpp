@@ -3,8 +3,10 @@
 // over ssh must get the answer, never a crash of the windowing system.
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,74 @@ TEST(WindowProgram, StartsItsWindowWhenNotAskedForHelpOrVersion)
     ASSERT_TRUE(r.finished);
     EXPECT_TRUE(r.crashed || r.exitCode != 0);
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+}
+
+// The manual pages are written by hand: every option that a program's help
+// names, and every command of kavorn-cli, must be in its page too.
+QString manualPage(const QString& name)
+{
+    QFile file(QStringLiteral(KAVORN_MANUAL_DIR "/") + name + QStringLiteral(".1.in"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // troff writes the hyphen of an option as "\-".
+    return QString::fromUtf8(file.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+}
+
+QStringList longOptions(const QString& help)
+{
+    QStringList options;
+    static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*[a-z]"));
+    for (const QRegularExpressionMatch& m : option.globalMatch(help))
+        options << m.captured();
+    options.removeDuplicates();
+    return options;
+}
+
+TEST(ManualPages, NameWhatTheHelpNames)
+{
+    makeApplication();
+    struct Page {
+        const char* variable;
+        QString name;
+        QList<QStringList> helps;  // the arguments of each help shown
+    };
+    const QStringList commands{"ports", "status", "set-window", "download", "erase", "stream", "convert"};
+    QList<QStringList> cliHelps{{"--help"}};
+    for (const QString& command : commands)
+        cliHelps.append({command, "--help"});
+    const Page pages[] = {
+        {"KAVORN_APP", "kavorn", {{"--help"}}},
+        {"KAVORN_CONVERT", "kavorn-convert", {{"--help"}}},
+        {"KAVORN_CLI", "kavorn-cli", cliHelps},
+    };
+    for (const Page& page : pages) {
+        const QString exe = qEnvironmentVariable(page.variable);
+        if (exe.isEmpty())
+            GTEST_SKIP() << page.variable << " is not set: run through ctest";
+        const QString manual = manualPage(page.name);
+        ASSERT_FALSE(manual.isEmpty()) << "no manual page for " << page.name.toStdString();
+        for (const QStringList& arguments : page.helps) {
+            const Outcome help = runWithoutDisplay(exe, arguments);
+            ASSERT_EQ(help.exitCode, 0) << page.name.toStdString() << ' ' << arguments.join(' ').toStdString();
+            const QStringList options = longOptions(help.out);
+            EXPECT_FALSE(options.isEmpty());
+            for (const QString& option : options)
+                EXPECT_TRUE(manual.contains(option))
+                    << page.name.toStdString() << " " << arguments.join(' ').toStdString() << " shows " << option.toStdString()
+                    << ", its manual page does not";
+        }
+    }
+    // Each command of the global help has its paragraph.
+    const QString cliManual = manualPage(QStringLiteral("kavorn-cli"));
+    const Outcome help = runWithoutDisplay(qEnvironmentVariable("KAVORN_CLI"), {QStringLiteral("--help")});
+    static const QRegularExpression commandLine(QStringLiteral("^  ([a-z-]+)  "), QRegularExpression::MultilineOption);
+    QStringList listed;
+    for (const QRegularExpressionMatch& m : commandLine.globalMatch(help.out))
+        listed << m.captured(1);
+    EXPECT_EQ(listed, commands) << "the list of commands changed: update this test and the manual page";
+    for (const QString& command : listed)
+        EXPECT_TRUE(cliManual.contains(QStringLiteral("\n.B ") + command + QLatin1Char(' ')))
+            << command.toStdString() << " has no paragraph in the manual page";
 }
 
 }  // namespace
