@@ -16,6 +16,9 @@ VERSION="$3"
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
+# Whole outputs are captured before they are searched: "cmd | grep -q" can
+# fail under pipefail when grep stops reading early.
+contains() { [[ "$1" == *"$2"* ]]; }
 
 [ "$(id -u)" -eq 0 ] || skip "installs a package with dpkg -i, which needs root"
 for tool in dpkg dpkg-deb dpkg-shlibdeps file gzip desktop-file-validate appstreamcli lintian flock; do
@@ -26,7 +29,9 @@ done
 exec 9>/tmp/kavorn-package-test.lock
 flock -w 900 9 || fail "another package test still holds /tmp/kavorn-package-test.lock"
 
-if dpkg-query -W -f='${Status}' kavorn 2>/dev/null | grep -q ' installed$'; then
+package_status() { dpkg-query -W -f='${Status}' kavorn 2>/dev/null || true; }
+
+if contains "$(package_status)" ' installed'; then
   skip "a kavorn package is already installed here; remove it first (dpkg --purge kavorn), the test does not touch it"
 fi
 
@@ -48,7 +53,7 @@ echo "$(basename "$DEB"): $(stat -c %s "$DEB") bytes"
 field() { dpkg-deb -f "$DEB" "$1"; }
 [ "$(field Package)" = kavorn ] || fail "package name: $(field Package)"
 [ "$(field Version)" = "$VERSION" ] || fail "version $(field Version), the project's is $VERSION"
-field Description | grep -q 'KAVORN photometer' || fail "no description"
+contains "$(field Description)" 'KAVORN photometer' || fail "no description"
 # Computed from the programs by dpkg-shlibdeps, with the versions they need.
 depends="$(field Depends)"
 echo "Depends: $depends"
@@ -75,9 +80,9 @@ done
 # No display at all: the window program must answer without one.
 without_display() { env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$@"; }
 [ "$(without_display /usr/bin/kavorn --version)" = "kavorn $VERSION" ] || fail "kavorn --version"
-without_display /usr/bin/kavorn --help | grep -q 'Utilisation : kavorn' || fail "kavorn --help"
+contains "$(without_display /usr/bin/kavorn --help)" 'Utilisation : kavorn' || fail "kavorn --help"
 [ "$(/usr/bin/kavorn-cli --version)" = "kavorn-cli $VERSION" ] || fail "kavorn-cli --version"
-/usr/bin/kavorn-convert --help | grep -q 'Utilisation : kavorn-convert' || fail "kavorn-convert --help"
+contains "$(/usr/bin/kavorn-convert --help)" 'Utilisation : kavorn-convert' || fail "kavorn-convert --help"
 
 echo "== converting a raw file with the installed converter"
 # One sequence header (marker BB BB BB, time 12:34:56, date 15/01/15,
@@ -102,13 +107,13 @@ icon="$(sed -n 's/^Icon=//p' "$desktop")"
 for size in 16 32 48 64 128 256; do
   png="/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png"
   [ -f "$png" ] || fail "no $png"
-  file "$png" | grep -q "PNG image data, $size x $size" || fail "$png: $(file -b "$png")"
+  contains "$(file -b "$png")" "PNG image data, $size x $size," || fail "$png: $(file -b "$png")"
 done
 
 echo "== removing"
 dpkg --purge kavorn >"$WORK/dpkg.log" 2>&1 || { cat "$WORK/dpkg.log"; fail "dpkg --purge"; }
 installed=0
-if dpkg-query -W -f='${Status}' kavorn 2>/dev/null | grep -q 'installed'; then fail "still known to dpkg"; fi
+contains "$(package_status)" ' installed' && fail "still known to dpkg: $(package_status)"
 left=0
 while IFS= read -r path; do
   if [ -f "$path" ] || [ -L "$path" ]; then echo "left behind: $path" >&2; left=1; fi
