@@ -14,6 +14,8 @@ int main(int argc, char** argv)
     // Where the settings are kept (last folders, last port, viewer's place).
     QCoreApplication::setOrganizationName(QStringLiteral("KAVORN"));
     QCoreApplication::setApplicationName(QStringLiteral("kavorn"));
+    // The installed menu entry, so that docks show its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("fr.kavorn.photometre"));
     kavorn::installFrenchTranslations(app);
     kavorn::MainWindow form;
     form.show();
