@@ -1,3 +1,4 @@
+#include "HelpAndVersion.h"
 #include "gui/FrenchTranslations.h"
 #include "gui/MainWindow.h"
 
@@ -5,10 +6,16 @@
 
 int main(int argc, char** argv)
 {
+    // Before any window: these two work without a display.
+    if (const std::optional<int> answered = kavorn::answerHelpOrVersion(argc, argv))
+        return *answered;
+
     QApplication app(argc, argv);
     // Where the settings are kept (last folders, last port, viewer's place).
     QCoreApplication::setOrganizationName(QStringLiteral("KAVORN"));
     QCoreApplication::setApplicationName(QStringLiteral("kavorn"));
+    // The installed menu entry, so that docks show its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("fr.kavorn.photometre"));
     kavorn::installFrenchTranslations(app);
     kavorn::MainWindow form;
     form.show();
