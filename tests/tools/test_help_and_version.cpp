@@ -136,7 +136,7 @@ TEST(ManualPages, NameWhatTheHelpNames)
     for (const QString& command : commands)
         cliHelps.append({command, "--help"});
     const Page pages[] = {
-        {"KAVORN_APP", "kavorn", {{"--help"}}},
+        {"KAVORN_APP", "kavorn", {{"--help"}, {"--plot", "--help"}}},
         {"KAVORN_CONVERT", "kavorn-convert", {{"--help"}}},
         {"KAVORN_CLI", "kavorn-cli", cliHelps},
     };
