@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <new>
 
 namespace kavorn {
 
@@ -110,16 +109,6 @@ QPixmap reloadPicture()
 }  // namespace
 
 // ---------------------------------------------------------------------------
-
-TimeOfDayTicker::TimeOfDayTicker()
-{
-    setTimeFormat(QStringLiteral("%h:%m:%s.%z"));
-}
-
-QString TimeOfDayTicker::getTickLabel(double tick, const QLocale&, QChar, int)
-{
-    return timeOfDayText(tick);
-}
 
 void ClickableImage::mousePressEvent(QMouseEvent* event)
 {
@@ -313,25 +302,9 @@ void ViewerWindow::addImageChoice(QMenu* menu, const QString& text, ImageFormat 
 
 void ViewerWindow::setupChart()
 {
-    m_series = m_chart->addGraph();
-    m_series->setObjectName(QStringLiteral("LineSerie"));
-    m_series->setPen(QPen(Qt::blue));
-    m_series->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDot, QPen(Qt::blue), QBrush(Qt::blue), 1));
-
+    m_sequenceChart = std::make_unique<SequenceChart>(*m_chart);
+    m_series = m_sequenceChart->series();
     QCPAxis* time = m_chart->xAxis;
-    time->setTicker(QSharedPointer<TimeOfDayTicker>::create());
-    time->setTickLabelRotation(90);
-    time->setTickLabelPadding(5);
-
-    m_chart->yAxis->setNumberFormat(QStringLiteral("g"));
-    m_chart->yAxis->setNumberPrecision(10);
-
-    const QPen silver(QColor(192, 192, 192), 0, Qt::SolidLine);
-    for (QCPAxis* axis : {m_chart->xAxis, m_chart->yAxis}) {
-        axis->grid()->setPen(silver);
-        axis->grid()->setSubGridVisible(false);
-        axis->setSubTicks(false);
-    }
 
     // Wheel zooms and dragging pans the time axis; the light axis follows
     // the measures in view.
@@ -432,8 +405,7 @@ bool ViewerWindow::loadConvertedFile()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Let go of the previous file's measures before reading the new ones.
     m_store = SequenceStore();
-    clearChart();
-    m_points = QVector<QCPGraphData>();
+    m_sequenceChart->clear();
     m_shownSequence = -1;
 
     LoadResult result = loadConvertedCsv(file);
@@ -526,18 +498,13 @@ void ViewerWindow::resizeEvent(QResizeEvent* event)
     placeHeaderLabels();
 }
 
-void ViewerWindow::clearChart()
-{
-    m_series->setData(QSharedPointer<QCPGraphDataContainer>::create());
-}
-
 void ViewerWindow::showNoSequence()
 {
     setHeaderLabels(InitialDate, InitialTime, InitialLatitude, InitialLongitude);
     setSizeLabel(0);
     m_sizeLabel->setToolTip(QString());
     clearReadout(false);
-    clearChart();
+    m_sequenceChart->clear();
     m_shownSequence = -1;
     m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -555,18 +522,10 @@ bool ViewerWindow::showSequence(int n)
                         InitialLongitude);
     clearReadout(false);  // the chart is drawn again whole below
 
-    // The points are built in a buffer that the chart then shares. Taking
-    // the chart's share back first lets the buffer be rewritten in place, so
-    // showing a sequence allocates only when it is the largest shown so far.
-    clearChart();
-    try {
-        if (m_points.capacity() < s->Count) {
-            m_points = QVector<QCPGraphData>();
-            m_points.reserve(s->Count);
-        }
-        m_points.resize(s->Count);
-    } catch (const std::bad_alloc&) {
-        m_points = QVector<QCPGraphData>();
+    m_fitting = true;  // the whole sequence is fitted, not the measures in view
+    const bool shown = m_sequenceChart->showSequence(m_store, *s);
+    m_fitting = false;
+    if (!shown) {
         setSizeLabel(s->Count);
         m_sizeLabel->setToolTip(QString());
         m_shownSequence = -1;
@@ -576,23 +535,9 @@ bool ViewerWindow::showSequence(int n)
                         .arg(n));
         return false;
     }
-    const auto lights = m_store.lights(*s);
-    QCPGraphData* out = m_points.data();
-    const TimePlacement placed = placeOnTimeAxis(m_store.stamps(*s), [&out, lights](qsizetype k, double key) {
-        out->key = key;
-        out->value = lights[k];
-        ++out;
-    });
     // Stamps outside the day (an erased slot) are neither drawn nor counted.
-    m_points.resize(placed.Placed);
-    setSizeLabel(placed.Placed);
-    m_sizeLabel->setToolTip(leftOutText(placed.LeftOut));
-    // Stamps that go back in time: the chart needs its points in time order.
-    if (!placed.InTimeOrder)
-        std::sort(m_points.begin(), m_points.end(), qcpLessThanSortKey<QCPGraphData>);
-    auto data = QSharedPointer<QCPGraphDataContainer>::create();
-    data->set(m_points, true);
-    m_series->setData(data);
+    setSizeLabel(m_sequenceChart->placed().Placed);
+    m_sizeLabel->setToolTip(leftOutText(m_sequenceChart->placed().LeftOut));
 
     m_shownSequence = n;
     {
@@ -601,33 +546,21 @@ bool ViewerWindow::showSequence(int n)
         if (index >= 0)
             m_sequenceBox->setCurrentIndex(index);
     }
-    showWholeSequence();
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
     return true;
 }
 
 void ViewerWindow::showWholeSequence()
 {
-    if (m_series->dataCount() > 0) {
-        m_fitting = true;
-        m_series->rescaleAxes();
-        m_fitting = false;
-    }
+    m_fitting = true;
+    m_sequenceChart->fitWholeSequence();
+    m_fitting = false;
     m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void ViewerWindow::updatePointMarkers()
 {
-    // Every point is also drawn as a one-pixel dot. The dots sit on the line,
-    // so where there are more points in view than pixels across they add
-    // nothing to the picture and only slow the drawing: they are left out
-    // there and come back when the view is zoomed in.
-    const QCPRange view = m_chart->xAxis->range();
-    const auto data = m_series->data();
-    const qsizetype inView = data->findEnd(view.upper) - data->findBegin(view.lower);
-    const bool dense = inView > qMax(m_chart->width(), 1);
-    const auto shape = dense ? QCPScatterStyle::ssNone : QCPScatterStyle::ssDot;
-    if (m_series->scatterStyle().shape() != shape)
-        m_series->setScatterStyle(QCPScatterStyle(shape, QPen(Qt::blue), QBrush(Qt::blue), 1));
+    m_sequenceChart->fitPointMarkers(m_chart->width());
 }
 
 void ViewerWindow::fitValueAxisToVisibleTimes()
@@ -712,15 +645,17 @@ void ViewerWindow::chooseImageFile(ImageFormat format, ImageSize size)
 
 bool ViewerWindow::exportImage(const QString& path, ImageFormat format, ImageSize size)
 {
-    const int width = size.Layout.isEmpty() ? 0 : size.Layout.width();
-    const int height = size.Layout.isEmpty() ? 0 : size.Layout.height();
+    const QSize layout = size.Layout.isEmpty() ? m_chart->size() : size.Layout;
     // The mark of the point under the mouse is no part of the picture.
     const bool marked = m_cursorMark->visible();
     m_cursorMark->setVisible(false);
-    const bool written = format == ImageFormat::Pdf
-                             ? m_chart->savePdf(path, width, height, QCP::epAllowCosmetic,
-                                                QStringLiteral("KAVORN"), windowTitle())
-                             : m_chart->savePng(path, width, height, size.Scale);
+    bool written = false;
+    if (format == ImageFormat::Pdf) {
+        ChartPdf document(path, layout, windowTitle());
+        written = document.addPage(*m_sequenceChart) && document.finish();
+    } else {
+        written = m_sequenceChart->writePng(path, layout, size.Scale);
+    }
     m_cursorMark->setVisible(marked);
     if (written)
         return true;

@@ -4,13 +4,15 @@
 // above the chart.
 
 #include "core/files/SequenceStore.h"
+#include "gui/viewer/SequenceChart.h"
 
 #include <QLabel>
 #include <QString>
 #include <QWidget>
 
-
 #include <qcustomplot.h>
+
+#include <memory>
 
 class QComboBox;
 class QHideEvent;
@@ -20,18 +22,6 @@ class QToolButton;
 namespace kavorn {
 
 class Prompts;
-
-// Time-of-day marks "hh:mm:ss.zzz" for an axis in seconds since midnight;
-// the steps are those of QCPAxisTickerTime (hours down to milliseconds).
-class TimeOfDayTicker : public QCPAxisTickerTime
-{
-public:
-    TimeOfDayTicker();
-    QString labelFor(double seconds) { return getTickLabel(seconds, QLocale::c(), QLatin1Char('g'), 0); }
-
-protected:
-    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
-};
 
 // A picture that acts on a left click.
 class ClickableImage : public QLabel
@@ -127,7 +117,6 @@ private:
     void showNoSequence();
     void setSizeLabel(qsizetype count);
     void placeHeaderLabels();
-    void clearChart();
     void setHeaderLabels(const QString& date, const QString& time, const QString& latitude,
                          const QString& longitude);
     void fitValueAxisToVisibleTimes();
@@ -149,7 +138,8 @@ private:
     QLabel* m_longitudeLabel = nullptr;
     QLabel* m_sizeLabel = nullptr;
     QCustomPlot* m_chart = nullptr;
-    QCPGraph* m_series = nullptr;
+    std::unique_ptr<SequenceChart> m_sequenceChart;  // what is drawn on m_chart
+    QCPGraph* m_series = nullptr;                    // its series of measures
 
     // Below the chart: the readout of the point nearest the mouse and the
     // exports of the shown sequence.
@@ -161,7 +151,6 @@ private:
     QCPItemTracer* m_cursorMark = nullptr;
 
     SequenceStore m_store;
-    QVector<QCPGraphData> m_points;  // the shown points, shared with the chart
     int m_shownSequence = -1;
     bool m_fitting = false;
 };

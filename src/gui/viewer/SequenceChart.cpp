@@ -1,0 +1,169 @@
+#include "gui/viewer/SequenceChart.h"
+
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QScreen>
+
+#include <algorithm>
+#include <new>
+
+namespace kavorn {
+
+TimeOfDayTicker::TimeOfDayTicker()
+{
+    setTimeFormat(QStringLiteral("%h:%m:%s.%z"));
+}
+
+QString TimeOfDayTicker::getTickLabel(double tick, const QLocale&, QChar, int)
+{
+    return timeOfDayText(tick);
+}
+
+// ---------------------------------------------------------------------------
+
+SequenceChart::SequenceChart(QCustomPlot& plot) : m_plot(plot)
+{
+    m_series = m_plot.addGraph();
+    m_series->setObjectName(QStringLiteral("LineSerie"));
+    m_series->setPen(QPen(Qt::blue));
+    m_series->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDot, QPen(Qt::blue), QBrush(Qt::blue), 1));
+
+    QCPAxis* time = m_plot.xAxis;
+    time->setTicker(QSharedPointer<TimeOfDayTicker>::create());
+    time->setTickLabelRotation(90);
+    time->setTickLabelPadding(5);
+
+    m_plot.yAxis->setNumberFormat(QStringLiteral("g"));
+    m_plot.yAxis->setNumberPrecision(10);
+
+    const QPen silver(QColor(192, 192, 192), 0, Qt::SolidLine);
+    for (QCPAxis* axis : {m_plot.xAxis, m_plot.yAxis}) {
+        axis->grid()->setPen(silver);
+        axis->grid()->setSubGridVisible(false);
+        axis->setSubTicks(false);
+    }
+}
+
+void SequenceChart::clear()
+{
+    m_series->setData(QSharedPointer<QCPGraphDataContainer>::create());
+    m_points = QVector<QCPGraphData>();
+    m_placed = {};
+}
+
+bool SequenceChart::showSequence(const SequenceStore& store, const SequenceInfo& sequence)
+{
+    // The points are built in a buffer that the series then shares. Taking
+    // the series' share back first lets the buffer be rewritten in place, so
+    // showing a sequence allocates only when it is the largest shown so far.
+    m_series->setData(QSharedPointer<QCPGraphDataContainer>::create());
+    m_placed = {};
+    try {
+        if (m_points.capacity() < sequence.Count) {
+            m_points = QVector<QCPGraphData>();
+            m_points.reserve(sequence.Count);
+        }
+        m_points.resize(sequence.Count);
+    } catch (const std::bad_alloc&) {
+        m_points = QVector<QCPGraphData>();
+        return false;
+    }
+    const auto lights = store.lights(sequence);
+    QCPGraphData* out = m_points.data();
+    m_placed = placeOnTimeAxis(store.stamps(sequence), [&out, lights](qsizetype k, double key) {
+        out->key = key;
+        out->value = lights[k];
+        ++out;
+    });
+    m_points.resize(m_placed.Placed);
+    // Stamps that go back in time: the series needs its points in time order.
+    if (!m_placed.InTimeOrder)
+        std::sort(m_points.begin(), m_points.end(), qcpLessThanSortKey<QCPGraphData>);
+    auto data = QSharedPointer<QCPGraphDataContainer>::create();
+    data->set(m_points, true);
+    m_series->setData(data);
+    fitWholeSequence();
+    return true;
+}
+
+void SequenceChart::fitWholeSequence()
+{
+    if (m_series->dataCount() > 0)
+        m_series->rescaleAxes();
+}
+
+void SequenceChart::fitPointMarkers(int pixelsAcross)
+{
+    const QCPRange view = m_plot.xAxis->range();
+    const auto data = m_series->data();
+    const qsizetype inView = data->findEnd(view.upper) - data->findBegin(view.lower);
+    const bool dense = inView > qMax(pixelsAcross, 1);
+    const auto shape = dense ? QCPScatterStyle::ssNone : QCPScatterStyle::ssDot;
+    if (m_series->scatterStyle().shape() != shape)
+        m_series->setScatterStyle(QCPScatterStyle(shape, QPen(Qt::blue), QBrush(Qt::blue), 1));
+}
+
+bool SequenceChart::writePng(const QString& path, QSize layout, double scale)
+{
+    const QSize size = layout.isEmpty() ? QSize() : layout;
+    // The dots are chosen for the width drawn, then put back for the screen.
+    fitPointMarkers(size.isEmpty() ? m_plot.width() : size.width());
+    const bool written = m_plot.savePng(path, size.width(), size.height(), scale);
+    fitPointMarkers(m_plot.width());
+    return written;
+}
+
+// ---------------------------------------------------------------------------
+
+ChartPdf::ChartPdf(const QString& path, QSize layout, const QString& title)
+    : m_writer(std::make_unique<QPdfWriter>(path)), m_painter(std::make_unique<QCPPainter>()), m_layout(layout)
+{
+    // At the screen's resolution the chart's texts take on the page the
+    // share of the chart they take on screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_writer->setResolution(screen ? qRound(screen->logicalDotsPerInchY()) : 96);
+    m_writer->setCreator(QStringLiteral("KAVORN"));
+    m_writer->setTitle(title);
+    m_writer->setPageLayout(QPageLayout(QPageSize(QSizeF(layout), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+ChartPdf::~ChartPdf()
+{
+    finish();
+}
+
+bool ChartPdf::addPage(SequenceChart& chart)
+{
+    if (m_failed)
+        return false;
+    if (m_pages == 0) {
+        if (!m_painter->begin(m_writer.get())) {
+            m_failed = true;
+            return false;
+        }
+        m_painter->setMode(QCPPainter::pmVectorized);
+        m_painter->setMode(QCPPainter::pmNoCaching);
+    } else if (!m_writer->newPage()) {
+        m_failed = true;
+        return false;
+    }
+    ++m_pages;
+    // The page is as many points as the chart is laid out in pixels.
+    m_painter->setWindow(QRect(QPoint(0, 0), m_layout));
+    chart.fitPointMarkers(m_layout.width());
+    chart.plot().toPainter(m_painter.get(), m_layout.width(), m_layout.height());
+    chart.fitPointMarkers(chart.plot().width());
+    return true;
+}
+
+bool ChartPdf::finish()
+{
+    if (m_painter->isActive() && !m_painter->end())
+        m_failed = true;
+    return !m_failed && m_pages > 0;
+}
+
+}  // namespace kavorn
