@@ -113,12 +113,13 @@ QStringList eclipseLines(const BesselianElements& e, const ObserverPlace& place,
     lines << QStringLiteral("  éclipse %1 en ce lieu%2")
                  .arg(localEclipseKindText(local.Kind),
                       local.Visible ? QString() : QStringLiteral(", le Soleil sous l'horizon pendant toute l'éclipse"));
+    const std::optional<ContactInstant> greatest = local.Greatest;
     const struct {
         const char* name;
         const std::optional<ContactInstant>& contact;
     } rows[] = {{"1er contact ", local.First},
                 {"2e contact  ", local.Second},
-                {"maximum     ", local.Greatest},
+                {"maximum     ", greatest},
                 {"3e contact  ", local.Third},
                 {"4e contact  ", local.Last}};
     for (const auto& row : rows) {
