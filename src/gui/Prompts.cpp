@@ -3,6 +3,12 @@
 #include "gui/CalendarDialog.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -93,6 +99,33 @@ QDate DialogPrompts::chooseDay(const QDate& shown)
     dialog.setDate(shown);
     dialog.exec();
     return dialog.date();
+}
+
+std::optional<Hemispheres> DialogPrompts::chooseHemispheres(const QString& question, Hemispheres shown)
+{
+    QDialog dialog(parent());
+    dialog.setWindowTitle(QStringLiteral("Hémisphères"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QLabel(question, &dialog);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto* form = new QFormLayout;
+    auto* latitude = new QComboBox(&dialog);
+    latitude->addItems({QStringLiteral("Nord"), QStringLiteral("Sud")});
+    latitude->setCurrentIndex(shown.North ? 0 : 1);
+    auto* longitude = new QComboBox(&dialog);
+    longitude->addItems({QStringLiteral("Est"), QStringLiteral("Ouest")});
+    longitude->setCurrentIndex(shown.East ? 0 : 1);
+    form->addRow(QStringLiteral("Latitude :"), latitude);
+    form->addRow(QStringLiteral("Longitude :"), longitude);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Hemispheres{latitude->currentIndex() == 0, longitude->currentIndex() == 0};
 }
 
 }  // namespace kavorn

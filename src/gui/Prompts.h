@@ -3,8 +3,12 @@
 // through this one interface: the application shows Qt's dialogs
 // (DialogPrompts), tests put their own answers in one place.
 
+#include "core/eclipse/SequenceContacts.h"
+
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -41,6 +45,9 @@ public:
     // The day of the measurements, the picker opened on `shown`; `shown`
     // again when the user cancels.
     virtual QDate chooseDay(const QDate& shown) = 0;
+    // The hemispheres of a place whose latitude and longitude were written
+    // without them, the choice opened on `shown`; nothing when the user cancels.
+    virtual std::optional<Hemispheres> chooseHemispheres(const QString& question, Hemispheres shown) = 0;
 };
 
 // Qt's message boxes and file dialogs, over the window active at the time
@@ -55,6 +62,7 @@ public:
     QString openFile(const FileChoice& choice) override;
     QString saveFile(const FileChoice& choice) override;
     QDate chooseDay(const QDate& shown) override;
+    std::optional<Hemispheres> chooseHemispheres(const QString& question, Hemispheres shown) override;
 
 private:
     QWidget* parent() const;

@@ -32,6 +32,10 @@ public:
     QList<FileChoice> fileDialogs;
     // Answer of the day picker; invalid: the user cancels (the day shown stays).
     QDate day;
+    // Answer of the hemispheres question (nothing: cancelled), and the
+    // questions asked.
+    std::optional<Hemispheres> hemispheres;
+    QStringList hemisphereQuestions;
 
     void warn(const QString& title, const QString& text) override
     {
@@ -51,6 +55,11 @@ public:
     QString openFile(const FileChoice& choice) override { return nextFile(choice); }
     QString saveFile(const FileChoice& choice) override { return nextFile(choice); }
     QDate chooseDay(const QDate& shown) override { return day.isValid() ? day : shown; }
+    std::optional<Hemispheres> chooseHemispheres(const QString& question, Hemispheres) override
+    {
+        hemisphereQuestions << question;
+        return hemispheres;
+    }
 
     // Every message, warnings then notices.
     QStringList messages() const { return warnings + notices; }

@@ -2,7 +2,10 @@
 // instrument on a pseudo-terminal (KAVORN_SIM). The simulator's log tells
 // what reached the instrument, and what did not.
 
+#include "core/eclipse/EclipseTexts.h"
+#include "core/eclipse/EclipseWindow.h"
 #include "core/files/Converter.h"
+#include "core/protocol/TimeTexts.h"
 #include "support/SilentPty_posix.h"
 #include "support/SimProcess.h"
 
@@ -165,7 +168,7 @@ private slots:
         QTest::addColumn<QString>("expected");  // in standard output, or standard error for a failure
 
         QTest::newRow("global help") << QStringList{"--help"} << 0 << "Codes de sortie";
-        for (const char* command : {"ports", "status", "set-window", "download", "erase", "stream"})
+        for (const char* command : {"ports", "status", "set-window", "download", "erase", "stream", "eclipse"})
             QTest::newRow(command) << QStringList{command, "--help"} << 0
                                    << QStringLiteral("Utilisation : kavorn-cli %1").arg(command);
         QTest::newRow("convert") << QStringList{"convert", "--help"} << 0 << "vol.1.dat donne vol.csv";
@@ -180,6 +183,19 @@ private slots:
         QTest::newRow("no file") << QStringList{"download"} << 2 << "il manque le nom du fichier";
         QTest::newRow("two files") << QStringList{"download", "a.dat", "b.dat"} << 2 << "un seul fichier";
         QTest::newRow("stray argument") << QStringList{"status", "now"} << 2 << "argument en trop « now »";
+        const auto eclipse = [](const char* date, const char* lat, const char* lon) {
+            return QStringList{"eclipse", "--date", date, "--lat", lat, "--lon", lon};
+        };
+        QTest::newRow("no eclipse that day") << eclipse("2026-08-13", "42", "-3") << 2
+                                             << "aucune éclipse de Soleil connue le 2026-08-13 ; la suivante est le "
+                                                "2027-02-06 (annulaire)";
+        QTest::newRow("date written otherwise") << eclipse("12/08/2026", "42", "-3") << 2 << "--date : « 12/08/2026 »";
+        QTest::newRow("latitude past the pole") << eclipse("2026-08-12", "91", "-3") << 2 << "--lat : « 91 »";
+        QTest::newRow("longitude with a latitude's letter") << eclipse("2026-08-12", "42", "3N") << 2 << "--lon : « 3N »";
+        QTest::newRow("margin in hours") << eclipse("2026-08-12", "42", "-3") + QStringList{"--margin", "1h"} << 2
+                                         << "--margin : « 1h »";
+        QTest::newRow("no longitude") << QStringList{"eclipse", "--date", "2026-08-12", "--lat", "42"} << 2
+                                      << "l'option --lon est obligatoire";
     }
     void helpAndUsage()
     {
@@ -326,6 +342,95 @@ private slots:
             QCOMPARE(commands, QStringList());
         else  // the status was read to know the memory left, and nothing else
             QCOMPARE(commands, (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));
+    }
+
+    // The figures need no instrument: the same as the window's, written for
+    // a reader and for a script.
+    void eclipseFiguresAsTextAndJson()
+    {
+        test::SilentPty port;
+        const ObserverPlace covarrubias{42.06, -3.52, 894};
+        const BesselianElements e = *eclipseOn(QDate(2026, 8, 12));
+        const LocalCircumstances local = computeLocalCircumstances(e, covarrubias);
+        const EclipseWindowPlan plan = planEclipseWindow(local, 15 * 60);
+        QVERIFY(plan.ok());
+
+        const Run text = cli({"eclipse", "--date", "2026-08-12", "--lat", "42°03.6'N", "--lon", "3.52 W", "--height",
+                              "894", "--margin", "15"},
+                             port.path(), m_dir.path());
+        QCOMPARE(text.exitCode, 0);
+        const QStringList expected{
+            "Éclipse totale du 12/08/2026, vue de 42°03.60' N, 3°31.20' W, 894 m :",
+            "  éclipse totale en ce lieu",
+            "  1er contact   " + contactTimeText(*local.First, e.Date) + ", Soleil à 18.2°",
+            "  2e contact    " + contactTimeText(*local.Second, e.Date) + ", Soleil à 8.1°",
+            "  maximum       " + contactTimeText(local.Greatest, e.Date) + ", Soleil à 7.9°",
+            "  3e contact    " + contactTimeText(*local.Third, e.Date) + ", Soleil à 7.8°",
+            "  4e contact    " + contactTimeText(*local.Last, e.Date) + ", Soleil à -1.4° (sous l'horizon)",
+            "  magnitude    1.015",
+            "  obscuration  100.0 %",
+            "  durée de la totalité  1 min 45 s",
+            "Fenêtre de mesure (marges de 15 min) :",
+            "  jour    12/08/2026",
+            "  début   " + plan.Texts.Start + " TU",
+            "  durée   " + plan.Texts.Duration,
+            "  fin     " + DurationText(plan.StartSeconds + plan.DurationSeconds, false) + " TU",
+        };
+        QCOMPARE(text.out.split('\n', Qt::SkipEmptyParts), expected);
+        QVERIFY(text.out.contains("début   17:18:4"));  // first contact at 17:33:4x
+
+        const Run json = cli({"eclipse", "--date", "2026-08-12", "--lat", "42.06", "--lon", "-3.52", "--height", "894",
+                              "--margin", "15", "--json"},
+                             port.path(), m_dir.path());
+        QCOMPARE(json.exitCode, 0);
+        QCOMPARE(json.out.count('\n'), 1);
+        const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(o.value("local_type").toString(), "totale");
+        QCOMPARE(o.value("eclipse_type").toString(), "totale");
+        QCOMPARE(o.value("c1").toObject().value("ut").toString(), local.First->Ut.toString(Qt::ISODateWithMs));
+        QVERIFY(qAbs(o.value("c4").toObject().value("sun_altitude").toDouble() - local.Last->SunAltitude) < 0.006);
+        QCOMPARE(o.value("c4").toObject().value("ut").toString(), local.Last->Ut.toString(Qt::ISODateWithMs));
+        QVERIFY(qAbs(o.value("central_duration_seconds").toDouble() - local.CentralDuration) < 0.06);
+        const QJsonObject window = o.value("window").toObject();
+        QCOMPARE(window.value("day").toString(), "12/08/2026");
+        QCOMPARE(window.value("start").toString(), plan.Texts.Start);
+        QCOMPARE(window.value("duration_seconds").toInt(), plan.DurationSeconds);
+        QVERIFY(window.value("cut").isNull());
+        QCOMPARE(o.value("written").toBool(), false);
+        QCOMPARE(port.drain(), QByteArray());
+    }
+
+    // --set-window writes the window as set-window does, cut to the
+    // recording time the instrument has left.
+    void eclipseSetWindowWritesTheWindow()
+    {
+        test::SimProcess sim;
+        // 1300000 records leave 3776 s of recording.
+        QVERIFY2(sim.start({"--number", "7", "--records", "1300000"}), qPrintable(sim.error()));
+        const LocalCircumstances local = computeLocalCircumstances(*eclipseOn(QDate(2035, 9, 2)), {39.9, 116.4, 50});
+        const EclipseWindowPlan plan = planEclipseWindow(local, DefaultEclipseMarginSeconds, 3776);
+        QVERIFY(plan.cut());
+        QCOMPARE(plan.DurationSeconds, 3776);
+
+        const Run r = cli({"eclipse", "--date", "2035-09-02", "--lat", "39.9", "--lon", "116.4", "--height", "50",
+                           "--set-window", "--json"},
+                          sim.devicePath(), m_dir.path());
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(o.value("written").toBool(), true);
+        QCOMPARE(o.value("window").toObject().value("cut").toString(), plan.CutText);
+        QCOMPARE(commandsIn(sim.logLines()),
+                 (QStringList{"$#\\r\\n", "$C?\\r\\n",
+                              QStringLiteral("$C007MEM=1677680FD=%1@%2DR=%3\\r\\n")
+                                  .arg(plan.Texts.Day, plan.Texts.Start, plan.Texts.Duration),
+                              "$C?\\r\\n", "$Q\\r\\n"}));
+
+        // A place the shadow misses: nothing is asked of the instrument.
+        const Run missed = cli({"eclipse", "--date", "2035-09-02", "--lat", "-33.9", "--lon", "18.4", "--set-window"},
+                               sim.devicePath(), m_dir.path());
+        QCOMPARE(missed.exitCode, 1);
+        QVERIFY2(missed.err.contains("L'ombre de la Lune n'atteint pas ce lieu"), qPrintable(missed.err));
+        QCOMPARE(commandsIn(sim.logLines()).size(), 5);
     }
 
     void downloadWritesTheMemory()

@@ -52,7 +52,9 @@ const char* const Commands =
     "  download     transfère la mémoire dans un fichier .dat (--convert : aussi en CSV)\n"
     "  erase        efface la mémoire du photomètre\n"
     "  stream       mesures en continu, à l'écran ou dans un fichier CSV\n"
-    "  convert      convertit des fichiers .dat en CSV, comme kavorn-convert\n";
+    "  convert      convertit des fichiers .dat en CSV, comme kavorn-convert\n"
+    "  eclipse      les contacts d'une éclipse de Soleil en un lieu et la fenêtre de mesure\n"
+    "               qui l'enregistre (--set-window : l'écrit dans le photomètre)\n";
 
 }  // namespace
 

@@ -15,5 +15,6 @@ int RunDownload(const QStringList& arguments, const QString& port);
 int RunErase(const QStringList& arguments, const QString& port);
 int RunStream(const QStringList& arguments, const QString& port);
 int RunConvert(const QStringList& arguments, const QString& port);
+int RunEclipse(const QStringList& arguments, const QString& port);
 
 }  // namespace kavorn::cli

@@ -5,6 +5,7 @@
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
 #include "gui/Prompts.h"
+#include "gui/eclipse/EclipseDialog.h"
 #include "gui/widgets/ArrowButton.h"
 
 #include <QLabel>
@@ -61,6 +62,7 @@ WindowingPage::WindowingPage(InstrumentSession& session, Prompts& prompts, QWidg
     buildControls();
 
     connect(m_dayButton, &QPushButton::clicked, this, &WindowingPage::chooseDay);
+    connect(m_eclipseButton, &QPushButton::clicked, this, &WindowingPage::openEclipseDialog);
     connect(m_startBar, &QSlider::valueChanged, this, &WindowingPage::followStart);
     connect(m_durationBar, &QSlider::valueChanged, this, &WindowingPage::followDuration);
     connect(m_startLeft, &ArrowButton::clicked, this, [this] { step(m_startBar, -1); });
@@ -106,6 +108,11 @@ void WindowingPage::buildControls()
     m_capacityLabel = controls::label(duration.client, "Label_CapaciteMemoire", QRect(100, 65, 160, 15),
                                       QStringLiteral("Capacité mémoire dépassée"), smallBold, clRed);
     m_capacityLabel->setVisible(false);
+
+    // In the free space right of the day, on the day button's line.
+    m_eclipseButton = controls::button(this, "Button_Eclipse", QRect(300, 18, 100, 25), QStringLiteral("Éclipse…"),
+                                       arial(11, false));
+    m_eclipseButton->setToolTip(QStringLiteral("Régler la fenêtre sur les contacts d'une éclipse de Soleil en un lieu"));
 }
 
 MeasurementWindowTexts WindowingPage::windowTexts() const
@@ -141,10 +148,50 @@ void WindowingPage::writeConfiguration()
 void WindowingPage::chooseDay()
 {
     // Cancelling picks today.
-    const QString text = InstrumentDayText(m_prompts.chooseDay(today()));
+    setDay(m_prompts.chooseDay(today()));
+}
+
+void WindowingPage::setDay(const QDate& day)
+{
+    const QString text = InstrumentDayText(day);
     if (text != m_dayLabel->text())
         emit windowChanged();
     m_dayLabel->setText(text);
+}
+
+void WindowingPage::setStartSeconds(qint32 seconds)
+{
+    m_startBar->setValue(seconds);
+    followStart();
+}
+
+void WindowingPage::setDurationSeconds(qint32 seconds)
+{
+    m_durationBar->setValue(seconds);
+    followDuration();
+}
+
+void WindowingPage::openEclipseDialog()
+{
+    if (m_eclipseDialog != nullptr) {
+        m_eclipseDialog->raise();
+        m_eclipseDialog->activateWindow();
+        return;
+    }
+    m_eclipseDialog = new EclipseDialog(today(), this);
+    m_eclipseDialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The memory left is known once the instrument's configuration was read.
+    if (m_session.configurationReadSinceConnection())
+        m_eclipseDialog->setRemainingSeconds(m_session.remainingRecordingSeconds());
+    connect(m_eclipseDialog, &EclipseDialog::windowApplied, this,
+            [this](const QDate& day, qint32 start, qint32 duration) {
+                setDay(day);
+                setStartSeconds(start);
+                setDurationSeconds(duration);
+            });
+    connect(m_eclipseDialog, &QObject::destroyed, this, [this] { m_eclipseDialog = nullptr; });
+    // Window-modal without blocking: the page stays in view behind it.
+    m_eclipseDialog->open();
 }
 
 void WindowingPage::followStart()

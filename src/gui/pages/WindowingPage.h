@@ -20,6 +20,7 @@ class QSlider;
 namespace kavorn {
 
 class ArrowButton;
+class EclipseDialog;
 class InstrumentSession;
 class Prompts;
 
@@ -35,6 +36,19 @@ public:
     void writeConfiguration();
     // Back to the idle texts after a disconnection.
     void resetDisplay();
+
+    // The editor's setters, as the day picker and the track bars set the
+    // window: a new day marks the window as changed, the start and the
+    // duration go through their track bars (the duration's capacity test
+    // included).
+    void setDay(const QDate& day);
+    void setStartSeconds(qint32 seconds);
+    void setDurationSeconds(qint32 seconds);
+
+    // Opens the eclipse dialog ("Éclipse…"); its "Appliquer" sets the window.
+    void openEclipseDialog();
+    // The dialog while it is open, else nullptr.
+    EclipseDialog* eclipseDialog() const { return m_eclipseDialog; }
 
     // The window as the page shows it.
     MeasurementWindowTexts windowTexts() const;
@@ -80,6 +94,8 @@ private:
     QLineEdit* m_durationEdit = nullptr;
     QLabel* m_endLabel = nullptr;
     QLabel* m_capacityLabel = nullptr;
+    QPushButton* m_eclipseButton = nullptr;
+    EclipseDialog* m_eclipseDialog = nullptr;
 };
 
 }  // namespace kavorn

@@ -1,10 +1,13 @@
 #include "gui/viewer/ViewerWindow.h"
 
 #include "gui/Prompts.h"
+#include "gui/viewer/ContactLines.h"
 
 #include "core/files/TimeAxis.h"
+#include "core/protocol/ConfigurationCommand.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -35,6 +38,8 @@ const QString InitialLongitude = QStringLiteral("Longitude  :");
 const QString InitialSize = QStringLiteral("Size :");
 
 const QString InitialCursor = QStringLiteral("Curseur :");
+const QString ContactsTip = QStringLiteral("Marquer les contacts de l'éclipse (C1, C2, Max, C3, C4) calculés pour "
+                                           "la date et la position de la séquence");
 
 QString sizeText(qsizetype count)
 {
@@ -130,6 +135,8 @@ void ClickableImage::mouseReleaseEvent(QMouseEvent* event)
 
 const QString ViewerWindow::GeometryKey = QStringLiteral("visualisation/geometrie");
 const QString ViewerWindow::MaximizedKey = QStringLiteral("visualisation/agrandie");
+const QString ViewerWindow::NorthKey = QStringLiteral("visualisation/hemisphereNord");
+const QString ViewerWindow::EastKey = QStringLiteral("visualisation/hemisphereEst");
 
 ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, Qt::Window), m_prompts(prompts)
 {
@@ -291,7 +298,59 @@ void ViewerWindow::buildTools()
     m_cursorLabel->move(336, 8);
     m_cursorLabel->adjustSize();
 
+    // Under the sequence's number, the eclipse of the sequence's day.
+    m_contactsBox = new QCheckBox(QStringLiteral("Contacts"), m_toolsPanel);
+    m_contactsBox->setObjectName(QStringLiteral("CheckBox_Contacts"));
+    m_contactsBox->setToolTip(ContactsTip);
+    m_contactsBox->setGeometry(61, 5, 120, 20);
+
     connect(m_csvButton, &QToolButton::clicked, this, &ViewerWindow::chooseCsvFile);
+    connect(m_contactsBox, &QCheckBox::toggled, this, [this] {
+        updateContactLines();
+        m_chart->replot(QCustomPlot::rpQueuedReplot);
+    });
+}
+
+std::optional<Hemispheres> ViewerWindow::hemispheres()
+{
+    QSettings settings;
+    if (settings.contains(NorthKey) && settings.contains(EastKey))
+        return Hemispheres{settings.value(NorthKey).toBool(), settings.value(EastKey).toBool()};
+    const std::optional<Hemispheres> answer = m_prompts.chooseHemispheres(
+        QStringLiteral("Les lignes « Latitude » et « Longitude » des séquences ne disent pas l'hémisphère. "
+                       "Dans quels hémisphères les mesures ont-elles été faites ?"),
+        Hemispheres{});
+    if (answer) {
+        settings.setValue(NorthKey, answer->North);
+        settings.setValue(EastKey, answer->East);
+    }
+    return answer;
+}
+
+void ViewerWindow::updateContactLines()
+{
+    clearContactLines(*m_chart);
+    m_contactsBox->setToolTip(ContactsTip);
+    const SequenceInfo* s = m_store.find(m_shownSequence);
+    if (!m_contactsBox->isChecked() || s == nullptr || !s->HasHeader)
+        return;
+    const std::optional<QDate> day = sequenceDate(s->DateLine);
+    if (!day || !eclipseNear(*day)) {
+        m_contactsBox->setToolTip(QStringLiteral("Aucune éclipse de Soleil connue à la date de cette séquence."));
+        return;
+    }
+    const std::optional<Hemispheres> sides = hemispheres();
+    if (!sides) {
+        const QSignalBlocker block(m_contactsBox);
+        m_contactsBox->setChecked(false);
+        return;
+    }
+    const SequenceContacts drawn =
+        drawContactLines(*m_chart, s->DateLine, s->LatitudeLine, s->LongitudeLine, *sides);
+    m_contactsBox->setToolTip(drawn.Problem.isEmpty()
+                                  ? QStringLiteral("Contacts de l'éclipse du %1 (%2 à la position de la séquence)")
+                                        .arg(InstrumentDayText(drawn.EclipseDate), localEclipseKindText(drawn.Kind))
+                                  : drawn.Problem);
 }
 
 void ViewerWindow::addImageChoice(QMenu* menu, const QString& text, ImageFormat format, ImageSize size)
@@ -506,6 +565,7 @@ void ViewerWindow::showNoSequence()
     clearReadout(false);
     m_sequenceChart->clear();
     m_shownSequence = -1;
+    updateContactLines();
     m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -529,6 +589,7 @@ bool ViewerWindow::showSequence(int n)
         setSizeLabel(s->Count);
         m_sizeLabel->setToolTip(QString());
         m_shownSequence = -1;
+        updateContactLines();
         m_chart->replot(QCustomPlot::rpQueuedReplot);
         reportError(QStringLiteral("Mémoire insuffisante pour tracer les %1 mesures de la séquence %2.")
                         .arg(s->Count)
@@ -546,6 +607,7 @@ bool ViewerWindow::showSequence(int n)
         if (index >= 0)
             m_sequenceBox->setCurrentIndex(index);
     }
+    updateContactLines();
     m_chart->replot(QCustomPlot::rpQueuedReplot);
     return true;
 }

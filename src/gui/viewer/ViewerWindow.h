@@ -4,6 +4,7 @@
 // above the chart.
 
 #include "core/files/SequenceStore.h"
+#include "core/eclipse/SequenceContacts.h"
 #include "gui/viewer/SequenceChart.h"
 
 #include <QLabel>
@@ -13,7 +14,9 @@
 #include <qcustomplot.h>
 
 #include <memory>
+#include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QHideEvent;
 class QMenu;
@@ -87,6 +90,9 @@ public:
     // Where the window was last left, in the settings.
     static const QString GeometryKey;
     static const QString MaximizedKey;
+    // The hemispheres of the sequences' positions, asked once.
+    static const QString NorthKey;
+    static const QString EastKey;
 
     int shownSequence() const { return m_shownSequence; }
     const SequenceStore& store() const { return m_store; }
@@ -120,6 +126,11 @@ private:
     void setHeaderLabels(const QString& date, const QString& time, const QString& latitude,
                          const QString& longitude);
     void fitValueAxisToVisibleTimes();
+    // Draws or removes the eclipse's contacts on the shown sequence, as the
+    // "Contacts" box says.
+    void updateContactLines();
+    // The remembered hemispheres, or the user's answer (then remembered).
+    std::optional<Hemispheres> hemispheres();
     void updatePointMarkers();
     void reportError(const QString& text);
 
@@ -147,6 +158,7 @@ private:
     QToolButton* m_csvButton = nullptr;
     QToolButton* m_imageButton = nullptr;
     QLabel* m_cursorLabel = nullptr;
+    QCheckBox* m_contactsBox = nullptr;
     QCPLayer* m_cursorLayer = nullptr;   // drawn again alone when the mouse moves
     QCPItemTracer* m_cursorMark = nullptr;
 

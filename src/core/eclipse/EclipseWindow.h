@@ -1,0 +1,43 @@
+#pragma once
+// The measurement window that records an eclipse at one place: from the first
+// contact less a margin to the last contact plus the same margin. When that is
+// longer than the instrument can record, the window keeps the longest duration
+// it can, centred on greatest eclipse, and says what was left out.
+
+#include "core/eclipse/LocalCircumstances.h"
+#include "core/protocol/ConfigurationCommand.h"
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace kavorn {
+
+inline constexpr qint32 DefaultEclipseMarginSeconds = 600;
+
+struct EclipseWindowPlan {
+    QString Problem;               // French sentence when there is no window; empty otherwise
+    QDate Day;                     // UT day of the start
+    qint32 StartSeconds = 0;       // UT seconds of that day
+    qint32 DurationSeconds = 0;
+    MeasurementWindowTexts Texts;  // as the window editor shows them
+    // Before any cut: first contact less the margin to last contact plus it.
+    qint32 FullDurationSeconds = 0;
+    // Seconds left out before the window's start and after its end.
+    qint32 CutAtStart = 0;
+    qint32 CutAtEnd = 0;
+    QString CutText;               // French sentence about the cut; empty when nothing was cut
+
+    bool ok() const { return Problem.isEmpty(); }
+    bool cut() const { return !CutText.isEmpty(); }
+};
+
+// `remainingSeconds`: the recording time left in the instrument's memory
+// when known; the window never lasts longer than LongestDurationSeconds.
+// The start is rounded down and the end up to whole seconds.
+EclipseWindowPlan planEclipseWindow(const LocalCircumstances& local, qint32 marginSeconds,
+                                    std::optional<qint32> remainingSeconds = std::nullopt);
+
+}  // namespace kavorn

@@ -1,0 +1,76 @@
+#pragma once
+// The eclipse as seen from one place: the instants of the contacts, the
+// magnitude, the obscuration and the Sun's altitude, computed from the
+// Besselian elements by the classical iteration (the observer's coordinates
+// on the fundamental plane, the shadow's radii at the observer, a Newton step
+// on the distance from the shadow's axis until it stops moving).
+
+#include "core/eclipse/EclipseCatalogue.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+namespace kavorn {
+
+struct ObserverPlace {
+    double Latitude = 0;   // geodetic, degrees, north positive
+    double Longitude = 0;  // degrees, east positive
+    double Height = 0;     // metres above the ellipsoid
+};
+
+// What the place sees at its greatest eclipse.
+enum class LocalEclipseKind { None, Partial, Annular, Total };
+
+struct ContactInstant {
+    QDateTime Ut;              // UTC, to the millisecond
+    double SunAltitude = 0;    // degrees above the horizon (no refraction)
+    bool sunUp() const { return SunAltitude > 0; }
+};
+
+struct LocalCircumstances {
+    LocalEclipseKind Kind = LocalEclipseKind::None;
+    // First and last contact of the penumbra (partial phase); second and
+    // third of the umbra or antumbra (total or annular phase).
+    std::optional<ContactInstant> First, Second, Third, Last;
+    // Greatest eclipse, also given when the shadow misses the place (the
+    // moment it comes nearest).
+    ContactInstant Greatest;
+    // Fraction of the Sun's diameter covered at greatest eclipse; above 1
+    // for a total eclipse, 0 or less when the shadow misses.
+    double Magnitude = 0;
+    // Fraction of the Sun's area covered at greatest eclipse.
+    double Obscuration = 0;
+    // Apparent diameter of the Moon over the Sun's at greatest eclipse.
+    double MoonSunRatio = 0;
+    // Third minus second contact, seconds; 0 without a central phase.
+    double CentralDuration = 0;
+    // The Sun is above the horizon at some contact or at greatest eclipse.
+    bool Visible = false;
+
+    bool happens() const { return Kind != LocalEclipseKind::None; }
+};
+
+// ΔT: the elements' own unless `deltaT` (seconds) is given.
+LocalCircumstances computeLocalCircumstances(const BesselianElements& elements, const ObserverPlace& place,
+                                             std::optional<double> deltaT = std::nullopt);
+
+// Greatest eclipse of the whole eclipse: the instant the shadow's axis
+// passes nearest the Earth's centre, and the place on the Earth nearest the
+// axis then (on the axis for a central eclipse, on the Earth's edge otherwise).
+struct GreatestEclipse {
+    QDateTime Ut;
+    double Gamma = 0;      // distance of the axis from the centre, Earth radii; negative south
+    ObserverPlace Place;   // at height 0
+    bool AxisMeetsEarth = false;
+};
+GreatestEclipse computeGreatestEclipse(const BesselianElements& elements);
+
+// Fraction of the Sun's area hidden by a Moon `moonSunRatio` times its
+// apparent diameter, at an eclipse of that magnitude.
+double sunAreaCovered(double magnitude, double moonSunRatio);
+
+// "totale", "annulaire", "partielle" or "aucune".
+QString localEclipseKindText(LocalEclipseKind kind);
+
+}  // namespace kavorn

@@ -1,0 +1,118 @@
+#include "core/eclipse/SequenceContacts.h"
+
+#include "core/protocol/ConfigurationCommand.h"
+
+#include <QRegularExpression>
+
+namespace kavorn {
+
+namespace {
+
+// Degrees, any separator (the degree sign, in whatever encoding the file
+// came), then decimal minutes.
+std::optional<double> degreesAndMinutes(const QString& line, double limit)
+{
+    static const QRegularExpression form(QStringLiteral(":\\s*(\\d{1,3})\\D{1,3}(\\d{1,2}(?:\\.\\d*)?)\\s*$"));
+    const QRegularExpressionMatch m = form.match(line);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const double minutes = m.captured(2).toDouble();
+    const double degrees = m.captured(1).toDouble() + minutes / 60;
+    if (minutes >= 60 || degrees > limit)
+        return std::nullopt;
+    return degrees;
+}
+
+}  // namespace
+
+std::optional<QDate> sequenceDate(const QString& dateLine)
+{
+    static const QRegularExpression form(QStringLiteral(":\\s*(\\d{2})/(\\d{2})/(\\d{2}|\\d{4})\\s*$"));
+    const QRegularExpressionMatch m = form.match(dateLine);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        year += 2000;
+    const QDate date(year, m.captured(2).toInt(), m.captured(1).toInt());
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+std::optional<ObserverPlace> sequencePlace(const QString& latitudeLine, const QString& longitudeLine,
+                                           Hemispheres hemispheres)
+{
+    const std::optional<double> latitude = degreesAndMinutes(latitudeLine, 90);
+    const std::optional<double> longitude = degreesAndMinutes(longitudeLine, 180);
+    if (!latitude || !longitude)
+        return std::nullopt;
+    return ObserverPlace{hemispheres.North ? *latitude : -*latitude, hemispheres.East ? *longitude : -*longitude, 0};
+}
+
+std::optional<BesselianElements> eclipseNear(const QDate& day)
+{
+    for (const int offset : {0, 1, -1}) {
+        if (std::optional<BesselianElements> e = eclipseOn(day.addDays(offset)))
+            return e;
+    }
+    return std::nullopt;
+}
+
+SequenceContacts contactsForSequence(const QString& dateLine, const QString& latitudeLine,
+                                     const QString& longitudeLine, Hemispheres hemispheres)
+{
+    SequenceContacts result;
+    const std::optional<QDate> day = sequenceDate(dateLine);
+    if (!day) {
+        result.Problem = QStringLiteral("La ligne « %1 » ne donne pas de date.").arg(dateLine);
+        return result;
+    }
+    if (!eclipseNear(*day)) {
+        result.Problem = QStringLiteral("Aucune éclipse de Soleil connue le %1.").arg(InstrumentDayText(*day));
+        return result;
+    }
+    const std::optional<ObserverPlace> place = sequencePlace(latitudeLine, longitudeLine, hemispheres);
+    if (!place) {
+        result.Problem = QStringLiteral("Les lignes « %1 » et « %2 » ne donnent pas de position.")
+                             .arg(latitudeLine, longitudeLine);
+        return result;
+    }
+
+    // A sequence starts on its day and lasts no longer than a measurement
+    // window: an eclipse of the day before counts when its greatest eclipse
+    // is late enough for its end to follow midnight, one of the next day when
+    // a window opened that evening can reach it.
+    const QDateTime midnight(*day, QTime(0, 0), Qt::UTC);
+    constexpr qint64 EarliestMs = -2 * 3600 * 1000LL;
+    constexpr qint64 LatestMs = (24 * 3600 + LongestDurationSeconds) * 1000LL;
+    for (const int offset : {0, 1, -1}) {
+        const std::optional<BesselianElements> eclipse = eclipseOn(day->addDays(offset));
+        if (!eclipse)
+            continue;
+        const LocalCircumstances local = computeLocalCircumstances(*eclipse, *place);
+        const qint64 greatestMs = midnight.msecsTo(local.Greatest.Ut);
+        if (greatestMs < EarliestMs || greatestMs > LatestMs)
+            continue;
+        result.EclipseDate = eclipse->Date;
+        result.Kind = local.Kind;
+        if (!local.happens()) {
+            result.Problem = QStringLiteral("L'éclipse du %1 n'atteint pas la position de la séquence.")
+                                 .arg(InstrumentDayText(eclipse->Date));
+            return result;
+        }
+        const std::optional<ContactInstant> greatest = local.Greatest;
+        const struct {
+            const char* label;
+            const std::optional<ContactInstant>& contact;
+        } contacts[] = {{"C1", local.First}, {"C2", local.Second}, {"Max", greatest},
+                        {"C3", local.Third}, {"C4", local.Last}};
+        for (const auto& c : contacts) {
+            if (c.contact)
+                result.Marks.push_back({QString::fromLatin1(c.label), midnight.msecsTo(c.contact->Ut) / 1000.0});
+        }
+        return result;
+    }
+    result.Problem = QStringLiteral("Aucune éclipse de Soleil connue le %1.").arg(InstrumentDayText(*day));
+    return result;
+}
+
+}  // namespace kavorn

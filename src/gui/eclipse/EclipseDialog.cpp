@@ -1,0 +1,281 @@
+#include "gui/eclipse/EclipseDialog.h"
+
+#include "core/eclipse/EclipseTexts.h"
+#include "core/protocol/TimeTexts.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kavorn {
+
+namespace {
+
+const QString LatitudeKey = QStringLiteral("latitude");
+const QString LongitudeKey = QStringLiteral("longitude");
+const QString HeightKey = QStringLiteral("hauteur");
+const QString MarginKey = QStringLiteral("marge");
+
+const char* const ContactNames[5] = {"Label_EclipseC1", "Label_EclipseC2", "Label_EclipseMax", "Label_EclipseC3",
+                                     "Label_EclipseC4"};
+const char* const ContactCaptions[5] = {"1er contact (C1)", "2e contact (C2)", "Maximum", "3e contact (C3)",
+                                        "4e contact (C4)"};
+
+QLabel* valueLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(QStringLiteral("—"), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+// An angle from its edit and its hemisphere box: a letter or a sign typed in
+// the edit says the side, otherwise the box does.
+std::optional<double> angleOf(const QLineEdit* edit, const QComboBox* side, QChar positive, QChar negative,
+                              double limit)
+{
+    const std::optional<double> value = parseAngle(edit->text(), positive, negative);
+    if (!value)
+        return std::nullopt;
+    static const QRegularExpression sideTyped(QStringLiteral("[-+NSEWOnsewo]"));
+    const double signedValue = edit->text().contains(sideTyped) || side->currentIndex() == 0 ? *value : -*value;
+    if (std::abs(signedValue) > limit)
+        return std::nullopt;
+    return signedValue;
+}
+
+}  // namespace
+
+const QString EclipseDialog::SettingsGroup = QStringLiteral("eclipse");
+
+EclipseDialog::EclipseDialog(const QDate& today, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Dialog_Eclipse"));
+    setWindowTitle(QStringLiteral("Éclipse de Soleil"));
+    buildControls();
+    fillEclipses(today);
+    restorePlace();
+
+    connect(m_eclipseBox, &QComboBox::currentIndexChanged, this, &EclipseDialog::recompute);
+    for (QLineEdit* edit : {m_latitudeEdit, m_longitudeEdit})
+        connect(edit, &QLineEdit::textChanged, this, &EclipseDialog::recompute);
+    for (QComboBox* box : {m_latitudeSide, m_longitudeSide})
+        connect(box, &QComboBox::currentIndexChanged, this, &EclipseDialog::recompute);
+    for (QSpinBox* box : {m_heightBox, m_marginBox})
+        connect(box, &QSpinBox::valueChanged, this, &EclipseDialog::recompute);
+    connect(m_applyButton, &QPushButton::clicked, this, &EclipseDialog::apply);
+    recompute();
+}
+
+void EclipseDialog::buildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+
+    auto* choice = new QFormLayout;
+    m_eclipseBox = new QComboBox(this);
+    m_eclipseBox->setObjectName(QStringLiteral("ComboBox_Eclipse"));
+    choice->addRow(QStringLiteral("Éclipse :"), m_eclipseBox);
+
+    auto coordinate = [this](const char* editName, const char* sideName, const QString& positive,
+                             const QString& negative, QLineEdit*& edit, QComboBox*& side) {
+        auto* row = new QHBoxLayout;
+        edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(editName));
+        edit->setPlaceholderText(QStringLiteral("45.7640 ou 45°45.84'"));
+        edit->setToolTip(QStringLiteral("Degrés décimaux (45.7640) ou degrés et minutes décimales (45°45.84' "
+                                        "ou 45 45.84)"));
+        side = new QComboBox(this);
+        side->setObjectName(QString::fromLatin1(sideName));
+        side->addItems({positive, negative});
+        row->addWidget(edit, 1);
+        row->addWidget(side);
+        return row;
+    };
+    choice->addRow(QStringLiteral("Latitude :"), coordinate("Edit_Latitude", "ComboBox_HemisphereLatitude",
+                                                            QStringLiteral("N"), QStringLiteral("S"),
+                                                            m_latitudeEdit, m_latitudeSide));
+    choice->addRow(QStringLiteral("Longitude :"), coordinate("Edit_Longitude", "ComboBox_HemisphereLongitude",
+                                                             QStringLiteral("E"), QStringLiteral("W"),
+                                                             m_longitudeEdit, m_longitudeSide));
+    m_heightBox = new QSpinBox(this);
+    m_heightBox->setObjectName(QStringLiteral("SpinBox_Altitude"));
+    m_heightBox->setRange(-500, 9000);
+    m_heightBox->setSuffix(QStringLiteral(" m"));
+    choice->addRow(QStringLiteral("Altitude :"), m_heightBox);
+    m_marginBox = new QSpinBox(this);
+    m_marginBox->setObjectName(QStringLiteral("SpinBox_Marge"));
+    m_marginBox->setRange(0, 120);
+    m_marginBox->setValue(DefaultEclipseMarginSeconds / 60);
+    m_marginBox->setSuffix(QStringLiteral(" min"));
+    m_marginBox->setToolTip(QStringLiteral("Mesures avant le 1er contact et après le dernier"));
+    choice->addRow(QStringLiteral("Marge :"), m_marginBox);
+    layout->addLayout(choice);
+
+    auto* results = new QGroupBox(QStringLiteral("En ce lieu (temps universel)"), this);
+    auto* grid = new QFormLayout(results);
+    m_kindLabel = valueLabel(results, "Label_EclipseType");
+    grid->addRow(QStringLiteral("Éclipse :"), m_kindLabel);
+    for (int k = 0; k < 5; ++k) {
+        m_contactLabels[k] = valueLabel(results, ContactNames[k]);
+        grid->addRow(QString::fromUtf8(ContactCaptions[k]) + QStringLiteral(" :"), m_contactLabels[k]);
+    }
+    m_magnitudeLabel = valueLabel(results, "Label_EclipseMagnitude");
+    grid->addRow(QStringLiteral("Magnitude :"), m_magnitudeLabel);
+    m_obscurationLabel = valueLabel(results, "Label_EclipseObscuration");
+    grid->addRow(QStringLiteral("Obscuration :"), m_obscurationLabel);
+    m_durationLabel = valueLabel(results, "Label_EclipseDuree");
+    grid->addRow(QStringLiteral("Durée de la phase centrale :"), m_durationLabel);
+    layout->addWidget(results);
+
+    auto* window = new QGroupBox(QStringLiteral("Fenêtre de mesure"), this);
+    auto* windowLayout = new QVBoxLayout(window);
+    m_windowLabel = valueLabel(window, "Label_EclipseFenetre");
+    m_cutLabel = valueLabel(window, "Label_EclipseCoupure");
+    m_cutLabel->setWordWrap(true);
+    m_cutLabel->setStyleSheet(QStringLiteral("color: #800000"));
+    windowLayout->addWidget(m_windowLabel);
+    windowLayout->addWidget(m_cutLabel);
+    layout->addWidget(window);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_applyButton = buttons->addButton(QStringLiteral("Appliquer"), QDialogButtonBox::AcceptRole);
+    m_applyButton->setObjectName(QStringLiteral("Button_Appliquer"));
+    QPushButton* close = buttons->addButton(QStringLiteral("Fermer"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("Button_Fermer"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void EclipseDialog::fillEclipses(const QDate& today)
+{
+    int next = -1;
+    for (const BesselianElements& e : knownEclipses()) {
+        m_eclipseBox->addItem(QStringLiteral("%1, %2").arg(InstrumentDayText(e.Date), eclipseTypeText(e.Type)),
+                              e.Date);
+        if (next < 0 && e.Date >= today)
+            next = m_eclipseBox->count() - 1;
+    }
+    m_eclipseBox->setCurrentIndex(next >= 0 ? next : m_eclipseBox->count() - 1);
+}
+
+void EclipseDialog::restorePlace()
+{
+    QSettings settings;
+    settings.beginGroup(SettingsGroup);
+    if (settings.contains(LatitudeKey) && settings.contains(LongitudeKey)) {
+        const double latitude = settings.value(LatitudeKey).toDouble();
+        const double longitude = settings.value(LongitudeKey).toDouble();
+        m_latitudeEdit->setText(QString::number(std::abs(latitude), 'f', 4));
+        m_latitudeSide->setCurrentIndex(latitude < 0 ? 1 : 0);
+        m_longitudeEdit->setText(QString::number(std::abs(longitude), 'f', 4));
+        m_longitudeSide->setCurrentIndex(longitude < 0 ? 1 : 0);
+    }
+    m_heightBox->setValue(settings.value(HeightKey, 0).toInt());
+    m_marginBox->setValue(settings.value(MarginKey, DefaultEclipseMarginSeconds / 60).toInt());
+}
+
+void EclipseDialog::savePlace() const
+{
+    const std::optional<ObserverPlace> p = place();
+    if (!p)
+        return;
+    QSettings settings;
+    settings.beginGroup(SettingsGroup);
+    settings.setValue(LatitudeKey, p->Latitude);
+    settings.setValue(LongitudeKey, p->Longitude);
+    settings.setValue(HeightKey, m_heightBox->value());
+    settings.setValue(MarginKey, m_marginBox->value());
+}
+
+void EclipseDialog::setRemainingSeconds(std::optional<qint32> seconds)
+{
+    m_remaining = seconds;
+    recompute();
+}
+
+std::optional<ObserverPlace> EclipseDialog::place() const
+{
+    const std::optional<double> latitude = angleOf(m_latitudeEdit, m_latitudeSide, 'N', 'S', 90);
+    const std::optional<double> longitude = angleOf(m_longitudeEdit, m_longitudeSide, 'E', 'W', 180);
+    if (!latitude || !longitude)
+        return std::nullopt;
+    return ObserverPlace{*latitude, *longitude, double(m_heightBox->value())};
+}
+
+void EclipseDialog::showNothing(const QString& why)
+{
+    m_plan = EclipseWindowPlan{};
+    m_plan.Problem = why;
+    m_kindLabel->setText(why);
+    for (QLabel* label : m_contactLabels)
+        label->setText(QStringLiteral("—"));
+    for (QLabel* label : {m_magnitudeLabel, m_obscurationLabel, m_durationLabel, m_windowLabel})
+        label->setText(QStringLiteral("—"));
+    m_cutLabel->clear();
+    m_applyButton->setEnabled(false);
+}
+
+void EclipseDialog::recompute()
+{
+    const std::optional<BesselianElements> eclipse = eclipseOn(m_eclipseBox->currentData().toDate());
+    if (!eclipse)
+        return showNothing(QStringLiteral("Aucune éclipse choisie."));
+    const std::optional<ObserverPlace> where = place();
+    if (!where)
+        return showNothing(QStringLiteral("Indiquez la latitude (0 à 90°) et la longitude (0 à 180°) du lieu."));
+
+    const LocalCircumstances local = computeLocalCircumstances(*eclipse, *where);
+    m_plan = planEclipseWindow(local, m_marginBox->value() * 60, m_remaining);
+    if (!local.happens())
+        return showNothing(QStringLiteral("L'ombre de la Lune n'atteint pas ce lieu."));
+    m_kindLabel->setText(QStringLiteral("%1%2").arg(
+        localEclipseKindText(local.Kind),
+        local.Visible ? QString() : QStringLiteral(", le Soleil sous l'horizon pendant toute l'éclipse")));
+    const std::optional<ContactInstant> contacts[5] = {local.First, local.Second, local.Greatest, local.Third,
+                                                       local.Last};
+    for (int k = 0; k < 5; ++k) {
+        m_contactLabels[k]->setText(contacts[k] ? QStringLiteral("%1, Soleil à %2")
+                                                      .arg(contactTimeText(*contacts[k], eclipse->Date),
+                                                           sunAltitudeText(contacts[k]->SunAltitude))
+                                                : QStringLiteral("—"));
+    }
+    m_magnitudeLabel->setText(QString::number(local.Magnitude, 'f', 3));
+    m_obscurationLabel->setText(QStringLiteral("%1 %").arg(local.Obscuration * 100, 0, 'f', 1));
+    const int central = int(std::lround(local.CentralDuration));
+    m_durationLabel->setText(central > 0 ? QStringLiteral("%1 min %2 s").arg(central / 60).arg(central % 60, 2, 10,
+                                                                                                QLatin1Char('0'))
+                                         : QStringLiteral("—"));
+    if (m_plan.ok()) {
+        m_windowLabel->setText(QStringLiteral("Jour %1, début %2 TU, durée %3 (fin %4 TU)")
+                                   .arg(m_plan.Texts.Day, m_plan.Texts.Start, m_plan.Texts.Duration,
+                                        DurationText(m_plan.StartSeconds + m_plan.DurationSeconds, false)));
+        m_cutLabel->setText(m_plan.CutText);
+    } else {
+        m_windowLabel->setText(QStringLiteral("—"));
+        m_cutLabel->setText(m_plan.Problem);
+    }
+    m_applyButton->setEnabled(m_plan.ok());
+}
+
+void EclipseDialog::apply()
+{
+    if (!m_plan.ok())
+        return;
+    savePlace();
+    emit windowApplied(m_plan.Day, m_plan.StartSeconds, m_plan.DurationSeconds);
+    accept();
+}
+
+}  // namespace kavorn

@@ -1,0 +1,143 @@
+// The viewer's "Contacts" box: the eclipse's contacts drawn as labelled
+// vertical lines on a sequence recorded on an eclipse day, the hemispheres
+// of the sequences' positions asked once and remembered.
+
+#include "core/eclipse/SequenceContacts.h"
+#include "gui/viewer/ContactLines.h"
+#include "gui/viewer/ViewerWindow.h"
+#include "support/FakePrompts.h"
+#include "support/WindowFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kavorn;
+using test::control;
+
+namespace {
+
+QByteArray sequence(const char* time, const char* date, const char* latitude, const char* longitude, int firstStamp)
+{
+    QByteArray out = QByteArray("Time : ") + time + "\r\nDate : " + date + "\r\nLatitude : " + latitude
+                     + "\r\nLongitude : " + longitude + "\r\n";
+    // One measure a minute over three hours.
+    for (int i = 0; i < 180; ++i)
+        out += QByteArray::number(firstStamp + i * 6000).rightJustified(7, '0') + ';'
+               + QByteArray::number(1000 + i).rightJustified(7, '0') + "\r\n";
+    return out;
+}
+
+struct ContactsViewer {
+    QTemporaryDir dir;
+    test::FakePrompts prompts;
+    std::unique_ptr<ViewerWindow> form;
+    QCheckBox* box = nullptr;
+    QCustomPlot* chart = nullptr;
+
+    ContactsViewer()
+    {
+        QSettings().remove(ViewerWindow::NorthKey);
+        QSettings().remove(ViewerWindow::EastKey);
+        // Covarrubias on the eclipse day, from 17:00 UT; a day without eclipse;
+        // the eclipse day again.
+        const QByteArray file =
+            sequence("17:00:00", "12/08/26", "42\xC2\xB0" "03.60000", "003\xC2\xB0" "31.2000", 6120000)
+            + sequence("17:00:00", "20/08/26", "42\xC2\xB0" "03.60000", "003\xC2\xB0" "31.2000", 6120000)
+            + sequence("17:00:00", "12/08/26", "42\xC2\xB0" "03.60000", "003\xC2\xB0" "31.2000", 6120000);
+        QFile f(dir.filePath(QStringLiteral("eclipse.csv")));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(file);
+        f.close();
+        form = std::make_unique<ViewerWindow>(prompts);
+        box = control<QCheckBox>(*form, "CheckBox_Contacts");
+        chart = control<QCustomPlot>(*form, "Chart");
+        form->setConvertedFileName(f.fileName());
+    }
+
+    QList<QCPItemStraightLine*> lines() const
+    {
+        QList<QCPItemStraightLine*> out;
+        for (int i = 0; i < chart->itemCount(); ++i) {
+            if (auto* line = qobject_cast<QCPItemStraightLine*>(chart->item(i)))
+                out << line;
+        }
+        return out;
+    }
+
+    QStringList labels() const
+    {
+        QStringList out;
+        for (int i = 0; i < chart->itemCount(); ++i) {
+            if (auto* text = qobject_cast<QCPItemText*>(chart->item(i)))
+                out << text->text();
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+class TestViewerContacts : public QObject {
+    Q_OBJECT
+private slots:
+    void fiveLinesOnAnEclipseDay()
+    {
+        ContactsViewer v;
+        v.prompts.hemispheres = Hemispheres{true, false};  // north, west
+        QVERIFY(v.form->loadConvertedFile());
+        QVERIFY(!v.box->isChecked());
+        QCOMPARE(v.lines().size(), 0);
+
+        v.box->setChecked(true);
+        QCOMPARE(v.prompts.hemisphereQuestions.size(), 1);
+        const QList<QCPItemStraightLine*> lines = v.lines();
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(v.labels(), (QStringList{"C1", "C2", "Max", "C3", "C4"}));
+        // At the instants computed for the place, on the sequence's axis.
+        const LocalCircumstances local = computeLocalCircumstances(*eclipseOn(QDate(2026, 8, 12)), {42.06, -3.52, 0});
+        const std::optional<ContactInstant> expected[5] = {local.First, local.Second, local.Greatest, local.Third,
+                                                           local.Last};
+        for (int k = 0; k < 5; ++k) {
+            QCOMPARE(lines[k]->point1->key(), lines[k]->point2->key());
+            QVERIFY(qAbs(lines[k]->point1->key() - expected[k]->Ut.time().msecsSinceStartOfDay() / 1000.0) < 0.001);
+            QCOMPARE(lines[k]->layer()->name(), ContactLayerName);
+        }
+
+        // No eclipse that day: no lines. The eclipse day again: the same
+        // lines, without asking again.
+        QVERIFY(v.form->showSequence(2));
+        QCOMPARE(v.lines().size(), 0);
+        QVERIFY(v.box->toolTip().startsWith(QStringLiteral("Aucune éclipse")));
+        QVERIFY(v.form->showSequence(3));
+        QCOMPARE(v.lines().size(), 5);
+        v.box->setChecked(false);
+        QCOMPARE(v.lines().size(), 0);
+        QCOMPARE(v.prompts.hemisphereQuestions.size(), 1);
+
+        // Another viewer, another run: the hemispheres are remembered.
+        ContactsViewer next;
+        QVERIFY(next.form->loadConvertedFile());
+        QSettings().setValue(ViewerWindow::NorthKey, true);
+        QSettings().setValue(ViewerWindow::EastKey, false);
+        next.box->setChecked(true);
+        QCOMPARE(next.prompts.hemisphereQuestions.size(), 0);
+        QCOMPARE(next.lines().size(), 5);
+    }
+
+    void cancelledQuestionUnticksTheBox()
+    {
+        ContactsViewer v;
+        QVERIFY(v.form->loadConvertedFile());
+        v.box->setChecked(true);  // no answer: the user cancels
+        QCOMPARE(v.prompts.hemisphereQuestions.size(), 1);
+        QVERIFY(!v.box->isChecked());
+        QCOMPARE(v.lines().size(), 0);
+        QVERIFY(!QSettings().contains(ViewerWindow::NorthKey));
+    }
+};
+
+QTEST_MAIN(TestViewerContacts)
+#include "test_viewer_contacts.moc"

@@ -1,0 +1,271 @@
+// kavorn-cli eclipse --date YYYY-MM-DD --lat D --lon D [--height M] [--margin MIN] [--json] [--set-window]
+
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Console.h"
+#include "ExitCodes.h"
+#include "Instrument.h"
+#include "WindowRequest.h"
+#include "WindowWrite.h"
+
+#include "core/eclipse/EclipseTexts.h"
+#include "core/eclipse/EclipseWindow.h"
+#include "core/protocol/ConfigurationReply.h"
+#include "core/protocol/TimeTexts.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace kavorn::cli {
+
+namespace {
+
+const char* const Description =
+    "Calcule l'éclipse de Soleil du jour donné vue d'un lieu : les instants des contacts en temps\n"
+    "universel (1er contact, 2e contact, maximum, 3e contact, dernier contact ; le 2e et le 3e\n"
+    "seulement là où l'éclipse est totale ou annulaire), la hauteur du Soleil à chacun, la\n"
+    "magnitude (la part du diamètre du Soleil couverte), l'obscuration (la part de sa surface)\n"
+    "et la durée de la totalité ou de l'annularité. Le calcul part des éléments de Bessel des\n"
+    "éclipses que le programme connaît (2017, 2023, puis toutes celles de 2024 à 2035).\n"
+    "\n"
+    "Il en déduit la fenêtre de mesure : du 1er contact moins la marge au dernier contact plus\n"
+    "la marge. Une fenêtre plus longue que 04:30:00 (ou, avec --set-window, que le temps\n"
+    "d'enregistrement qui reste) est centrée sur le maximum ; le message dit ce qui est coupé.\n"
+    "Avec --set-window, cette fenêtre est écrite dans le photomètre puis relue, comme le fait\n"
+    "set-window.\n"
+    "\n"
+    "Latitude et longitude en degrés décimaux (nord et est positifs) ou en degrés et minutes,\n"
+    "avec la lettre N, S, E ou W (ou O) : 42.06, 42°03.6'N, -3.52, 3.52W.\n"
+    "\n"
+    "Avec --json, un seul objet JSON sur une ligne, avec les champs date, eclipse_type, latitude,\n"
+    "longitude, height, local_type, visible, c1, c2, max, c3, c4 (chacun null ou {ut, sun_altitude}),\n"
+    "magnitude, obscuration, central_duration_seconds, window (null ou {day, start, duration,\n"
+    "start_seconds, duration_seconds, end, cut}), window_problem et written (la fenêtre a été\n"
+    "écrite et relue ; l'objet est alors écrit après l'envoi).\n"
+    "\n"
+    "Exemple : kavorn-cli eclipse --date 2026-08-12 --lat 42.06 --lon -3.52 --height 894";
+
+constexpr int LongestMarginMinutes = 180;
+
+QJsonValue contactJson(const std::optional<ContactInstant>& contact)
+{
+    if (!contact)
+        return QJsonValue::Null;
+    return QJsonObject{
+        {QStringLiteral("ut"), contact->Ut.toString(Qt::ISODateWithMs)},
+        {QStringLiteral("sun_altitude"), std::round(contact->SunAltitude * 100) / 100},
+    };
+}
+
+QByteArray eclipseJson(const BesselianElements& e, const ObserverPlace& place, const LocalCircumstances& local,
+                       const EclipseWindowPlan& plan, bool written)
+{
+    QJsonValue window = QJsonValue::Null;
+    if (plan.ok())
+        window = QJsonObject{
+            {QStringLiteral("day"), plan.Texts.Day},
+            {QStringLiteral("start"), plan.Texts.Start},
+            {QStringLiteral("duration"), plan.Texts.Duration},
+            {QStringLiteral("start_seconds"), plan.StartSeconds},
+            {QStringLiteral("duration_seconds"), plan.DurationSeconds},
+            {QStringLiteral("end"), DurationText(plan.StartSeconds + plan.DurationSeconds, false)},
+            {QStringLiteral("cut"), plan.cut() ? QJsonValue(plan.CutText) : QJsonValue::Null},
+        };
+    const QJsonObject object{
+        {QStringLiteral("date"), e.Date.toString(Qt::ISODate)},
+        {QStringLiteral("eclipse_type"), eclipseTypeText(e.Type)},
+        {QStringLiteral("latitude"), place.Latitude},
+        {QStringLiteral("longitude"), place.Longitude},
+        {QStringLiteral("height"), place.Height},
+        {QStringLiteral("local_type"), localEclipseKindText(local.Kind)},
+        {QStringLiteral("visible"), local.Visible},
+        {QStringLiteral("c1"), contactJson(local.First)},
+        {QStringLiteral("c2"), contactJson(local.Second)},
+        {QStringLiteral("max"), contactJson(local.Greatest)},
+        {QStringLiteral("c3"), contactJson(local.Third)},
+        {QStringLiteral("c4"), contactJson(local.Last)},
+        {QStringLiteral("magnitude"), std::round(local.Magnitude * 10000) / 10000},
+        {QStringLiteral("obscuration"), std::round(local.Obscuration * 10000) / 10000},
+        {QStringLiteral("central_duration_seconds"), std::round(local.CentralDuration * 10) / 10},
+        {QStringLiteral("window"), window},
+        {QStringLiteral("window_problem"), plan.ok() ? QJsonValue::Null : QJsonValue(plan.Problem)},
+        {QStringLiteral("written"), written},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QStringList eclipseLines(const BesselianElements& e, const ObserverPlace& place, const LocalCircumstances& local,
+                         const EclipseWindowPlan& plan, qint32 marginSeconds)
+{
+    QStringList lines{QStringLiteral("Éclipse %1 du %2, vue de %3, %4, %5 m :")
+                          .arg(eclipseTypeText(e.Type), InstrumentDayText(e.Date),
+                               degreesMinutesText(place.Latitude, QLatin1Char('N'), QLatin1Char('S')),
+                               degreesMinutesText(place.Longitude, QLatin1Char('E'), QLatin1Char('W')))
+                          .arg(place.Height, 0, 'f', 0)};
+    if (!local.happens()) {
+        lines << QStringLiteral("  l'ombre de la Lune n'atteint pas ce lieu (au plus près à %1).")
+                     .arg(contactTimeText(local.Greatest, e.Date));
+        return lines;
+    }
+    lines << QStringLiteral("  éclipse %1 en ce lieu%2")
+                 .arg(localEclipseKindText(local.Kind),
+                      local.Visible ? QString() : QStringLiteral(", le Soleil sous l'horizon pendant toute l'éclipse"));
+    const std::optional<ContactInstant> greatest = local.Greatest;
+    const struct {
+        const char* name;
+        const std::optional<ContactInstant>& contact;
+    } rows[] = {{"1er contact ", local.First},
+                {"2e contact  ", local.Second},
+                {"maximum     ", greatest},
+                {"3e contact  ", local.Third},
+                {"4e contact  ", local.Last}};
+    for (const auto& row : rows) {
+        if (row.contact)
+            lines << QStringLiteral("  %1  %2, Soleil à %3")
+                         .arg(QString::fromUtf8(row.name), contactTimeText(*row.contact, e.Date),
+                              sunAltitudeText(row.contact->SunAltitude));
+    }
+    lines << QStringLiteral("  magnitude    %1").arg(local.Magnitude, 0, 'f', 3)
+          << QStringLiteral("  obscuration  %1 %").arg(local.Obscuration * 100, 0, 'f', 1);
+    if (local.Kind == LocalEclipseKind::Total || local.Kind == LocalEclipseKind::Annular)
+        lines << QStringLiteral("  durée de %1  %2 min %3 s")
+                     .arg(local.Kind == LocalEclipseKind::Total ? QStringLiteral("la totalité")
+                                                                : QStringLiteral("l'annularité"))
+                     .arg(int(std::lround(local.CentralDuration)) / 60)
+                     .arg(int(std::lround(local.CentralDuration)) % 60, 2, 10, QLatin1Char('0'));
+    if (!plan.ok())
+        return lines;
+    lines << QStringLiteral("Fenêtre de mesure (marges de %1 min) :").arg(marginSeconds / 60)
+          << QStringLiteral("  jour    %1").arg(plan.Texts.Day)
+          << QStringLiteral("  début   %1 TU").arg(plan.Texts.Start)
+          << QStringLiteral("  durée   %1").arg(plan.Texts.Duration)
+          << QStringLiteral("  fin     %1 TU").arg(DurationText(plan.StartSeconds + plan.DurationSeconds, false));
+    return lines;
+}
+
+}  // namespace
+
+int RunEclipse(const QStringList& arguments, const QString& globalPort)
+{
+    CommandParser command(QStringLiteral("eclipse"),
+                          QStringLiteral("--date AAAA-MM-JJ --lat D --lon D [--height M] [--margin MIN] [--json] "
+                                         "[--set-window]"),
+                          QString::fromUtf8(Description));
+    const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("Jour de l'éclipse (TU), AAAA-MM-JJ."),
+                                  QStringLiteral("AAAA-MM-JJ"));
+    const QCommandLineOption lat(QStringLiteral("lat"), QStringLiteral("Latitude du lieu, nord positive."),
+                                 QStringLiteral("D"));
+    const QCommandLineOption lon(QStringLiteral("lon"), QStringLiteral("Longitude du lieu, est positive."),
+                                 QStringLiteral("D"));
+    const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Altitude du lieu en mètres (0)."),
+                                    QStringLiteral("M"), QStringLiteral("0"));
+    const QCommandLineOption margin(QStringLiteral("margin"),
+                                    QStringLiteral("Marge avant le 1er et après le dernier contact, en minutes (10)."),
+                                    QStringLiteral("MIN"), QStringLiteral("10"));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("Écrit un objet JSON sur une ligne au lieu du texte."));
+    const QCommandLineOption setWindow(QStringLiteral("set-window"),
+                                       QStringLiteral("Écrit la fenêtre de mesure dans le photomètre."));
+    for (const QCommandLineOption* option : {&date, &lat, &lon, &height, &margin, &json, &setWindow})
+        command.addOption(*option);
+    if (const auto end = command.parse(arguments, globalPort))
+        return *end;
+    if (!command.positionalArguments().isEmpty())
+        return command.usageError(QStringLiteral("argument en trop « %1 »").arg(command.positionalArguments().first()));
+    for (const QCommandLineOption* option : {&date, &lat, &lon}) {
+        if (!command.isSet(*option))
+            return command.usageError(QStringLiteral("l'option --%1 est obligatoire").arg(option->names().first()));
+    }
+
+    const QDate day = QDate::fromString(command.value(date), Qt::ISODate);
+    if (!day.isValid())
+        return command.usageError(
+            QStringLiteral("--date : « %1 » n'est pas un jour AAAA-MM-JJ").arg(command.value(date)));
+    const std::optional<BesselianElements> eclipse = eclipseOn(day);
+    if (!eclipse) {
+        const std::optional<BesselianElements> next = nextEclipse(day);
+        PrintError(QStringLiteral("aucune éclipse de Soleil connue le %1%2.")
+                       .arg(command.value(date),
+                            next ? QStringLiteral(" ; la suivante est le %1 (%2)")
+                                       .arg(next->Date.toString(Qt::ISODate), eclipseTypeText(next->Type))
+                                 : QString()));
+        return BadUsage;
+    }
+
+    ObserverPlace place;
+    const std::optional<double> latitude = parseAngle(command.value(lat), QLatin1Char('N'), QLatin1Char('S'));
+    if (!latitude || std::abs(*latitude) > 90)
+        return command.usageError(
+            QStringLiteral("--lat : « %1 » n'est pas une latitude de -90 à 90 degrés").arg(command.value(lat)));
+    const std::optional<double> longitude = parseAngle(command.value(lon), QLatin1Char('E'), QLatin1Char('W'));
+    if (!longitude || std::abs(*longitude) > 180)
+        return command.usageError(
+            QStringLiteral("--lon : « %1 » n'est pas une longitude de -180 à 180 degrés").arg(command.value(lon)));
+    bool ok = false;
+    const double metres = command.value(height).toDouble(&ok);
+    if (!ok || metres < -500 || metres > 9000)
+        return command.usageError(
+            QStringLiteral("--height : « %1 » n'est pas une altitude en mètres (-500 à 9000)").arg(command.value(height)));
+    const int minutes = command.value(margin).toInt(&ok);
+    if (!ok || minutes < 0 || minutes > LongestMarginMinutes)
+        return command.usageError(QStringLiteral("--margin : « %1 » n'est pas un nombre de minutes de 0 à %2")
+                                      .arg(command.value(margin))
+                                      .arg(LongestMarginMinutes));
+    place = {*latitude, *longitude, metres};
+    const qint32 marginSeconds = minutes * 60;
+
+    const LocalCircumstances local = computeLocalCircumstances(*eclipse, place);
+    const bool asJson = command.isSet(json);
+    auto report = [&](const EclipseWindowPlan& plan, bool written) {
+        if (asJson) {
+            PrintLine(QString::fromUtf8(eclipseJson(*eclipse, place, local, plan, written)));
+            return;
+        }
+        for (const QString& line : eclipseLines(*eclipse, place, local, plan, marginSeconds))
+            PrintLine(line);
+        if (plan.cut())
+            PrintNote(plan.CutText);
+    };
+
+    if (!command.isSet(setWindow)) {
+        report(planEclipseWindow(local, marginSeconds), false);
+        return Done;
+    }
+
+    // Nothing to record: the instrument is not even asked.
+    const EclipseWindowPlan withoutInstrument = planEclipseWindow(local, marginSeconds);
+    if (!withoutInstrument.ok()) {
+        report(withoutInstrument, false);
+        PrintError(withoutInstrument.Problem + QStringLiteral(" Rien n'a été envoyé au photomètre."));
+        return Refused;
+    }
+    Instrument instrument(command.port());
+    if (const int code = instrument.connect(); code != Done)
+        return code;
+    const EclipseWindowPlan plan =
+        planEclipseWindow(local, marginSeconds, RemainingRecordingSecondsFor(instrument.status().MemoryRecordCount));
+    std::optional<WindowRequest> request;
+    QString problem = plan.Problem;
+    if (plan.ok()) {
+        const WindowRequestCheck check = CheckWindowRequest(plan.Texts.Day, plan.Texts.Start, plan.Texts.Duration);
+        request = check.request;
+        problem = check.problem;
+    }
+    // The figures come first on the screen; the JSON object says whether
+    // the write went through, so it comes last.
+    if (!asJson)
+        report(plan, false);
+    int code = Refused;
+    if (request)
+        code = WriteWindow(instrument, *request, !asJson);
+    else
+        PrintError(problem + QStringLiteral(" Rien n'a été envoyé au photomètre."));
+    if (asJson)
+        report(plan, code == Done);
+    return code;
+}
+
+}  // namespace kavorn::cli
