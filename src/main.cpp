@@ -1,6 +1,7 @@
 #include "HelpAndVersion.h"
 #include "gui/FrenchTranslations.h"
 #include "gui/MainWindow.h"
+#include "gui/SettingsPlace.h"
 #include "gui/plot/PlotCommand.h"
 
 #include <QApplication>
@@ -16,9 +17,7 @@ int main(int argc, char** argv)
         return *answered;
 
     QApplication app(argc, argv);
-    // Where the settings are kept (last folders, last port, viewer's place).
-    QCoreApplication::setOrganizationName(QStringLiteral("KAVORN"));
-    QCoreApplication::setApplicationName(QStringLiteral("kavorn"));
+    kavorn::nameSettingsPlace();
     // The installed menu entry, so that docks show its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("fr.kavorn.photometre"));
     kavorn::installFrenchTranslations(app);

@@ -131,7 +131,7 @@ TEST(ManualPages, NameWhatTheHelpNames)
         QString name;
         QList<QStringList> helps;  // the arguments of each help shown
     };
-    const QStringList commands{"ports", "status", "set-window", "download", "erase", "stream", "convert"};
+    const QStringList commands{"ports", "status", "set-window", "download", "erase", "stream", "convert", "eclipse"};
     QList<QStringList> cliHelps{{"--help"}};
     for (const QString& command : commands)
         cliHelps.append({command, "--help"});

@@ -1,8 +1,11 @@
 #include "gui/plot/PlotCommand.h"
 
 #include "core/files/SequenceStore.h"
+#include "gui/SettingsPlace.h"
 #include "gui/plot/DisplayPlatform.h"
+#include "gui/viewer/ContactLines.h"
 #include "gui/viewer/SequenceChart.h"
+#include "gui/viewer/ViewerWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,14 +74,31 @@ std::vector<const SequenceInfo*> chosenSequences(const PlotOptions& options, con
     return chosen;
 }
 
+// The eclipse's contacts on the sequence's chart, as the viewer's "Contacts"
+// box draws them; a sequence with nothing to mark is drawn without, and the
+// reason goes to standard error.
+void markContacts(QCustomPlot& plot, const SequenceInfo& s, Hemispheres sides)
+{
+    clearContactLines(plot);
+    const SequenceContacts drawn =
+        s.HasHeader ? drawContactLines(plot, s.DateLine, s.LatitudeLine, s.LongitudeLine, sides) : SequenceContacts{};
+    const QString problem = s.HasHeader ? drawn.Problem : QStringLiteral("Elle n'a pas d'en-tête (ni date ni position).");
+    if (!problem.isEmpty())
+        printLine(stderr, QStringLiteral("kavorn : séquence %1 tracée sans contacts. %2").arg(s.Number).arg(problem));
+}
+
 }  // namespace
 
 int plotCharts(const PlotOptions& options)
 {
+    std::optional<Hemispheres> sides;
     if (options.Contacts) {
-        // The contacts come from the eclipse planner; this program has none yet.
-        return refuse(QStringLiteral("l'option « --contacts » n'est pas disponible : ce programme ne calcule pas "
-                                     "encore les contacts de l'éclipse."));
+        sides = options.Sides ? options.Sides : ViewerWindow::rememberedHemispheres();
+        if (!sides) {
+            printLine(stderr, QStringLiteral("kavorn : les hémisphères de la position des séquences ne sont pas "
+                                             "connus : donnez-les avec « --hemispheres » (NE, NW, SE ou SW)."));
+            return PlotBadUsage;
+        }
     }
 
     const QString file = shownPath(options.File);
@@ -118,6 +138,8 @@ int plotCharts(const PlotOptions& options)
                               .arg(s->Count)
                               .arg(s->Number)
                               .arg(file));
+        if (sides)
+            markContacts(plot, *s, *sides);
         if (pdf) {
             if (!document->addPage(chart))
                 break;  // said below
@@ -138,11 +160,19 @@ int plotCharts(const PlotOptions& options)
 
 int runPlotCommand(int argc, char** argv)
 {
+    // The help is given before any platform is loaded: it needs none.
+    QStringList early;
+    for (int i = 0; i < argc; ++i)
+        early << QString::fromLocal8Bit(argv[i]);
+    if (const PlotRequest help = parsePlotArguments(early); !help.Help.isEmpty()) {
+        printLine(stdout, help.Help.chopped(help.Help.endsWith(QLatin1Char('\n')) ? 1 : 0));
+        return help.Exit;
+    }
+
     useOffscreenPlatformWithoutDisplay();
     QApplication app(argc, argv);
+    nameSettingsPlace();
     const PlotRequest request = parsePlotArguments(QCoreApplication::arguments());
-    if (!request.Help.isEmpty())
-        printLine(stdout, request.Help.chopped(request.Help.endsWith(QLatin1Char('\n')) ? 1 : 0));
     if (!request.Error.isEmpty())
         printLine(stderr, QStringLiteral("kavorn : ") + request.Error);
     if (!request.Options)

@@ -15,7 +15,7 @@ constexpr int LargestSide = 10000;
 
 const char* const HelpText =
     "Utilisation : kavorn --plot FICHIER.csv [--sequence N|all] (--png IMAGE.png | --pdf DOCUMENT.pdf)\n"
-    "                     [--size LxH]\n"
+    "                     [--size LxH] [--contacts [--hemispheres NE|NW|SE|SW]]\n"
     "\n"
     "Trace une séquence d'un fichier de données converties, comme la fenêtre de\n"
     "visualisation l'affiche (mêmes axes, mêmes heures, mêmes couleurs), l'écrit\n"
@@ -32,6 +32,12 @@ const char* const HelpText =
     "  --pdf DOCUMENT.pdf   écrit un document PDF aux pages de LxH points\n"
     "  --size LxH           taille du graphique, de 100 à 10000 de chaque côté\n"
     "                       (par défaut 1004x719, celle de la fenêtre de visualisation)\n"
+    "  --contacts           marque les contacts de l'éclipse (C1, C2, Max, C3, C4) sur\n"
+    "                       une séquence enregistrée un jour d'éclipse, comme la case\n"
+    "                       « Contacts » de la fenêtre de visualisation\n"
+    "  --hemispheres NE     les hémisphères de la position des séquences (N ou S, puis\n"
+    "                       E ou W) ; par défaut ceux que la fenêtre de visualisation\n"
+    "                       a retenus\n"
     "  -h, --help           affiche cette aide\n"
     "\n"
     "Les fichiers écrits sont nommés sur la sortie standard, un par ligne.\n"
@@ -64,6 +70,15 @@ QString parseError(const QCommandLineParser& parser)
         return QStringLiteral("il manque une valeur après « %1 »")
             .arg(text.mid(missing.size(), text.size() - missing.size() - 2));
     return text;
+}
+
+// "NE", "SW"... (W or O for the west).
+std::optional<Hemispheres> parseHemispheres(const QString& text)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t.size() != 2 || !QStringLiteral("NS").contains(t[0]) || !QStringLiteral("EWO").contains(t[1]))
+        return std::nullopt;
+    return Hemispheres{t[0] == QLatin1Char('N'), t[1] == QLatin1Char('E')};
 }
 
 std::optional<QSize> parseSize(const QString& text)
@@ -102,8 +117,9 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
     const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("DOCUMENT"));
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("LxH"));
     const QCommandLineOption contacts(QStringLiteral("contacts"), QString());
+    const QCommandLineOption hemispheres(QStringLiteral("hemispheres"), QString(), QStringLiteral("NE"));
     QCommandLineParser parser;
-    parser.addOptions({plot, sequence, png, pdf, size, contacts});
+    parser.addOptions({plot, sequence, png, pdf, size, contacts, hemispheres});
     // Asked anywhere, even where a file name is awaited ("kavorn --plot --help"),
     // the help is given.
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
@@ -113,7 +129,7 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
     }
     if (!parser.parse(arguments))
         return usageError(parseError(parser));
-    for (const QCommandLineOption* once : {&plot, &sequence, &png, &pdf, &size}) {
+    for (const QCommandLineOption* once : {&plot, &sequence, &png, &pdf, &size, &hemispheres}) {
         if (parser.values(*once).size() > 1)
             return usageError(QStringLiteral("l'option « --%1 » est donnée plusieurs fois").arg(once->names().first()));
     }
@@ -155,6 +171,14 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
         options.Size = *parsed;
     }
     options.Contacts = parser.isSet(contacts);
+    if (parser.isSet(hemispheres)) {
+        if (!options.Contacts)
+            return usageError(QStringLiteral("« --hemispheres » va avec « --contacts »"));
+        options.Sides = parseHemispheres(parser.value(hemispheres));
+        if (!options.Sides)
+            return usageError(QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)")
+                                  .arg(parser.value(hemispheres)));
+    }
 
     PlotRequest request;
     request.Options = options;

@@ -2,6 +2,8 @@
 // The command line of "kavorn --plot": which converted file, which sequence,
 // which picture or document, at what size.
 
+#include "core/eclipse/SequenceContacts.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -27,6 +29,9 @@ struct PlotOptions {
     QString OutputPath;           // the picture or document to write
     QSize Size = DefaultSize;     // the chart laid out in pixels (PDF: page size in points)
     bool Contacts = false;        // the eclipse's contacts drawn on the chart
+    // The hemispheres of the sequences' positions, which their lines do not
+    // say; none: those the viewer remembers.
+    std::optional<Hemispheres> Sides;
 
     // The chart's size in the viewer window as it first opens.
     static constexpr QSize DefaultSize{1004, 719};

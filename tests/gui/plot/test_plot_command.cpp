@@ -7,6 +7,7 @@
 #include "support/FakePrompts.h"
 #include "support/WindowFixture.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -48,12 +49,15 @@ struct Run {
 };
 
 // The program as a script would start it on a machine without a display.
-Run runKavorn(const QStringList& args)
+// `settings`, when given, is a folder of its own for the program's settings.
+Run runKavorn(const QStringList& args, const QString& settings = QString())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
+    if (!settings.isEmpty())
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings);
     process.setProcessEnvironment(env);
     process.start(qEnvironmentVariable("KAVORN_APP"), QStringList{QStringLiteral("--plot")} + args);
     Run run;
@@ -125,6 +129,12 @@ private slots:
                                         << "argument en trop « n.csv »";
         QTest::newRow("output twice") << QStringList{"--plot", "m.csv", "--png", "a.png", "--png", "b.png"} << 2
                                       << "« --png » est donnée plusieurs fois";
+        QTest::newRow("hemispheres alone") << QStringList{"--plot", "m.csv", "--png", "a.png", "--hemispheres", "NE"}
+                                           << 2 << "« --hemispheres » va avec « --contacts »";
+        for (const char* sides : {"EN", "N", "NEW", "XE", ""})
+            QTest::addRow("hemispheres \"%s\"", sides)
+                << QStringList{"--plot", "m.csv", "--png", "a.png", "--contacts", "--hemispheres", sides} << 2
+                << QString::fromUtf8("hémisphères « %1 » incorrects").arg(sides);
         for (const char* sequence : {"-1", "deux", "1,2", ""})
             QTest::addRow("sequence \"%s\"", sequence)
                 << QStringList{"--plot", "m.csv", "--sequence", sequence, "--png", "a.png"} << 2
@@ -171,6 +181,16 @@ private slots:
         QCOMPARE(all.Options->Output, PlotOptions::Format::Pdf);
         QCOMPARE(all.Options->Size, QSize(800, 600));
         QVERIFY(all.Options->Contacts);
+        QVERIFY(!all.Options->Sides);  // those the viewer remembers
+
+        for (const auto& [given, north, east] : {std::tuple{"NE", true, true}, {"sw", false, false}, {"SO", false, false},
+                                                 {"Nw", true, false}}) {
+            const PlotRequest sided = parsePlotArguments(
+                {"kavorn", "--plot", "m.csv", "--png", "m.png", "--contacts", "--hemispheres", given});
+            QVERIFY2(sided.Options && sided.Options->Sides, given);
+            QCOMPARE(sided.Options->Sides->North, north);
+            QCOMPARE(sided.Options->Sides->East, east);
+        }
 
         const PlotRequest third = parsePlotArguments({"kavorn", "--plot", "m.csv", "--sequence", "3", "--png", "m"});
         QVERIFY(third.Options);
@@ -234,6 +254,57 @@ private slots:
         QVERIFY(form.exportImage(shown, ViewerWindow::ImageFormat::Png, {QSize(640, 480), 1}));
         QVERIFY(QImage(shown).convertToFormat(QImage::Format_RGB32)
                 == image.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // "--contacts": the picture the viewer shows with its "Contacts" box
+    // ticked, on an eclipse day (Covarrubias, 12/08/2026, north and west);
+    // a day without eclipse is drawn without lines and says why; with no
+    // hemispheres given nor remembered, nothing is drawn.
+    void contactsAsTheViewerMarksThem()
+    {
+        QByteArray day = QByteArray("Time : 17:00:00\r\nDate : 12/08/26\r\nLatitude : 42\xC2\xB0" "03.60000\r\n"
+                                    "Longitude : 003\xC2\xB0" "31.2000\r\n");
+        for (int i = 0; i < 180; ++i)
+            day += measure(6120000 + i * 6000, 1000 + 4 * i);
+        QByteArray otherDay = QByteArray("Time : 10:00:00\r\nDate : 20/08/26\r\n");
+        for (int i = 0; i < 100; ++i)
+            otherDay += measure(3600000 + i, 500 + i);
+        const QString csv = write("covarrubias.csv", day + otherDay);
+        const QString png = m_dir.filePath("contacts.png");
+        const Run run = runKavorn({csv, "--sequence", "all", "--png", png, "--size", "640x480", "--contacts",
+                                   "--hemispheres", "NW"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("séquence 2 tracée sans contacts. Aucune éclipse de Soleil connue")),
+                 qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("séquence 1")), qPrintable(run.err));
+
+        test::FakePrompts prompts;
+        prompts.hemispheres = Hemispheres{true, false};
+        QSettings().remove(ViewerWindow::NorthKey);
+        QSettings().remove(ViewerWindow::EastKey);
+        ViewerWindow form(prompts);
+        form.setConvertedFileName(csv);
+        QVERIFY(form.loadConvertedFile());
+        const QString plain = m_dir.filePath("plain.png");
+        QVERIFY(form.exportImage(plain, ViewerWindow::ImageFormat::Png, {QSize(640, 480), 1}));
+        test::control<QCheckBox>(form, "CheckBox_Contacts")->setChecked(true);
+        QCOMPARE(prompts.hemisphereQuestions.size(), 1);
+        const QString marked = m_dir.filePath("marked.png");
+        QVERIFY(form.exportImage(marked, ViewerWindow::ImageFormat::Png, {QSize(640, 480), 1}));
+
+        const auto rgb = [](const QString& path) { return QImage(path).convertToFormat(QImage::Format_RGB32); };
+        const QImage drawn = rgb(m_dir.filePath("contacts_sequence1.png"));
+        QVERIFY(rgb(marked) != rgb(plain));
+        QVERIFY(drawn == rgb(marked));
+        QVERIFY(rgb(m_dir.filePath("contacts_sequence2.png")) != QImage());
+
+        // Nothing remembered and nothing given: a usage error, no picture.
+        QFile::remove(png);
+        const QString settings = m_dir.filePath("no-settings");
+        const Run unknown = runKavorn({csv, "--png", png, "--contacts"}, settings);
+        QCOMPARE(unknown.exitCode, 2);
+        QVERIFY2(unknown.err.contains(QStringLiteral("« --hemispheres »")), qPrintable(unknown.err));
+        QVERIFY(!QFile::exists(png));
     }
 
     void everySequence()
