@@ -7,6 +7,9 @@
 // start string a packet begins at once when a stop string is set; with both
 // strings empty nothing is ever framed.
 //
+// A framing may carry the lengths of the packets to come (PacketPlan): a
+// stop string inside such a packet is then taken as payload.
+//
 // Every packet complete in the buffer is framed at once. While no start string
 // has been seen only the last bytes that could still begin one are kept, so a
 // start string split over any number of chunks is found. A packet in progress
@@ -59,6 +62,7 @@ private:
     qsizetype head_ = 0;      // bytes before head_ are consumed
     qsizetype scanFrom_ = 0;  // offset from head_ where the next marker search starts
     bool startSeen_ = false;
+    qint32 planned_ = 0;      // packets framed under the framing's plan
     quint64 droppedBytes_ = 0;
     quint64 overflows_ = 0;
 };

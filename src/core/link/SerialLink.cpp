@@ -114,6 +114,15 @@ public:
             port_->applySettings(settings);
     }
 
+    // Drops every byte received so far: those waiting at the port and a
+    // packet in progress. The framing stays.
+    void discard()
+    {
+        if (port_)
+            port_->readAll();
+        framer_.reset();
+    }
+
     // The framing changed: bytes waiting in the framer may now form packets.
     void reframe()
     {
@@ -266,11 +275,12 @@ struct SerialLink::Impl {
         q->close();
         if (!reason.isEmpty())
             qWarning("kavorn: serial port %s lost: %s", qPrintable(name), qPrintable(reason));
+        // The owner first learns that the link is down, then tells the user.
+        emit q->portLost();
         emit q->errorReported(
             QStringLiteral("Le port série « %1 » a disparu : la liaison avec le photomètre est fermée. "
                            "Vérifiez le câble puis reconnectez le photomètre.")
                 .arg(name));
-        emit q->portLost();
     }
 };
 
@@ -374,6 +384,15 @@ void SerialLink::close()
     }
     d->active = false;
     d->closing = false;
+}
+
+void SerialLink::discardReceived()
+{
+    if (!d->active)
+        return;
+    d->onReader([r = d->reader] { r->discard(); });
+    QMutexLocker lock(&d->inbox->mutex);
+    d->inbox->packets.clear();
 }
 
 void SerialLink::send(const QByteArray& text)

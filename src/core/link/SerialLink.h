@@ -52,6 +52,10 @@ public:
     // lost; bytes not yet read are discarded. Called from a packet handler, or
     // from the destructor, the packets still waiting are dropped instead.
     void close();
+    // Forgets every byte received and not yet handed over (packets waiting, a
+    // packet in progress, bytes waiting at the port), so that only what
+    // arrives from now on counts.
+    void discardReceived();
     // Hands every byte to the port before it returns, in call order. Sends
     // nothing on a closed port, and reports no write failure.
     void send(const QByteArray& text);

@@ -363,6 +363,20 @@ private slots:
         QCOMPARE(v.prompts.notices, QStringList{});
     }
 
+    // An empty file, or one with headers only, opens no empty chart in silence.
+    void fileWithoutAnyMeasureIsToldSo()
+    {
+        const QByteArray contents[] = {QByteArray(), QByteArray("\xEF\xBB\xBF\r\n"), header("08:00:00", "06/06/21")};
+        for (const QByteArray& content : contents) {
+            Viewer v;
+            QVERIFY(!v.load(write("nothing.csv", content)));
+            QCOMPARE(v.prompts.warnings.size(), 1);
+            QVERIFY2(v.prompts.warnings[0].contains(QStringLiteral("ne contient aucune mesure")),
+                     qPrintable(v.prompts.warnings[0]));
+            QCOMPARE(v.series->dataCount(), 0);
+        }
+    }
+
     void zoomPanAndWholeView()
     {
         Viewer v;
