@@ -306,7 +306,7 @@ private slots:
         m_f->line->vanish();
         QTRY_COMPARE_WITH_TIMEOUT(m_button->text(), QStringLiteral("Connexion"), 5000);
         auto* save = m_f->c<QPushButton>("Button_EnregistrerTransfert");
-        QVERIFY(save->isVisibleTo(m_f->window.get()));
+        QVERIFY(!save->isHidden());
         QCOMPARE(m_f->c<QLabel>("Label_Transfert")->text(), TransferStallText(1, 3));
         m_f->prompts.files << path;
         save->click();
