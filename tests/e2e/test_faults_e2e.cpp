@@ -87,8 +87,8 @@ private slots:
         QVERIFY(!transfer.hasUnsavedImage());
         QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QStringLiteral("Données enregistrées !"));
 
-        // Disconnect, then connect to a working instrument.
-        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        // The lost port was a disconnection: the next click connects to a
+        // working instrument.
         QCOMPARE(control<QPushButton>(form, "BitBtn_Connexion")->text(), QStringLiteral("Connexion"));
         test::SimProcess second;
         QVERIFY2(second.start({"--number", "12"}), qPrintable(second.error()));

@@ -46,6 +46,18 @@ void Framer::compact()
     head_ = 0;
 }
 
+void Framer::settle(std::vector<QByteArray>& out)
+{
+    settling_ = true;
+    feed({}, out);
+    settling_ = false;
+}
+
+bool Framer::awaitsPlannedLength() const
+{
+    return framing_.Plan.FullBytes > 0 && startSeen_ && planned_ <= framing_.Plan.FullPackets && pendingSize() > 0;
+}
+
 std::vector<QByteArray> Framer::feed(QByteArrayView chunk)
 {
     std::vector<QByteArray> out;
@@ -104,8 +116,11 @@ void Framer::feed(QByteArrayView chunk, std::vector<QByteArray>& out)
         if (stop.isEmpty())
             break;  // a body that can never end; the limit below drops it
         const PacketPlan& plan = framing_.Plan;
+        // While settling, a packet shorter than announced ends at its first
+        // stop string.
+        const bool planned = plan.FullBytes > 0 && !settling_;
         qsizetype from = scanFrom_;
-        if (plan.FullBytes > 0 && planned_ < plan.FullPackets) {
+        if (planned && planned_ < plan.FullPackets) {
             // A full packet: its stop string follows exactly FullBytes bytes.
             const qsizetype full = plan.FullBytes;
             if (view.size() < full + stop.size())
@@ -120,8 +135,10 @@ void Framer::feed(QByteArrayView chunk, std::vector<QByteArray>& out)
             }
             // Not there: the packet was damaged on the line; it ends at its
             // first stop string, as any packet without a plan.
-        } else if (plan.FullBytes > 0 && planned_ == plan.FullPackets) {
+        } else if (planned && planned_ == plan.FullPackets) {
             from = std::max<qsizetype>(from, plan.LastMinBytes);
+        } else if (settling_) {
+            from = 0;
         }
         const qsizetype at = view.indexOf(QByteArrayView(stop), from);
         if (at < 0) {

@@ -44,8 +44,9 @@ inline QByteArray DumpStopMarker() { return QByteArray("\x9A\x9B\x9C", 3); }
 // FullPackets packets of exactly FullBytes bytes, then one packet of at least
 // LastMinBytes bytes; the stop string is not escaped inside them, so it ends
 // a full packet only after FullBytes bytes, and the last one only at or past
-// LastMinBytes. Packets after those are cut at the first stop string.
-// FullBytes 0: no plan. Exchange tells one dump from the next.
+// LastMinBytes. Packets after those are cut at the first stop string, and
+// so is a packet that came shorter than announced once the line has gone
+// quiet. FullBytes 0: no plan. Exchange tells one dump from the next.
 struct PacketPlan {
     qint32 FullPackets = 0;
     qint32 FullBytes = 0;

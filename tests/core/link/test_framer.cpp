@@ -184,6 +184,26 @@ TEST(Framer, NextDumpStartsItsPlanAgain)
               show({hex("9a9b9c040506"), QByteArray()}));
 }
 
+// Packets shorter than announced (an instrument that cuts its memory
+// otherwise) end at their first stop marker once the line is quiet.
+TEST(Framer, ShortPlannedPacketsEndWhenTheLineIsQuiet)
+{
+    Framer framer;
+    framer.setFraming(PlannedDump);
+    EXPECT_TRUE(framer.feed(hex("969798 01 9a9b9c")).empty());  // may still be a full packet
+    EXPECT_TRUE(framer.awaitsPlannedLength());
+    std::vector<QByteArray> out;
+    framer.settle(out);
+    EXPECT_EQ(show(out), show({hex("01")}));
+    // The plan goes on: the next full packet keeps the marker inside it.
+    EXPECT_EQ(show(framer.feed(hex("969798 9a9b9c010203 9a9b9c"))), show({hex("9a9b9c010203")}));
+    EXPECT_TRUE(framer.feed(hex("969798 0a 9a9b9c")).empty());  // shorter than the last one's least length
+    out.clear();
+    framer.settle(out);
+    EXPECT_EQ(show(out), show({hex("0a")}));
+    EXPECT_FALSE(framer.awaitsPlannedLength());
+}
+
 TEST(Framer, LargeDumpPacketsComeOutWhole)
 {
     Framer framer;
