@@ -146,8 +146,9 @@ TEST(ConvertedCsv, AByteOrderMarkBeforeTheFirstLineIsSkipped)
             const LoadResult r = parser.finish();
             ASSERT_TRUE(r.ok()) << r.Message.toStdString();
             expectStore(r.Store, c.expected);
-            if (!r.Store.Sequences.empty() && r.Store.Sequences.back().HasHeader)
+            if (!r.Store.Sequences.empty() && r.Store.Sequences.back().HasHeader) {
                 EXPECT_EQ(r.Store.Sequences.back().TimeLine, QStringLiteral("Time : 12:34:56"));
+            }
         }
     }
 }
