@@ -39,6 +39,7 @@ public:
     QString openFile(const FileChoice&) override { return {}; }
     QString saveFile(const FileChoice&) override { return {}; }
     QDate chooseDay(const QDate& shown) override { return shown; }
+    std::optional<Hemispheres> chooseHemispheres(const QString&, Hemispheres shown) override { return shown; }
 };
 
 constexpr int SlotsPerHeader = 7;  // a 42-byte header takes 7 slots of memory

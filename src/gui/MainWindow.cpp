@@ -83,6 +83,8 @@ void MainWindow::wirePages()
     connect(m_windowing, &WindowingPage::writeRefused, m_panel, &ConnectionPanel::showCommentWarning);
 
     connect(m_session, &InstrumentSession::configurationReceived, this, &MainWindow::showConfiguration);
+    // A vanished port ends the connection as a click would, without the goodbye.
+    connect(m_session, &InstrumentSession::portLost, this, &MainWindow::showDisconnection);
     connect(m_session, &InstrumentSession::errorReported, this,
             [this](const QString& message) { m_prompts->warn(WindowTitle, message); });
 
@@ -117,6 +119,11 @@ QString MainWindow::writeConfigurationReport()
 void MainWindow::disconnectInstrument()
 {
     m_session->disconnectInstrument();
+    showDisconnection();
+}
+
+void MainWindow::showDisconnection()
+{
     m_panel->showDisconnected();
 
     QStringList errors;

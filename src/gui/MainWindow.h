@@ -54,6 +54,8 @@ private:
     void buildLayout();
     void wirePages();
     void showConfiguration(const ConfigurationReply& reply);
+    // The session is closed: report file, idle texts, live log closed.
+    void showDisconnection();
     QString writeConfigurationReport();
 
     std::unique_ptr<Prompts> m_ownPrompts;

@@ -113,6 +113,8 @@ private slots:
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
+    // A reply that cannot be read is refused whole: nothing of it is shown,
+    // and the port that gave it as its first reply is passed over.
     void garbledReplyIsRefusedWhole()
     {
         test::SimProcess sim;
@@ -123,22 +125,18 @@ private slots:
         MainWindow form(nullptr, &prompts);
         auto* comment = control<QLabel>(form, "Label_Commentaire");
         QSignalSpy refused(&form.session(), &InstrumentSession::configurationRefused);
+        QSignalSpy rejected(&form.session(), &InstrumentSession::candidateRejected);
         QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Réponse non comprise"), 10000);
-        QCOMPARE(refused.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), ConnectionPanel::RejectedPortText, 10000);
+        QCOMPARE(refused.size(), 0);
+        QCOMPARE(rejected.at(0).at(0).toString(), sim.devicePath());
         QVERIFY(!comment->toolTip().isEmpty());
         QCOMPARE(look::textColor(comment), look::clRed);
         QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("--/--/----"));
         QCOMPARE(control<QLineEdit>(form, "Edit_DebutMesures")->text(), QStringLiteral("--:--:--"));
-        QCOMPARE(form.session().mode(), SessionMode::Configuration);
-        // The link still works: the read button is answered again.
-        auto* read = control<QAbstractButton>(form, "SpeedButton_LireConfiguration");
-        QVERIFY(!read->isHidden());
-        read->click();
-        QVERIFY(sim.waitForLog(QStringLiteral("$C?\\r\\n"), 5000, 2));
-        QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 2, 5000);
+        QVERIFY(control<QAbstractButton>(form, "SpeedButton_LireConfiguration")->isHidden());
+        QCOMPARE(form.session().connection(), InstrumentSession::Connection::Searching);
         QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
-        QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 

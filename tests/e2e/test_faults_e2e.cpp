@@ -87,8 +87,8 @@ private slots:
         QVERIFY(!transfer.hasUnsavedImage());
         QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QStringLiteral("Données enregistrées !"));
 
-        // Disconnect, then connect to a working instrument.
-        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        // The lost port was a disconnection: the next click connects to a
+        // working instrument.
         QCOMPARE(control<QPushButton>(form, "BitBtn_Connexion")->text(), QStringLiteral("Connexion"));
         test::SimProcess second;
         QVERIFY2(second.start({"--number", "12"}), qPrintable(second.error()));
@@ -124,8 +124,9 @@ private slots:
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
-    // A configuration reply that makes no sense changes nothing on screen, is
-    // reported, and the link goes on working.
+    // A first configuration reply that makes no sense changes nothing on
+    // screen, is told on the comment line, and the port is not taken for the
+    // instrument: the search goes on.
     void malformedConfigurationReply()
     {
         test::SimProcess sim;
@@ -135,19 +136,15 @@ private slots:
         MainWindow form(nullptr, &prompts);
         QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
         auto* comment = control<QLabel>(form, "Label_Commentaire");
-        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Réponse non comprise"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Autre appareil ignoré"), 10000);
         QVERIFY(!comment->toolTip().isEmpty());  // why, for the user who points at it
         QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("--/--/----"));
         QCOMPARE(control<QLabel>(form, "Label_NombreEnregistrementsMemoire")->text(), QStringLiteral("----"));
         QVERIFY(!form.session().lastConfiguration().has_value());
-        QVERIFY(form.session().isPortOpen());
-        // The link still hears the instrument: the next reply is read again.
-        QSignalSpy refused(&form.session(), &InstrumentSession::configurationRefused);
-        QTest::mouseClick(control<QToolButton>(form, "SpeedButton_LireConfiguration"), Qt::LeftButton);
-        QVERIFY(sim.waitForLog(QStringLiteral("$C?\\r\\n"), 5000, 2));
-        QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 1, 5000);
+        QCOMPARE(form.session().connection(), InstrumentSession::Connection::Searching);
         QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
-        QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
+        QCOMPARE(control<QPushButton>(form, "BitBtn_Connexion")->text(), QStringLiteral("Connexion"));
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
 private:

@@ -11,7 +11,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
+#include "support/NamedPipe_posix.h"
+#endif
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace kavorn::test;
 
@@ -153,6 +159,36 @@ TEST_F(KavornConvert, RefusesToOverwriteItsInputAndExplainsUsage)
     EXPECT_EQ(run(convert, {}).exitCode, 2);
     EXPECT_EQ(run(convert, {QStringLiteral("--no-such-option"), path("data.csv")}).exitCode, 2);
 }
+
+#ifdef Q_OS_UNIX
+// What is no regular file is refused before it is opened: a pipe without a
+// writer would hold the program for ever, a device never ends.
+TEST_F(KavornConvert, RefusesWhatIsNoRegularFile)
+{
+    ASSERT_TRUE(MakeNamedPipe(path("pipe.dat")));
+    const Outcome r = run(convert, {path("pipe.dat"), QStringLiteral("/dev/zero"), path("")});
+    EXPECT_EQ(r.exitCode, 1);
+    for (const QString& refused : {path("pipe.dat"), QStringLiteral("/dev/zero")})
+        EXPECT_TRUE(r.err.contains(QStringLiteral("« %1 » n'est pas un fichier ordinaire").arg(refused)))
+            << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("est un dossier"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+}
+
+// A CSV that cannot be written, beside its raw file, gives the system's reason.
+TEST_F(KavornConvert, AFailedWriteSaysWhy)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full on this system";
+    write(path("full.dat"), SmallRaw);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path("full.csv")));  // a disk with no room left
+    const Outcome r = run(convert, {path("full.dat")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("(%1)").arg(qt_error_string(ENOSPC)))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Unknown error"))) << r.err.toStdString();
+    EXPECT_EQ(readAll(path("full.dat")), SmallRaw);
+}
+#endif
 
 TEST_F(KavornConvert, ConvertsMemoriesSavedByTheSimulator)
 {

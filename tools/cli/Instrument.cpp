@@ -43,6 +43,17 @@ Instrument::Instrument(const QString& port, int givenPortPasses)
         m_refusal = why;
         wake();
     });
+    QObject::connect(&m_session, &InstrumentSession::candidateRejected, this,
+                     [this, wake](const QString& port, const QString& why) {
+                         // The search goes on: wait for the next greeting.
+                         m_found = false;
+                         ++m_rejections;
+                         if (!m_quiet)
+                             PrintError(QStringLiteral("le port « %1 » répond, mais ce n'est pas le photomètre (%2) ; "
+                                                       "la recherche continue.")
+                                            .arg(Shown(port), why));
+                         wake();
+                     });
     QObject::connect(&m_session, &InstrumentSession::portLost, this, [this, wake] {
         m_portLost = true;
         wake();
@@ -79,18 +90,28 @@ int Instrument::connect()
     m_session.probeNext();
 
     const bool givenPort = !m_givenPort.isEmpty();
-    const WaitEnd end = waitUntil([this, givenPort] {
-        return m_found || m_givenUp || (givenPort && m_session.probePasses() >= m_givenPortPasses);
-    });
-    if (end != WaitEnd::Done)
-        return ReportUnfinishedWait(end, QStringLiteral("la recherche du photomètre"));
-    if (!m_found) {
-        m_session.disconnectInstrument();
-        if (!m_quiet)
-            PrintError(searchFailure());
-        return NoInstrument;
+    for (;;) {
+        const WaitEnd end = waitUntil([this, givenPort] {
+            return m_found || m_givenUp || (givenPort && m_session.probePasses() >= m_givenPortPasses);
+        });
+        if (end != WaitEnd::Done)
+            return ReportUnfinishedWait(end, QStringLiteral("la recherche du photomètre"));
+        if (!m_found) {
+            m_session.disconnectInstrument();
+            if (!m_quiet)
+                PrintError(searchFailure());
+            return NoInstrument;
+        }
+        // The port that greeted is the instrument once its configuration reads;
+        // otherwise the session has closed it and searches on.
+        const int rejections = m_rejections;
+        const WaitEnd reply = waitUntil([this, rejections] { return m_replies > 0 || m_rejections > rejections; },
+                                        ReplyTimeoutMs);
+        if (reply != WaitEnd::Done)
+            return ReportUnfinishedWait(reply, QStringLiteral("la lecture de la configuration"));
+        if (m_replies > 0)
+            return Done;
     }
-    return waitForConfiguration(0, ReplyTimeoutMs);
 }
 
 QString Instrument::searchFailure() const

@@ -89,6 +89,7 @@ private:
     int m_replies = 0;
     int m_refusals = 0;
     QString m_refusal;
+    int m_rejections = 0;  // ports that greeted but were not the instrument
     QStringList m_listedPorts;
 };
 

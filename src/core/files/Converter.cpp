@@ -149,6 +149,18 @@ ConversionResult ConvertRawToCsv(QIODevice& in, QIODevice& out, const Conversion
     return r;
 }
 
+QString NotARawFileReason(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile())
+        return QString();
+    if (info.isDir())
+        return QStringLiteral("%1 est un dossier, pas un fichier de données brutes.").arg(quoted(path));
+    return QStringLiteral("%1 n'est pas un fichier ordinaire (périphérique, tube nommé ou socket) : ce n'est pas "
+                          "un fichier de données brutes.")
+        .arg(quoted(path));
+}
+
 bool IsSameFile(const QString& a, const QString& b)
 {
     const QFileInfo first(a);
@@ -194,9 +206,13 @@ ConversionResult ConvertFile(QFile& raw, const QString& csvPath, const Conversio
     }
 
     r = ConvertRawToCsv(raw, out, options);
+    // Closing forgets the error of a failed write: keep its reason first.
+    QString writeError = r.Status == ConversionStatus::WriteFailed ? out.errorString() : QString();
     out.close();
-    if (r.csvWritten() && out.error() != QFileDevice::NoError)
+    if (r.csvWritten() && out.error() != QFileDevice::NoError) {
         r.Status = ConversionStatus::WriteFailed;
+        writeError = out.errorString();
+    }
 
     switch (r.Status) {
     case ConversionStatus::Done:
@@ -231,7 +247,7 @@ ConversionResult ConvertFile(QFile& raw, const QString& csvPath, const Conversio
         r.Message = QStringLiteral("L'écriture du fichier CSV %1 a échoué (%2). Le fichier CSV "
                                    "incomplet a été supprimé ; le fichier de données brutes "
                                    "n'a pas été modifié.")
-                        .arg(quoted(csvPath), out.errorString());
+                        .arg(quoted(csvPath), writeError);
         out.remove();
         break;
     case ConversionStatus::Cancelled:
@@ -251,12 +267,11 @@ ConversionResult ConvertFile(QFile& raw, const QString& csvPath, const Conversio
 ConversionResult ConvertFile(const QString& rawPath, const QString& csvPath,
                              const ConversionOptions& options)
 {
-    const QFileInfo info(rawPath);
-    if (info.exists() && info.isDir()) {
+    const QString notRaw = NotARawFileReason(rawPath);
+    if (!notRaw.isEmpty()) {
         ConversionResult r;
         r.Status = ConversionStatus::InputOpenFailed;
-        r.Message = QStringLiteral("%1 est un dossier, pas un fichier de données brutes.")
-                        .arg(quoted(rawPath));
+        r.Message = notRaw;
         return r;
     }
     QFile raw(rawPath);

@@ -68,6 +68,12 @@ struct ConversionOptions {
 ConversionResult ConvertRawToCsv(QIODevice& in, QIODevice& out,
                                  const ConversionOptions& options = {});
 
+// Why `path` is no raw data file, told before it is opened (opening a named
+// pipe waits for a writer, a device never ends): a folder, a device, a pipe
+// or a socket. French sentence; empty for a regular file, or for a path that
+// does not exist (opening it then says why).
+QString NotARawFileReason(const QString& path);
+
 // True when the two paths name the same existing file.
 bool IsSameFile(const QString& a, const QString& b);
 

@@ -26,6 +26,9 @@ constexpr qint64 DeliverySliceMs = 20;
 // Bounds of the waits on the reader thread at close.
 constexpr int FlushTimeoutMs = 1000;
 constexpr int ThreadStopTimeoutMs = 5000;
+// Quiet time after which a dump packet that came shorter than announced is
+// taken as ended. A live instrument sends a whole packet in about 26 ms.
+constexpr int QuietLineMs = 100;
 
 }  // namespace
 
@@ -55,8 +58,11 @@ class LinkReader : public QObject {
     Q_OBJECT
 public:
     LinkReader(PortFactory& factory, SharedFraming& framing, std::atomic<quint64>& dropped)
-        : factory_(factory), framing_(framing), dropped_(dropped)
+        : factory_(factory), framing_(framing), dropped_(dropped), quietTimer_(new QTimer(this))
     {
+        quietTimer_->setSingleShot(true);
+        quietTimer_->setInterval(QuietLineMs);
+        connect(quietTimer_, &QTimer::timeout, this, &LinkReader::lineQuiet);
     }
 
     // Packets go to `deliver` (called on this thread); `onLost` hears of a vanished port.
@@ -84,6 +90,7 @@ public:
     void stopReading()
     {
         reading_ = false;
+        quietTimer_->stop();
         if (port_) {
             disconnect(port_.get(), &Port::readyRead, this, &LinkReader::readWaiting);
             port_->flush(FlushTimeoutMs);
@@ -93,6 +100,7 @@ public:
     void closePort()
     {
         reading_ = false;
+        quietTimer_->stop();
         if (port_) {
             port_->flush(FlushTimeoutMs);
             port_->close();
@@ -112,6 +120,15 @@ public:
     {
         if (port_)
             port_->applySettings(settings);
+    }
+
+    // Drops every byte received so far: those waiting at the port and a
+    // packet in progress. The framing stays.
+    void discard()
+    {
+        if (port_)
+            port_->readAll();
+        framer_.reset();
     }
 
     // The framing changed: bytes waiting in the framer may now form packets.
@@ -148,10 +165,35 @@ private:
         framer_.feed(chunk, packets_);
         if (framer_.droppedBytes() != before)
             dropped_.fetch_add(framer_.droppedBytes() - before, std::memory_order_relaxed);
+        handOver();
+        if (framer_.awaitsPlannedLength())
+            quietTimer_->start();
+        else
+            quietTimer_->stop();
+    }
+
+    void handOver()
+    {
         if (!packets_.empty()) {
             deliver(packets_);
             packets_.clear();
         }
+    }
+
+    // Nothing came for QuietLineMs while a dump packet waited for its
+    // announced length: unless bytes are waiting after all, it is shorter.
+    void lineQuiet()
+    {
+        if (!reading_ || !port_)
+            return;
+        const QByteArray chunk = port_->readAll();
+        if (!chunk.isEmpty()) {
+            frame(chunk);
+            return;
+        }
+        syncFraming();
+        framer_.settle(packets_);
+        handOver();
     }
 
     void portLost(const QString& reason)
@@ -169,6 +211,7 @@ private:
     std::atomic<quint64>& dropped_;
     std::unique_ptr<Port> port_;
     Framer framer_;
+    QTimer* quietTimer_;
     quint64 seenGeneration_ = ~quint64(0);
     std::vector<QByteArray> packets_;
     bool reading_ = false;
@@ -266,11 +309,12 @@ struct SerialLink::Impl {
         q->close();
         if (!reason.isEmpty())
             qWarning("kavorn: serial port %s lost: %s", qPrintable(name), qPrintable(reason));
+        // The owner first learns that the link is down, then tells the user.
+        emit q->portLost();
         emit q->errorReported(
             QStringLiteral("Le port série « %1 » a disparu : la liaison avec le photomètre est fermée. "
                            "Vérifiez le câble puis reconnectez le photomètre.")
                 .arg(name));
-        emit q->portLost();
     }
 };
 
@@ -374,6 +418,15 @@ void SerialLink::close()
     }
     d->active = false;
     d->closing = false;
+}
+
+void SerialLink::discardReceived()
+{
+    if (!d->active)
+        return;
+    d->onReader([r = d->reader] { r->discard(); });
+    QMutexLocker lock(&d->inbox->mutex);
+    d->inbox->packets.clear();
 }
 
 void SerialLink::send(const QByteArray& text)

@@ -34,7 +34,9 @@ public:
     PortSettings settings() const;
     void setSettings(const PortSettings& settings);
 
-    // Framing. The reader always sees the three values as one whole. A change
+    // Framing. The reader always sees the values as one whole. A dump packet
+    // that came shorter than its framing announced is handed over once the
+    // line has been quiet for a moment. A change
     // applies to every byte not yet framed: a packet in progress under another
     // framing is abandoned and its bytes are searched for the new start
     // string. Setting the framing in force again changes nothing.
@@ -52,6 +54,10 @@ public:
     // lost; bytes not yet read are discarded. Called from a packet handler, or
     // from the destructor, the packets still waiting are dropped instead.
     void close();
+    // Forgets every byte received and not yet handed over (packets waiting, a
+    // packet in progress, bytes waiting at the port), so that only what
+    // arrives from now on counts.
+    void discardReceived();
     // Hands every byte to the port before it returns, in call order. Sends
     // nothing on a closed port, and reports no write failure.
     void send(const QByteArray& text);

@@ -40,11 +40,30 @@ inline QByteArray AcquisitionMarker() { return QByteArray("\x96\x96\x96", 3); }
 inline QByteArray DumpStartMarker() { return QByteArray("\x96\x97\x98", 3); }
 inline QByteArray DumpStopMarker() { return QByteArray("\x9A\x9B\x9C", 3); }
 
-// The three values that tell the serial link how to cut packets.
+// Lengths of the packets an exchange announces. The memory dump sends
+// FullPackets packets of exactly FullBytes bytes, then one packet of at least
+// LastMinBytes bytes; the stop string is not escaped inside them, so it ends
+// a full packet only after FullBytes bytes, and the last one only at or past
+// LastMinBytes. Packets after those are cut at the first stop string, and
+// so is a packet that came shorter than announced once the line has gone
+// quiet. FullBytes 0: no plan. Exchange tells one dump from the next.
+struct PacketPlan {
+    qint32 FullPackets = 0;
+    qint32 FullBytes = 0;
+    qint32 LastMinBytes = 0;
+    quint32 Exchange = 0;
+
+    bool operator==(const PacketPlan&) const = default;
+};
+
+// The values that tell the serial link how to cut packets: the start string,
+// the stop string and the packet size, and for the dump the lengths it
+// announces.
 struct Framing {
     QByteArray StartString;
     QByteArray StopString;
     qint32 PacketSize = 0;
+    PacketPlan Plan = {};
 
     bool operator==(const Framing&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "core/link/PortList.h"
 #include "core/link/SerialLink.h"
 #include "core/protocol/Commands.h"
+#include "core/protocol/Greeting.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
@@ -28,7 +29,7 @@ InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject
     m_link->setFraming(TextReplyFraming());
     connect(m_link.get(), &SerialLink::packetReceived, this, &InstrumentSession::handlePacket);
     connect(m_link.get(), &SerialLink::errorReported, this, &InstrumentSession::reportLinkError);
-    connect(m_link.get(), &SerialLink::portLost, this, &InstrumentSession::portLost);
+    connect(m_link.get(), &SerialLink::portLost, this, &InstrumentSession::handlePortLost);
 
     m_routes.greeting = [this](const QByteArray& p) { handleGreeting(p); };
     m_routes.configuration = [this](const QByteArray& p) { handleConfiguration(p); };
@@ -98,6 +99,8 @@ void InstrumentSession::exchange(SessionMode mode, const Framing& framing, const
 void InstrumentSession::startSearch()
 {
     m_replyThisConnection = false;
+    m_probeSent = false;
+    m_confirming = false;
     listCandidates();
     m_probeIndex = 1;
     m_probePasses = 0;
@@ -151,13 +154,19 @@ void InstrumentSession::probeNext()
             return;
         }
     }
+    m_probeSent = false;
     emit probing(m_probeIndex);
     if (m_probeIndex <= m_candidates.size()) {
         try {
             m_link->setDevice(m_candidates.at(m_probeIndex - 1));
             m_link->open();
-            if (m_link->ctsAsserted())
+            if (m_link->ctsAsserted()) {
+                // Only an answer to this probe counts: whatever the port sent
+                // before is not a greeting.
+                m_link->discardReceived();
                 m_link->send(cmd::Greeting);
+                m_probeSent = true;
+            }
         } catch (const std::exception&) {
             // This candidate cannot be probed; the next tick tries the next one.
         }
@@ -183,7 +192,43 @@ void InstrumentSession::disconnectInstrument()
     }
     m_probeTimer->stop();
     m_replyThisConnection = false;
+    m_probeSent = false;
+    m_confirming = false;
     setConnection(Connection::Disconnected);
+}
+
+void InstrumentSession::handlePortLost()
+{
+    // A candidate that goes during its turn is simply not the instrument.
+    if (m_connection == Connection::Searching)
+        return;
+    // Otherwise the port is gone: that is a disconnection. A dump in progress
+    // can get no further packet; what it received is kept for saving.
+    m_probeTimer->stop();
+    m_replyThisConnection = false;
+    m_probeSent = false;
+    m_confirming = false;
+    setConnection(Connection::Disconnected);
+    if (m_transfer.Receiving() && !m_stallReported) {
+        m_stallReported = true;
+        emit dumpStalled();
+    }
+    emit portLost();
+}
+
+void InstrumentSession::rejectCandidate(const QString& reason)
+{
+    // A port that greets but cannot give a configuration is some other
+    // device: close it and go on probing from the next candidate.
+    m_confirming = false;
+    m_probeSent = false;
+    const QString port = m_link->device();
+    m_link->close();
+    m_link->setFraming(TextReplyFraming());
+    setMode(SessionMode::Connecting);
+    setConnection(Connection::Searching);
+    emit candidateRejected(port, reason);
+    m_probeTimer->start();
 }
 
 // --- Exchanges ---------------------------------------------------------------
@@ -226,7 +271,9 @@ QString InstrumentSession::startDump()
                               "(bouton de lecture) puis recommencez.");
     m_transfer.Start(recordCount(), clock());
     m_stallReported = false;
-    exchange(SessionMode::MemoryTransfer, DumpFraming(), cmd::TransferMemory);
+    // The packets' lengths follow from the count, so a stop marker inside
+    // the records does not cut a packet.
+    exchange(SessionMode::MemoryTransfer, PlannedDumpFraming(recordCount(), ++m_dumpNumber), cmd::TransferMemory);
     m_stallTimer.start();
     return {};
 }
@@ -267,11 +314,11 @@ void InstrumentSession::handlePacket(const QByteArray& packet)
 
 void InstrumentSession::handleGreeting(const QByteArray& packet)
 {
-    if (packet.at(0) != '#')
+    if (!m_probeSent || !IsGreeting(packet))
         return;
     m_probeTimer->stop();
+    m_confirming = true;
     setConnection(Connection::Connected);
-    QSettings().setValue(LastPortKey, m_link->device());
     emit instrumentFound();
     exchange(SessionMode::Configuration, TextReplyFraming(), cmd::ConfigurationRequest);
 }
@@ -282,8 +329,15 @@ void InstrumentSession::handleConfiguration(const QByteArray& packet)
     // half applied; the next packet is then again taken for a reply.
     const ConfigurationReplyDecoding decoded = DecodeConfigurationReply(packet);
     if (!decoded.Reply) {
-        emit configurationRefused(decoded.Error);
+        if (m_confirming)
+            rejectCandidate(decoded.Error);
+        else
+            emit configurationRefused(decoded.Error);
         return;
+    }
+    if (m_confirming) {
+        m_confirming = false;
+        QSettings().setValue(LastPortKey, m_link->device());
     }
     m_lastReply = decoded.Reply;
     m_replyThisConnection = true;

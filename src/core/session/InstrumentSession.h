@@ -34,9 +34,9 @@ class InstrumentSession : public QObject {
     Q_OBJECT
 public:
     enum class Connection {
-        Disconnected,  // nothing asked yet, or the user disconnected
+        Disconnected,  // nothing asked yet, the user disconnected, or the port vanished
         Searching,     // probing the ports one per tick
-        Connected,     // an instrument answered (its port may since have gone)
+        Connected,     // an instrument answered
         GivenUp,       // every port was probed MaxProbePasses times without answer
     };
     Q_ENUM(Connection)
@@ -127,8 +127,11 @@ signals:
     void portsListed(const QStringList& names, int candidateCount);
     // The candidate `index` (1-based) is being probed.
     void probing(int index);
-    // An instrument answered the greeting; its configuration is asked for.
+    // A port answered the greeting; its configuration is asked for.
     void instrumentFound();
+    // The port that greeted gave a configuration reply that cannot be read:
+    // it is not the instrument. It is closed and the search goes on.
+    void candidateRejected(const QString& port, const QString& reason);
     void searchGivenUp();
     // A packet arrived where a configuration reply was awaited.
     void configurationReceived(const ConfigurationReply& reply);
@@ -142,7 +145,9 @@ signals:
     void liveLogFailed(const QString& message);
     // A failure the user must hear of, as a French sentence.
     void errorReported(const QString& message);
-    // The port vanished while open; the link is closed.
+    // The port of the connection vanished: the link is closed and the session
+    // is disconnected (a candidate that vanishes during the search is skipped
+    // without this signal).
     void portLost();
 
 private:
@@ -151,6 +156,8 @@ private:
     void reportLinkError(const QString& message);
     void exchange(SessionMode mode, const Framing& framing, const QByteArray& command);
     void listCandidates();
+    void rejectCandidate(const QString& reason);
+    void handlePortLost();
     void handlePacket(const QByteArray& packet);
     void handleGreeting(const QByteArray& packet);
     void handleConfiguration(const QByteArray& packet);
@@ -168,11 +175,14 @@ private:
     QStringList m_candidates;  // ports that opened at the last listing
     int m_probeIndex = 0;      // 1-based index of the candidate the next tick probes
     int m_probePasses = 0;
+    bool m_probeSent = false;   // the candidate open now was sent the greeting
+    bool m_confirming = false;  // greeted; its first configuration reply decides
 
     std::optional<ConfigurationReply> m_lastReply;
     bool m_replyThisConnection = false;
 
     TransferAccounting m_transfer;
+    quint32 m_dumpNumber = 0;
     QTimer m_stallTimer;
     bool m_stallReported = false;
     QTimer* m_eraseTimer;  // "Timer_Memoire"

@@ -14,6 +14,17 @@ qint32 ExpectedDumpPackets(qint32 recordCount)
     return std::max(0, recordCount) / RecordsPerDumpPacket + 1;
 }
 
+Framing PlannedDumpFraming(qint32 recordCount, quint32 exchange)
+{
+    const qint32 records = std::max(0, recordCount);
+    Framing framing = DumpFraming();
+    framing.Plan.FullPackets = records / RecordsPerDumpPacket;
+    framing.Plan.FullBytes = RecordsPerDumpPacket * RecordBytes;
+    framing.Plan.LastMinBytes = records % RecordsPerDumpPacket * RecordBytes;
+    framing.Plan.Exchange = exchange;
+    return framing;
+}
+
 qint32 TransferBarMaximum(qint32 recordCount)
 {
     return std::max(1, recordCount / RecordsPerDumpPacket);

@@ -27,6 +27,10 @@ inline constexpr qint64 LineBytesPerSecond = 46080;
 // Packets that complete a dump of `recordCount` records: count div 200 + 1.
 // A negative count (a malformed reply) is taken as an empty memory.
 qint32 ExpectedDumpPackets(qint32 recordCount);
+// The dump framing with the lengths of the packets of a memory holding
+// `recordCount` records: count div 200 full packets of 200 records, then the
+// rest. `exchange` tells this dump from the previous one.
+Framing PlannedDumpFraming(qint32 recordCount, quint32 exchange);
 // Maximum of the progress bar: count div 200, at least 1 so the bar can fill.
 qint32 TransferBarMaximum(qint32 recordCount);
 // Time the line itself needs for `packets` full dump packets with their markers.

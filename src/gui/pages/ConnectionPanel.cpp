@@ -6,6 +6,7 @@
 #include "gui/widgets/ColorProgress.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +18,7 @@ namespace kavorn {
 using namespace look;
 
 const QString ConnectionPanel::NoInstrumentText = QStringLiteral("Aucun photomètre trouvé");
+const QString ConnectionPanel::RejectedPortText = QStringLiteral("Autre appareil ignoré");
 
 namespace {
 
@@ -81,6 +83,7 @@ ConnectionPanel::ConnectionPanel(InstrumentSession& session, QWidget* parent)
     connect(&m_session, &InstrumentSession::probing, m_progress, &ColorProgress::setProgress);
     connect(&m_session, &InstrumentSession::instrumentFound, m_progress, [this] { m_progress->setVisible(false); });
     connect(&m_session, &InstrumentSession::searchGivenUp, this, &ConnectionPanel::showGivenUp);
+    connect(&m_session, &InstrumentSession::candidateRejected, this, &ConnectionPanel::showRejectedPort);
     // Whatever the reply says, the instrument answers: it can be read and written.
     connect(&m_session, &InstrumentSession::configurationReceived, this, &ConnectionPanel::showConfigurationButtons);
     connect(&m_session, &InstrumentSession::configurationRefused, this, [this](const QString& reason) {
@@ -149,6 +152,7 @@ void ConnectionPanel::showSearching()
     m_progress->setVisible(true);
     setTextColor(m_comment, clPurple);
     m_comment->setText(QStringLiteral("En cours..."));
+    m_comment->setToolTip(QString());
     m_comment->setVisible(true);
 }
 
@@ -169,6 +173,16 @@ void ConnectionPanel::showGivenUp()
     setTextColor(m_comment, clRed);
     m_comment->setText(NoInstrumentText);
     m_comment->setVisible(true);
+}
+
+void ConnectionPanel::showRejectedPort(const QString& port, const QString& reason)
+{
+    // Stays while the search goes on, until an instrument is shown.
+    showCommentWarning(RejectedPortText,
+                       QStringLiteral("Le port « %1 » a répondu au salut, mais sa réponse de configuration n'est pas "
+                                      "comprise (%2) : ce n'est pas le photomètre. La recherche continue sur les "
+                                      "autres ports.")
+                           .arg(QDir::toNativeSeparators(port), reason));
 }
 
 void ConnectionPanel::showDisconnected()

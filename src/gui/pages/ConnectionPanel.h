@@ -31,6 +31,8 @@ public:
     // Ticks a warning stays on the comment line.
     static constexpr int WarningTicks = 6;
     static const QString NoInstrumentText;
+    // A port greeted but gave no configuration the window can read.
+    static const QString RejectedPortText;
 
     ConnectionPanel(InstrumentSession& session, QWidget* parent);
 
@@ -59,6 +61,7 @@ private:
     void showSearching();
     void listPorts(const QStringList& names, int candidateCount);
     void showGivenUp();
+    void showRejectedPort(const QString& port, const QString& reason);
     void showConfigurationButtons();
     void tickComment();
     void showComment(const CommentText& text);

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
@@ -94,9 +93,9 @@ void ConversionGroup::chooseFile()
     const QString shown = QDir::toNativeSeparators(path);
     const QString kept =
         m_rawFile ? QStringLiteral("\nLe fichier choisi auparavant reste sélectionné.") : QString();
-    if (QFileInfo(path).isDir()) {
-        m_prompts.warn(MessageTitle,
-                       QStringLiteral("« %1 » est un dossier, pas un fichier de données brutes.").arg(shown) + kept);
+    const QString notRaw = NotARawFileReason(path);
+    if (!notRaw.isEmpty()) {
+        m_prompts.warn(MessageTitle, notRaw + kept);
         return;
     }
     auto file = std::make_unique<QFile>(path);

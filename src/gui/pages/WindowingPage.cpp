@@ -1,5 +1,6 @@
 #include "gui/pages/WindowingPage.h"
 
+#include "core/files/TextHelpers.h"
 #include "core/protocol/TimeTexts.h"
 #include "core/session/InstrumentSession.h"
 #include "gui/ControlFactory.h"
@@ -126,17 +127,55 @@ void WindowingPage::showConfiguration(const ConfigurationReply& reply)
 {
     m_dayLabel->setText(reply.Day);
     // The track bars hold the values within their ranges; the edits are then
-    // written again from the positions.
+    // written again from the positions. A value the bar cannot hold as
+    // received ("99:99:99", a duration past 04:30:00) stays shown as received
+    // and marked, and nothing is written until the user sets it.
     m_startEdit->setText(reply.StartText);
     m_startBar->setValue(reply.StartSeconds);
     followStart();
+    if (m_startEdit->text() != reply.StartText)
+        markNotUnderstood(m_startEdit, m_startNotUnderstood, reply.StartText);
     m_durationEdit->setText(reply.DurationField);
     m_durationBar->setValue(reply.DurationSeconds);
     followDuration();
+    if (m_durationEdit->text() != reply.DurationField)
+        markNotUnderstood(m_durationEdit, m_durationNotUnderstood, reply.DurationField);
+    if (!m_startNotUnderstood.isEmpty() || !m_durationNotUnderstood.isEmpty())
+        m_endLabel->setText(QStringLiteral("(Fin --:--:-- TU)"));
+}
+
+void WindowingPage::markNotUnderstood(QLineEdit* edit, QString& mark, const QString& received)
+{
+    edit->setText(received);
+    mark = received;
+    setTextColor(edit, clRed);
+    edit->setToolTip(QStringLiteral("Valeur du photomètre non comprise : réglez-la avant d'écrire la configuration."));
+}
+
+void WindowingPage::markUnderstood(QLineEdit* edit, QString& mark, const QColor& colour)
+{
+    if (mark.isEmpty())
+        return;
+    mark.clear();
+    setTextColor(edit, colour);
+    edit->setToolTip(QString());
 }
 
 void WindowingPage::writeConfiguration()
 {
+    const QString notUnderstood =
+        !m_startNotUnderstood.isEmpty()
+            ? QStringLiteral("L'heure de début « %1 » reçue du photomètre n'est pas comprise")
+                  .arg(PrintableText(m_startNotUnderstood))
+        : !m_durationNotUnderstood.isEmpty()
+            ? QStringLiteral("La durée « %1 » reçue du photomètre n'est pas comprise")
+                  .arg(PrintableText(m_durationNotUnderstood))
+            : QString();
+    if (!notUnderstood.isEmpty()) {
+        emit writeRefused(QStringLiteral("Configuration non envoyée"),
+                          notUnderstood + QStringLiteral(" : réglez-la avant d'écrire la configuration."));
+        return;
+    }
     const QString problem = m_session.writeConfiguration(windowTexts(), m_memoryField);
     if (!problem.isEmpty()) {
         emit writeRefused(QStringLiteral("Configuration non envoyée"), problem);
@@ -196,6 +235,7 @@ void WindowingPage::openEclipseDialog()
 
 void WindowingPage::followStart()
 {
+    markUnderstood(m_startEdit, m_startNotUnderstood, clMaroon);
     m_startEdit->setText(DurationText(m_startBar->value(), false));
     updateEndLabel();
 }
@@ -205,6 +245,7 @@ void WindowingPage::followDuration()
     const bool fits = m_durationBar->value() <= m_session.remainingRecordingSeconds();
     m_capacityLabel->setVisible(!fits);
     emit durationChecked(fits);
+    markUnderstood(m_durationEdit, m_durationNotUnderstood, clGreen);
     m_durationEdit->setText(DurationText(m_durationBar->value(), false));
     updateEndLabel();
 }
@@ -227,6 +268,8 @@ void WindowingPage::step(QSlider* bar, int delta)
 
 void WindowingPage::resetDisplay()
 {
+    markUnderstood(m_startEdit, m_startNotUnderstood, clMaroon);
+    markUnderstood(m_durationEdit, m_durationNotUnderstood, clGreen);
     m_dayLabel->setText(QStringLiteral("12/07/2010"));
     m_startBar->setValue(0);
     m_startEdit->setText(QStringLiteral("09:00:00"));

@@ -77,6 +77,10 @@ private:
     void followDuration();
     void step(QSlider* bar, int delta);
     void updateEndLabel();
+    // A value received from the instrument that its track bar cannot hold is
+    // shown as received, in red, and blocks the write until the user sets it.
+    void markNotUnderstood(QLineEdit* edit, QString& mark, const QString& received);
+    void markUnderstood(QLineEdit* edit, QString& mark, const QColor& colour);
 
     InstrumentSession& m_session;
     Prompts& m_prompts;
@@ -96,6 +100,9 @@ private:
     QLabel* m_capacityLabel = nullptr;
     QPushButton* m_eclipseButton = nullptr;
     EclipseDialog* m_eclipseDialog = nullptr;
+    // The received start or duration text while it is not understood; empty otherwise.
+    QString m_startNotUnderstood;
+    QString m_durationNotUnderstood;
 };
 
 }  // namespace kavorn

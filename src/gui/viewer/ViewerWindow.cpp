@@ -488,6 +488,11 @@ bool ViewerWindow::loadConvertedFile()
         showNoSequence();
     QApplication::restoreOverrideCursor();
 
+    if (result.ok() && m_store.measureCount() == 0) {
+        reportError(QStringLiteral("Le fichier « %1 » ne contient aucune mesure : rien à afficher.")
+                        .arg(QDir::toNativeSeparators(m_convertedFileName)));
+        return false;
+    }
     if (result.ok())
         return true;
     QString text = result.Message;

@@ -56,7 +56,8 @@ public:
 
     // Reads the converted file, lists its sequences and shows sequence 1 (or
     // the first listed one when there is no sequence 1). Returns false when
-    // the file could not be read whole; the user has then been told why.
+    // the file could not be read whole or holds no measure; the user has
+    // then been told why.
     bool loadConvertedFile();
 
     // Shows sequence n in the labels and the chart. A number that names no

@@ -118,6 +118,41 @@ TEST(ConvertedCsv, LayoutsTheReaderAccepts)
     EXPECT_TRUE(cut.Store.Sequences[0].LatitudeLine.isEmpty());
 }
 
+// An editor's byte-order mark before the first line, whatever that line is
+// and however the blocks cut the mark.
+TEST(ConvertedCsv, AByteOrderMarkBeforeTheFirstLineIsSkipped)
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    struct Case {
+        const char* name;
+        QByteArray file;
+        std::vector<Expected> expected;
+    };
+    const std::vector<Case> cases = {
+        {"before a measure line",
+         bom + csv({"0000010;0000020", Header1[0], Header1[1], Header1[2], Header1[3], "0000001;0000002"}),
+         {{0, false, {10}, {20}}, {1, true, {1}, {2}}}},
+        {"before a header", bom + csv({Header1[0], Header1[1], Header1[2], Header1[3], "0000001;0000002"}),
+         {{1, true, {1}, {2}}}},
+        {"before an empty line", bom + "\r\n0000001;0000002", {{0, false, {1}, {2}}}},
+        {"alone", bom, {}},
+    };
+    for (const Case& c : cases) {
+        for (qsizetype block : {1, 2, 4, 4096}) {
+            SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(block));
+            ConvertedCsvParser parser;
+            for (qsizetype at = 0; at < c.file.size(); at += block)
+                parser.feed(QByteArrayView(c.file).sliced(at, std::min(block, c.file.size() - at)));
+            const LoadResult r = parser.finish();
+            ASSERT_TRUE(r.ok()) << r.Message.toStdString();
+            expectStore(r.Store, c.expected);
+            if (!r.Store.Sequences.empty() && r.Store.Sequences.back().HasHeader) {
+                EXPECT_EQ(r.Store.Sequences.back().TimeLine, QStringLiteral("Time : 12:34:56"));
+            }
+        }
+    }
+}
+
 TEST(ConvertedCsv, ALineThatIsNoMeasureStopsTheReadingAndKeepsWhatCameBefore)
 {
     const std::vector<QByteArray> badLines = {

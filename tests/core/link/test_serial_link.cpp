@@ -245,6 +245,20 @@ private slots:
         QTRY_COMPARE(received, QList<QByteArray>{"whole"});
     }
 
+    // Packets framed and waiting, a packet in progress, bytes not yet read:
+    // after the discard only what arrives next counts.
+    void discardForgetsEverythingReceivedSoFar()
+    {
+        openWith(TextReplyFraming());
+        line->inject("#old%#half");
+        QThread::msleep(100);  // framed by the reader, not yet handed over
+        link->discardReceived();
+        line->inject("%#new%");
+        QTRY_COMPARE(received, QList<QByteArray>{"new"});
+        QTest::qWait(20);
+        QCOMPARE(received, QList<QByteArray>{"new"});
+    }
+
     void oversizedPacketIsCountedAndFramingRecovers()
     {
         openWith(TextReplyFraming());

@@ -1,6 +1,7 @@
 // The instrument session on in-memory lines: what the search remembers and
 // keeps quiet about, and what a dump needs before it may start.
 
+#include "core/protocol/Greeting.h"
 #include "core/session/InstrumentSession.h"
 #include "support/PortMemory.h"
 
@@ -83,11 +84,14 @@ private slots:
             silent->vanish();  // pulled out while being probed
             return QByteArray();
         });
+        QSignalSpy lost(&session, &InstrumentSession::portLost);
         session.startSearch();
         QVERIFY(configured.wait(5000));
         QCOMPARE(session.portName(), QStringLiteral("COM2"));
         QTest::qWait(100);
         QCOMPARE(errors.size(), 0);
+        QCOMPARE(lost.size(), 0);
+        QCOMPARE(session.connection(), InstrumentSession::Connection::Connected);
     }
 
     // The greeting arrived just as the probing tick closed the port; the port
@@ -114,6 +118,90 @@ private slots:
         QVERIFY2(!message.contains(QStringLiteral("Could not")), qPrintable(message));
     }
 
+    // Ports before the instrument that are something else: one answers the
+    // probe with bytes that are no greeting, one greets but its
+    // configuration reply cannot be read. Neither stops the search; the
+    // second is closed, named, and not remembered.
+    void otherDevicesDoNotStopTheSearch_data()
+    {
+        QTest::addColumn<QByteArray>("probeAnswer");
+        QTest::addColumn<QByteArray>("replyAnswer");
+        QTest::addColumn<bool>("greets");
+        QTest::newRow("binary body after #") << QByteArray("#" "#\x01\xFE\x9A garbage" "%") << QByteArray() << false;
+        QTest::newRow("greeting too long")
+            << QByteArray("##" + QByteArray(GreetingMaxLength, 'a') + "%") << QByteArray() << false;
+        QTest::newRow("greets, reply unreadable")
+            << QByteArray("##GPS%") << QByteArray("#$GPGGA,123519,4807.038,N%") << true;
+    }
+    void otherDevicesDoNotStopTheSearch()
+    {
+        QFETCH(QByteArray, probeAnswer);
+        QFETCH(QByteArray, replyAnswer);
+        QFETCH(bool, greets);
+        silent->setResponder([=](const QByteArray& written) -> QByteArray {
+            if (written == "$#\r\n")
+                return probeAnswer;
+            if (written == "$C?\r\n")
+                return replyAnswer;
+            return {};
+        });
+        instrument->setResponder(&Instrument);
+        InstrumentSession session(ports);
+        session.portNames = [] { return QStringLiteral("COM1,COM2"); };
+        QSignalSpy configured(&session, &InstrumentSession::configurationReceived);
+        QSignalSpy refused(&session, &InstrumentSession::configurationRefused);
+        QSignalSpy rejected(&session, &InstrumentSession::candidateRejected);
+        session.startSearch();
+        QVERIFY(configured.wait(5000));
+        QCOMPARE(session.portName(), QStringLiteral("COM2"));
+        QCOMPARE(session.instrumentNumber(), 7);
+        QVERIFY(!silent->isOpen());
+        QCOMPARE(refused.size(), 0);
+        QCOMPARE(rejected.size(), greets ? 1 : 0);
+        if (greets) {
+            QCOMPARE(rejected.at(0).at(0).toString(), QStringLiteral("COM1"));
+            QVERIFY(!rejected.at(0).at(1).toString().isEmpty());
+            QCOMPARE(silent->takeWritten(), QByteArray("$#\r\n$C?\r\n"));  // closed without a goodbye
+        }
+        QCOMPARE(QSettings().value(QStringLiteral("connexion/dernierPort")).toString(), QStringLiteral("COM2"));
+    }
+
+    // Only an answer to the probe is a greeting: a port whose CTS line is off
+    // is never probed, so what it sends does not count.
+    void greetingWithoutProbeDoesNotCount()
+    {
+        instrument->setCts(false);
+        InstrumentSession session(ports);
+        session.portNames = [] { return QStringLiteral("COM2"); };
+        auto* timer = session.findChild<QTimer*>(QStringLiteral("Timer_Connexion"));
+        timer->setInterval(3600 * 1000);  // ticks driven by hand
+        session.startSearch();
+        session.probeNext();
+        QVERIFY(instrument->isOpen());
+        QCOMPARE(instrument->takeWritten(), QByteArray());
+        instrument->inject(Greeting);
+        QTest::qWait(100);
+        QCOMPARE(session.connection(), InstrumentSession::Connection::Searching);
+        QCOMPARE(session.mode(), SessionMode::Connecting);
+    }
+
+    // A vanished port ends the connection; the session is ready to search again.
+    void vanishedPortDisconnects()
+    {
+        instrument->setResponder(&Instrument);
+        InstrumentSession session(ports);
+        session.portNames = [] { return QStringLiteral("COM2"); };
+        QSignalSpy configured(&session, &InstrumentSession::configurationReceived);
+        QSignalSpy lost(&session, &InstrumentSession::portLost);
+        session.startSearch();
+        QVERIFY(configured.wait(5000));
+        instrument->vanish();
+        QTRY_COMPARE(lost.size(), 1);
+        QCOMPARE(session.connection(), InstrumentSession::Connection::Disconnected);
+        QVERIFY(!session.isPortOpen());
+        QVERIFY(!session.configurationReadSinceConnection());
+    }
+
     // A dump needs the record count of this instrument, read since it was
     // found: a refused reply or another instrument's count does not do.
     void dumpWaitsForAReplyOfThisConnection()
@@ -130,16 +218,22 @@ private slots:
         QVERIFY(session.configurationReadSinceConnection());
         session.disconnectInstrument();
 
-        // Second connection: the reply cannot be read.
+        // Second connection: a reply that cannot be read (the port is then
+        // not taken for the instrument), then a greeting without a reply yet.
         instrument->setResponder([](const QByteArray& written) -> QByteArray {
             if (written == "$#\r\n")
                 return Greeting;
-            if (written == "$C?\r\n")
-                return "#garbled%";
-            return {};
+            return written == "$C?\r\n" ? QByteArray("#garbled%") : QByteArray();
         });
+        QSignalSpy rejected(&session, &InstrumentSession::candidateRejected);
+        QSignalSpy found(&session, &InstrumentSession::instrumentFound);
         session.startSearch();
-        QVERIFY(refusedReplies.wait(5000));
+        QVERIFY(rejected.wait(5000));
+        instrument->setResponder([](const QByteArray& written) -> QByteArray {
+            return written == "$#\r\n" ? Greeting : QByteArray();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(found.size(), 2, 5000);  // the search went on and found it again
+        QCOMPARE(refusedReplies.size(), 0);
         instrument->takeWritten();
         const QString refused = session.startDump();
         QVERIFY2(refused.contains(QStringLiteral("configuration")), qPrintable(refused));

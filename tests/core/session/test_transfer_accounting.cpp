@@ -9,21 +9,30 @@
 
 using namespace kavorn;
 
+// Also the packet lengths the dump framing expects: full packets of 200
+// records, then the rest (at least).
 TEST(TransferAccounting, ExpectedPacketsAndBarMaximumFollowTheRecordCount)
 {
-    struct Case { qint32 records; qint32 packets; qint32 barMax; };
+    struct Case { qint32 records; qint32 packets; qint32 barMax; qint32 lastMinBytes; };
     const Case cases[] = {
-        {0, 1, 1},          // empty memory, or no status reply yet: one packet ends it
-        {199, 1, 1},        // fewer than 200 records: the bar still has a maximum
-        {200, 2, 1},
-        {401, 3, 2},
-        {RecordCapacity, 8389, 8388},
-        {-5, 1, 1},         // a malformed count never leaves the transfer waiting forever
+        {0, 1, 1, 0},          // empty memory, or no status reply yet: one packet ends it
+        {199, 1, 1, 1194},     // fewer than 200 records: the bar still has a maximum
+        {200, 2, 1, 0},
+        {401, 3, 2, 6},
+        {RecordCapacity, 8389, 8388, 480},
+        {-5, 1, 1, 0},         // a malformed count never leaves the transfer waiting forever
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExpectedDumpPackets(c.records), c.packets) << c.records;
         EXPECT_EQ(TransferBarMaximum(c.records), c.barMax) << c.records;
+        const Framing framing = PlannedDumpFraming(c.records, 3);
+        EXPECT_EQ(framing.StartString, DumpStartMarker());
+        EXPECT_EQ(framing.StopString, DumpStopMarker());
+        EXPECT_EQ(framing.Plan.FullPackets, c.packets - 1) << c.records;
+        EXPECT_EQ(framing.Plan.FullBytes, 1200);
+        EXPECT_EQ(framing.Plan.LastMinBytes, c.lastMinBytes) << c.records;
     }
+    EXPECT_NE(PlannedDumpFraming(400, 1), PlannedDumpFraming(400, 2));  // two dumps, two plans
 }
 
 TEST(TransferAccounting, ImageIsThePayloadsInArrivalOrderAndTheLastExpectedPacketCompletes)

@@ -192,11 +192,13 @@ void TestConfigurationView::startAndDurationAreHeldInRange()
     ConfigWindow f;
     QVERIFY(f.connect(Reply("007", "0000000", "14/03/2015", "24:00:00", "05:00:00")));
     QCOMPARE(f.c<QSlider>("TrackBar_DebutMesures")->value(), 86399);
-    QCOMPARE(f.text("Edit_DebutMesures"), QStringLiteral("23:59:59"));
     QCOMPARE(f.c<QSlider>("TrackBar_DureeMesures")->value(), 16200);
-    QCOMPARE(f.text("Edit_DureeMesures"), QStringLiteral("04:30:00"));
-    QCOMPARE(f.text("Label_FinMesures"), QStringLiteral("Fin 28:29:59 TU"));
-    // The edits were rewritten, yet what is shown counts as the instrument's window.
+    // The bars cannot hold the values: the edits show them as received, and
+    // no end is computed from values that are not the instrument's.
+    QCOMPARE(f.text("Edit_DebutMesures"), QStringLiteral("24:00:00"));
+    QCOMPARE(f.text("Edit_DureeMesures"), QStringLiteral("05:00:00"));
+    QCOMPARE(f.text("Label_FinMesures"), QStringLiteral("(Fin --:--:-- TU)"));
+    // What is shown counts as the instrument's window.
     QVERIFY(f.comment().ConfigurationUnchanged);
     f.tick();
     QCOMPARE(f.text("Label_Commentaire"), QStringLiteral("Photomètre n°7"));

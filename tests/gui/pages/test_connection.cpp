@@ -4,6 +4,7 @@
 #include "support/WindowFixture.h"
 
 #include "core/session/InstrumentSession.h"
+#include "core/session/TransferAccounting.h"
 #include "gui/Look.h"
 #include "gui/pages/ConnectionPanel.h"
 
@@ -259,22 +260,87 @@ private slots:
         QCOMPARE(m_f->line->written(), QByteArray());
     }
 
-    // A port that vanishes while connected is reported; the button then
-    // disconnects without writing to the gone port.
-    void vanishedPortIsReportedAndDisconnects()
+    // A port that vanishes while connected is a disconnection: it is
+    // reported, and the window goes back to "Connexion" as after a click
+    // (report written, display reset) without writing to the gone port. The
+    // next click searches again.
+    void vanishedPortDisconnects()
     {
         QVERIFY(m_f->connect());
+        auto* comment = m_f->c<QLabel>("Label_Commentaire");
+        auto* day = m_f->c<QLabel>("Label_JourDesMesures");
+        QCOMPARE(day->text(), QStringLiteral("14/03/2015"));
         QSignalSpy lost(&session(), &InstrumentSession::portLost);
         m_f->line->vanish();
         QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 5000);
         QVERIFY(!session().isPortOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_f->prompts.warnings.isEmpty(), 5000);
-
-        QTest::mouseClick(m_button, Qt::LeftButton);
-        QCOMPARE(m_button->text(), QStringLiteral("Connexion"));
         QCOMPARE(session().connection(), InstrumentSession::Connection::Disconnected);
-        QCOMPARE(m_f->line->written(), QByteArray());
+        QCOMPARE(m_button->text(), QStringLiteral("Connexion"));
+        QVERIFY(comment->isHidden());
+        QVERIFY(m_f->c<QToolButton>("SpeedButton_LireConfiguration")->isHidden());
+        QCOMPARE(day->text(), QStringLiteral("12/07/2010"));
         QVERIFY(QFile::exists(QStringLiteral("KAVORN007_CONF.txt")));
+        QCOMPARE(m_f->prompts.warnings.size(), 1);
+        QVERIFY2(m_f->prompts.warnings.at(0).contains(QStringLiteral("a disparu")),
+                 qPrintable(m_f->prompts.warnings.at(0)));
+        QCOMPARE(m_f->line->written(), QByteArray());
+
+        m_f->line->reappear();
+        QVERIFY(m_f->connect());  // the click path: Disconnected starts a search
+        QCOMPARE(m_button->text(), QStringLiteral("Déconnexion"));
+        QCOMPARE(comment->text(), QStringLiteral("Photomètre n°7"));
+    }
+
+    // A transfer cut by the lost port keeps what arrived, ready to be saved.
+    void vanishedPortKeepsTheTransferForSaving()
+    {
+        QVERIFY(m_f->connect(kavorn::test::Reply("007", "0000400", "14/03/2015", "21:30:00", "02:00:00")));
+        const QString path = m_tmp->filePath(QStringLiteral("vol.dat"));
+        m_f->prompts.files << path;
+        m_f->c<QPushButton>("Button_FichierTransfertMemoire")->click();
+        m_f->c<QPushButton>("Button_TransfertMemoire")->click();
+        const QByteArray first(1200, '\x11');
+        QSignalSpy stored(&session(), &InstrumentSession::dumpPacketHandled);
+        m_f->line->inject("\x96\x97\x98" + first + "\x9A\x9B\x9C");
+        QVERIFY(stored.wait(5000));
+        m_f->line->vanish();
+        QTRY_COMPARE_WITH_TIMEOUT(m_button->text(), QStringLiteral("Connexion"), 5000);
+        auto* save = m_f->c<QPushButton>("Button_EnregistrerTransfert");
+        QVERIFY(!save->isHidden());
+        QCOMPARE(m_f->c<QLabel>("Label_Transfert")->text(), TransferStallText(1, 3));
+        m_f->prompts.files << path;
+        save->click();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), first);
+    }
+
+    // A port that greets but whose configuration reply cannot be read is some
+    // other device: the comment line says so while the search goes on.
+    void otherDeviceIsNamedOnTheCommentLine()
+    {
+        auto other = m_f->ports->line(QStringLiteral("COM1"));
+        other->setResponder([](const QByteArray& w) -> QByteArray {
+            if (w == "$#\r\n") return "##GPS%";
+            if (w == "$C?\r\n") return "#$GPRMC,081836,A,3751.65,S%";
+            return {};
+        });
+        m_f->ports->line(QStringLiteral("COM2"));
+        session().portNames = [] { return QStringLiteral("COM1,COM2"); };
+        m_timer->setInterval(HandDriven);
+        QTest::mouseClick(m_button, Qt::LeftButton);
+        session().probeNext();  // COM1 greets; its reply is refused
+        auto* comment = m_f->c<QLabel>("Label_Commentaire");
+        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), ConnectionPanel::RejectedPortText, 5000);
+        QVERIFY2(comment->toolTip().contains(QStringLiteral("COM1")), qPrintable(comment->toolTip()));
+        QCOMPARE(look::textColor(comment), look::clRed);
+        QVERIFY(!other->isOpen());
+        QCOMPARE(session().connection(), InstrumentSession::Connection::Searching);
+        QVERIFY(m_timer->isActive());
+        QCOMPARE(m_button->text(), QStringLiteral("Déconnexion"));
+        QVERIFY(m_f->c<QToolButton>("SpeedButton_LireConfiguration")->isHidden());
+        QCOMPARE(m_f->c<QLabel>("Label_JourDesMesures")->text(), QStringLiteral("--/--/----"));
+        QVERIFY(m_f->prompts.messages().isEmpty());
     }
 
 private:

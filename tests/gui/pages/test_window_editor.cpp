@@ -75,6 +75,7 @@ private slots:
     void dayIsWrittenInTheInstrumentsFormat();
     void writeSendsTheWindowOnScreen();
     void writeRefusesTextsTheInstrumentCannotRead();
+    void valuesTheBarsCannotHoldAreNotWrittenBack();
     void readAsksForTheConfiguration();
 };
 
@@ -328,6 +329,52 @@ void TestWindowEditor::writeRefusesTextsTheInstrumentCannotRead()
         QCOMPARE(comment->text(), QStringLiteral("Configuration non envoyée"));
         QCOMPARE(look::textColor(comment), look::clRed);
         QVERIFY2(comment->toolTip().contains(QString::fromUtf8(c.detailPart)), qPrintable(comment->toolTip()));
+    }
+}
+
+// A start or a duration the track bar cannot hold as received is shown as
+// received, marked, and blocks the write until the user sets it.
+void TestWindowEditor::valuesTheBarsCannotHoldAreNotWrittenBack()
+{
+    struct Case {
+        const char* start;
+        const char* duration;
+        const char* edit;  // the one that shows a value as received
+        const char* asReceived;
+        const char* arrow;
+        const char* afterArrow;
+        QByteArray written;
+    };
+    const Case cases[] = {
+        {"99:99:99", "02:00:00", "Edit_DebutMesures", "99:99:99", "Arrow_GaucheDebutMesures", "23:59:58",
+         "$C007MEM=1677680FD=14/03/2015@23:59:58DR=02:00:00\r\n"},
+        {"21:30:00", "99:59:59", "Edit_DureeMesures", "99:59:59", "Arrow_GaucheDureeMesures", "04:29:59",
+         "$C007MEM=1677680FD=14/03/2015@21:30:00DR=04:29:59\r\n"},
+        // Within the range, but not as the instrument wrote it.
+        {"21:30:00", "00:99:00", "Edit_DureeMesures", "00:99:00", "Arrow_DroiteDureeMesures", "01:39:01",
+         "$C007MEM=1677680FD=14/03/2015@21:30:00DR=01:39:01\r\n"},
+    };
+    for (const Case& c : cases) {
+        EditorWindow f;
+        QVERIFY(f.connect(Reply("007", "0000000", "14/03/2015", c.start, c.duration)));
+        auto* edit = f.c<QLineEdit>(c.edit);
+        const QString asReceived = QString::fromLatin1(c.asReceived);
+        QCOMPARE(edit->text(), asReceived);
+        QCOMPARE(look::textColor(edit), look::clRed);
+        QCOMPARE(f.text("Label_FinMesures"), QStringLiteral("(Fin --:--:-- TU)"));
+
+        auto* write = f.c<QAbstractButton>("SpeedButton_EcrireConfiguration");
+        write->click();
+        QCOMPARE(f.line->takeWritten(), QByteArray());
+        auto* comment = f.c<QLabel>("Label_Commentaire");
+        QCOMPARE(comment->text(), QStringLiteral("Configuration non envoyée"));
+        QVERIFY2(comment->toolTip().contains(asReceived), qPrintable(comment->toolTip()));
+
+        f.c<QAbstractButton>(c.arrow)->click();
+        QCOMPARE(edit->text(), QString::fromLatin1(c.afterArrow));
+        QVERIFY(look::textColor(edit) != look::clRed);
+        write->click();
+        QCOMPARE(f.line->takeWritten(), c.written);
     }
 }
 

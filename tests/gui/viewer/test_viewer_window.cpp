@@ -272,13 +272,14 @@ private slots:
         QCOMPARE(v.form.shownSequence(), 0);
         QCOMPARE(v.series->dataCount(), 4);
 
-        // An empty file lists nothing and shows nothing.
-        QVERIFY(v.load(write("empty.csv", QByteArray())));
+        // An empty file lists nothing and shows nothing, and says so.
+        QVERIFY(!v.load(write("empty.csv", QByteArray())));
         QCOMPARE(v.sequences->count(), 0);
         QCOMPARE(v.size->text(), QStringLiteral("Data : 0 measures"));
         QCOMPARE(v.time->text(), QStringLiteral("Time :"));
         QCOMPARE(v.series->dataCount(), 0);
-        QCOMPARE(v.prompts.messages(), QStringList{});
+        QCOMPARE(v.prompts.messages().size(), 1);
+        QVERIFY(v.prompts.warnings.at(0).contains(QStringLiteral("ne contient aucune mesure")));
     }
 
     void timesAcrossMidnightAndOutOfOrder()
@@ -361,6 +362,21 @@ private slots:
         QCOMPARE(v.size->text(), QStringLiteral("Data : 1 measures"));
         // Messages of the viewer are warnings the user reads, never mere notices.
         QCOMPARE(v.prompts.notices, QStringList{});
+    }
+
+    // A file with a byte-order mark only, or headers only, opens no empty
+    // chart in silence.
+    void fileWithoutAnyMeasureIsToldSo()
+    {
+        const QByteArray contents[] = {QByteArray("\xEF\xBB\xBF\r\n"), header("08:00:00", "06/06/21")};
+        for (const QByteArray& content : contents) {
+            Viewer v;
+            QVERIFY(!v.load(write("nothing.csv", content)));
+            QCOMPARE(v.prompts.warnings.size(), 1);
+            QVERIFY2(v.prompts.warnings[0].contains(QStringLiteral("ne contient aucune mesure")),
+                     qPrintable(v.prompts.warnings[0]));
+            QCOMPARE(v.series->dataCount(), 0);
+        }
     }
 
     void zoomPanAndWholeView()

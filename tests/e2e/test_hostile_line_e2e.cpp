@@ -1,0 +1,125 @@
+// The window on a hostile line, against the simulated instrument: a port
+// streaming noise listed before the instrument, and a memory whose records
+// hold the dump's markers.
+
+#include "core/session/InstrumentSession.h"
+#include "gui/MainWindow.h"
+#include "support/FakePrompts.h"
+#include "support/NoisyPty_posix.h"
+#include "support/SimProcess.h"
+#include "support/WindowFixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+using namespace kavorn;
+using kavorn::test::control;
+
+namespace {
+
+void Put24(QByteArray& out, quint32 v)
+{
+    out.append(char((v >> 16) & 0xFF)).append(char((v >> 8) & 0xFF)).append(char(v & 0xFF));
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+}  // namespace
+
+class TestHostileLineE2E : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (test::SimProcess::executable().isEmpty())
+            QSKIP("the simulated instrument is not built on this system");
+        QSettings().remove(QStringLiteral("connexion"));  // the probing order is checked
+        qputenv("KAVORN_NO_SYSTEM_PORTS", "1");
+        QDir::setCurrent(m_tmp.path());  // configuration reports land here
+    }
+
+    // Noise holds packets shaped like the greeting; the port is passed over
+    // (the comment line says so) and the instrument after it is found.
+    void noisyPortBeforeTheInstrumentIsPassedOver()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--number", "7"}), qPrintable(sim.error()));
+        test::NoisyPty noisy;
+        QVERIFY(!noisy.path().isEmpty());
+        qputenv("KAVORN_EXTRA_PORTS", (noisy.path() + QDir::listSeparator() + sim.devicePath()).toLocal8Bit());
+
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
+        QSignalSpy rejected(&form.session(), &InstrumentSession::candidateRejected);
+        auto* button = control<QPushButton>(form, "BitBtn_Connexion");
+        auto* comment = control<QLabel>(form, "Label_Commentaire");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!rejected.isEmpty(), 10000);
+        QCOMPARE(rejected.at(0).at(0).toString(), noisy.path());
+        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 10000);
+        QCOMPARE(form.session().portName(), sim.devicePath());
+        QCOMPARE(form.session().candidates().first(), noisy.path());
+        QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("14/03/2015"));
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
+    }
+
+    // The markers are not escaped inside dump packets: records that hold
+    // them still reach the file byte for byte.
+    void recordsHoldingTheDumpMarkersReachTheFileWhole()
+    {
+        // 450 records: two full packets of 200, then a last one of 50.
+        QByteArray memory;
+        for (quint32 i = 0; i < 450; ++i) {
+            Put24(memory, 7740000 + i);
+            Put24(memory, i);
+        }
+        const auto put = [&memory](int offset, const char* hex) {
+            const QByteArray bytes = QByteArray::fromHex(hex);
+            memory.replace(offset, bytes.size(), bytes);
+        };
+        put(10 * 6 + 3, "9a9b9c");          // a light value, first packet
+        put(199 * 6 + 5, "9a9b9c");         // split between the first two packets
+        put(250 * 6 + 4, "9a9b9c");         // across two records, second packet
+        put(420 * 6, "9a9b9c969798");       // a stamp and a light value, last packet
+        put(449 * 6 + 3, "9a9b9c");         // the very end of the last packet
+
+        test::SimProcess sim;
+        QFile file(sim.filePath("memory.dat"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(memory) == memory.size());
+        file.close();
+        QVERIFY2(sim.start({"--memory", sim.filePath("memory.dat"), "--save-memory", sim.filePath("dump.dat"), "--fast"}),
+                 qPrintable(sim.error()));
+        QCOMPARE(ReadFile(sim.filePath("dump.dat")), memory);
+
+        qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
+        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(form.session().recordCount(), 450, 10000);
+        const QString path = m_tmp.filePath(QStringLiteral("marqueurs.dat"));
+        prompts.files << path;
+        QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"),
+                                  15000);
+        QCOMPARE(form.session().transfer().PacketCount(), 3);
+        QCOMPARE(ReadFile(path).toHex(), memory.toHex());
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
+    }
+
+private:
+    QTemporaryDir m_tmp;
+};
+
+QTEST_MAIN(TestHostileLineE2E)
+#include "test_hostile_line_e2e.moc"
