@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those missing.
-# Needs root, or sudo.
+# Needs root, or sudo. The last line is for the Debian package: computing its
+# dependencies (dpkg-shlibdeps, file) and checking it and its desktop files.
 set -euo pipefail
 
 PACKAGES=(
@@ -9,6 +10,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   qt6-translations-l10n
   fonts-liberation2 xvfb xauth
+  dpkg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -6,7 +6,8 @@
 #           from a few generated valid inputs; any crash, leak, time-out or
 #           sanitizer report fails.
 # sanitize: builds the project and its tests with AddressSanitizer and
-#           UndefinedBehaviorSanitizer (g++) and runs the test suite.
+#           UndefinedBehaviorSanitizer (g++) and runs the test suite (less
+#           the package test).
 # Directories: $KAVORN_FUZZ_BUILD_DIR (default build-fuzz) and
 # $KAVORN_ASAN_BUILD_DIR (default build-asan). $KAVORN_FUZZ_TARGETS limits
 # the fuzz targets run (names: framer configuration conversion csv_loader).
@@ -135,7 +136,8 @@ run_sanitized_tests() {
   export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:abort_on_error=1"
   export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  (cd "$ASAN_BUILD" && ctest --output-on-failure -j"$JOBS")
+  # Not the package test: it would package and install the sanitized programs.
+  (cd "$ASAN_BUILD" && ctest --output-on-failure -j"$JOBS" --label-exclude package)
 }
 
 status=0

@@ -18,7 +18,21 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include <cstdio>
+
+namespace {
+
+// Qt's help text in French: the usage line rewritten, the section titles
+// translated.
+QString HelpText(const QCommandLineParser& parser)
+{
+    QString text = parser.helpText();
+    text = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
+    text.replace(QStringLiteral("\nOptions:\n"), QStringLiteral("\nOptions :\n"));
+    text.replace(QStringLiteral("\nArguments:\n"), QStringLiteral("\nArguments :\n"));
+    return QStringLiteral("Utilisation : kavorn-convert [--output-dir DOSSIER] FICHIER.dat...\n") + text;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -30,15 +44,25 @@ int main(int argc, char* argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(kavorn::tools::ConvertDescription());
-    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Affiche cette aide."));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Affiche la version du programme."));
+    parser.addOptions({helpOption, versionOption});
     kavorn::tools::AddConvertArguments(parser);
     if (!parser.parse(QCoreApplication::arguments())) {
         err << "kavorn-convert : " << parser.errorText()
             << "\n« kavorn-convert --help » explique l'utilisation.\n";
         return 2;
     }
-    if (parser.isSet(helpOption))
-        parser.showHelp(0);
+    if (parser.isSet(helpOption)) {
+        out << HelpText(parser);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        out << "kavorn-convert " KAVORN_VERSION "\n";
+        return 0;
+    }
 
     return kavorn::tools::RunConversion(parser, QStringLiteral("kavorn-convert"), out, err);
 }

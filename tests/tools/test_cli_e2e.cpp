@@ -54,6 +54,20 @@ QStringList commandsIn(const QStringList& log)
     return commands;
 }
 
+// kavorn-cli may exit before the simulator has read its last command (the
+// goodbye is written just before the port closes): waits until the log holds
+// at least `count` commands, 5 s at most, then returns them.
+QStringList settledCommands(const test::SimProcess& sim, qsizetype count)
+{
+    QDeadlineTimer deadline(5000);
+    QStringList commands = commandsIn(sim.logLines());
+    while (commands.size() < count && !deadline.hasExpired()) {
+        QThread::msleep(5);
+        commands = commandsIn(sim.logLines());
+    }
+    return commands;
+}
+
 // Sets up a process for kavorn-cli that sees only `ports` (never the
 // machine's own serial ports) and works in `dir`.
 void prepare(QProcess& p, const QStringList& args, const QString& ports, const QString& dir)
@@ -212,7 +226,7 @@ private slots:
         const Run probed = cli({"ports", "--probe"}, ports, m_dir.path());
         QCOMPARE(probed.exitCode, 0);
         QCOMPARE(probed.out, sim.devicePath() + "\tPhotomètre n°12\n" + silent.path() + "\tpas de réponse\n");
-        QCOMPARE(commandsIn(sim.logLines()), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));
+        QCOMPARE(settledCommands(sim, 3), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));
         // The silent port was greeted but, being no instrument, gets no goodbye.
         const QByteArray toSilent = silent.drain();
         QVERIFY(toSilent.startsWith("$#\r\n"));
@@ -265,7 +279,7 @@ private slots:
         QCOMPARE(o.value("end").toString(), "28:29:59");
 
         const QStringList session{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"};
-        QCOMPARE(commandsIn(sim.logLines()), session + session);
+        QCOMPARE(settledCommands(sim, 2 * session.size()), session + session);
     }
 
     void setWindowRoundTrip()
@@ -278,7 +292,7 @@ private slots:
                           sim.devicePath(), m_dir.path());
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains("fin     24:12:55 TU"), qPrintable(r.out));
-        QCOMPARE(commandsIn(sim.logLines()),
+        QCOMPARE(settledCommands(sim, 5),
                  (QStringList{"$#\\r\\n", "$C?\\r\\n", "$C007MEM=1677680FD=01/08/2027@23:59:59DR=00:12:56\\r\\n",
                               "$C?\\r\\n", "$Q\\r\\n"}));
 
@@ -457,7 +471,7 @@ private slots:
         const Run forced = cli({"download", "nuit.dat", "--force"}, sim.devicePath(), dir.path());
         QVERIFY2(forced.exitCode == 0, qPrintable(forced.err));
         QCOMPARE(readAll(raw), readAll(memory));
-        QCOMPARE(commandsIn(sim.logLines()).mid(before),
+        QCOMPARE(settledCommands(sim, before + 4).mid(before),
                  (QStringList{"$#\\r\\n", "$C?\\r\\n", "$T\\r\\n", "$Q\\r\\n"}));
     }
 
@@ -523,7 +537,7 @@ private slots:
         QVERIFY(partial.size() < readAll(memory).size());
         QCOMPARE(partial, readAll(memory).left(partial.size()));
         QVERIFY(!QFile::exists(dir.filePath("nuit.dat")));
-        QCOMPARE(commandsIn(sim.logLines()), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$T\\r\\n", "$Q\\r\\n"}));
+        QCOMPARE(settledCommands(sim, 4), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$T\\r\\n", "$Q\\r\\n"}));
     }
 
     void eraseAsksFirst()
@@ -541,8 +555,7 @@ private slots:
         QVERIFY2(erased.exitCode == 0, qPrintable(erased.err));
         QVERIFY2(erased.out.contains("Mémoire du Photomètre n°3 effacée : il indique 0 enregistrement."),
                  qPrintable(erased.out));
-        QCOMPARE(commandsIn(sim.logLines()),
-                 (QStringList{"$#\\r\\n", "$C?\\r\\n", "$E\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));
+        QCOMPARE(settledCommands(sim, 5), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$E\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));
         QVERIFY(sim.logLines().contains("ERASED"));
     }
 
@@ -578,8 +591,7 @@ private slots:
         const int readings = checkReadings(lines.mid(1), "\r\n");
         QVERIFY2(readings > 10, readAll(log).left(400).constData());
         QCOMPARE(readings, readingsReported(r.err));
-        QCOMPARE(commandsIn(sim.logLines()),
-                 (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Z\\r\\n", "$A\\r\\n", "$Q\\r\\n"}));
+        QCOMPARE(settledCommands(sim, 5), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Z\\r\\n", "$A\\r\\n", "$Q\\r\\n"}));
     }
 
     void streamForSomeSeconds()
@@ -593,8 +605,7 @@ private slots:
         const int readings = checkReadings(linesOf(shown.out.toLatin1()), "\n");
         QVERIFY2(readings > 10, qPrintable(shown.out.left(400)));
         QCOMPARE(readings, readingsReported(shown.err));
-        QCOMPARE(commandsIn(sim.logLines()),
-                 (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Z\\r\\n", "$A\\r\\n", "$Q\\r\\n"}));
+        QCOMPARE(settledCommands(sim, 5), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Z\\r\\n", "$A\\r\\n", "$Q\\r\\n"}));
 
         // The log file is appended to, with a header at each opening.
         const QString log = dir.filePath("journal.csv");

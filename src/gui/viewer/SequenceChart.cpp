@@ -11,6 +11,16 @@
 
 namespace kavorn {
 
+namespace {
+
+// Qt turns a PNG "quality" into zlib's compression level: 85 gives level 1,
+// the fastest. A chart is mostly white and compresses well at any level;
+// level 1 writes a file a third larger in less than half the time of
+// Qt's default (level 6), which counts when a script writes many of them.
+constexpr int PngQuality = 85;
+
+}  // namespace
+
 TimeOfDayTicker::TimeOfDayTicker()
 {
     setTimeFormat(QStringLiteral("%h:%m:%s.%z"));
@@ -110,7 +120,7 @@ bool SequenceChart::writePng(const QString& path, QSize layout, double scale)
     const QSize size = layout.isEmpty() ? QSize() : layout;
     // The dots are chosen for the width drawn, then put back for the screen.
     fitPointMarkers(size.isEmpty() ? m_plot.width() : size.width());
-    const bool written = m_plot.savePng(path, size.width(), size.height(), scale);
+    const bool written = m_plot.savePng(path, size.width(), size.height(), scale, PngQuality);
     fitPointMarkers(m_plot.width());
     return written;
 }

@@ -311,11 +311,19 @@ void ViewerWindow::buildTools()
     });
 }
 
-std::optional<Hemispheres> ViewerWindow::hemispheres()
+std::optional<Hemispheres> ViewerWindow::rememberedHemispheres()
 {
-    QSettings settings;
+    const QSettings settings;
     if (settings.contains(NorthKey) && settings.contains(EastKey))
         return Hemispheres{settings.value(NorthKey).toBool(), settings.value(EastKey).toBool()};
+    return std::nullopt;
+}
+
+std::optional<Hemispheres> ViewerWindow::hemispheres()
+{
+    if (const std::optional<Hemispheres> remembered = rememberedHemispheres())
+        return remembered;
+    QSettings settings;
     const std::optional<Hemispheres> answer = m_prompts.chooseHemispheres(
         QStringLiteral("Les lignes « Latitude » et « Longitude » des séquences ne disent pas l'hémisphère. "
                        "Dans quels hémisphères les mesures ont-elles été faites ?"),

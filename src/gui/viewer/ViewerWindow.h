@@ -93,6 +93,8 @@ public:
     // The hemispheres of the sequences' positions, asked once.
     static const QString NorthKey;
     static const QString EastKey;
+    // Those remembered, if they were ever given.
+    static std::optional<Hemispheres> rememberedHemispheres();
 
     int shownSequence() const { return m_shownSequence; }
     const SequenceStore& store() const { return m_store; }

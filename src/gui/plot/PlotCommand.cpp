@@ -1,0 +1,183 @@
+#include "gui/plot/PlotCommand.h"
+
+#include "core/files/SequenceStore.h"
+#include "gui/SettingsPlace.h"
+#include "gui/plot/DisplayPlatform.h"
+#include "gui/viewer/ContactLines.h"
+#include "gui/viewer/SequenceChart.h"
+#include "gui/viewer/ViewerWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace kavorn {
+
+namespace {
+
+void printLine(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+int refuse(const QString& text)
+{
+    printLine(stderr, QStringLiteral("kavorn : ") + text);
+    return PlotRefused;
+}
+
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// "memoire_sequence2.png" beside "memoire.png": the pictures of a whole file
+// are named after the one asked for, with each sequence's number.
+QString numberedPath(const QString& path, int sequence)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix();
+    const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    return info.dir().filePath(QStringLiteral("%1_sequence%2.%3").arg(base).arg(sequence).arg(suffix));
+}
+
+QString sequenceList(const SequenceStore& store)
+{
+    QStringList numbers;
+    for (const SequenceInfo& s : store.Sequences)
+        numbers << QString::number(s.Number);
+    return numbers.join(QStringLiteral(", "));
+}
+
+// The sequences to draw, in file order; empty when the one asked for is not
+// in the file.
+std::vector<const SequenceInfo*> chosenSequences(const PlotOptions& options, const SequenceStore& store)
+{
+    std::vector<const SequenceInfo*> chosen;
+    if (options.AllSequences) {
+        for (const SequenceInfo& s : store.Sequences)
+            chosen.push_back(&s);
+    } else if (options.Sequence) {
+        if (const SequenceInfo* s = store.find(*options.Sequence))
+            chosen.push_back(s);
+    } else {
+        // As the viewer: sequence 1, or the first listed when there is none.
+        const SequenceInfo* s = store.find(1);
+        chosen.push_back(s ? s : &store.Sequences.front());
+    }
+    return chosen;
+}
+
+// The eclipse's contacts on the sequence's chart, as the viewer's "Contacts"
+// box draws them; a sequence with nothing to mark is drawn without, and the
+// reason goes to standard error.
+void markContacts(QCustomPlot& plot, const SequenceInfo& s, Hemispheres sides)
+{
+    clearContactLines(plot);
+    const SequenceContacts drawn =
+        s.HasHeader ? drawContactLines(plot, s.DateLine, s.LatitudeLine, s.LongitudeLine, sides) : SequenceContacts{};
+    const QString problem = s.HasHeader ? drawn.Problem : QStringLiteral("Elle n'a pas d'en-tête (ni date ni position).");
+    if (!problem.isEmpty())
+        printLine(stderr, QStringLiteral("kavorn : séquence %1 tracée sans contacts. %2").arg(s.Number).arg(problem));
+}
+
+}  // namespace
+
+int plotCharts(const PlotOptions& options)
+{
+    std::optional<Hemispheres> sides;
+    if (options.Contacts) {
+        sides = options.Sides ? options.Sides : ViewerWindow::rememberedHemispheres();
+        if (!sides) {
+            printLine(stderr, QStringLiteral("kavorn : les hémisphères de la position des séquences ne sont pas "
+                                             "connus : donnez-les avec « --hemispheres » (NE, NW, SE ou SW)."));
+            return PlotBadUsage;
+        }
+    }
+
+    const QString file = shownPath(options.File);
+    const LoadResult loaded = loadConvertedCsv(options.File);
+    switch (loaded.status) {
+    case LoadResult::Loaded:
+        break;
+    case LoadResult::OpenFailed:
+    case LoadResult::ReadFailed:
+        return refuse(loaded.Message);  // names the file
+    case LoadResult::InvalidLine:
+    case LoadResult::OutOfMemory:
+        return refuse(QStringLiteral("fichier « %1 » : %2").arg(file, loaded.Message));
+    }
+    const SequenceStore& store = loaded.Store;
+    if (store.measureCount() == 0)
+        return refuse(QStringLiteral("le fichier « %1 » ne contient aucune mesure.").arg(file));
+
+    const std::vector<const SequenceInfo*> sequences = chosenSequences(options, store);
+    if (sequences.empty())
+        return refuse(QStringLiteral("le fichier « %1 » n'a pas de séquence %2 (ses séquences : %3).")
+                          .arg(file)
+                          .arg(*options.Sequence)
+                          .arg(sequenceList(store)));
+
+    QCustomPlot plot;
+    plot.resize(options.Size);
+    SequenceChart chart(plot);
+
+    const bool pdf = options.Output == PlotOptions::Format::Pdf;
+    std::optional<ChartPdf> document;
+    if (pdf)
+        document.emplace(options.OutputPath, options.Size, QFileInfo(options.File).fileName());
+    for (const SequenceInfo* s : sequences) {
+        if (!chart.showSequence(store, *s))
+            return refuse(QStringLiteral("mémoire insuffisante pour tracer les %1 mesures de la séquence %2 de « %3 ».")
+                              .arg(s->Count)
+                              .arg(s->Number)
+                              .arg(file));
+        if (sides)
+            markContacts(plot, *s, *sides);
+        if (pdf) {
+            if (!document->addPage(chart))
+                break;  // said below
+            continue;
+        }
+        const QString path = options.AllSequences ? numberedPath(options.OutputPath, s->Number) : options.OutputPath;
+        if (!chart.writePng(path, options.Size))
+            return refuse(QStringLiteral("impossible d'enregistrer l'image « %1 ».").arg(shownPath(path)));
+        printLine(stdout, shownPath(path));
+    }
+    if (pdf) {
+        if (!document->finish())
+            return refuse(QStringLiteral("impossible d'enregistrer le document « %1 ».").arg(shownPath(options.OutputPath)));
+        printLine(stdout, shownPath(options.OutputPath));
+    }
+    return PlotDone;
+}
+
+int runPlotCommand(int argc, char** argv)
+{
+    // The help is given before any platform is loaded: it needs none.
+    QStringList early;
+    for (int i = 0; i < argc; ++i)
+        early << QString::fromLocal8Bit(argv[i]);
+    if (const PlotRequest help = parsePlotArguments(early); !help.Help.isEmpty()) {
+        printLine(stdout, help.Help.chopped(help.Help.endsWith(QLatin1Char('\n')) ? 1 : 0));
+        return help.Exit;
+    }
+
+    useOffscreenPlatformWithoutDisplay();
+    QApplication app(argc, argv);
+    nameSettingsPlace();
+    const PlotRequest request = parsePlotArguments(QCoreApplication::arguments());
+    if (!request.Error.isEmpty())
+        printLine(stderr, QStringLiteral("kavorn : ") + request.Error);
+    if (!request.Options)
+        return request.Exit;
+    return plotCharts(*request.Options);
+}
+
+}  // namespace kavorn

@@ -1,0 +1,188 @@
+#include "gui/plot/PlotOptions.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace kavorn {
+
+namespace {
+
+constexpr int SmallestSide = 100;
+constexpr int LargestSide = 10000;
+
+const char* const HelpText =
+    "Utilisation : kavorn --plot FICHIER.csv [--sequence N|all] (--png IMAGE.png | --pdf DOCUMENT.pdf)\n"
+    "                     [--size LxH] [--contacts [--hemispheres NE|NW|SE|SW]]\n"
+    "\n"
+    "Trace une séquence d'un fichier de données converties, comme la fenêtre de\n"
+    "visualisation l'affiche (mêmes axes, mêmes heures, mêmes couleurs), l'écrit\n"
+    "en image PNG ou en document PDF et se termine, sans ouvrir de fenêtre ni\n"
+    "demander d'écran.\n"
+    "\n"
+    "Options :\n"
+    "  --plot FICHIER.csv   le fichier converti à tracer\n"
+    "  --sequence N         la séquence N (par défaut la 1, ou la première du fichier) ;\n"
+    "  --sequence all       toutes les séquences : une image par séquence, nommée\n"
+    "                       d'après IMAGE (IMAGE_sequence1.png, IMAGE_sequence2.png...),\n"
+    "                       ou une page par séquence dans le document PDF\n"
+    "  --png IMAGE.png      écrit une image PNG de LxH pixels\n"
+    "  --pdf DOCUMENT.pdf   écrit un document PDF aux pages de LxH points\n"
+    "  --size LxH           taille du graphique, de 100 à 10000 de chaque côté\n"
+    "                       (par défaut 1004x719, celle de la fenêtre de visualisation)\n"
+    "  --contacts           marque les contacts de l'éclipse (C1, C2, Max, C3, C4) sur\n"
+    "                       une séquence enregistrée un jour d'éclipse, comme la case\n"
+    "                       « Contacts » de la fenêtre de visualisation\n"
+    "  --hemispheres NE     les hémisphères de la position des séquences (N ou S, puis\n"
+    "                       E ou W) ; par défaut ceux que la fenêtre de visualisation\n"
+    "                       a retenus\n"
+    "  -h, --help           affiche cette aide\n"
+    "\n"
+    "Les fichiers écrits sont nommés sur la sortie standard, un par ligne.\n"
+    "\n"
+    "Codes de sortie :\n"
+    "  0  terminé\n"
+    "  1  un fichier n'a pas pu être lu ou écrit, n'a aucune mesure ou n'a pas la\n"
+    "     séquence demandée (le message dit pourquoi)\n"
+    "  2  erreur d'utilisation (option ou valeur incorrecte)\n";
+
+PlotRequest usageError(const QString& text)
+{
+    PlotRequest request;
+    request.Exit = PlotBadUsage;
+    request.Error = text + QStringLiteral(". « kavorn --plot --help » explique l'utilisation.");
+    return request;
+}
+
+// Qt's parse errors, in French.
+QString parseError(const QCommandLineParser& parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString& name = unknown.first();
+        return QStringLiteral("option inconnue « %1%2 »").arg(name.size() == 1 ? "-" : "--", name);
+    }
+    const QString text = parser.errorText();
+    const QLatin1String missing("Missing value after '");
+    if (text.startsWith(missing) && text.endsWith(QLatin1String("'.")))
+        return QStringLiteral("il manque une valeur après « %1 »")
+            .arg(text.mid(missing.size(), text.size() - missing.size() - 2));
+    return text;
+}
+
+// "NE", "SW"... (W or O for the west).
+std::optional<Hemispheres> parseHemispheres(const QString& text)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t.size() != 2 || !QStringLiteral("NS").contains(t[0]) || !QStringLiteral("EWO").contains(t[1]))
+        return std::nullopt;
+    return Hemispheres{t[0] == QLatin1Char('N'), t[1] == QLatin1Char('E')};
+}
+
+std::optional<QSize> parseSize(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,6})\\s*[xX×]\\s*(\\d{1,6})\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
+    const auto fits = [](int side) { return side >= SmallestSide && side <= LargestSide; };
+    if (!fits(size.width()) || !fits(size.height()))
+        return std::nullopt;
+    return size;
+}
+
+}  // namespace
+
+bool isPlotInvocation(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--plot") == 0 || std::strncmp(argv[i], "--plot=", 7) == 0)
+            return true;
+    return false;
+}
+
+QString plotHelp()
+{
+    return QString::fromUtf8(HelpText);
+}
+
+PlotRequest parsePlotArguments(const QStringList& arguments)
+{
+    const QCommandLineOption plot(QStringLiteral("plot"), QString(), QStringLiteral("FICHIER"));
+    const QCommandLineOption sequence(QStringLiteral("sequence"), QString(), QStringLiteral("N"));
+    const QCommandLineOption png(QStringLiteral("png"), QString(), QStringLiteral("IMAGE"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("DOCUMENT"));
+    const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("LxH"));
+    const QCommandLineOption contacts(QStringLiteral("contacts"), QString());
+    const QCommandLineOption hemispheres(QStringLiteral("hemispheres"), QString(), QStringLiteral("NE"));
+    QCommandLineParser parser;
+    parser.addOptions({plot, sequence, png, pdf, size, contacts, hemispheres});
+    // Asked anywhere, even where a file name is awaited ("kavorn --plot --help"),
+    // the help is given.
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        PlotRequest request;
+        request.Help = plotHelp();
+        return request;
+    }
+    if (!parser.parse(arguments))
+        return usageError(parseError(parser));
+    for (const QCommandLineOption* once : {&plot, &sequence, &png, &pdf, &size, &hemispheres}) {
+        if (parser.values(*once).size() > 1)
+            return usageError(QStringLiteral("l'option « --%1 » est donnée plusieurs fois").arg(once->names().first()));
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("argument en trop « %1 »").arg(parser.positionalArguments().first()));
+
+    PlotOptions options;
+    options.File = parser.value(plot);
+    if (options.File.isEmpty())
+        return usageError(QStringLiteral("il manque le fichier converti à tracer après « --plot »"));
+
+    if (parser.isSet(sequence)) {
+        const QString text = parser.value(sequence).trimmed();
+        bool number = false;
+        const int n = text.toInt(&number);
+        if (text == QLatin1String("all"))
+            options.AllSequences = true;
+        else if (number && n >= 0)
+            options.Sequence = n;
+        else
+            return usageError(QStringLiteral("séquence « %1 » incorrecte : un numéro ou « all »").arg(text));
+    }
+
+    if (parser.isSet(png) == parser.isSet(pdf))
+        return usageError(QStringLiteral("il faut une sortie et une seule : « --png IMAGE.png » ou "
+                                         "« --pdf DOCUMENT.pdf »"));
+    options.Output = parser.isSet(pdf) ? PlotOptions::Format::Pdf : PlotOptions::Format::Png;
+    options.OutputPath = parser.value(parser.isSet(pdf) ? pdf : png);
+    if (options.OutputPath.isEmpty())
+        return usageError(QStringLiteral("il manque le nom du fichier à écrire"));
+
+    if (parser.isSet(size)) {
+        const std::optional<QSize> parsed = parseSize(parser.value(size));
+        if (!parsed)
+            return usageError(QStringLiteral("taille « %1 » incorrecte : LARGEURxHAUTEUR, de %2 à %3 de chaque côté")
+                                  .arg(parser.value(size))
+                                  .arg(SmallestSide)
+                                  .arg(LargestSide));
+        options.Size = *parsed;
+    }
+    options.Contacts = parser.isSet(contacts);
+    if (parser.isSet(hemispheres)) {
+        if (!options.Contacts)
+            return usageError(QStringLiteral("« --hemispheres » va avec « --contacts »"));
+        options.Sides = parseHemispheres(parser.value(hemispheres));
+        if (!options.Sides)
+            return usageError(QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)")
+                                  .arg(parser.value(hemispheres)));
+    }
+
+    PlotRequest request;
+    request.Options = options;
+    return request;
+}
+
+}  // namespace kavorn

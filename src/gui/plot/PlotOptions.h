@@ -1,0 +1,59 @@
+#pragma once
+// The command line of "kavorn --plot": which converted file, which sequence,
+// which picture or document, at what size.
+
+#include "core/eclipse/SequenceContacts.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kavorn {
+
+// Exit codes of "kavorn --plot", the same as kavorn-cli's for the same cases.
+enum PlotExit : int {
+    PlotDone = 0,      // every picture asked for was written
+    PlotRefused = 1,   // a file could not be read or written, or has not the sequence asked for
+    PlotBadUsage = 2,  // an unknown option, a missing or wrong value
+};
+
+struct PlotOptions {
+    enum class Format { Png, Pdf };
+
+    QString File;                 // the converted file to draw
+    bool AllSequences = false;    // one picture, or one page, per sequence
+    std::optional<int> Sequence;  // the sequence asked for; none: the one the viewer shows first
+    Format Output = Format::Png;
+    QString OutputPath;           // the picture or document to write
+    QSize Size = DefaultSize;     // the chart laid out in pixels (PDF: page size in points)
+    bool Contacts = false;        // the eclipse's contacts drawn on the chart
+    // The hemispheres of the sequences' positions, which their lines do not
+    // say; none: those the viewer remembers.
+    std::optional<Hemispheres> Sides;
+
+    // The chart's size in the viewer window as it first opens.
+    static constexpr QSize DefaultSize{1004, 719};
+};
+
+// What the command line asks for: options to draw, or an exit right away
+// with the help or the usage error to show.
+struct PlotRequest {
+    std::optional<PlotOptions> Options;
+    int Exit = PlotDone;
+    QString Help;   // for standard output
+    QString Error;  // for standard error
+};
+
+// True when the program was started to draw charts into files ("--plot"
+// among its arguments): it then shows no window.
+bool isPlotInvocation(int argc, char** argv);
+
+// Parses the whole command line (the program's name first).
+PlotRequest parsePlotArguments(const QStringList& arguments);
+
+// The text of "kavorn --plot --help".
+QString plotHelp();
+
+}  // namespace kavorn

@@ -1,0 +1,395 @@
+// "kavorn --plot": its command line, and the program itself run without a
+// display, writing the viewer's chart of small converted files to PNG and
+// PDF, and refusing what it cannot draw.
+
+#include "gui/plot/PlotOptions.h"
+#include "gui/viewer/ViewerWindow.h"
+#include "support/FakePrompts.h"
+#include "support/WindowFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kavorn;
+
+namespace {
+
+QByteArray header(const char* time)
+{
+    return QByteArray("Time : ") + time
+           + "\r\nDate : 08/04/24\r\nLatitude : 48\xC2\xB0" "38.12345\r\nLongitude : 002\xC2\xB0" "17.1234\r\n";
+}
+
+QByteArray measure(qint32 stamp, qint32 light)
+{
+    return QByteArray::number(stamp).rightJustified(7, '0') + ';' + QByteArray::number(light).rightJustified(7, '0')
+           + "\r\n";
+}
+
+// A sequence from 10:00:00 whose light steps from about 100 to about 900
+// halfway: the curve lies low on the left half of the chart, high on the right.
+QByteArray stepSequence(const char* time, qint32 first)
+{
+    QByteArray out = header(time);
+    for (int i = 0; i < 2000; ++i)
+        out += measure(first + i, (i < 1000 ? 100 : 900) + i % 7);
+    return out;
+}
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The program as a script would start it on a machine without a display.
+// `settings`, when given, is a folder of its own for the program's settings.
+Run runKavorn(const QStringList& args, const QString& settings = QString())
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    if (!settings.isEmpty())
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings);
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("KAVORN_APP"), QStringList{QStringLiteral("--plot")} + args);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+bool isCurveBlue(QRgb pixel)
+{
+    return qBlue(pixel) > 150 && qRed(pixel) < 110 && qGreen(pixel) < 110;
+}
+
+}  // namespace
+
+class TestPlotCommand : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString write(const QString& name, const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write the fixture");
+        f.write(content);
+        return path;
+    }
+
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(qEnvironmentVariable("KAVORN_APP")), "KAVORN_APP names no program");
+        QSettings().remove(QStringLiteral("visualisation"));
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("said");  // part of the error, or "" when accepted
+
+        QTest::newRow("png") << QStringList{"--plot", "m.csv", "--png", "m.png"} << 0 << "";
+        QTest::newRow("pdf, all, size") << QStringList{"--plot=m.csv", "--sequence", "all", "--pdf", "m.pdf",
+                                                       "--size", "800x600"} << 0 << "";
+        QTest::newRow("sequence 0") << QStringList{"--plot", "m.csv", "--sequence=0", "--png", "m.png"} << 0 << "";
+        QTest::newRow("help after --plot") << QStringList{"--plot", "--help"} << 0 << "";
+        QTest::newRow("no output") << QStringList{"--plot", "m.csv"} << 2 << "il faut une sortie";
+        QTest::newRow("two outputs") << QStringList{"--plot", "m.csv", "--png", "a.png", "--pdf", "a.pdf"} << 2
+                                     << "il faut une sortie";
+        QTest::newRow("no file") << QStringList{"--png", "a.png", "--plot", ""} << 2 << "il manque le fichier";
+        QTest::newRow("value missing") << QStringList{"--plot", "m.csv", "--png"} << 2
+                                       << "il manque une valeur après « --png »";
+        QTest::newRow("unknown option") << QStringList{"--plot", "m.csv", "--png", "a.png", "--svg"} << 2
+                                        << "option inconnue « --svg »";
+        QTest::newRow("extra argument") << QStringList{"--plot", "m.csv", "n.csv", "--png", "a.png"} << 2
+                                        << "argument en trop « n.csv »";
+        QTest::newRow("output twice") << QStringList{"--plot", "m.csv", "--png", "a.png", "--png", "b.png"} << 2
+                                      << "« --png » est donnée plusieurs fois";
+        QTest::newRow("hemispheres alone") << QStringList{"--plot", "m.csv", "--png", "a.png", "--hemispheres", "NE"}
+                                           << 2 << "« --hemispheres » va avec « --contacts »";
+        for (const char* sides : {"EN", "N", "NEW", "XE", ""})
+            QTest::addRow("hemispheres \"%s\"", sides)
+                << QStringList{"--plot", "m.csv", "--png", "a.png", "--contacts", "--hemispheres", sides} << 2
+                << QString::fromUtf8("hémisphères « %1 » incorrects").arg(sides);
+        for (const char* sequence : {"-1", "deux", "1,2", ""})
+            QTest::addRow("sequence \"%s\"", sequence)
+                << QStringList{"--plot", "m.csv", "--sequence", sequence, "--png", "a.png"} << 2
+                << QString::fromUtf8("séquence « %1 » incorrecte").arg(sequence);
+        for (const char* size : {"800", "800*600", "99x600", "800x10001", "0x0", "x600"})
+            QTest::addRow("size \"%s\"", size) << QStringList{"--plot", "m.csv", "--size", size, "--png", "a.png"}
+                                               << 2 << QString::fromUtf8("taille « %1 » incorrecte").arg(size);
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exit);
+        QFETCH(QString, said);
+        const PlotRequest request = parsePlotArguments(QStringList{"kavorn"} + args);
+        QCOMPARE(request.Exit, exit);
+        if (!said.isEmpty()) {
+            QVERIFY(!request.Options);
+            QVERIFY2(request.Error.contains(said), qPrintable(request.Error));
+            QVERIFY(request.Error.endsWith(QStringLiteral("« kavorn --plot --help » explique l'utilisation.")));
+        } else if (args.contains(QStringLiteral("--help"))) {
+            QVERIFY(!request.Options);
+            QVERIFY(request.Help.startsWith(QStringLiteral("Utilisation : kavorn --plot FICHIER.csv")));
+        } else {
+            QVERIFY2(request.Options, qPrintable(request.Error));
+        }
+    }
+
+    void commandLineValues()
+    {
+        const PlotRequest png = parsePlotArguments({"kavorn", "--plot", "m.csv", "--png", "m.png"});
+        QVERIFY(png.Options);
+        QCOMPARE(png.Options->File, QStringLiteral("m.csv"));
+        QCOMPARE(png.Options->Output, PlotOptions::Format::Png);
+        QCOMPARE(png.Options->OutputPath, QStringLiteral("m.png"));
+        QVERIFY(!png.Options->AllSequences);
+        QVERIFY(!png.Options->Sequence);
+        QCOMPARE(png.Options->Size, PlotOptions::DefaultSize);
+
+        const PlotRequest all = parsePlotArguments(
+            {"kavorn", "--sequence", "all", "--pdf", "m.pdf", "--plot", "m.csv", "--size", "800X600", "--contacts"});
+        QVERIFY(all.Options);
+        QVERIFY(all.Options->AllSequences);
+        QCOMPARE(all.Options->Output, PlotOptions::Format::Pdf);
+        QCOMPARE(all.Options->Size, QSize(800, 600));
+        QVERIFY(all.Options->Contacts);
+        QVERIFY(!all.Options->Sides);  // those the viewer remembers
+
+        for (const auto& [given, north, east] : {std::tuple{"NE", true, true}, {"sw", false, false}, {"SO", false, false},
+                                                 {"Nw", true, false}}) {
+            const PlotRequest sided = parsePlotArguments(
+                {"kavorn", "--plot", "m.csv", "--png", "m.png", "--contacts", "--hemispheres", given});
+            QVERIFY2(sided.Options && sided.Options->Sides, given);
+            QCOMPARE(sided.Options->Sides->North, north);
+            QCOMPARE(sided.Options->Sides->East, east);
+        }
+
+        const PlotRequest third = parsePlotArguments({"kavorn", "--plot", "m.csv", "--sequence", "3", "--png", "m"});
+        QVERIFY(third.Options);
+        QCOMPARE(third.Options->Sequence, std::optional<int>(3));
+    }
+
+    // The size the pictures take by default is the chart's in the viewer.
+    void defaultSizeIsTheViewersChart()
+    {
+        test::FakePrompts prompts;
+        ViewerWindow form(prompts);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(test::control<QCustomPlot>(form, "Chart")->size(), PlotOptions::DefaultSize);
+    }
+
+    // No display, no platform named: the program finds its own way to draw,
+    // writes the picture at the size asked, with the curve where the data lie,
+    // the very picture the viewer exports of that sequence.
+    void pngOfOneSequence()
+    {
+        const QString csv = write("step.csv", stepSequence("10:00:00", 3600000) + stepSequence("11:00:00", 3960000));
+        const QString png = m_dir.filePath("step.png");
+        const Run run = runKavorn({csv, "--sequence", "2", "--png", png, "--size", "640x480"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.trimmed(), QDir::toNativeSeparators(png));
+
+        const QImage image(png);
+        QCOMPARE(image.size(), QSize(640, 480));
+        // The blue curve's extent, then where it runs in its left and right quarters.
+        QRect curve;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (isCurveBlue(image.pixel(x, y)))
+                    curve |= QRect(x, y, 1, 1);
+        QVERIFY2(curve.width() > 400 && curve.height() > 250, qPrintable(QStringLiteral("%1x%2").arg(curve.width()).arg(curve.height())));
+        int low = 0;
+        int high = 0;
+        for (int y = curve.top(); y <= curve.bottom(); ++y) {
+            for (int x = curve.left(); x <= curve.right(); ++x) {
+                if (!isCurveBlue(image.pixel(x, y)))
+                    continue;
+                const bool leftQuarter = x < curve.left() + curve.width() / 4;
+                const bool rightQuarter = x > curve.right() - curve.width() / 4;
+                const bool bottom = y > curve.bottom() - curve.height() / 10;
+                const bool top = y < curve.top() + curve.height() / 10;
+                QVERIFY2(!(leftQuarter && !bottom) && !(rightQuarter && !top),
+                         qPrintable(QStringLiteral("blue at %1,%2").arg(x).arg(y)));
+                low += leftQuarter ? 1 : 0;
+                high += rightQuarter ? 1 : 0;
+            }
+        }
+        QVERIFY(low > 100 && high > 100);
+
+        test::FakePrompts prompts;
+        ViewerWindow form(prompts);
+        form.setConvertedFileName(csv);
+        QVERIFY(form.loadConvertedFile());
+        QVERIFY(form.showSequence(2));
+        const QString shown = m_dir.filePath("viewer.png");
+        QVERIFY(form.exportImage(shown, ViewerWindow::ImageFormat::Png, {QSize(640, 480), 1}));
+        QVERIFY(QImage(shown).convertToFormat(QImage::Format_RGB32)
+                == image.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // "--contacts": the picture the viewer shows with its "Contacts" box
+    // ticked, on an eclipse day (Covarrubias, 12/08/2026, north and west);
+    // a day without eclipse is drawn without lines and says why; with no
+    // hemispheres given nor remembered, nothing is drawn.
+    void contactsAsTheViewerMarksThem()
+    {
+        QByteArray day = QByteArray("Time : 17:00:00\r\nDate : 12/08/26\r\nLatitude : 42\xC2\xB0" "03.60000\r\n"
+                                    "Longitude : 003\xC2\xB0" "31.2000\r\n");
+        for (int i = 0; i < 180; ++i)
+            day += measure(6120000 + i * 6000, 1000 + 4 * i);
+        QByteArray otherDay = QByteArray("Time : 10:00:00\r\nDate : 20/08/26\r\n");
+        for (int i = 0; i < 100; ++i)
+            otherDay += measure(3600000 + i, 500 + i);
+        const QString csv = write("covarrubias.csv", day + otherDay);
+        const QString png = m_dir.filePath("contacts.png");
+        const Run run = runKavorn({csv, "--sequence", "all", "--png", png, "--size", "640x480", "--contacts",
+                                   "--hemispheres", "NW"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("séquence 2 tracée sans contacts. Aucune éclipse de Soleil connue")),
+                 qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("séquence 1")), qPrintable(run.err));
+
+        test::FakePrompts prompts;
+        prompts.hemispheres = Hemispheres{true, false};
+        QSettings().remove(ViewerWindow::NorthKey);
+        QSettings().remove(ViewerWindow::EastKey);
+        ViewerWindow form(prompts);
+        form.setConvertedFileName(csv);
+        QVERIFY(form.loadConvertedFile());
+        const QString plain = m_dir.filePath("plain.png");
+        QVERIFY(form.exportImage(plain, ViewerWindow::ImageFormat::Png, {QSize(640, 480), 1}));
+        test::control<QCheckBox>(form, "CheckBox_Contacts")->setChecked(true);
+        QCOMPARE(prompts.hemisphereQuestions.size(), 1);
+        const QString marked = m_dir.filePath("marked.png");
+        QVERIFY(form.exportImage(marked, ViewerWindow::ImageFormat::Png, {QSize(640, 480), 1}));
+
+        const auto rgb = [](const QString& path) { return QImage(path).convertToFormat(QImage::Format_RGB32); };
+        const QImage drawn = rgb(m_dir.filePath("contacts_sequence1.png"));
+        QVERIFY(rgb(marked) != rgb(plain));
+        QVERIFY(drawn == rgb(marked));
+        QVERIFY(rgb(m_dir.filePath("contacts_sequence2.png")) != QImage());
+
+        // Nothing remembered and nothing given: a usage error, no picture.
+        QFile::remove(png);
+        const QString settings = m_dir.filePath("no-settings");
+        const Run unknown = runKavorn({csv, "--png", png, "--contacts"}, settings);
+        QCOMPARE(unknown.exitCode, 2);
+        QVERIFY2(unknown.err.contains(QStringLiteral("« --hemispheres »")), qPrintable(unknown.err));
+        QVERIFY(!QFile::exists(png));
+    }
+
+    void everySequence()
+    {
+        // Sequence 2 has no measure: it still gets its picture, or its page.
+        const QString csv =
+            write("three.csv", stepSequence("10:00:00", 3600000) + header("10:30:00") + stepSequence("11:00:00", 3960000));
+
+        const Run pngs = runKavorn({csv, "--sequence", "all", "--png", m_dir.filePath("night.png")});
+        QCOMPARE(pngs.exitCode, 0);
+        QStringList written;
+        for (int s = 1; s <= 3; ++s)
+            written << QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("night_sequence%1.png").arg(s)));
+        QCOMPARE(pngs.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), written);
+        for (const QString& path : written)
+            QCOMPARE(QImage(path).size(), PlotOptions::DefaultSize);
+        QVERIFY(!QFile::exists(m_dir.filePath("night.png")));
+
+        const QString pdf = m_dir.filePath("night.pdf");
+        const Run document = runKavorn({csv, "--sequence", "all", "--pdf", pdf, "--size", "842x595"});
+        QCOMPARE(document.exitCode, 0);
+        const QByteArray bytes = read(pdf);
+        QVERIFY(bytes.startsWith("%PDF"));
+        QCOMPARE(bytes.count(QByteArrayView("/Type /Page\n")) + bytes.count(QByteArrayView("/Type /Page\r")), 3);
+        QCOMPARE(bytes.count(QByteArrayView("/MediaBox [0 0 842.000000 595.000000]")), 3);
+
+        // One sequence asked: one page.
+        const Run one = runKavorn({csv, "--pdf", pdf});
+        QCOMPARE(one.exitCode, 0);
+        const QByteArray single = read(pdf);
+        QCOMPARE(single.count(QByteArrayView("/Type /Page\n")) + single.count(QByteArrayView("/Type /Page\r")), 1);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");  // nothing: the file is not written
+        QTest::addColumn<QStringList>("more");
+        QTest::addColumn<QString>("said");
+
+        const QByteArray good = stepSequence("10:00:00", 3600000) + stepSequence("11:00:00", 3960000);
+        QTest::newRow("missing file") << "absent.csv" << QByteArray() << QStringList{} << "Impossible d'ouvrir le fichier";
+        QTest::newRow("no such sequence") << "two.csv" << good << QStringList{"--sequence", "3"}
+                                          << "n'a pas de séquence 3 (ses séquences : 1, 2)";
+        QTest::newRow("headers only") << "empty.csv" << header("10:00:00") + header("11:00:00") << QStringList{}
+                                      << "ne contient aucune mesure";
+        QTest::newRow("empty file") << "nothing.csv" << QByteArray("") << QStringList{} << "ne contient aucune mesure";
+        QTest::newRow("line that is no measure") << "bad.csv" << header("10:00:00") + measure(1, 2) + "12x;4\r\n"
+                                                 << QStringList{} << "Ligne 6 : « 12x;4 » n'est pas une mesure valide";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, more);
+        QFETCH(QString, said);
+        const QString csv = content.isNull() ? m_dir.filePath(file) : write(file, content);
+        const QString png = m_dir.filePath(file + QStringLiteral(".png"));
+        const Run run = runKavorn(QStringList{csv, "--png", png} + more);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("« %1 »").arg(QDir::toNativeSeparators(csv))), qPrintable(run.err));
+        QVERIFY(!QFile::exists(png));
+        QCOMPARE(run.out, QString());
+    }
+
+    void unwritableOutputs()
+    {
+        const QString csv = write("ok.csv", stepSequence("10:00:00", 3600000));
+        for (const char* option : {"--png", "--pdf"}) {
+            const QString out = m_dir.filePath(QStringLiteral("no/such/folder/chart.") + QString(option).mid(2));
+            const Run run = runKavorn({csv, option, out});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(QStringLiteral("impossible d'enregistrer")), qPrintable(run.err));
+            QVERIFY2(run.err.contains(QDir::toNativeSeparators(out)), qPrintable(run.err));
+        }
+        const Run usage = runKavorn({csv, "--png"});
+        QCOMPARE(usage.exitCode, 2);
+        QVERIFY2(usage.err.contains(QStringLiteral("kavorn : il manque une valeur après « --png »")), qPrintable(usage.err));
+        const Run help = runKavorn({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.startsWith(QStringLiteral("Utilisation : kavorn --plot")));
+    }
+};
+
+QTEST_MAIN(TestPlotCommand)
+#include "test_plot_command.moc"
