@@ -228,7 +228,6 @@ void WindowingPage::openEclipseDialog()
                 setStartSeconds(start);
                 setDurationSeconds(duration);
             });
-    connect(m_eclipseDialog, &QObject::destroyed, this, [this] { m_eclipseDialog = nullptr; });
     // Window-modal without blocking: the page stays in view behind it.
     m_eclipseDialog->open();
 }

@@ -7,7 +7,9 @@
 
 #include "core/protocol/ConfigurationCommand.h"
 #include "core/protocol/ConfigurationReply.h"
+#include "gui/eclipse/EclipseDialog.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -20,7 +22,6 @@ class QSlider;
 namespace kavorn {
 
 class ArrowButton;
-class EclipseDialog;
 class InstrumentSession;
 class Prompts;
 
@@ -99,7 +100,8 @@ private:
     QLabel* m_endLabel = nullptr;
     QLabel* m_capacityLabel = nullptr;
     QPushButton* m_eclipseButton = nullptr;
-    EclipseDialog* m_eclipseDialog = nullptr;
+    // Set back to nullptr by Qt when the dialog closes (it deletes itself).
+    QPointer<EclipseDialog> m_eclipseDialog;
     // The received start or duration text while it is not understood; empty otherwise.
     QString m_startNotUnderstood;
     QString m_durationNotUnderstood;
