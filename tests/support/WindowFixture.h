@@ -81,6 +81,7 @@ struct WindowFixture {
         });
         QSignalSpy shown(&session(), &InstrumentSession::configurationReceived);
         session().startSearch();
+        session().probeNext();  // the first port at once, not one probing interval later
         const bool ok = shown.wait(5000) || !shown.isEmpty();
         line->setResponder(nullptr);
         line->takeWritten();

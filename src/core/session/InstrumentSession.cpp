@@ -46,8 +46,10 @@ InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject
     m_eraseTimer->setSingleShot(true);
     connect(m_eraseTimer, &QTimer::timeout, this, &InstrumentSession::readConfiguration);
 
-    m_stallTimer.setInterval(StallCheckIntervalMs);
-    connect(&m_stallTimer, &QTimer::timeout, this, &InstrumentSession::checkStall);
+    m_stallTimer = new QTimer(this);
+    m_stallTimer->setObjectName(QStringLiteral("Timer_Blocage"));
+    m_stallTimer->setInterval(StallCheckIntervalMs);
+    connect(m_stallTimer, &QTimer::timeout, this, &InstrumentSession::checkStall);
     m_logFlushTimer.setInterval(LogFlushIntervalMs);
     connect(&m_logFlushTimer, &QTimer::timeout, this, &InstrumentSession::flushLiveLog);
 
@@ -98,6 +100,7 @@ void InstrumentSession::exchange(SessionMode mode, const Framing& framing, const
 void InstrumentSession::startSearch()
 {
     m_replyThisConnection = false;
+    m_dumpThisConnection = false;
     listCandidates();
     m_probeIndex = 1;
     m_probePasses = 0;
@@ -183,6 +186,7 @@ void InstrumentSession::disconnectInstrument()
     }
     m_probeTimer->stop();
     m_replyThisConnection = false;
+    m_dumpThisConnection = false;
     setConnection(Connection::Disconnected);
 }
 
@@ -225,9 +229,10 @@ QString InstrumentSession::startDump()
                               "nombre d'enregistrements à transférer n'est pas connu. Lisez la configuration "
                               "(bouton de lecture) puis recommencez.");
     m_transfer.Start(recordCount(), clock());
+    m_dumpThisConnection = true;
     m_stallReported = false;
     exchange(SessionMode::MemoryTransfer, DumpFraming(), cmd::TransferMemory);
-    m_stallTimer.start();
+    m_stallTimer->start();
     return {};
 }
 
@@ -236,7 +241,7 @@ void InstrumentSession::abandonDump()
     if (!m_transfer.Receiving())
         return;
     m_transfer.EndReceiving();
-    m_stallTimer.stop();
+    m_stallTimer->stop();
     // Late dump packets are no longer awaited; another exchange started
     // meanwhile keeps its mode.
     if (m_mode == SessionMode::MemoryTransfer)
@@ -251,10 +256,31 @@ void InstrumentSession::eraseMemory(const std::function<bool()>& confirm)
     m_eraseTimer->start();
 }
 
+QString InstrumentSession::eraseWarning() const
+{
+    const std::optional<qint32> reported =
+        m_replyThisConnection ? std::optional<qint32>(recordCount()) : std::nullopt;
+    std::optional<qint32> saved;
+    qint64 surplus = 0;
+    if (m_dumpThisConnection) {
+        if (m_transfer.Saved() && m_transfer.Complete())
+            saved = m_transfer.RecordCount();
+        surplus = m_transfer.SurplusBytes();
+    }
+    return EraseWarningText(saved, surplus, reported);
+}
+
 // --- Packets -----------------------------------------------------------------
 
 void InstrumentSession::handlePacket(const QByteArray& packet)
 {
+    // Once the dump is complete the mode is idle, but packets that still come
+    // in the dump framing are the instrument sending more than it announced:
+    // they are counted, not dropped unseen.
+    if (m_mode == SessionMode::Idle && !packet.isEmpty() && m_link->framing() == DumpFraming()) {
+        handleDumpPacket(packet);
+        return;
+    }
     try {
         DispatchReply(m_mode, packet, m_routes);
     } catch (const std::exception& e) {
@@ -311,9 +337,13 @@ void InstrumentSession::handleDumpPacket(const QByteArray& packet)
     const StoreOutcome outcome = m_transfer.Store(packet, clock());
     if (outcome == StoreOutcome::Ignored)
         return;
+    if (outcome == StoreOutcome::Surplus) {
+        emit dumpPacketHandled(outcome);
+        return;
+    }
     m_stallReported = false;
     if (outcome != StoreOutcome::Stored) {
-        m_stallTimer.stop();
+        m_stallTimer->stop();
         setMode(SessionMode::Idle);
     }
     emit dumpPacketHandled(outcome);
@@ -322,7 +352,7 @@ void InstrumentSession::handleDumpPacket(const QByteArray& packet)
 void InstrumentSession::checkStall()
 {
     if (!m_transfer.Receiving()) {
-        m_stallTimer.stop();
+        m_stallTimer->stop();
         return;
     }
     if (m_stallReported || !m_transfer.Stalled(clock()))
