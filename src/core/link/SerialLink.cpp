@@ -42,10 +42,16 @@ struct SharedFraming {
     }
 };
 
+// A packet and the framing generation it was cut with.
+struct FramedPacket {
+    QByteArray bytes;
+    quint64 generation = 0;
+};
+
 // Packets framed by the reader and not yet handed over.
 struct Inbox {
     QMutex mutex;
-    std::deque<QByteArray> packets;
+    std::deque<FramedPacket> packets;
     bool drainPosted = false;
 };
 
@@ -59,8 +65,9 @@ public:
     {
     }
 
-    // Packets go to `deliver` (called on this thread); `onLost` hears of a vanished port.
-    std::function<void(std::vector<QByteArray>&)> deliver;
+    // Packets go to `deliver` with the framing generation they were cut with
+    // (called on this thread); `onLost` hears of a vanished port.
+    std::function<void(std::vector<QByteArray>&, quint64 generation)> deliver;
     std::function<void(const QString&)> onLost;
 
     bool open(const QString& name, const PortSettings& settings, QString* path)
@@ -149,7 +156,7 @@ private:
         if (framer_.droppedBytes() != before)
             dropped_.fetch_add(framer_.droppedBytes() - before, std::memory_order_relaxed);
         if (!packets_.empty()) {
-            deliver(packets_);
+            deliver(packets_, seenGeneration_);
             packets_.clear();
         }
     }
@@ -187,6 +194,8 @@ struct SerialLink::Impl {
     bool closing = false;
     bool destroying = false;
     bool delivering = false;
+    // Framing generation of the packet being handed over.
+    quint64 deliveredGeneration = 0;
     quint64 session = 0;
 
     QThread* thread = nullptr;
@@ -232,7 +241,7 @@ struct SerialLink::Impl {
         slice.start();
         const std::shared_ptr<Inbox> box = inbox;
         for (;;) {
-            QByteArray packet;
+            FramedPacket packet;
             {
                 QMutexLocker lock(&box->mutex);
                 if (box->packets.empty()) {
@@ -248,7 +257,8 @@ struct SerialLink::Impl {
             }
             if (!active)
                 continue;  // closed from a handler: the rest is dropped
-            emit q->packetReceived(packet);
+            deliveredGeneration = packet.generation;
+            emit q->packetReceived(packet.bytes);
         }
         delivering = false;
     }
@@ -313,6 +323,11 @@ void SerialLink::setFraming(const Framing& framing)
         QMetaObject::invokeMethod(d->reader, [r = d->reader] { r->reframe(); }, Qt::QueuedConnection);
 }
 
+bool SerialLink::packetCutWithCurrentFraming() const
+{
+    return d->deliveredGeneration == d->framing.generation.load(std::memory_order_acquire);
+}
+
 bool SerialLink::isOpen() const { return d->active; }
 
 void SerialLink::open()
@@ -331,10 +346,10 @@ void SerialLink::open()
         QMutexLocker lock(&box->mutex);
         box->packets.clear();
     }
-    d->reader->deliver = [this, box](std::vector<QByteArray>& packets) {
+    d->reader->deliver = [this, box](std::vector<QByteArray>& packets, quint64 generation) {
         QMutexLocker lock(&box->mutex);
         for (QByteArray& p : packets)
-            box->packets.push_back(std::move(p));
+            box->packets.push_back({std::move(p), generation});
         if (!box->drainPosted) {
             box->drainPosted = true;
             d->postDrain();

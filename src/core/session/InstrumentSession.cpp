@@ -334,6 +334,10 @@ void InstrumentSession::handleReading(const QByteArray& packet)
 
 void InstrumentSession::handleDumpPacket(const QByteArray& packet)
 {
+    // Readings or replies cut before the dump framing was set, and handed
+    // over after the dump started, are no part of the memory.
+    if (!m_link->packetCutWithCurrentFraming())
+        return;
     const StoreOutcome outcome = m_transfer.Store(packet, clock());
     if (outcome == StoreOutcome::Ignored)
         return;

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -114,7 +115,7 @@ struct Bench {
         for (const QByteArray& p : payloads)
             wire += DumpPacket(p);
         f.line->inject(wire);
-        return QTest::qWaitFor([&] { return handled.size() == payloads.size(); }, 5000);
+        return QTest::qWaitFor([&] { return handled.size() >= payloads.size(); }, 5000);
     }
 
     // The instrument's status read again with `records`, as after an erase.
@@ -146,6 +147,7 @@ private slots:
     void transferWritesThePayloadsThenGoesIdle();
     void endTimerKeepsItsRealIntervals();
     void fileDialogSetsTheModeEvenWhenCancelled();
+    void readingsInFlightAreNoPartOfTheDump();
     void dumpLongerThanAnnouncedIsNotCalledDone_data();
     void dumpLongerThanAnnouncedIsNotCalledDone();
     void failedWriteKeepsTheImageForASecondSave_data();
@@ -306,6 +308,28 @@ void TestTransferPage::fileDialogSetsTheModeEvenWhenCancelled()
     b.fileButton()->click();
     QCOMPARE(b.group().fileName(), dir.filePath("sans_extension.dat"));
     QCOMPARE(b.f.line->written(), QByteArray());
+}
+
+void TestTransferPage::readingsInFlightAreNoPartOfTheDump()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("m.dat");
+    Bench b(199);  // one packet
+    QVERIFY(b.connected);
+    QVERIFY(b.session().pressRedButton(true, false));  // readings framed by their marker
+    b.f.prompts.files << path;
+    b.fileButton()->click();
+    // Readings arrive and are cut by the line's reader while the window is
+    // busy; the transfer starts before they are handed over.
+    b.f.line->inject(AcquisitionMarker() + QByteArray(6, '\x01') + AcquisitionMarker() + QByteArray(6, '\x02'));
+    QThread::msleep(200);
+    b.startButton()->click();
+    const QByteArray memory(199 * 6, '\x11');
+    QVERIFY(b.send({memory}));
+    QCOMPARE(b.transfer().Stage(), TransferStage::AllReceived);
+    Tick(b.endTimer());
+    QCOMPARE(b.status()->text(), QString("Transfert terminé !"));
+    QCOMPARE(ReadFile(path), memory);
 }
 
 void TestTransferPage::dumpLongerThanAnnouncedIsNotCalledDone_data()
