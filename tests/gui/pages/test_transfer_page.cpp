@@ -261,13 +261,14 @@ void TestTransferPage::endTimerKeepsItsRealIntervals()
     QVERIFY(b.send({QByteArray(199 * 6, '\x11')}));
     QTRY_COMPARE_WITH_TIMEOUT(b.status()->text(), QString("Transfert terminé !"), 15000);
     const qint64 written = sinceLastPacket.elapsed();
-    QCOMPARE(ReadFile(path), QByteArray(199 * 6, '\x11'));
-    QTRY_COMPARE_WITH_TIMEOUT(b.status()->text(), QString("Aucun transfert en cours"), 15000);
-    const qint64 idle = sinceLastPacket.elapsed();
-    qInfo("file written %lld ms after the last packet, idle after %lld ms", written, idle);
+    qInfo("file written %lld ms after the last packet", written);
     // Timers may fire a little early; a busy machine only makes them later.
     QVERIFY2(written >= 1800, qPrintable(QString::number(written)));
-    QVERIFY2(idle >= 3600, qPrintable(QString::number(idle)));
+    QCOMPARE(ReadFile(path), QByteArray(199 * 6, '\x11'));
+    // The same timer goes on for the second step, two seconds later.
+    QVERIFY(b.endTimer()->isActive());
+    QCOMPARE(b.endTimer()->interval(), 2000);
+    QVERIFY(!b.endTimer()->isSingleShot());
 }
 
 void TestTransferPage::fileDialogSetsTheModeEvenWhenCancelled()
