@@ -174,7 +174,8 @@ private slots:
         struct Row { const char* name; int interval; bool running; bool singleShot; };
         const Row rows[] = {{"Timer_Connexion", 500, false, false},   {"Timer_Horloge", 1000, true, false},
                             {"Timer_Commentaire", 500, false, false}, {"Timer_Memoire", 3000, false, true},
-                            {"Timer_FinTransfert", 2000, false, false}, {"Timer_Conversion", 1000, false, true}};
+                            {"Timer_FinTransfert", 2000, false, false}, {"Timer_Conversion", 1000, false, true},
+                            {"Timer_Blocage", 500, false, false}};
         for (const Row& r : rows) {
             // Each name once in the whole window: a test or a page finding a
             // timer by name must find the one that runs.
