@@ -36,6 +36,7 @@ public:
     void warn(const QString&, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
     void notify(const QString& title, const QString& text) override { warn(title, text); }
     bool confirm(const QString&, const QString&, bool yesByDefault) override { return yesByDefault; }
+    SaveAnswer askToSave(const QString&, const QString&) override { return SaveAnswer::Cancel; }
     QString openFile(const FileChoice&) override { return {}; }
     QString saveFile(const FileChoice&) override { return {}; }
     QDate chooseDay(const QDate& shown) override { return shown; }

@@ -45,32 +45,13 @@ fuzzer_toolchain_works() {
   return $rc
 }
 
-# A few valid inputs per target; the fuzzer starts from them.
+# The fuzzers start from the inputs kept in the tree: a few valid ones per
+# target and every input a fuzzer has failed on (tests/regression/inputs,
+# also run by the test suite).
 write_seeds() {
   local s="$1/seeds"
-  rm -rf "$s"; mkdir -p "$s"/{framer,configuration,conversion,csv_loader}
-  local header
-  # marker slot, time 12:34:56, date 15/01/15, latitude 48°38.12345, longitude 002°17.1234
-  header='\xBB\xBB\xBB\x00\x00\x00123456150115483812345\x00\x00\x00002171234\x00\x00\x00'
-
-  # Framer: first byte = pending limit; then operations (5 = framing, 0 = feed).
-  printf '%b' '\x80\x05\x00\x00\x0fxx#abc%yy#d%#e%\x00\x03#%z' >"$s/framer/text"
-  printf '%b' '\x80\x05\x01\x00\x0d\x96\x96\x96\x01\x02\x03\x04\x05\x06\x96\x96\x96\x07\x00\x02\x96\x96\x00\x05\x96\x08\x09\x0a\x0b' >"$s/framer/acquisition"
-  printf '%b' '\x08\x05\x02\x00\x0c\x96\x97\x98abcdef\x9a\x9b\x9c\x00\x0e\x96\x97\x98012345678\x9a\x9b' >"$s/framer/dump"
-  printf '%b' '\x84\x05\x03\x01#\x01%\x08\x00\x0a#0123456789\x05\x00\x00\x04#ab%\x06' >"$s/framer/changes"
-
-  # Configuration: a reply, and texts for a command (number 7, memory, day, start, duration).
-  printf '%s' '007MEM=0000000FD=14/03/2015@21:30:00DR=02:00:00' >"$s/configuration/reply"
-  printf '%s' '123MEM=1677680FD=01/01/2000@24:00:00DR=05:00:00' >"$s/configuration/reply_full"
-  printf '%b' '\x6b\x00\x00\x071677680\x0a14/03/2015\x0821:30:00\x0802:00:00' >"$s/configuration/command"
-
-  # Conversion: first byte = block size; then raw slots and headers.
-  printf '%b' "\\x85\\x00\\x3a\\x98\\x00\\x01\\xf4${header}\\x00\\x3a\\x99\\x00\\x01\\xf5\\xff\\xff\\xff\\xff\\xff\\xff" >"$s/conversion/sequence"
-  printf '%b' "\\x81${header}${header}\\x83\\xd5\\xff\\x00\\x00\\x00\\xbb\\xbb\\xbb\\x01" >"$s/conversion/two_headers_cut"
-
-  # CSV loader: two bytes choose the block sizes; then a converted file.
-  printf '%b' '\x03\x00Time : 12:34:56\r\nDate : 15/01/15\r\nLatitude : 48\xc2\xb038.12345\r\nLongitude : 002\xc2\xb017.1234\r\n0015000;0000500\r\n16777215;16777215\r\nTime : 00:00:00\r\nDate : 01/01/00\r\nLatitude : 00\xc2\xb000.00000\r\nLongitude : 000\xc2\xb000.0000\r\n8639999;0000001' >"$s/csv_loader/two_sequences"
-  printf '%b' '\x15\x00 0000001;0000002\r\n0000003;0000004\r\nTime : x\r\n\r\n\r\n\r\n' >"$s/csv_loader/before_header"
+  rm -rf "$s"; mkdir -p "$s"
+  cp -R "$ROOT/tests/regression/inputs/." "$s/"
 }
 
 max_len_of() {
@@ -116,6 +97,7 @@ run_fuzz() {
       echo "-- $name failed; end of its log:"
       tail -n 60 "$log"
       ls -1 "$FUZZ_BUILD/artifacts/$name-"* 2>/dev/null | sed 's/^/   input: /' || true
+      echo "   once fixed, keep the input under tests/regression/inputs/$name/"
     else
       summary+=$(printf '%-14s %12s executions in %ss, corpus %s inputs\n' "$name" "${execs:-?}" "${secs:-?}" \
         "$(find "$corpus" -type f | wc -l)")$'\n'

@@ -124,7 +124,8 @@ Options:
   --log FILE           append one line per command received, as received with
                        CR and LF shown as \r and \n, and state changes
                        (CONFIG <47 characters>, CONFIG-IGNORED, ERASED, STREAM,
-                       STOP, DUMP <packets>, STALLED, HANGUP), flushed at once
+                       STOP, DUMP <packets>, STALLED, HANGUP, LOST <bytes>),
+                       flushed at once
 Faults:
   --tiny-writes        send in pieces of 1 to 3 bytes with small gaps
   --noise              send random bytes (no start marker) before each reply
@@ -132,6 +133,9 @@ Faults:
   --stall-after N      a dump stops after N packets (the simulator stays up)
   --hangup-after N     a dump closes the pseudo-terminal after N packets and
                        the simulator exits
+  --no-wait            like a line without flow control: bytes the
+                       application has no room for are lost (logged as LOST)
+                       instead of waiting until it reads
   --help               this text
 
 Commands: "$#" greeting, "$C?" configuration, "$C..." configuration write,
@@ -211,6 +215,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
             o.noise = true;
         } else if (a == "--bad-config") {
             o.badConfig = true;
+        } else if (a == "--no-wait") {
+            o.noWait = true;
         } else if (a == "--stall-after") {
             if (!integer(o.stallAfter, 0, 1L << 30)) return std::nullopt;
         } else if (a == "--hangup-after") {

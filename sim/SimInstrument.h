@@ -29,6 +29,7 @@ struct Options {
     bool tinyWrites = false;
     bool noise = false;
     bool badConfig = false;
+    bool noWait = false;  // bytes that find no room are lost, as on a real line
     long stallAfter = -1;
     long hangupAfter = -1;
     int streamHz = 100;

@@ -280,6 +280,13 @@ private:
             if (hangupOffset_ != std::string::npos)
                 n = std::min(n, hangupOffset_ - outHead_);
             const ssize_t w = ::write(master_, out_.data() + outHead_, n);
+            if (w <= 0 && o_.noWait && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                // The instrument does not wait: what finds no room is gone.
+                log_.line("LOST " + std::to_string(n));
+                outHead_ += n;
+                paced_ += n;
+                continue;
+            }
             if (w <= 0) {
                 blocked_ = true;  // the application is not reading: wait for room
                 break;

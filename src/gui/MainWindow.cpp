@@ -9,6 +9,7 @@
 #include "gui/pages/ConnectionPanel.h"
 #include "gui/pages/ConversionGroup.h"
 #include "gui/pages/MemoryPage.h"
+#include "gui/pages/TransferGroup.h"
 #include "gui/pages/WindowingPage.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "gui/widgets/Resources.h"
@@ -73,7 +74,7 @@ void MainWindow::buildLayout()
 
 void MainWindow::wirePages()
 {
-    connect(m_panel, &ConnectionPanel::disconnectRequested, this, &MainWindow::disconnectInstrument);
+    connect(m_panel, &ConnectionPanel::disconnectRequested, this, &MainWindow::requestDisconnection);
     connect(m_panel, &ConnectionPanel::readRequested, m_session, &InstrumentSession::readConfiguration);
     connect(m_panel, &ConnectionPanel::writeRequested, m_windowing, &WindowingPage::writeConfiguration);
 
@@ -116,6 +117,14 @@ QString MainWindow::writeConfigurationReport()
     return WriteReportFile(ConfigurationReportFileName(texts.InstrumentNumber), ConfigurationReportContent(texts));
 }
 
+bool MainWindow::requestDisconnection()
+{
+    if (!m_memory->transfer().settleUnsavedData(QStringLiteral("vous déconnecter")))
+        return false;
+    disconnectInstrument();
+    return true;
+}
+
 void MainWindow::disconnectInstrument()
 {
     m_session->disconnectInstrument();
@@ -149,6 +158,10 @@ void MainWindow::resetDisplay()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!m_memory->transfer().settleUnsavedData(QStringLiteral("fermer la fenêtre"))) {
+        event->ignore();
+        return;
+    }
     if (m_session->isPortOpen())
         m_session->disconnectInstrument();
     if (m_session->isLiveLogOpen()) {

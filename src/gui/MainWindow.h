@@ -44,6 +44,9 @@ public:
     // Says goodbye to the instrument, writes the configuration report and puts
     // the window back to its idle texts.
     void disconnectInstrument();
+    // The user's "Déconnexion": received data not yet in a file are settled
+    // first; false when the user cancels.
+    bool requestDisconnection();
     // Puts the pages back to their idle texts after a disconnection.
     void resetDisplay();
 

@@ -29,6 +29,9 @@ struct FileChoice {
     QString Key;
 };
 
+// What becomes of data not yet in a file before the window goes on.
+enum class SaveAnswer { Save, Discard, Cancel };
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -39,6 +42,8 @@ public:
     virtual void notify(const QString& title, const QString& text) = 0;
     // A yes/no question; `yesByDefault` says which button Enter takes.
     virtual bool confirm(const QString& title, const QString& question, bool yesByDefault) = 0;
+    // Save, discard or cancel; Enter saves, Escape cancels.
+    virtual SaveAnswer askToSave(const QString& title, const QString& question) = 0;
     // The path of a file to read or to write; empty when the user cancels.
     virtual QString openFile(const FileChoice& choice) = 0;
     virtual QString saveFile(const FileChoice& choice) = 0;
@@ -59,6 +64,7 @@ public:
     void warn(const QString& title, const QString& text) override;
     void notify(const QString& title, const QString& text) override;
     bool confirm(const QString& title, const QString& question, bool yesByDefault) override;
+    SaveAnswer askToSave(const QString& title, const QString& question) override;
     QString openFile(const FileChoice& choice) override;
     QString saveFile(const FileChoice& choice) override;
     QDate chooseDay(const QDate& shown) override;

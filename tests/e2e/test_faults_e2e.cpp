@@ -11,6 +11,7 @@
 #include "support/SimProcess.h"
 #include "support/WindowFixture.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -31,7 +32,8 @@ QByteArray readAll(const QString& path)
 bool connectTo(MainWindow& form, test::SimProcess& sim)
 {
     qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
-    QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+    test::ShortenWaits(form);
+    test::ClickConnect(form);
     return QTest::qWaitFor([&] { return form.session().mode() == SessionMode::Idle &&
                                         control<QLabel>(form, "Label_Commentaire")->text().startsWith("Photom"); },
                            10000);
@@ -64,20 +66,30 @@ private slots:
         const QString memory = sim.filePath(QStringLiteral("memory.dat"));
         QVERIFY2(sim.start({"--records", "3000", "--hangup-after", "4", "--fast", "--save-memory", memory}),
                  qPrintable(sim.error()));
+        // The session's clock, moved on by the test to reach a stall at once.
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        qint64 skippedMs = 0;
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
+        form.session().clock = [&] { return sinceStart.elapsed() + skippedMs; };
         QVERIFY(connectTo(form, sim));
 
         startTransfer(form, prompts, m_tmp.filePath("coupe.dat"));
         QVERIFY(sim.waitForExit(10000));
         QTRY_VERIFY_WITH_TIMEOUT(!prompts.warnings.isEmpty(), 5000);  // the port vanished: said at once
-        QVERIFY2(prompts.warnings.first().contains(QStringLiteral("a disparu")), qPrintable(prompts.warnings.first()));
+        QCOMPARE(prompts.warnings.size(), 1);
+        QVERIFY2(prompts.warnings.first().contains(QStringLiteral("a disparu"))
+                     && prompts.warnings.first().contains(sim.devicePath()),
+                 qPrintable(prompts.warnings.first()));
         QTRY_VERIFY_WITH_TIMEOUT(!form.session().isPortOpen(), 5000);
 
         // What arrived is kept and can be saved: the first four packets.
         TransferGroup& transfer = form.memoryPage().transfer();
         auto* save = control<QPushButton>(form, "Button_EnregistrerTransfert");
-        QTRY_VERIFY_WITH_TIMEOUT(transfer.hasUnsavedImage(), 8000);
+        QCOMPARE(form.session().transfer().PacketCount(), 4);
+        skippedMs = TransferStallMs;  // nothing more comes
+        QTRY_VERIFY_WITH_TIMEOUT(transfer.hasUnsavedImage(), 5000);
         QVERIFY(!save->isHidden());
         QVERIFY(!QFile::exists(m_tmp.filePath("coupe.dat")));
         const QString partial = m_tmp.filePath("partiel.dat");
@@ -111,8 +123,9 @@ private slots:
 
         const QString dat = m_tmp.filePath("bruit.dat");
         startTransfer(form, prompts, dat);
-        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Transfert")->text(),
-                                  QStringLiteral("Transfert terminé !"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.session().transfer().Stage(), TransferStage::AllReceived, 30000);
+        QVERIFY(test::EndOfTransferTick(form));
+        QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QStringLiteral("Transfert terminé !"));
         QVERIFY(readAll(dat) == readAll(memory));
 
         // Read the configuration again through the noise.
@@ -134,7 +147,7 @@ private slots:
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
-        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        test::ClickConnect(form);
         auto* comment = control<QLabel>(form, "Label_Commentaire");
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Autre appareil ignoré"), 10000);
         QVERIFY(!comment->toolTip().isEmpty());  // why, for the user who points at it

@@ -1,6 +1,8 @@
 // Memory transfer and erase against the simulated instrument on a
 // pseudo-terminal: connect with the button, choose a file, transfer, and
-// compare the file with the memory the simulator was given.
+// compare the file with the memory the simulator was given. The window's
+// waiting timers are shortened and the stall is reached by moving the
+// session's clock: the intervals themselves are checked by the window tests.
 
 #include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+
+#include <memory>
 
 using namespace kavorn;
 using kavorn::test::control;
@@ -105,7 +109,9 @@ private slots:
         QVERIFY(sim.waitForLog("$T\\r\\n"));
         QTRY_COMPARE_WITH_TIMEOUT(form.session().mode(), SessionMode::Idle, 120000);
         const qint64 received = clock.elapsed();
-        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"), 5000);
+        QCOMPARE(form.session().transfer().Stage(), TransferStage::AllReceived);
+        QVERIFY(test::EndOfTransferTick(form));
+        QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"));
         qInfo("%d records: %lld bytes received in %lld ms", records, qint64(dumped.size()), received);
 
         const QByteArray written = ReadFile(path);
@@ -127,11 +133,12 @@ private slots:
         QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
         QVERIFY(sim.waitForLog("STALLED"));
-        QElapsedTimer clock;
-        clock.start();
+        QTRY_COMPARE_WITH_TIMEOUT(form.session().transfer().PacketCount(), 3, 5000);
         auto* status = control<QLabel>(form, "Label_Transfert");
-        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString("Bloqué : 3/11"), 8000);
-        QVERIFY2(clock.elapsed() >= 4000, "reported well before 5 s without a packet");
+        QCOMPARE(status->text(), QString("Transfert en cours..."));
+        // Five seconds pass without a packet.
+        skippedMs = TransferStallMs;
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString("Bloqué : 3/11"), 5000);
 
         const QString partial = m_tmp.filePath("partiel.dat");
         prompts.files << partial;
@@ -154,7 +161,9 @@ private slots:
         prompts.files << bad;
         QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Transfert")->text(), QString("Fichier non écrit !"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.session().transfer().Stage(), TransferStage::AllReceived, 10000);
+        QVERIFY(test::EndOfTransferTick(form));
+        QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QString("Fichier non écrit !"));
         QCOMPARE(prompts.messages().size(), 1);
         QVERIFY2(prompts.warnings.value(0).contains(bad), qPrintable(prompts.messages().join('\n')));
 
@@ -187,15 +196,11 @@ private slots:
         count->setText("?");  // so the re-read shows
 
         prompts.confirmAnswers << answer;
-        QElapsedTimer clock;
-        clock.start();
         QTest::mouseClick(control<QPushButton>(form, "Button_EffacerMemoire"), Qt::LeftButton);
         QCOMPARE(prompts.questions.size(), 1);
+        QVERIFY2(prompts.questions[0].contains("Les 450 enregistrements"), qPrintable(prompts.questions[0]));
         QVERIFY(sim.waitForLog("$C?\\r\\n", 6000, 2));
-        const qint64 reread = clock.elapsed();
-        qInfo("status re-read %lld ms after the erase button", reread);
-        QVERIFY2(reread >= 2500 && reread < 5000, qPrintable(QString::number(reread)));
-        QTRY_COMPARE_WITH_TIMEOUT(count->text(), countAfter, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(count->text(), countAfter, 5000);
         QCOMPARE(sim.logLines().count("$E\\r\\n"), answer ? 1 : 0);
         QCOMPARE(sim.logLines().count("ERASED"), answer ? 1 : 0);
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
@@ -205,12 +210,19 @@ private:
     void connectTo(MainWindow& form, test::SimProcess& sim)
     {
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
-        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        test::ShortenWaits(form);
+        skippedMs = 0;
+        auto sinceStart = std::make_shared<QElapsedTimer>();
+        sinceStart->start();
+        form.session().clock = [this, sinceStart] { return sinceStart->elapsed() + skippedMs; };
+        test::ClickConnect(form);
         QTRY_VERIFY_WITH_TIMEOUT(sim.logLines().contains("$C?\\r\\n"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(form.session().mode(), SessionMode::Idle, 5000);
     }
 
     QTemporaryDir m_tmp;
+    // Time the test makes pass at once on the session's clock.
+    qint64 skippedMs = 0;
 };
 
 QTEST_MAIN(TestTransferE2E)

@@ -5,6 +5,8 @@
 
 #include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
+#include "gui/pages/AcquisitionPage.h"
+#include "gui/pages/ChartFeed.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "gui/widgets/RedButton.h"
 #include "support/FakePrompts.h"
@@ -87,9 +89,11 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* pages = control<QTabWidget>(form, "PageControl_Parametres");
+        // The window's own waits are not under test here.
+        test::ShortenWaits(form);
 
         // Connect: the configuration is shown.
-        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        test::ClickConnect(form);
         QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Commentaire")->text(),
                                   QStringLiteral("Photomètre n°7"), 10000);
         QCOMPARE(control<QLabel>(form, "Label_NombreEnregistrementsMemoire")->text(), QStringLiteral("120000"));
@@ -115,8 +119,8 @@ private slots:
         QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("20/12/2026"));
         QCOMPARE(control<QLineEdit>(form, "Edit_DureeMesures")->text(), QStringLiteral("01:30:00"));
 
-        // Continuous readings for two seconds with the log on: start the
-        // stream, then the commanded kind opens the log while it runs.
+        // Continuous readings with the log on: start the stream, then the
+        // commanded kind opens the log while it runs.
         pages->setCurrentIndex(1);
         const QString logPath = sim.filePath(QStringLiteral("lecture.csv"));
         prompts.files << logPath;
@@ -124,28 +128,28 @@ private slots:
         QTest::mouseClick(control<RedButton>(form, "BoutonRouge"), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Z\\r\\n")));
         QTest::mouseClick(control<QRadioButton>(form, "RadioButton_AcquisitionCommandee"), Qt::LeftButton);
+        ChartFeed& chart = form.acquisitionPage().chartFeed();
         QTest::mouseClick(control<QCheckBox>(form, "CheckBox_AcquisitionDans1Fichier"), Qt::LeftButton);
         QVERIFY(form.session().isLiveLogOpen());
-        QTest::qWait(2000);
+        const qsizetype atLogOpen = chart.pointCount();
+        QTRY_VERIFY_WITH_TIMEOUT(chart.pointCount() >= atLogOpen + 200, 10000);
         QTest::mouseClick(control<RedButton>(form, "BoutonRouge"), Qt::LeftButton);  // "$A" ends the stream
-        QVERIFY(sim.waitForLog(QStringLiteral("$A\\r\\n")));
-        QTest::qWait(300);
+        QVERIFY(sim.waitForLog(QStringLiteral("STREAM-END")));
         QTest::mouseClick(control<QCheckBox>(form, "CheckBox_AcquisitionDans1Fichier"), Qt::LeftButton);
         QVERIFY(!form.session().isLiveLogOpen());
+        // The log holds, line for line, the readings plotted while it was open.
         const QList<QByteArray> lines = readAll(logPath).split('\n');
         QCOMPARE(lines.first(), QByteArray("Date;Light\r"));
-        QVERIFY2(lines.size() > 150, qPrintable(QString::number(lines.size())));
-        qint64 previous = -1;
-        for (qsizetype i = 1; i + 1 < lines.size(); ++i) {  // consecutive stamps: nothing lost
-            const qint64 stamp = lines[i].left(lines[i].indexOf(';')).toLongLong();
-            if (previous >= 0)
-                QCOMPARE(stamp, previous + 1);
-            previous = stamp;
+        const qsizetype logged = lines.size() - 2;
+        QVERIFY2(logged >= 200, qPrintable(QString::number(logged)));
+        const auto points = chart.points();
+        QVERIFY(qsizetype(points.size()) >= atLogOpen + logged);
+        for (qsizetype i = 0; i < logged; ++i) {
+            const auto& p = points[size_t(atLogOpen + i)];
+            QCOMPARE(lines[i + 1], QByteArray::number(qint64(p.first)) + ';' + QByteArray::number(qint64(p.second)) + '\r');
+            if (i > 0)  // consecutive stamps: nothing lost
+                QCOMPARE(p.first, points[size_t(atLogOpen + i - 1)].first + 1);
         }
-        // The last reading logged is the one on the page.
-        const QByteArray lastLine = lines[lines.size() - 2];
-        QCOMPARE(control<QLabel>(form, "Label_Datation")->text().toLatin1(),
-                 QByteArray::number(lastLine.left(lastLine.indexOf(';')).toLongLong()));
 
         // Transfer the memory into a file: byte for byte the instrument's.
         pages->setCurrentIndex(2);
@@ -153,8 +157,9 @@ private slots:
         prompts.files << dat;
         QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Transfert")->text(),
-                                  QStringLiteral("Transfert terminé !"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.session().transfer().Stage(), TransferStage::AllReceived, 20000);
+        QVERIFY(test::EndOfTransferTick(form));
+        QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QStringLiteral("Transfert terminé !"));
         const QByteArray expected = readAll(memory);
         // 120000 slots in 600 full packets, and a last packet of one erased slot.
         QCOMPARE(expected.size(), 120000 * 6 + 6);
@@ -184,7 +189,8 @@ private slots:
         QCOMPARE(control<QLabel>(visu, "Label_Size")->text(), QStringLiteral("Data : %1 measures").arg(counts.firstSize));
         visu.close();
 
-        // Erase: the count drops to 0 once the status is read again, 3 s later.
+        // Erase: the memory is in a file, so the usual question alone; the
+        // count drops to 0 once the status is read again.
         QTest::mouseClick(control<QPushButton>(form, "Button_EffacerMemoire"), Qt::LeftButton);
         QCOMPARE(prompts.questions, QStringList{QStringLiteral("Valider l'effacement de la mémoire")});
         QVERIFY(sim.waitForLog(QStringLiteral("$E\\r\\n")));

@@ -7,8 +7,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace kavorn;
@@ -41,6 +43,58 @@ private slots:
         QVERIFY(!yes);
         texts.sort();
         QCOMPARE(texts, (QStringList{"Non", "Oui"}));
+    }
+
+    // Before data are lost: save, discard or cancel, in French; Enter saves
+    // and Escape cancels.
+    void saveQuestionOffersTheThreeChoicesInFrench()
+    {
+        struct Case { QMessageBox::StandardButton pressed; SaveAnswer answer; };
+        const Case cases[] = {{QMessageBox::Save, SaveAnswer::Save},
+                              {QMessageBox::Discard, SaveAnswer::Discard},
+                              {QMessageBox::Cancel, SaveAnswer::Cancel}};
+        for (const Case& c : cases) {
+            DialogPrompts prompts(nullptr);
+            QStringList texts;
+            QString defaultText;
+            QString escapeText;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                QCOMPARE(box->text(), QStringLiteral("Les enregistrer ?"));
+                for (QAbstractButton* button : box->buttons())
+                    texts << button->text().remove(QLatin1Char('&'));
+                defaultText = box->defaultButton()->text().remove(QLatin1Char('&'));
+                escapeText = box->escapeButton()->text().remove(QLatin1Char('&'));
+                box->button(c.pressed)->click();
+            });
+            QCOMPARE(prompts.askToSave(QStringLiteral("Transfert de la mémoire"), QStringLiteral("Les enregistrer ?")),
+                     c.answer);
+            texts.sort();
+            QCOMPARE(texts, (QStringList{"Annuler", "Enregistrer", "Ne pas enregistrer"}));
+            QCOMPARE(defaultText, QStringLiteral("Enregistrer"));
+            QCOMPARE(escapeText, QStringLiteral("Annuler"));
+        }
+    }
+
+    // The day picker gives the day chosen, or the day it opened on when cancelled.
+    void dayPickerGivesTheShownDayWhenCancelled()
+    {
+        for (const bool accept : {true, false}) {
+            DialogPrompts prompts(nullptr);
+            QTimer::singleShot(0, [accept] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                auto* calendar = dialog->findChild<QCalendarWidget*>();
+                QVERIFY(calendar);
+                calendar->setSelectedDate(QDate(2026, 12, 15));
+                if (accept)
+                    dialog->accept();
+                else
+                    dialog->reject();
+            });
+            QCOMPARE(prompts.chooseDay(QDate(2026, 1, 2)), accept ? QDate(2026, 12, 15) : QDate(2026, 1, 2));
+        }
     }
 
     void fileDialogSpeaksFrench()

@@ -4,17 +4,20 @@
 
 #include "core/session/InstrumentSession.h"
 #include "gui/pages/AcquisitionPage.h"
+#include "core/protocol/SessionTypes.h"
 #include "gui/pages/ChartFeed.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "gui/widgets/ColorProgress.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -171,7 +174,8 @@ private slots:
         struct Row { const char* name; int interval; bool running; bool singleShot; };
         const Row rows[] = {{"Timer_Connexion", 500, false, false},   {"Timer_Horloge", 1000, true, false},
                             {"Timer_Commentaire", 500, false, false}, {"Timer_Memoire", 3000, false, true},
-                            {"Timer_FinTransfert", 2000, false, false}, {"Timer_Conversion", 1000, false, true}};
+                            {"Timer_FinTransfert", 2000, false, false}, {"Timer_Conversion", 1000, false, true},
+                            {"Timer_Blocage", 500, false, false}};
         for (const Row& r : rows) {
             // Each name once in the whole window: a test or a page finding a
             // timer by name must find the one that runs.
@@ -249,6 +253,55 @@ private slots:
         QCOMPARE(m_f->line->openCount(), 0);
         QCOMPARE(m_f->line->written(), QByteArray());
         QVERIFY(m_f->prompts.messages().isEmpty());
+    }
+
+    // Readings still in the log's buffer reach the disk when the window
+    // closes or disconnects; the instrument hears "$Q" and the port closes.
+    void closeAndDisconnectPutTheLogOnDisk_data()
+    {
+        QTest::addColumn<bool>("closeTheWindow");
+        QTest::newRow("close") << true;
+        QTest::newRow("disconnect") << false;
+    }
+
+    void closeAndDisconnectPutTheLogOnDisk()
+    {
+        QFETCH(bool, closeTheWindow);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("journal.csv"));
+        MainWindow& form = *m_f->window;
+        form.show();
+        QVERIFY(m_f->connect());
+        m_f->c<QAbstractButton>("RadioButton_AcquisitionCommandee")->click();
+        m_f->prompts.files << log;
+        m_f->c<QAbstractButton>("CheckBox_AcquisitionDans1Fichier")->click();
+        QVERIFY(m_f->session().isLiveLogOpen());
+        QVERIFY(m_f->session().pressRedButton(true, false));
+        m_f->line->takeWritten();
+
+        QByteArray expected = "Date;Light\r\n";
+        QByteArray wire;
+        for (int i = 1; i <= 20; ++i) {
+            wire += AcquisitionMarker() + QByteArray("\x00\x00", 2) + char(i) + QByteArray("\x00\x01", 2) + char(i);
+            expected += QByteArray::number(i) + ';' + QByteArray::number(256 + i) + "\r\n";
+        }
+        ChartFeed& chart = form.acquisitionPage().chartFeed();
+        m_f->line->inject(wire);
+        QTRY_COMPARE_WITH_TIMEOUT(chart.pointCount(), 20, 5000);
+
+        if (closeTheWindow)
+            QVERIFY(form.close());
+        else
+            m_f->c<QAbstractButton>("BitBtn_Connexion")->click();
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), expected);
+        QVERIFY(!m_f->session().isLiveLogOpen());
+        QCOMPARE(m_f->line->written(), QByteArray("$Q\r\n"));
+        QVERIFY(!m_f->session().isPortOpen());
+        QVERIFY(!m_f->line->isOpen());
+        QVERIFY(m_f->prompts.messages().isEmpty());
+        QVERIFY(m_f->prompts.saveQuestions.isEmpty());
     }
 
 private:

@@ -1,6 +1,7 @@
 // The properties the fuzz targets check, run on the awkward inputs of the
 // instrument's formats and on every input the fuzzing has ever failed on
-// (kept under inputs/<target>/ once the fault was fixed).
+// (kept under inputs/<target>/ once the fault was fixed, beside the inputs
+// the fuzzers start from).
 
 #include "InputChecks.h"
 
@@ -175,8 +176,10 @@ TEST(FuzzProperties, ConvertedFiles)
     expectAllPass(CheckCsvLoader, cases);
 }
 
-TEST(FuzzProperties, FoundInputs)
+TEST(FuzzProperties, KeptInputs)
 {
+    // The fuzzers' starting inputs and every input they have failed on: each
+    // target has some, so this runs on every build.
     const struct {
         const char* target;
         Check check;
@@ -186,16 +189,14 @@ TEST(FuzzProperties, FoundInputs)
         {"conversion", CheckConversion},
         {"csv_loader", CheckCsvLoader},
     };
-    int found = 0;
     for (const auto& t : targets) {
         const QDir dir(QStringLiteral(KAVORN_REGRESSION_INPUTS "/") + QLatin1String(t.target));
-        for (const QString& name : dir.entryList(QDir::Files)) {
+        const QStringList names = dir.entryList(QDir::Files);
+        EXPECT_FALSE(names.isEmpty()) << "no input kept in " << dir.path().toStdString();
+        for (const QString& name : names) {
             QFile file(dir.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
             EXPECT_EQ(run(t.check, file.readAll()), "") << t.target << "/" << name.toStdString();
-            ++found;
         }
     }
-    if (found == 0)
-        GTEST_SKIP() << "no input kept from fuzzing";
 }

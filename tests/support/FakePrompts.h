@@ -25,8 +25,14 @@ public:
     QStringList titles;
     // Questions asked, and the answers they get in order (then defaultAnswer).
     QStringList questions;
+    // Which button Enter would take in each question (true: Yes).
+    QList<bool> yesByDefault;
     QList<bool> confirmAnswers;
     bool defaultAnswer = true;
+    // Save/discard/cancel questions asked, and their answers in order (then
+    // Cancel: nothing is lost behind a test's back).
+    QStringList saveQuestions;
+    QList<SaveAnswer> saveAnswers;
     // Answers of the file dialogs in order; an empty text or none left: cancelled.
     QStringList files;
     QList<FileChoice> fileDialogs;
@@ -47,10 +53,16 @@ public:
         titles << title;
         notices << text;
     }
-    bool confirm(const QString&, const QString& question, bool) override
+    bool confirm(const QString&, const QString& question, bool yesIsDefault) override
     {
         questions << question;
+        yesByDefault << yesIsDefault;
         return confirmAnswers.isEmpty() ? defaultAnswer : confirmAnswers.takeFirst();
+    }
+    SaveAnswer askToSave(const QString&, const QString& question) override
+    {
+        saveQuestions << question;
+        return saveAnswers.isEmpty() ? SaveAnswer::Cancel : saveAnswers.takeFirst();
     }
     QString openFile(const FileChoice& choice) override { return nextFile(choice); }
     QString saveFile(const FileChoice& choice) override { return nextFile(choice); }

@@ -14,9 +14,11 @@
 #include "support/PortMemory.h"
 
 #include <QObject>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <memory>
@@ -31,6 +33,32 @@ T* control(const QObject& root, const char* name)
     if (found == nullptr)
         qFatal("No control %s of the expected kind", name);
     return found;
+}
+
+// For tests that are not about the window's waiting intervals (the main
+// window's test checks those): the status re-read after an erase and the
+// start of a conversion come after `ms`, and the end-of-transfer timer,
+// whose first tick writes the file and whose second puts the status back to
+// idle, ticks only through EndOfTransferTick, so that each step can be seen.
+inline void ShortenWaits(const QObject& window, int ms = 20)
+{
+    control<QTimer>(window, "Timer_FinTransfert")->setInterval(24 * 3600 * 1000);
+    for (const char* name : {"Timer_Memoire", "Timer_Conversion"})
+        control<QTimer>(window, name)->setInterval(ms);
+}
+
+// One tick of the end-of-transfer timer, now.
+inline bool EndOfTransferTick(const QObject& window)
+{
+    return QMetaObject::invokeMethod(control<QTimer>(window, "Timer_FinTransfert"), "timeout", Qt::DirectConnection);
+}
+
+// Clicks the connection button and probes the first port at once rather
+// than one probing interval later.
+inline void ClickConnect(MainWindow& window)
+{
+    control<QPushButton>(window, "BitBtn_Connexion")->click();
+    window.session().probeNext();
 }
 
 // A configuration reply body as the instrument sends it between "#" and "%".
@@ -81,6 +109,7 @@ struct WindowFixture {
         });
         QSignalSpy shown(&session(), &InstrumentSession::configurationReceived);
         session().startSearch();
+        session().probeNext();  // the first port at once, not one probing interval later
         const bool ok = shown.wait(5000) || !shown.isEmpty();
         line->setResponder(nullptr);
         line->takeWritten();

@@ -45,10 +45,16 @@ struct SharedFraming {
     }
 };
 
+// A packet and the framing generation it was cut with.
+struct FramedPacket {
+    QByteArray bytes;
+    quint64 generation = 0;
+};
+
 // Packets framed by the reader and not yet handed over.
 struct Inbox {
     QMutex mutex;
-    std::deque<QByteArray> packets;
+    std::deque<FramedPacket> packets;
     bool drainPosted = false;
 };
 
@@ -65,8 +71,9 @@ public:
         connect(quietTimer_, &QTimer::timeout, this, &LinkReader::lineQuiet);
     }
 
-    // Packets go to `deliver` (called on this thread); `onLost` hears of a vanished port.
-    std::function<void(std::vector<QByteArray>&)> deliver;
+    // Packets go to `deliver` with the framing generation they were cut with
+    // (called on this thread); `onLost` hears of a vanished port.
+    std::function<void(std::vector<QByteArray>&, quint64 generation)> deliver;
     std::function<void(const QString&)> onLost;
 
     bool open(const QString& name, const PortSettings& settings, QString* path)
@@ -175,7 +182,7 @@ private:
     void handOver()
     {
         if (!packets_.empty()) {
-            deliver(packets_);
+            deliver(packets_, seenGeneration_);
             packets_.clear();
         }
     }
@@ -230,6 +237,8 @@ struct SerialLink::Impl {
     bool closing = false;
     bool destroying = false;
     bool delivering = false;
+    // Framing generation of the packet being handed over.
+    quint64 deliveredGeneration = 0;
     quint64 session = 0;
 
     QThread* thread = nullptr;
@@ -275,7 +284,7 @@ struct SerialLink::Impl {
         slice.start();
         const std::shared_ptr<Inbox> box = inbox;
         for (;;) {
-            QByteArray packet;
+            FramedPacket packet;
             {
                 QMutexLocker lock(&box->mutex);
                 if (box->packets.empty()) {
@@ -291,7 +300,8 @@ struct SerialLink::Impl {
             }
             if (!active)
                 continue;  // closed from a handler: the rest is dropped
-            emit q->packetReceived(packet);
+            deliveredGeneration = packet.generation;
+            emit q->packetReceived(packet.bytes);
         }
         delivering = false;
     }
@@ -357,6 +367,11 @@ void SerialLink::setFraming(const Framing& framing)
         QMetaObject::invokeMethod(d->reader, [r = d->reader] { r->reframe(); }, Qt::QueuedConnection);
 }
 
+bool SerialLink::packetCutWithCurrentFraming() const
+{
+    return d->deliveredGeneration == d->framing.generation.load(std::memory_order_acquire);
+}
+
 bool SerialLink::isOpen() const { return d->active; }
 
 void SerialLink::open()
@@ -375,10 +390,10 @@ void SerialLink::open()
         QMutexLocker lock(&box->mutex);
         box->packets.clear();
     }
-    d->reader->deliver = [this, box](std::vector<QByteArray>& packets) {
+    d->reader->deliver = [this, box](std::vector<QByteArray>& packets, quint64 generation) {
         QMutexLocker lock(&box->mutex);
         for (QByteArray& p : packets)
-            box->packets.push_back(std::move(p));
+            box->packets.push_back({std::move(p), generation});
         if (!box->drainPosted) {
             box->drainPosted = true;
             d->postDrain();

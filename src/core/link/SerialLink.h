@@ -42,6 +42,10 @@ public:
     // string. Setting the framing in force again changes nothing.
     Framing framing() const;
     void setFraming(const Framing& framing);
+    // While a packetReceived receiver runs: the packet was cut with the
+    // framing in force now. False when the framing has changed since (the
+    // packet belongs to an exchange that is over).
+    bool packetCutWithCurrentFraming() const;
 
     // True while a port is open and being read.
     bool isOpen() const;

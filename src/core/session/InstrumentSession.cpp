@@ -47,8 +47,10 @@ InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject
     m_eraseTimer->setSingleShot(true);
     connect(m_eraseTimer, &QTimer::timeout, this, &InstrumentSession::readConfiguration);
 
-    m_stallTimer.setInterval(StallCheckIntervalMs);
-    connect(&m_stallTimer, &QTimer::timeout, this, &InstrumentSession::checkStall);
+    m_stallTimer = new QTimer(this);
+    m_stallTimer->setObjectName(QStringLiteral("Timer_Blocage"));
+    m_stallTimer->setInterval(StallCheckIntervalMs);
+    connect(m_stallTimer, &QTimer::timeout, this, &InstrumentSession::checkStall);
     m_logFlushTimer.setInterval(LogFlushIntervalMs);
     connect(&m_logFlushTimer, &QTimer::timeout, this, &InstrumentSession::flushLiveLog);
 
@@ -101,6 +103,7 @@ void InstrumentSession::startSearch()
     m_replyThisConnection = false;
     m_probeSent = false;
     m_confirming = false;
+    m_dumpThisConnection = false;
     listCandidates();
     m_probeIndex = 1;
     m_probePasses = 0;
@@ -194,6 +197,7 @@ void InstrumentSession::disconnectInstrument()
     m_replyThisConnection = false;
     m_probeSent = false;
     m_confirming = false;
+    m_dumpThisConnection = false;
     setConnection(Connection::Disconnected);
 }
 
@@ -270,11 +274,12 @@ QString InstrumentSession::startDump()
                               "nombre d'enregistrements à transférer n'est pas connu. Lisez la configuration "
                               "(bouton de lecture) puis recommencez.");
     m_transfer.Start(recordCount(), clock());
+    m_dumpThisConnection = true;
     m_stallReported = false;
     // The packets' lengths follow from the count, so a stop marker inside
     // the records does not cut a packet.
     exchange(SessionMode::MemoryTransfer, PlannedDumpFraming(recordCount(), ++m_dumpNumber), cmd::TransferMemory);
-    m_stallTimer.start();
+    m_stallTimer->start();
     return {};
 }
 
@@ -283,7 +288,7 @@ void InstrumentSession::abandonDump()
     if (!m_transfer.Receiving())
         return;
     m_transfer.EndReceiving();
-    m_stallTimer.stop();
+    m_stallTimer->stop();
     // Late dump packets are no longer awaited; another exchange started
     // meanwhile keeps its mode.
     if (m_mode == SessionMode::MemoryTransfer)
@@ -298,10 +303,35 @@ void InstrumentSession::eraseMemory(const std::function<bool()>& confirm)
     m_eraseTimer->start();
 }
 
+QString InstrumentSession::eraseWarning() const
+{
+    const std::optional<qint32> reported =
+        m_replyThisConnection ? std::optional<qint32>(recordCount()) : std::nullopt;
+    std::optional<qint32> saved;
+    qint64 surplus = 0;
+    if (m_dumpThisConnection) {
+        if (m_transfer.Saved() && m_transfer.Complete())
+            saved = m_transfer.RecordCount();
+        surplus = m_transfer.SurplusBytes();
+    }
+    return EraseWarningText(saved, surplus, reported);
+}
+
 // --- Packets -----------------------------------------------------------------
 
 void InstrumentSession::handlePacket(const QByteArray& packet)
 {
+    // Once the dump is complete the mode is idle, but packets that still come
+    // in the dump framing are the instrument sending more than it announced:
+    // they are counted, not dropped unseen.
+    // (The framing of a dump also carries its planned packet lengths: its
+    // markers are what tell it.)
+    const Framing framing = m_link->framing();
+    const bool dumpFraming = framing.StartString == DumpStartMarker() && framing.StopString == DumpStopMarker();
+    if (m_mode == SessionMode::Idle && !packet.isEmpty() && dumpFraming) {
+        handleDumpPacket(packet);
+        return;
+    }
     try {
         DispatchReply(m_mode, packet, m_routes);
     } catch (const std::exception& e) {
@@ -362,12 +392,20 @@ void InstrumentSession::handleReading(const QByteArray& packet)
 
 void InstrumentSession::handleDumpPacket(const QByteArray& packet)
 {
+    // Readings or replies cut before the dump framing was set, and handed
+    // over after the dump started, are no part of the memory.
+    if (!m_link->packetCutWithCurrentFraming())
+        return;
     const StoreOutcome outcome = m_transfer.Store(packet, clock());
     if (outcome == StoreOutcome::Ignored)
         return;
+    if (outcome == StoreOutcome::Surplus) {
+        emit dumpPacketHandled(outcome);
+        return;
+    }
     m_stallReported = false;
     if (outcome != StoreOutcome::Stored) {
-        m_stallTimer.stop();
+        m_stallTimer->stop();
         setMode(SessionMode::Idle);
     }
     emit dumpPacketHandled(outcome);
@@ -376,7 +414,7 @@ void InstrumentSession::handleDumpPacket(const QByteArray& packet)
 void InstrumentSession::checkStall()
 {
     if (!m_transfer.Receiving()) {
-        m_stallTimer.stop();
+        m_stallTimer->stop();
         return;
     }
     if (m_stallReported || !m_transfer.Stalled(clock()))

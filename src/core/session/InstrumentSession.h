@@ -98,6 +98,10 @@ public:
     // Asks `confirm`, sends "$E" when it agrees, and in every case reads the
     // status again EraseRereadMs later.
     void eraseMemory(const std::function<bool()>& confirm);
+    // Why erasing now would lose measurements, as a French sentence: the
+    // record count the instrument reports is not held by a complete dump of
+    // this connection that reached a file. Empty when nothing would be lost.
+    QString eraseWarning() const;
 
     // --- What the instrument said -----------------------------------------
     const std::optional<ConfigurationReply>& lastConfiguration() const { return m_lastReply; }
@@ -109,6 +113,8 @@ public:
     qint32 remainingRecordingSeconds() const;
 
     // --- Memory dump ------------------------------------------------------
+    // The dump in `transfer()` was started during this connection.
+    bool dumpThisConnection() const { return m_dumpThisConnection; }
     const TransferAccounting& transfer() const { return m_transfer; }
     TransferAccounting& transfer() { return m_transfer; }
     // Milliseconds of a monotonic clock; replaceable in tests.
@@ -137,7 +143,7 @@ signals:
     void configurationReceived(const ConfigurationReply& reply);
     void configurationRefused(const QString& reason);
     void readingReceived(const AcquisitionReading& reading);
-    // A dump packet was handled (Stored, Completed or Overflow).
+    // A dump packet was handled (Stored, Completed, Overflow or Surplus).
     void dumpPacketHandled(StoreOutcome outcome);
     // No dump packet for TransferStallMs while receiving (once per stall).
     void dumpStalled();
@@ -183,7 +189,8 @@ private:
 
     TransferAccounting m_transfer;
     quint32 m_dumpNumber = 0;
-    QTimer m_stallTimer;
+    bool m_dumpThisConnection = false;
+    QTimer* m_stallTimer;  // "Timer_Blocage": looks for a stalled dump
     bool m_stallReported = false;
     QTimer* m_eraseTimer;  // "Timer_Memoire"
 

@@ -55,6 +55,10 @@ void TransferAccounting::Start(qint32 recordCount, qint64 nowMs)
     m_startMs = nowMs;
     m_lastPacketMs = nowMs;
     m_overflowed = false;
+    m_completed = false;
+    m_saved = false;
+    m_surplusPackets = 0;
+    m_surplusBytes = 0;
     m_stage = TransferStage::Receiving;
     m_image.clear();
     const qint64 likely = static_cast<qint64>(m_packetsExpected) * RecordsPerDumpPacket * RecordBytes;
@@ -63,8 +67,13 @@ void TransferAccounting::Start(qint32 recordCount, qint64 nowMs)
 
 StoreOutcome TransferAccounting::Store(const QByteArray& payload, qint64 nowMs)
 {
-    if (m_stage != TransferStage::Receiving)
-        return StoreOutcome::Ignored;
+    if (m_stage != TransferStage::Receiving) {
+        if (!m_completed)
+            return StoreOutcome::Ignored;
+        ++m_surplusPackets;
+        m_surplusBytes += payload.size();
+        return StoreOutcome::Surplus;
+    }
     if (m_image.size() + payload.size() > m_capacity) {
         // Keep whole packets only, so the image stays aligned on records.
         m_overflowed = true;
@@ -75,6 +84,7 @@ StoreOutcome TransferAccounting::Store(const QByteArray& payload, qint64 nowMs)
     ++m_packetCount;
     m_lastPacketMs = nowMs;
     if (m_packetCount == m_packetsExpected) {
+        m_completed = true;
         m_stage = TransferStage::AllReceived;
         return StoreOutcome::Completed;
     }
@@ -146,6 +156,31 @@ QString TransferStallDetails(qint64 bytes)
 {
     return QStringLiteral("Transfert bloqué, %1 octets reçus : enregistrez-les ou redémarrez.")
         .arg(GroupedNumber(bytes));
+}
+
+QString EraseWarningText(std::optional<qint32> savedRecords, qint64 surplusBytes,
+                         std::optional<qint32> reportedRecords)
+{
+    if (reportedRecords && *reportedRecords <= 0)
+        return {};
+    if (savedRecords && reportedRecords && *savedRecords == *reportedRecords)
+        return {};
+    QString why;
+    if (surplusBytes > 0)
+        why = QStringLiteral("Le dernier transfert a reçu %1 octets de plus que le photomètre n'en annonçait : "
+                             "le fichier est peut-être incomplet.")
+                  .arg(GroupedNumber(surplusBytes));
+    else if (savedRecords && reportedRecords)
+        why = QStringLiteral("Le dernier transfert enregistré contient %1 enregistrements, mais le photomètre en "
+                             "annonce maintenant %2.")
+                  .arg(GroupedNumber(*savedRecords), GroupedNumber(*reportedRecords));
+    else if (reportedRecords)
+        why = QStringLiteral("Les %1 enregistrements du photomètre n'ont pas été transférés dans un fichier depuis "
+                             "la connexion.")
+                  .arg(GroupedNumber(*reportedRecords));
+    else
+        why = QStringLiteral("La mémoire du photomètre n'a pas été transférée dans un fichier depuis la connexion.");
+    return QStringLiteral("Attention : %1 Les mesures qui ne sont pas dans un fichier seront perdues.").arg(why);
 }
 
 }  // namespace kavorn

@@ -2,7 +2,8 @@
 // Accounting of a memory dump: the image of the instrument's memory built from
 // the dump packets in arrival order, the packet counts, the number of packets
 // that completes the dump, the stage of the transfer, the bound on the image,
-// stall detection and the estimate of the time left. Times are given by the
+// the packets the instrument sends beyond those it announced, whether the
+// image reached a file, stall detection and the estimate of the time left. Times are given by the
 // caller in milliseconds of a monotonic clock, so the logic runs without a
 // window and without waiting.
 
@@ -11,6 +12,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace kavorn {
 
@@ -41,6 +44,7 @@ enum class StoreOutcome {
     Stored,     // appended, more packets are expected
     Completed,  // appended, it was the last expected packet
     Overflow,   // it would not fit in the image: not stored, the transfer ends
+    Surplus,    // after the last expected packet: counted, not stored
 };
 
 // What the end-of-transfer timer does at its next tick.
@@ -57,12 +61,16 @@ public:
 
     // A new transfer of `recordCount` records: forgets the previous image.
     void Start(qint32 recordCount, qint64 nowMs);
-    // Appends one delivered payload while receiving.
+    // Appends one delivered payload while receiving. Once every expected
+    // packet has arrived, further payloads are counted as surplus until the
+    // next Start: the dump was longer than announced.
     StoreOutcome Store(const QByteArray& payload, qint64 nowMs);
     // Receiving ends without all packets (the user keeps what arrived).
     void EndReceiving();
-    // The image has been written to its file.
+    // Receiving is over: the image is being written, or given up.
     void MarkWritten();
+    // The image is safely in a file.
+    void MarkSaved() { m_saved = true; }
     // Frees the image once it is safely on disk.
     void Release();
 
@@ -72,6 +80,11 @@ public:
     // start when no packet came at all). Packets may still resume.
     bool Stalled(qint64 nowMs) const;
     bool Overflowed() const { return m_overflowed; }
+    // Every expected packet arrived, and nothing more.
+    bool Complete() const { return m_completed && m_surplusPackets == 0; }
+    bool Saved() const { return m_saved; }
+    qint32 SurplusPackets() const { return m_surplusPackets; }
+    qint64 SurplusBytes() const { return m_surplusBytes; }
 
     const QByteArray& Image() const { return m_image; }
     qint64 ByteCount() const { return m_image.size(); }
@@ -96,6 +109,10 @@ private:
     qint64 m_startMs = 0;
     qint64 m_lastPacketMs = 0;
     bool m_overflowed = false;
+    bool m_completed = false;
+    bool m_saved = false;
+    qint32 m_surplusPackets = 0;
+    qint64 m_surplusBytes = 0;
 };
 
 // "42 % – reste environ 2 min 05 s"
@@ -104,6 +121,14 @@ QString TransferProgressText(int percent, qint64 msLeft);
 QString TransferStallText(qint32 packets, qint32 expected);
 // Details shown beside the bar while stalled.
 QString TransferStallDetails(qint64 bytes);
+// Why erasing the instrument's memory would lose measurements, or an empty
+// text when it would not. `savedRecords`: the record count held by a
+// complete dump of this connection that reached a file; `surplusBytes`: what
+// the last dump of this connection sent beyond its announced packets;
+// `reportedRecords`: the count the instrument reports now (unknown when no
+// status was read since the connection). An empty memory loses nothing.
+QString EraseWarningText(std::optional<qint32> savedRecords, qint64 surplusBytes,
+                         std::optional<qint32> reportedRecords);
 // Byte counts with a space between thousands: "10 066 080".
 QString GroupedNumber(qint64 value);
 

@@ -77,9 +77,14 @@ QString MemoryPage::recordCountText() const { return m_countLabel->text(); }
 
 void MemoryPage::erase()
 {
-    m_session.eraseMemory([this] {
-        return m_prompts.confirm(QStringLiteral("Effacement Flash"), QStringLiteral("Valider l'effacement de la mémoire"),
-                                 true);
+    if (!m_transfer->settleUnsavedData(QStringLiteral("effacer la mémoire")))
+        return;
+    // Whether the memory is in a file is said before the usual question.
+    const QString warning = m_session.eraseWarning();
+    const QString question = QStringLiteral("Valider l'effacement de la mémoire");
+    m_session.eraseMemory([this, &warning, &question] {
+        return m_prompts.confirm(QStringLiteral("Effacement Flash"),
+                                 warning.isEmpty() ? question : warning + QStringLiteral("\n\n") + question, true);
     });
 }
 

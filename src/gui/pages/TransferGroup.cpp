@@ -18,6 +18,9 @@ using namespace look;
 namespace {
 
 const QString TransferTitle = QStringLiteral("Transfert de la mémoire");
+const QString IdleText = QStringLiteral("Aucun transfert en cours");
+// The dump was longer than announced: what reached the file may lack the end.
+const QString SurplusText = QStringLiteral("Fichier incomplet ?");
 
 }  // namespace
 
@@ -116,8 +119,10 @@ bool TransferGroup::saveImageTo(const QString& path)
 {
     const TransferAccounting& transfer = m_session.transfer();
     const TransferWriteResult result = WriteTransferFile(path, transfer.Image());
-    if (result.ok)
+    if (result.ok) {
+        m_session.transfer().MarkSaved();
         return true;
+    }
     const QString shown = path.isEmpty() ? QStringLiteral("(aucun)") : path;
     keepForSaving(QStringLiteral("Fichier non écrit !"),
                   QStringLiteral("%1 octets reçus sont conservés : enregistrez-les dans un autre fichier.")
@@ -132,7 +137,7 @@ bool TransferGroup::saveImageTo(const QString& path)
 
 void TransferGroup::packetHandled(StoreOutcome outcome)
 {
-    if (m_stallShown && outcome != StoreOutcome::Overflow) {
+    if (m_stallShown && (outcome == StoreOutcome::Stored || outcome == StoreOutcome::Completed)) {
         // Packets came back: the transfer goes on as if nothing happened.
         m_stallShown = false;
         m_unsaved = false;
@@ -158,6 +163,9 @@ void TransferGroup::packetHandled(StoreOutcome outcome)
                                      .arg(GroupedNumber(m_session.transfer().Capacity())));
         m_lastEstimate.clear();
         break;
+    case StoreOutcome::Surplus:
+        showSurplus();
+        return;
     case StoreOutcome::Ignored:
         return;
     }
@@ -204,42 +212,53 @@ void TransferGroup::startTransfer()
 
 void TransferGroup::endTick()
 {
-    TransferAccounting& transfer = m_session.transfer();
-    switch (NextEndTick(transfer.Stage())) {
+    switch (NextEndTick(m_session.transfer().Stage())) {
     case EndTick::Nothing:
         return;
-    case EndTick::WriteFile: {
-        m_bar->hide();
-        m_estimateLabel->hide();
-        transfer.MarkWritten();
-        // No tick may run while a message box is open.
-        m_endTimer->stop();
-        if (!saveImageTo(m_fileName)) {
-            // The message stays until the user saves or starts again.
-            m_startButton->setEnabled(false);
-            return;
-        }
-        m_endTimer->start();
-        if (transfer.Overflowed()) {
-            m_statusLabel->setText(QStringLiteral("Transfert incomplet !"));
-            const QString text =
-                QStringLiteral("L'instrument a envoyé plus de %1 octets : la réception a été arrêtée à cette limite.\n"
-                               "Les %2 premiers octets ont été écrits dans « %3 ».")
-                    .arg(GroupedNumber(transfer.Capacity()), GroupedNumber(transfer.ByteCount()), m_fileName);
-            transfer.Release();
-            m_prompts.warn(TransferTitle, text);
-            return;
-        }
-        m_statusLabel->setText(QStringLiteral("Transfert terminé !"));
-        transfer.Release();
+    case EndTick::WriteFile:
+        writeChosenFile();
         return;
-    }
     case EndTick::Finish:
-        m_statusLabel->setText(QStringLiteral("Aucun transfert en cours"));
+        // A dump longer than announced stays said until the next transfer.
+        if (m_session.transfer().SurplusPackets() == 0)
+            m_statusLabel->setText(IdleText);
         m_startButton->setEnabled(false);
         m_endTimer->stop();
         return;
     }
+}
+
+bool TransferGroup::writeChosenFile()
+{
+    TransferAccounting& transfer = m_session.transfer();
+    m_bar->hide();
+    m_estimateLabel->hide();
+    transfer.MarkWritten();
+    // No tick may run while a message box is open.
+    m_endTimer->stop();
+    if (!saveImageTo(m_fileName)) {
+        // The message stays until the user saves or starts again.
+        m_startButton->setEnabled(false);
+        return false;
+    }
+    m_endTimer->start();
+    if (transfer.Overflowed()) {
+        m_statusLabel->setText(QStringLiteral("Transfert incomplet !"));
+        const QString text =
+            QStringLiteral("L'instrument a envoyé plus de %1 octets : la réception a été arrêtée à cette limite.\n"
+                           "Les %2 premiers octets ont été écrits dans « %3 ».")
+                .arg(GroupedNumber(transfer.Capacity()), GroupedNumber(transfer.ByteCount()), m_fileName);
+        transfer.Release();
+        m_prompts.warn(TransferTitle, text);
+        return true;
+    }
+    transfer.Release();
+    if (transfer.SurplusPackets() > 0) {
+        showSurplus();
+        return true;
+    }
+    m_statusLabel->setText(QStringLiteral("Transfert terminé !"));
+    return true;
 }
 
 void TransferGroup::saveElsewhere()
@@ -247,18 +266,23 @@ void TransferGroup::saveElsewhere()
     if (!m_unsaved)
         return;
     const QString path = askFileName();
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        saveReceivedTo(path);
+}
+
+bool TransferGroup::saveReceivedTo(const QString& path)
+{
     TransferAccounting& transfer = m_session.transfer();
+    m_endTimer->stop();
     if (transfer.Receiving()) {
-        // A stalled transfer: keep what arrived and stop waiting for the rest.
+        // Keep what arrived and stop waiting for the rest.
         m_session.abandonDump();
         m_bar->hide();
     }
     transfer.MarkWritten();
     m_stallShown = false;
     if (!saveImageTo(path))
-        return;
+        return false;
     m_unsaved = false;
     m_saveButton->hide();
     m_estimateLabel->hide();
@@ -267,6 +291,78 @@ void TransferGroup::saveElsewhere()
     m_statusLabel->setToolTip(QString());
     m_statusLabel->setText(QStringLiteral("Données enregistrées !"));
     transfer.Release();
+    return true;
+}
+
+void TransferGroup::discardReceived()
+{
+    TransferAccounting& transfer = m_session.transfer();
+    if (transfer.Receiving())
+        m_session.abandonDump();
+    m_endTimer->stop();
+    transfer.MarkWritten();
+    transfer.Release();
+    m_unsaved = false;
+    m_stallShown = false;
+    m_saveButton->hide();
+    m_bar->hide();
+    m_estimateLabel->hide();
+    m_statusLabel->setToolTip(QString());
+    m_statusLabel->setText(IdleText);
+}
+
+bool TransferGroup::holdsUnsavedData() const
+{
+    const TransferAccounting& transfer = m_session.transfer();
+    return m_unsaved || (transfer.Stage() != TransferStage::Written && transfer.ByteCount() > 0);
+}
+
+bool TransferGroup::settleUnsavedData(const QString& action)
+{
+    if (!holdsUnsavedData())
+        return true;
+    const TransferAccounting& transfer = m_session.transfer();
+    const QString state = transfer.Receiving()
+        ? QStringLiteral("Le transfert de la mémoire est en cours : les %1 octets déjà reçus ne sont dans aucun "
+                         "fichier.")
+        : QStringLiteral("Les %1 octets reçus du photomètre ne sont pas encore enregistrés dans un fichier.");
+    const QString question = state.arg(GroupedNumber(transfer.ByteCount()))
+        + QStringLiteral("\nLes enregistrer avant de %1 ?").arg(action);
+    switch (m_prompts.askToSave(TransferTitle, question)) {
+    case SaveAnswer::Save:
+        // Everything arrived and its file is chosen: written there now
+        // rather than at the next tick; otherwise the user names a file.
+        if (transfer.Stage() == TransferStage::AllReceived && !m_unsaved)
+            return writeChosenFile();
+        if (const QString path = askFileName(); !path.isEmpty())
+            return saveReceivedTo(path);
+        return false;
+    case SaveAnswer::Discard:
+        discardReceived();
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TransferGroup::showSurplus()
+{
+    const TransferAccounting& transfer = m_session.transfer();
+    const QString details = QStringLiteral("Le photomètre a envoyé %1 octets (%2 paquets) de plus qu'annoncé : le "
+                                           "fichier est peut-être incomplet.")
+                                .arg(GroupedNumber(transfer.SurplusBytes()))
+                                .arg(transfer.SurplusPackets());
+    m_statusLabel->setToolTip(details);
+    if (m_unsaved)
+        return;  // the failed write stays on screen, the surplus in the tooltip
+    m_estimateLabel->setText(details);
+    m_estimateLabel->show();
+    m_lastEstimate.clear();
+    // Before the file is written the status still says the transfer runs;
+    // the write then says the file may be incomplete instead of done.
+    if (transfer.Stage() != TransferStage::AllReceived)
+        m_statusLabel->setText(SurplusText);
 }
 
 void TransferGroup::showStall()

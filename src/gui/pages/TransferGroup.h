@@ -6,8 +6,10 @@
 // Beyond the bare protocol: the received image is kept when its file cannot
 // be written and can be saved again to another file without a new transfer;
 // a transfer that receives nothing for 5 s says so and offers to save what
-// arrived; the image is bounded; the bar shows the percentage and the time
-// left.
+// arrived; the image is bounded; packets beyond those announced are counted
+// and the file is said to be perhaps incomplete; before the window closes,
+// disconnects or erases, data not yet in a file are saved, discarded or kept
+// as the user answers; the bar shows the percentage and the time left.
 
 #include "core/session/TransferAccounting.h"
 
@@ -32,6 +34,13 @@ public:
     QString fileName() const { return m_fileName; }
     // Received data that are not on disk yet and are kept for the user.
     bool hasUnsavedImage() const { return m_unsaved; }
+    // Bytes received from the instrument that no file holds yet: a transfer
+    // receiving, one waiting for its file to be written, or a kept image.
+    bool holdsUnsavedData() const;
+    // Before `action` (French, "fermer la fenêtre"...) loses such data, asks
+    // whether to save them, discard them or cancel. True when the action may
+    // go on: nothing was at risk, the data are saved, or the user gave them up.
+    bool settleUnsavedData(const QString& action);
 
 private:
     void buildControls();
@@ -39,8 +48,12 @@ private:
     void startTransfer();
     void packetHandled(StoreOutcome outcome);
     void endTick();
+    bool writeChosenFile();
     void saveElsewhere();
+    bool saveReceivedTo(const QString& path);
+    void discardReceived();
     void showStall();
+    void showSurplus();
     void showProgress();
     void keepForSaving(const QString& labelText, const QString& details);
     bool saveImageTo(const QString& path);

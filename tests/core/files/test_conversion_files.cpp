@@ -7,9 +7,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include "support/FileSizeLimit_posix.h"
+#endif
 
 using namespace kavorn;
 using namespace kavorn::test;
@@ -107,4 +115,89 @@ TEST_F(ConversionFiles, UnopenableFilesChangeNothing)
     EXPECT_TRUE(noOut.Message.contains(QStringLiteral("vol.csv"))) << noOut.Message.toStdString();
     EXPECT_FALSE(QFile::exists(unreachable));
     EXPECT_EQ(readAll(path("vol.dat")), Record(1, 2));
+}
+
+namespace {
+
+// A raw file whose reads fail once `goodBytes` have been read, as on a disk
+// that gives up in the middle of the file.
+class FailingFile : public QFile {
+public:
+    FailingFile(const QString& path, qint64 goodBytes) : QFile(path), m_left(goodBytes) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_left <= 0) {
+            setErrorString(QStringLiteral("erreur d'entrée/sortie"));
+            return -1;
+        }
+        const qint64 n = QFile::readData(data, std::min(maxSize, m_left));
+        if (n > 0)
+            m_left -= n;
+        return n;
+    }
+
+private:
+    qint64 m_left;
+};
+
+}  // namespace
+
+// A conversion that cannot finish leaves no partial CSV that would pass for
+// the whole file, and leaves the raw file as it was.
+TEST_F(ConversionFiles, UnfinishedConversionRemovesThePartialCsv)
+{
+    QByteArray raw = Header();
+    for (quint32 i = 0; i < 50000; ++i)
+        raw += Record(i, i);
+    write(path("vol.dat"), raw);
+
+    enum class Way { WriteFails, ReadFails, Cancelled };
+    struct Case { const char* name; Way way; ConversionStatus status; const char* words; };
+    const Case cases[] = {
+        {"disk full", Way::WriteFails, ConversionStatus::WriteFailed, "L'écriture du fichier CSV"},
+        {"raw file unreadable", Way::ReadFails, ConversionStatus::ReadFailed, "a échoué après"},
+        {"cancelled", Way::Cancelled, ConversionStatus::Cancelled, "interrompue"},
+    };
+    for (const Case& c : cases) {
+        const QString csv = path("vol.csv");
+        QFile::remove(csv);
+        ConversionOptions options;
+        options.BlockSize = 4096;
+        std::atomic<bool> cancel{false};
+        bool partialSeen = false;
+        options.Cancel = &cancel;
+        options.Progress = [&](qint64 done, qint64) {
+            // Part of the CSV exists before the failure: it is the one removed.
+            if (done > 100000 && QFileInfo(csv).size() > 0) {
+                partialSeen = true;
+                if (c.way == Way::Cancelled)
+                    cancel = true;
+            }
+        };
+        ConversionResult r;
+        if (c.way == Way::ReadFails) {
+            FailingFile file(path("vol.dat"), 200000);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+            r = ConvertFile(file, csv, options);
+        } else if (c.way == Way::WriteFails) {
+#ifdef Q_OS_UNIX
+            test::FileSizeLimit limit(300000);
+            ASSERT_TRUE(limit.isSet());
+            r = ConvertFile(path("vol.dat"), csv, options);
+#else
+            continue;  // needs a file size limit
+#endif
+        } else {
+            r = ConvertFile(path("vol.dat"), csv, options);
+        }
+        EXPECT_EQ(r.Status, c.status) << c.name;
+        EXPECT_TRUE(partialSeen) << c.name;
+        EXPECT_FALSE(r.csvWritten()) << c.name;
+        EXPECT_FALSE(QFile::exists(csv)) << c.name;
+        EXPECT_TRUE(r.Message.contains(QString::fromUtf8(c.words)) && r.Message.contains(QStringLiteral("supprimé")))
+            << c.name << ": " << r.Message.toStdString();
+        EXPECT_EQ(readAll(path("vol.dat")), raw) << c.name;
+    }
 }

@@ -11,6 +11,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 using namespace kavorn;
 using kavorn::test::SimProcess;
 
@@ -19,7 +24,10 @@ class LinkPtyTest : public QObject {
 
     std::unique_ptr<SerialLink> link;
     QList<QByteArray> received;
-    bool blockOnFirst = false;  // hold the GUI thread 2 s on the first packet
+    // The window held on the first packet long enough to overflow the line's
+    // buffers at the line's rate (they take about half a second).
+    static constexpr unsigned long HeldMs = 1500;
+    bool blockOnFirst = false;
 
     void connectTo(const SimProcess& sim, const Framing& framing)
     {
@@ -61,7 +69,7 @@ private slots:
         connect(link.get(), &SerialLink::packetReceived, link.get(), [this](const QByteArray& p) {
             received << p;
             if (blockOnFirst && received.size() == 1)
-                QThread::msleep(2000);  // the GUI thread does not run meanwhile
+                QThread::msleep(HeldMs);  // the GUI thread does not run meanwhile
         });
     }
 
@@ -132,16 +140,42 @@ private slots:
         QCOMPARE(u24(image, 0), quint32(0xBBBBBB));  // the memory opens with a sequence header
     }
 
-    // The window may be busy (a dialog, a long conversion): bytes keep being
-    // read meanwhile and nothing the instrument sends is lost.
+    // The window may be busy (a dialog, a long conversion) while the
+    // instrument goes on sending, and an instrument does not wait: the
+    // simulator runs without flow control, so bytes that find no room on the
+    // line are lost (logged as LOST). A reader held with the window loses
+    // some, as the first half shows; the link, reading on its own thread
+    // while the window is held, loses none.
     void busyWindowLosesNothing()
     {
+        const QStringList paced{"--records", "24000", "--no-wait"};  // about 3 s at the line's rate
+        {
+            SimProcess sim;
+            QVERIFY2(sim.start(paced), qPrintable(sim.error()));
+            const int fd = ::open(QFile::encodeName(sim.devicePath()).constData(), O_RDWR | O_NOCTTY);
+            QVERIFY(fd >= 0);
+            termios raw{};
+            tcgetattr(fd, &raw);
+            cfmakeraw(&raw);
+            tcsetattr(fd, TCSANOW, &raw);
+            QCOMPARE(::write(fd, "$T\r\n", 4), ssize_t(4));
+            pollfd p{fd, POLLIN, 0};
+            QCOMPARE(::poll(&p, 1, 5000), 1);
+            QThread::msleep(HeldMs);  // the reader is held with the window
+            char buffer[4096];
+            while (::poll(&p, 1, 500) == 1 && ::read(fd, buffer, sizeof buffer) > 0) {
+            }
+            ::close(fd);
+            QVERIFY2(!sim.logLines().filter("LOST").isEmpty(), "a held reader lost nothing: the line waited");
+        }
+
         SimProcess sim;
         const QString saved = sim.filePath("memory.dat");
-        QVERIFY2(sim.start({"--records", "24000", "--save-memory", saved}), qPrintable(sim.error()));  // paced: ~3 s
+        QVERIFY2(sim.start(paced + QStringList{"--save-memory", saved}), qPrintable(sim.error()));
         connectTo(sim, DumpFraming());
         blockOnFirst = true;
         const QByteArray image = transfer(121, 30000);
+        QCOMPARE(sim.logLines().filter("LOST"), QStringList());
         QFile f(saved);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(image == f.readAll());

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace kavorn;
@@ -162,6 +163,35 @@ private slots:
         link->send("$A\r\n");
         QTRY_COMPARE(received.size(), 2);
         QCOMPARE(received[1], QByteArray::fromHex("000001000100"));
+    }
+
+    // A packet cut with a framing that has since been replaced says so while
+    // it is handed over: it belongs to an exchange that is over. Setting the
+    // framing in force again changes nothing.
+    void packetsSayWhetherTheirFramingIsStillInForce()
+    {
+        openWith(AcquisitionFraming());
+        QList<QPair<QByteArray, bool>> seen;
+        onPacket = [&](const QByteArray& p) { seen.append({p, link->packetCutWithCurrentFraming()}); };
+        // Each reading is cut by the reader, then the framing is set before
+        // the hand-over (had the reader not cut it yet, it would be cut, or
+        // dropped, under the framing set).
+        const QByteArray first = QByteArray::fromHex("000001000100");
+        line->inject(AcquisitionMarker() + first);
+        QThread::msleep(200);
+        link->setFraming(AcquisitionFraming());  // in force already: no change
+        QTRY_COMPARE(seen.size(), 1);
+        QCOMPARE(seen[0], qMakePair(first, true));
+        const QByteArray second = QByteArray::fromHex("000002000200");
+        line->inject(AcquisitionMarker() + second);
+        QThread::msleep(200);
+        link->setFraming(DumpFraming());
+        line->inject(QByteArray::fromHex("969798 0102 9a9b9c"));
+        QTRY_COMPARE(seen.last().first, QByteArray::fromHex("0102"));
+        QCOMPARE(seen.last().second, true);
+        if (seen.size() == 3)
+            QCOMPARE(seen[1], qMakePair(second, false));
+        QVERIFY(seen.size() <= 3);
     }
 
     // A handler that runs a nested event loop (a message box) must not be

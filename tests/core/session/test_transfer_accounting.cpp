@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include "support/FileSizeLimit_posix.h"
+#endif
+
 using namespace kavorn;
 
 // Also the packet lengths the dump framing expects: full packets of 200
@@ -53,7 +57,7 @@ TEST(TransferAccounting, ImageIsThePayloadsInArrivalOrderAndTheLastExpectedPacke
     EXPECT_EQ(acc.Image(), a + b + c);
     EXPECT_EQ(acc.Percent(), 100);
     // A late packet does not reach the image.
-    EXPECT_EQ(acc.Store(QByteArray("late"), 1400), StoreOutcome::Ignored);
+    EXPECT_EQ(acc.Store(QByteArray("late"), 1400), StoreOutcome::Surplus);
     EXPECT_EQ(acc.ByteCount(), 12);
 
     // A restart forgets the previous image and counts.
@@ -114,11 +118,72 @@ TEST(TransferAccounting, TimeLeftStartsAtTheLineRateThenFollowsTheObservedPace)
     EXPECT_EQ(acc.Percent(), 1);
 }
 
-TEST(TransferAccounting, EndTimerStepsFollowTheStage)
+TEST(TransferAccounting, PacketsAfterTheLastExpectedAreCountedNotStored)
 {
-    EXPECT_EQ(NextEndTick(TransferStage::Receiving), EndTick::Nothing);
-    EXPECT_EQ(NextEndTick(TransferStage::AllReceived), EndTick::WriteFile);
-    EXPECT_EQ(NextEndTick(TransferStage::Written), EndTick::Finish);
+    TransferAccounting acc;
+    acc.Start(250, 0);  // 2 packets
+    acc.Store(QByteArray(1200, 'a'), 1);
+    EXPECT_EQ(acc.Store(QByteArray(300, 'b'), 2), StoreOutcome::Completed);
+    EXPECT_TRUE(acc.Complete());
+    EXPECT_EQ(acc.Store(QByteArray(1200, 'c'), 3), StoreOutcome::Surplus);
+    EXPECT_EQ(acc.Store(QByteArray(6, 'd'), 4), StoreOutcome::Surplus);
+    EXPECT_EQ(acc.ByteCount(), 1500);
+    EXPECT_EQ(acc.Image(), QByteArray(1200, 'a') + QByteArray(300, 'b'));
+    EXPECT_EQ(acc.SurplusPackets(), 2);
+    EXPECT_EQ(acc.SurplusBytes(), 1206);
+    EXPECT_FALSE(acc.Complete());
+    acc.MarkWritten();
+    acc.MarkSaved();
+    EXPECT_EQ(acc.Store(QByteArray(1, 'e'), 5), StoreOutcome::Surplus);  // after the write too
+    EXPECT_EQ(acc.SurplusBytes(), 1207);
+
+    // A new transfer starts clean.
+    acc.Start(0, 10);
+    EXPECT_EQ(acc.SurplusPackets(), 0);
+    EXPECT_FALSE(acc.Saved());
+    EXPECT_FALSE(acc.Complete());
+
+    // A dump given up before its end, or cut at the image's capacity, has no
+    // "after the last packet": late packets are simply ignored.
+    acc.Start(1000, 20);
+    acc.Store(QByteArray(1200, 'a'), 21);
+    acc.EndReceiving();
+    EXPECT_EQ(acc.Store(QByteArray(6, 'x'), 22), StoreOutcome::Ignored);
+    EXPECT_FALSE(acc.Complete());
+    TransferAccounting small(10);
+    small.Start(RecordCapacity, 0);
+    EXPECT_EQ(small.Store(QByteArray(11, 'x'), 1), StoreOutcome::Overflow);
+    EXPECT_EQ(small.Store(QByteArray(6, 'x'), 2), StoreOutcome::Ignored);
+    EXPECT_EQ(small.SurplusPackets(), 0);
+}
+
+TEST(TransferTexts, EraseWarningSaysWhatIsNotInAFile)
+{
+    using std::nullopt;
+    struct Case {
+        const char* name;
+        std::optional<qint32> saved;
+        qint64 surplus;
+        std::optional<qint32> reported;
+        const char* words;  // nullptr: no warning
+    };
+    const Case cases[] = {
+        {"saved transfer holds the memory", 450, 0, 450, nullptr},
+        {"empty memory loses nothing", nullopt, 0, 0, nullptr},
+        {"never transferred", nullopt, 0, 450, "Les 450 enregistrements du photomètre n'ont pas été transférés"},
+        {"recorded since the transfer", 450, 0, 1200, "contient 450 enregistrements, mais le photomètre en annonce maintenant 1 200"},
+        {"dump longer than announced", nullopt, 1206, 450, "1 206 octets de plus"},
+        {"count not read since the connection", nullopt, 0, nullopt, "n'a pas été transférée"},
+    };
+    for (const Case& c : cases) {
+        const QString text = EraseWarningText(c.saved, c.surplus, c.reported);
+        if (!c.words) {
+            EXPECT_TRUE(text.isEmpty()) << c.name << ": " << text.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.words))) << c.name << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("seront perdues"))) << c.name;
+    }
 }
 
 TEST(TransferTexts, ProgressStallAndNumbers)
@@ -185,9 +250,25 @@ TEST(TransferFile, FailuresSayWhyInFrenchAndLeaveAnOlderFileIntact)
         EXPECT_FALSE(r.ok) << c.path.toStdString();
         EXPECT_TRUE(r.reason.contains(QString::fromUtf8(c.words))) << r.reason.toStdString();
     }
+    // None of those paths named the older file; a write that fails over it
+    // (the disk fills up) must leave it as it was.
     QFile f(plain);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("ancien"));
+    f.close();
+#ifdef Q_OS_UNIX
+    TransferWriteResult full;
+    {
+        test::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.isSet());
+        full = WriteTransferFile(plain, QByteArray(100000, 'n'));
+    }
+    EXPECT_FALSE(full.ok);
+    EXPECT_FALSE(full.reason.isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ancien"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"fichier"});  // no temporary file left
+#endif
 }
 
 TEST(TransferFile, DefaultExtensionIsDat)

@@ -1,6 +1,7 @@
 // The conversion group of the real main window's memory page: its states,
-// its messages, the viewer's file, and a CSV identical to the one the
-// command-line converter writes.
+// its messages, the viewer's file, a large CSV checked line by line against
+// lines built here from the file's layout, and a conversion stopped when the
+// window goes away.
 
 #include "support/RawFixture.h"
 #include "support/WindowFixture.h"
@@ -14,15 +15,23 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace kavorn;
 using namespace kavorn::test;
@@ -272,31 +281,32 @@ private slots:
         viewer.hide();
     }
 
-    void writesTheSameBytesAsTheCommandLine()
+    void largeFileConvertsLineByLineWhileTheWindowAnswers()
     {
-        const QString convert = qEnvironmentVariable("KAVORN_CONVERT");
-        if (convert.isEmpty())
-            QSKIP("KAVORN_CONVERT is not set: run through ctest");
-
-        // Large enough for several blocks, with headers across block edges.
+        // Large enough for several blocks, with headers across block edges,
+        // and the CSV expected from the layout: seven digits a field, four
+        // lines a header.
         QByteArray bytes = Record(8639999, 0);
+        QByteArray expected = "8639999;0000000\r\n";
+        const QByteArray otherHeaderLines = DefaultHeaderLines().mid(DefaultHeaderLines().indexOf('\n') + 1);
         for (int s = 0; s < 7; ++s) {
-            bytes += Header(QByteArray::number(100000 + s * 1111).constData());
-            for (int m = 0; m < 60001; ++m)
-                bytes += Record(quint32(s * 100000 + m), quint32((m * 2654435761u) & 0xFFFFFF));
+            const QByteArray time = QByteArray::number(100000 + s * 1111);
+            bytes += Header(time.constData());
+            expected += "Time : " + time.left(2) + ':' + time.mid(2, 2) + ':' + time.mid(4, 2) + "\r\n"
+                + otherHeaderLines;
+            for (int m = 0; m < 60001; ++m) {
+                const quint32 stamp = quint32(s * 100000 + m);
+                const quint32 light = quint32((m * 2654435761u) & 0xFFFFFF);
+                bytes += Record(stamp, light);
+                expected += QByteArray::number(stamp).rightJustified(7, '0') + ';'
+                    + QByteArray::number(light).rightJustified(7, '0') + "\r\n";
+            }
         }
         bytes += Header().left(17);  // and a damaged end
 
         QTemporaryDir dir;
         const QString raw = dir.filePath(QStringLiteral("campagne.dat"));
         write(raw, bytes);
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("cli")));
-
-        QProcess p;
-        p.start(convert, {QStringLiteral("--output-dir"), dir.filePath(QStringLiteral("cli")), raw});
-        QVERIFY(p.waitForFinished(120000));
-        QCOMPARE(p.exitCode(), 1);  // the damaged end
-
         Fixture f;
         f.chooseFile(raw);
 
@@ -332,14 +342,62 @@ private slots:
         QVERIFY2(lastPercent == 100, qPrintable("progress shown: " + statuses.join(" | ")));
         QCOMPARE(f.status->text(), Idle);
 
-        const QByteArray fromWindow = readAll(dir.filePath(QStringLiteral("campagne.csv")));
-        const QByteArray fromCommandLine = readAll(dir.filePath(QStringLiteral("cli/campagne.csv")));
-        QCOMPARE(fromWindow.size(), fromCommandLine.size());
-        QVERIFY(fromWindow == fromCommandLine);
-        QCOMPARE(fromWindow.count("\r\n"), 1 + 7 * (4 + 60001));
+        const QByteArray written = readAll(dir.filePath(QStringLiteral("campagne.csv")));
+        QCOMPARE(written.size(), expected.size());
+        QVERIFY(written == expected);
         // The damaged end is told, and what came before it is the viewer's.
         QCOMPARE(f.messages().size(), 1);
+        QVERIFY2(f.messages()[0].contains(QStringLiteral("en-tête")), qPrintable(f.messages()[0]));
         QCOMPARE(f.w.window->viewer().convertedFileName(), dir.filePath(QStringLiteral("campagne.csv")));
+    }
+
+    // The window closes while the worker converts: the work stops and the
+    // half-written CSV is removed. The CSV is a named pipe the test reads
+    // slowly, so the worker is surely in the middle of its work.
+    void windowGoingAwayStopsTheConversion()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("needs a named pipe");
+#else
+        QTemporaryDir dir;
+        const QString raw = dir.filePath(QStringLiteral("long.dat"));
+        QByteArray bytes = Header();
+        for (quint32 i = 0; i < 200000; ++i)
+            bytes += Record(i, i);
+        write(raw, bytes);
+        const QString csv = dir.filePath(QStringLiteral("long.csv"));
+        QCOMPARE(::mkfifo(QFile::encodeName(csv).constData(), 0600), 0);
+        // Held open by the test, so the worker's open does not wait for a reader.
+        const int pipe = ::open(QFile::encodeName(csv).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(pipe >= 0);
+
+        auto f = std::make_unique<Fixture>();
+        f->chooseFile(raw);
+        f->convert->click();
+        QVERIFY(QMetaObject::invokeMethod(f->timer, "timeout", Qt::DirectConnection));
+        QVERIFY(f->group.isConverting());
+        // The first lines arrive; the worker then fills the pipe and waits.
+        char buffer[4096];
+        QVERIFY(QTest::qWaitFor([&] { return ::read(pipe, buffer, sizeof buffer) > 0; }, 10000));
+        QVERIFY(f->group.isConverting());
+
+        // The window goes away; the pipe is drained meanwhile so the worker
+        // can reach its next block and see the request to stop.
+        std::atomic<bool> gone{false};
+        std::thread drain([&] {
+            while (!gone) {
+                if (::read(pipe, buffer, sizeof buffer) <= 0)
+                    QThread::msleep(1);
+            }
+        });
+        f.reset();
+        gone = true;
+        drain.join();
+        ::close(pipe);
+        QVERIFY(!QFile::exists(csv));
+        QCOMPARE(readAll(raw), bytes);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+#endif
     }
 };
 

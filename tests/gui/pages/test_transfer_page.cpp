@@ -1,7 +1,9 @@
 // The memory page's transfer and erase in the real main window, connected to
 // an instrument on an in-memory serial line: what the window sends, what it
-// shows, what it writes. The session's clock is replaced so that a stall is
-// shown without waiting five seconds.
+// shows, what it writes, and what it asks before received data could be
+// lost. The session's clock is set by the test and the page's timers are
+// ticked by hand, so nothing waits for the real intervals (one test keeps
+// them, where the timing itself is checked).
 
 #include "support/WindowFixture.h"
 
@@ -10,12 +12,14 @@
 #include "gui/widgets/ColorProgress.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -23,6 +27,8 @@ using namespace kavorn;
 using namespace kavorn::test;
 
 namespace {
+
+const QString EraseQuestion = QStringLiteral("Valider l'effacement de la mémoire");
 
 QByteArray DumpPacket(const QByteArray& payload)
 {
@@ -40,11 +46,19 @@ QByteArray CountField(qint32 records)
     return QByteArray::number(records).rightJustified(7, '0');
 }
 
+QByteArray ReplyWith(qint32 records)
+{
+    const QByteArray count = CountField(records);
+    return Reply("007", count.constData(), "14/03/2015", "21:30:00", "02:00:00");
+}
+
 // A tick of a timer, run by hand instead of waiting for it.
 void Tick(QTimer* timer)
 {
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
 }
+
+enum class Timers { ByHand, Real };
 
 // The main window connected to an instrument holding `records` records, its
 // memory page's controls, and a session clock set by the test.
@@ -53,11 +67,15 @@ struct Bench {
     qint64 now = 0;
     bool connected = false;
 
-    explicit Bench(qint32 records = 450)
+    explicit Bench(qint32 records = 450, Timers timers = Timers::ByHand)
     {
         f.session().clock = [this] { return now; };
-        const QByteArray count = CountField(records);
-        connected = f.connect(Reply("007", count.constData(), "14/03/2015", "21:30:00", "02:00:00"));
+        if (timers == Timers::ByHand) {
+            // Started as usual, but they only tick when the test says so.
+            for (QTimer* t : {endTimer(), memoryTimer(), stallTimer()})
+                t->setInterval(24 * 3600 * 1000);
+        }
+        connected = f.connect(ReplyWith(records));
     }
 
     InstrumentSession& session() { return f.session(); }
@@ -70,11 +88,13 @@ struct Bench {
     QPushButton* startButton() { return f.c<QPushButton>("Button_TransfertMemoire"); }
     QPushButton* saveButton() { return f.c<QPushButton>("Button_EnregistrerTransfert"); }
     QPushButton* eraseButton() { return f.c<QPushButton>("Button_EffacerMemoire"); }
+    QPushButton* connectButton() { return f.c<QPushButton>("BitBtn_Connexion"); }
     QLabel* status() { return f.c<QLabel>("Label_Transfert"); }
     QLabel* estimate() { return f.c<QLabel>("Label_TransfertEstimation"); }
     ColorProgress* bar() { return f.c<ColorProgress>("ColorProgress_Transfert"); }
     QTimer* endTimer() { return f.c<QTimer>("Timer_FinTransfert"); }
     QTimer* memoryTimer() { return f.c<QTimer>("Timer_Memoire"); }
+    QTimer* stallTimer() { return f.c<QTimer>("Timer_Blocage"); }
     bool shown(QWidget* w) { return w->isVisibleTo(&page()); }
 
     // Chooses `path` and starts a transfer.
@@ -86,15 +106,35 @@ struct Bench {
         startButton()->click();
     }
 
-    // Sends the payloads as dump packets and waits until the last is stored.
+    // Sends the payloads as dump packets and waits until each was handled
+    // (stored, or counted beyond the announced end).
     bool send(const QList<QByteArray>& payloads)
     {
-        const qint32 before = transfer().PacketCount();
+        QSignalSpy handled(&session(), &InstrumentSession::dumpPacketHandled);
         QByteArray wire;
         for (const QByteArray& p : payloads)
             wire += DumpPacket(p);
         f.line->inject(wire);
-        return QTest::qWaitFor([&] { return transfer().PacketCount() == before + qint32(payloads.size()); }, 5000);
+        return QTest::qWaitFor([&] { return handled.size() >= payloads.size(); }, 5000);
+    }
+
+    // The instrument's status read again with `records`, as after an erase.
+    bool reread(qint32 records)
+    {
+        QSignalSpy shownReply(&session(), &InstrumentSession::configurationReceived);
+        session().readConfiguration();
+        f.injectReply(ReplyWith(records));
+        return shownReply.wait(5000) || shownReply.size() == 1;
+    }
+
+    // Starts a transfer into `path`, receives everything, and writes the file.
+    bool transferAll(const QString& path, const QList<QByteArray>& payloads)
+    {
+        start(path);
+        if (!send(payloads))
+            return false;
+        Tick(endTimer());
+        return status()->text() == QStringLiteral("Transfert terminé !");
     }
 };
 
@@ -103,19 +143,27 @@ struct Bench {
 class TestTransferPage : public QObject {
     Q_OBJECT
 private slots:
-    void transferWritesThePayloadsAndEndsOnTime_data();
-    void transferWritesThePayloadsAndEndsOnTime();
+    void transferWritesThePayloadsThenGoesIdle_data();
+    void transferWritesThePayloadsThenGoesIdle();
+    void endTimerKeepsItsRealIntervals();
     void fileDialogSetsTheModeEvenWhenCancelled();
+    void readingsInFlightAreNoPartOfTheDump();
+    void dumpLongerThanAnnouncedIsNotCalledDone_data();
+    void dumpLongerThanAnnouncedIsNotCalledDone();
     void failedWriteKeepsTheImageForASecondSave_data();
     void failedWriteKeepsTheImageForASecondSave();
     void stallIsReportedAndWhatArrivedCanBeSaved();
     void restartAsksBeforeDroppingUnsavedData();
+    void leavingAsksWhatBecomesOfUnsavedData_data();
+    void leavingAsksWhatBecomesOfUnsavedData();
     void imageStopsAtItsCapacity();
-    void eraseAsksThenReadsTheStatusThreeSecondsLater_data();
-    void eraseAsksThenReadsTheStatusThreeSecondsLater();
+    void eraseAsksThenReadsTheStatusAgain_data();
+    void eraseAsksThenReadsTheStatusAgain();
+    void eraseSaysWhenTheMemoryIsNotInAFile_data();
+    void eraseSaysWhenTheMemoryIsNotInAFile();
 };
 
-void TestTransferPage::transferWritesThePayloadsAndEndsOnTime_data()
+void TestTransferPage::transferWritesThePayloadsThenGoesIdle_data()
 {
     // An empty memory, or one of a multiple of 200 records, ends with a packet
     // holding one slot of erased memory.
@@ -133,7 +181,7 @@ void TestTransferPage::transferWritesThePayloadsAndEndsOnTime_data()
         << 2;
 }
 
-void TestTransferPage::transferWritesThePayloadsAndEndsOnTime()
+void TestTransferPage::transferWritesThePayloadsThenGoesIdle()
 {
     QFETCH(qint32, records);
     QFETCH(QList<QByteArray>, payloads);
@@ -158,34 +206,69 @@ void TestTransferPage::transferWritesThePayloadsAndEndsOnTime()
     QCOMPARE(b.bar()->MaxValue(), barMaximum);
     QVERIFY(b.shown(b.bar()));
     QVERIFY2(b.estimate()->text().startsWith("0 % – reste environ"), qPrintable(b.estimate()->text()));
+    QVERIFY(!b.endTimer()->isActive());
 
     QByteArray expected;
     for (const QByteArray& p : payloads)
         expected += p;
-    for (const QByteArray& p : payloads)
+    for (const QByteArray& p : payloads) {
+        // Ticks while receiving change nothing.
+        Tick(b.endTimer());
+        QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
         QVERIFY(b.send({p}));
+    }
     QCOMPARE(b.session().mode(), SessionMode::Idle);
     QCOMPARE(b.transfer().Stage(), TransferStage::AllReceived);
     QCOMPARE(b.bar()->Progress(), barMaximum);
     QVERIFY2(b.estimate()->text().startsWith("100 %"), qPrintable(b.estimate()->text()));
-    // A packet after the last expected one is dropped and never reaches the file.
-    b.f.line->inject(DumpPacket("late"));
-
-    // The file is written two seconds after the last packet.
-    QTest::qWait(1500);
+    // The file is written at the end timer's first tick, not before.
+    QVERIFY(b.endTimer()->isActive());
     QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
-    QTRY_COMPARE_WITH_TIMEOUT(b.status()->text(), QString("Transfert terminé !"), 3000);
+    QCOMPARE(ReadFile(path), QByteArray(5000, 'o'));
+
+    Tick(b.endTimer());
+    QCOMPARE(b.status()->text(), QString("Transfert terminé !"));
     QCOMPARE(b.transfer().Stage(), TransferStage::Written);
     QVERIFY(!b.shown(b.bar()));
     QCOMPARE(ReadFile(path), expected);
     QVERIFY(b.startButton()->isEnabled());
+    QVERIFY(b.endTimer()->isActive());
 
-    QTRY_COMPARE_WITH_TIMEOUT(b.status()->text(), QString("Aucun transfert en cours"), 3000);
+    Tick(b.endTimer());
+    QCOMPARE(b.status()->text(), QString("Aucun transfert en cours"));
     QVERIFY(!b.startButton()->isEnabled());
     QVERIFY(!b.endTimer()->isActive());
     QCOMPARE(b.fileLabel()->text(), path);
     QCOMPARE(b.f.line->written(), QByteArray("$T\r\n"));
     QCOMPARE(b.f.prompts.messages(), QStringList());
+    // The data are in their file: leaving asks nothing.
+    QVERIFY(!b.group().holdsUnsavedData());
+}
+
+void TestTransferPage::endTimerKeepsItsRealIntervals()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("memoire.dat");
+    Bench b(199, Timers::Real);
+    QVERIFY(b.connected);
+    b.start(path);
+    QElapsedTimer sinceLastPacket;
+    QObject::connect(&b.session(), &InstrumentSession::dumpPacketHandled, &b.page(),
+                     [&](StoreOutcome outcome) {
+                         if (outcome == StoreOutcome::Completed)
+                             sinceLastPacket.start();
+                     });
+    QVERIFY(b.send({QByteArray(199 * 6, '\x11')}));
+    QTRY_COMPARE_WITH_TIMEOUT(b.status()->text(), QString("Transfert terminé !"), 15000);
+    const qint64 written = sinceLastPacket.elapsed();
+    qInfo("file written %lld ms after the last packet", written);
+    // Timers may fire a little early; a busy machine only makes them later.
+    QVERIFY2(written >= 1800, qPrintable(QString::number(written)));
+    QCOMPARE(ReadFile(path), QByteArray(199 * 6, '\x11'));
+    // The same timer goes on for the second step, two seconds later.
+    QVERIFY(b.endTimer()->isActive());
+    QCOMPARE(b.endTimer()->interval(), 2000);
+    QVERIFY(!b.endTimer()->isSingleShot());
 }
 
 void TestTransferPage::fileDialogSetsTheModeEvenWhenCancelled()
@@ -228,10 +311,83 @@ void TestTransferPage::fileDialogSetsTheModeEvenWhenCancelled()
     QCOMPARE(b.f.line->written(), QByteArray());
 }
 
+void TestTransferPage::readingsInFlightAreNoPartOfTheDump()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("m.dat");
+    Bench b(199);  // one packet
+    QVERIFY(b.connected);
+    QVERIFY(b.session().pressRedButton(true, false));  // readings framed by their marker
+    b.f.prompts.files << path;
+    b.fileButton()->click();
+    // Readings arrive and are cut by the line's reader while the window is
+    // busy; the transfer starts before they are handed over.
+    b.f.line->inject(AcquisitionMarker() + QByteArray(6, '\x01') + AcquisitionMarker() + QByteArray(6, '\x02'));
+    QThread::msleep(200);
+    b.startButton()->click();
+    const QByteArray memory(199 * 6, '\x11');
+    QVERIFY(b.send({memory}));
+    QCOMPARE(b.transfer().Stage(), TransferStage::AllReceived);
+    Tick(b.endTimer());
+    QCOMPARE(b.status()->text(), QString("Transfert terminé !"));
+    QCOMPARE(ReadFile(path), memory);
+}
+
+void TestTransferPage::dumpLongerThanAnnouncedIsNotCalledDone_data()
+{
+    QTest::addColumn<bool>("beforeTheWrite");
+    QTest::newRow("surplus before the file is written") << true;
+    QTest::newRow("surplus after the file is written") << false;
+}
+
+void TestTransferPage::dumpLongerThanAnnouncedIsNotCalledDone()
+{
+    QFETCH(bool, beforeTheWrite);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("m.dat");
+    Bench b(450);  // 3 packets announced
+    QVERIFY(b.connected);
+    b.start(path);
+    const QList<QByteArray> announced{QByteArray(1200, 'a'), QByteArray(1200, 'b'), QByteArray(300, 'c')};
+    QVERIFY(b.send(announced));
+    if (!beforeTheWrite) {
+        Tick(b.endTimer());
+        QCOMPARE(b.status()->text(), QString("Transfert terminé !"));
+    }
+    // The instrument goes on in the dump framing: 1 200 + 6 bytes more.
+    QVERIFY(b.send({QByteArray(1200, 'd'), QByteArray(6, 'e')}));
+    if (beforeTheWrite) {
+        QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
+        Tick(b.endTimer());
+    }
+
+    QCOMPARE(b.status()->text(), QString("Fichier incomplet ?"));
+    QVERIFY(b.shown(b.estimate()));
+    for (const QString& text : {b.estimate()->text(), b.status()->toolTip()})
+        QVERIFY2(text.contains("1 206 octets") && text.contains("peut-être incomplet"), qPrintable(text));
+    // The file holds the announced packets only; the surplus is counted, not kept.
+    QCOMPARE(ReadFile(path), announced[0] + announced[1] + announced[2]);
+    QCOMPARE(b.transfer().SurplusBytes(), 1206);
+    // The warning stays once the transfer is over.
+    Tick(b.endTimer());
+    QCOMPARE(b.status()->text(), QString("Fichier incomplet ?"));
+    QVERIFY(!b.endTimer()->isActive());
+    QVERIFY(!b.startButton()->isEnabled());
+
+    // Erasing is not made to look safe.
+    b.f.prompts.confirmAnswers << false;
+    b.eraseButton()->click();
+    QCOMPARE(b.f.prompts.questions.size(), 1);
+    const QString question = b.f.prompts.questions[0];
+    QVERIFY2(question.contains("1 206 octets de plus") && question.endsWith("\n\n" + EraseQuestion),
+             qPrintable(question));
+    QCOMPARE(b.f.prompts.messages(), QStringList());
+}
+
 void TestTransferPage::failedWriteKeepsTheImageForASecondSave_data()
 {
     QTest::addColumn<QString>("where");
-    QTest::newRow("read-only directory") << "readonly";
+    QTest::newRow("folder that does not exist") << "absent";
     QTest::newRow("parent is a plain file") << "file";
 }
 
@@ -240,15 +396,8 @@ void TestTransferPage::failedWriteKeepsTheImageForASecondSave()
     QFETCH(QString, where);
     QTemporaryDir dir;
     QString badPath;
-    if (where == "readonly") {
-        QVERIFY(QDir(dir.path()).mkdir("ro"));
-        QFile::setPermissions(dir.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner);
-        QFile probe(dir.filePath("ro/probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QSKIP("this account writes into read-only directories (administrator)");
-        }
-        badPath = dir.filePath("ro/memoire.dat");
+    if (where == "absent") {
+        badPath = dir.filePath("absent/memoire.dat");
     } else {
         QFile plain(dir.filePath("plain"));
         QVERIFY(plain.open(QIODevice::WriteOnly));
@@ -268,6 +417,7 @@ void TestTransferPage::failedWriteKeepsTheImageForASecondSave()
     QCOMPARE(b.status()->text(), QString("Fichier non écrit !"));
     QVERIFY(!QFile::exists(badPath));
     QVERIFY(b.group().hasUnsavedImage());
+    QVERIFY(b.group().holdsUnsavedData());
     QCOMPARE(b.transfer().ByteCount(), 3000);
     QVERIFY(b.shown(b.saveButton()));
     // The failure stays on screen: the end timer no longer runs.
@@ -286,8 +436,13 @@ void TestTransferPage::failedWriteKeepsTheImageForASecondSave()
     QCOMPARE(b.status()->text(), QString("Données enregistrées !"));
     QVERIFY(!b.shown(b.saveButton()));
     QVERIFY(!b.group().hasUnsavedImage());
+    QVERIFY(!b.group().holdsUnsavedData());
     QCOMPARE(b.fileLabel()->text(), good);
     QCOMPARE(warnings.size(), 1);
+    // The whole memory is now in a file: the erase question is the usual one.
+    b.f.prompts.confirmAnswers << false;
+    b.eraseButton()->click();
+    QCOMPARE(b.f.prompts.questions, QStringList{EraseQuestion});
 }
 
 void TestTransferPage::stallIsReportedAndWhatArrivedCanBeSaved()
@@ -296,16 +451,17 @@ void TestTransferPage::stallIsReportedAndWhatArrivedCanBeSaved()
     Bench b(1000);  // 6 packets expected
     QVERIFY(b.connected);
     b.start(dir.filePath("m.dat"));
+    QVERIFY(b.stallTimer()->isActive());
     QVERIFY(b.send({QByteArray(1200, 'a')}));
 
-    // Nothing for 4.9 s: still in progress. At 5 s the stall check (every
-    // 500 ms) reports it.
+    // Nothing for 4.9 s: still in progress. At 5 s the stall check says so.
     b.now = 4900;
-    QTest::qWait(700);
+    Tick(b.stallTimer());
     QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
     QVERIFY(!b.shown(b.saveButton()));
     b.now = 5000;
-    QTRY_COMPARE_WITH_TIMEOUT(b.status()->text(), QString("Bloqué : 1/6"), 2000);
+    Tick(b.stallTimer());
+    QCOMPARE(b.status()->text(), QString("Bloqué : 1/6"));
     QVERIFY2(b.estimate()->text().contains("1 200 octets"), qPrintable(b.estimate()->text()));
     QVERIFY(b.shown(b.saveButton()));
     QCOMPARE(b.session().mode(), SessionMode::MemoryTransfer);  // the protocol goes on
@@ -318,7 +474,8 @@ void TestTransferPage::stallIsReportedAndWhatArrivedCanBeSaved()
 
     // Stalls again; the user saves what arrived.
     b.now = 14000;
-    QTRY_COMPARE_WITH_TIMEOUT(b.status()->text(), QString("Bloqué : 2/6"), 2000);
+    Tick(b.stallTimer());
+    QCOMPARE(b.status()->text(), QString("Bloqué : 2/6"));
     const QString partial = dir.filePath("partiel.dat");
     b.f.prompts.files << partial;
     b.saveButton()->click();
@@ -326,13 +483,19 @@ void TestTransferPage::stallIsReportedAndWhatArrivedCanBeSaved()
     QCOMPARE(b.session().mode(), SessionMode::Idle);
     QCOMPARE(b.transfer().Stage(), TransferStage::Written);
     QCOMPARE(b.status()->text(), QString("Données enregistrées !"));
+    QVERIFY(!b.stallTimer()->isActive());
     // Packets still on their way are no longer awaited.
     QSignalSpy handled(&b.session(), &InstrumentSession::dumpPacketHandled);
     b.f.line->inject(DumpPacket("late"));
     QTest::qWait(100);
     QCOMPARE(handled.size(), 0);
+    QVERIFY(b.reread(1000));
     QCOMPARE(ReadFile(partial).size(), 2400);
     QCOMPARE(b.f.prompts.messages(), QStringList());
+    // Part of the memory only is in a file: erasing says so.
+    b.f.prompts.confirmAnswers << false;
+    b.eraseButton()->click();
+    QVERIFY2(b.f.prompts.questions.last().contains("1 000 enregistrements"), qPrintable(b.f.prompts.questions.last()));
 }
 
 void TestTransferPage::restartAsksBeforeDroppingUnsavedData()
@@ -343,7 +506,8 @@ void TestTransferPage::restartAsksBeforeDroppingUnsavedData()
     b.start(dir.filePath("m.dat"));
     QVERIFY(b.send({QByteArray(1200, 'a')}));
     b.now = 6000;
-    QTRY_VERIFY_WITH_TIMEOUT(b.group().hasUnsavedImage(), 2000);
+    Tick(b.stallTimer());
+    QVERIFY(b.group().hasUnsavedImage());
 
     b.f.line->takeWritten();
     b.f.prompts.confirmAnswers << false;
@@ -364,6 +528,105 @@ void TestTransferPage::restartAsksBeforeDroppingUnsavedData()
     QVERIFY(b.send({QByteArray(6, 'x')}));
     b.startButton()->click();
     QCOMPARE(b.f.prompts.questions.size(), 2);
+}
+
+void TestTransferPage::leavingAsksWhatBecomesOfUnsavedData_data()
+{
+    QTest::addColumn<QString>("action");  // close, disconnect, erase
+    QTest::addColumn<QString>("state");   // receiving, received (file not yet written), stalled
+    QTest::addColumn<SaveAnswer>("answer");
+    QTest::addColumn<bool>("nameGiven");  // the save dialog's answer
+    QTest::addColumn<bool>("goesOn");
+    QTest::newRow("close while receiving, cancel") << "close" << "receiving" << SaveAnswer::Cancel << false << false;
+    QTest::newRow("close while receiving, save") << "close" << "receiving" << SaveAnswer::Save << true << true;
+    QTest::newRow("close while receiving, save dialog cancelled")
+        << "close" << "receiving" << SaveAnswer::Save << false << false;
+    QTest::newRow("close before the file is written, save") << "close" << "received" << SaveAnswer::Save << false << true;
+    QTest::newRow("disconnect while receiving, discard")
+        << "disconnect" << "receiving" << SaveAnswer::Discard << false << true;
+    QTest::newRow("disconnect while stalled, cancel") << "disconnect" << "stalled" << SaveAnswer::Cancel << false << false;
+    QTest::newRow("disconnect while stalled, save") << "disconnect" << "stalled" << SaveAnswer::Save << true << true;
+    QTest::newRow("erase while receiving, cancel") << "erase" << "receiving" << SaveAnswer::Cancel << false << false;
+    QTest::newRow("erase while receiving, save") << "erase" << "receiving" << SaveAnswer::Save << true << true;
+    QTest::newRow("erase before the file is written, discard")
+        << "erase" << "received" << SaveAnswer::Discard << false << true;
+}
+
+void TestTransferPage::leavingAsksWhatBecomesOfUnsavedData()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, state);
+    QFETCH(SaveAnswer, answer);
+    QFETCH(bool, nameGiven);
+    QFETCH(bool, goesOn);
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath("m.dat");
+    const QString elsewhere = dir.filePath("ailleurs.dat");
+    Bench b(state == "received" ? 450 : 1000);
+    QVERIFY(b.connected);
+    b.f.window->show();
+    b.start(chosen);
+    const QByteArray received = QByteArray(1200, 'a') + QByteArray(1200, 'b') + QByteArray(300, 'c');
+    QVERIFY(b.send({received.left(1200), received.mid(1200, 1200), received.mid(2400)}));
+    QCOMPARE(b.transfer().Stage(), state == "received" ? TransferStage::AllReceived : TransferStage::Receiving);
+    if (state == "stalled") {
+        b.now = 5000;
+        Tick(b.stallTimer());
+        QVERIFY(b.group().hasUnsavedImage());
+    }
+    QVERIFY(b.group().holdsUnsavedData());
+    b.f.line->takeWritten();
+    b.f.prompts.saveAnswers << answer;
+    b.f.prompts.files << (nameGiven ? elsewhere : QString());
+    b.f.prompts.confirmAnswers << false;  // the erase question, if it comes
+
+    bool closed = false;
+    if (action == "close")
+        closed = b.f.window->close();
+    else if (action == "disconnect")
+        b.connectButton()->click();
+    else
+        b.eraseButton()->click();
+
+    // Asked once, in French, naming what would be lost and what the user was doing.
+    QCOMPARE(b.f.prompts.saveQuestions.size(), 1);
+    const QString question = b.f.prompts.saveQuestions[0];
+    const QString doing = action == "close" ? "fermer la fenêtre"
+        : action == "disconnect"             ? "vous déconnecter"
+                                             : "effacer la mémoire";
+    QVERIFY2(question.contains("2 700 octets") && question.endsWith("Les enregistrer avant de " + doing + " ?"),
+             qPrintable(question));
+    // A file name is asked for only where no file is chosen for a complete dump.
+    const bool dialogExpected = answer == SaveAnswer::Save && state != "received";
+    QCOMPARE(b.f.prompts.fileDialogs.size(), dialogExpected ? 2 : 1);
+
+    // What was saved, and where.
+    if (answer == SaveAnswer::Save && goesOn)
+        QCOMPARE(ReadFile(state == "received" ? chosen : elsewhere), received);
+    else
+        QVERIFY(!QFile::exists(chosen) && !QFile::exists(elsewhere));
+    QCOMPARE(b.group().holdsUnsavedData(), !goesOn);
+    if (answer == SaveAnswer::Cancel || !goesOn)
+        QCOMPARE(b.transfer().ByteCount(), 2700);  // nothing lost
+
+    // Whether the action went on.
+    const QByteArray sent = b.f.line->written();
+    if (action == "close") {
+        QCOMPARE(closed, goesOn);
+        QCOMPARE(b.f.window->isVisible(), !goesOn);
+        QCOMPARE(sent, goesOn ? QByteArray("$Q\r\n") : QByteArray());
+    } else if (action == "disconnect") {
+        QCOMPARE(sent, goesOn ? QByteArray("$Q\r\n") : QByteArray());
+        QCOMPARE(b.connectButton()->text(), goesOn ? QString("Connexion") : QString("Déconnexion"));
+    } else {
+        QCOMPARE(b.f.prompts.questions.size(), goesOn ? 1 : 0);
+        QCOMPARE(b.memoryTimer()->isActive(), goesOn);
+        QCOMPARE(sent, QByteArray());  // the erase itself was answered No
+    }
+    QCOMPARE(b.session().isPortOpen(), action == "erase" || !goesOn);
+    if (goesOn && answer == SaveAnswer::Discard)
+        QCOMPARE(b.status()->text(), QString("Aucun transfert en cours"));
+    QCOMPARE(b.f.prompts.messages(), QStringList());
 }
 
 void TestTransferPage::imageStopsAtItsCapacity()
@@ -401,7 +664,7 @@ void TestTransferPage::imageStopsAtItsCapacity()
     QVERIFY2(b.f.prompts.warnings[0].contains("20 000 000 octets"), qPrintable(b.f.prompts.warnings[0]));
 }
 
-void TestTransferPage::eraseAsksThenReadsTheStatusThreeSecondsLater_data()
+void TestTransferPage::eraseAsksThenReadsTheStatusAgain_data()
 {
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QByteArray>("sent");
@@ -409,7 +672,7 @@ void TestTransferPage::eraseAsksThenReadsTheStatusThreeSecondsLater_data()
     QTest::newRow("Yes") << true << QByteArray("$E\r\n");
 }
 
-void TestTransferPage::eraseAsksThenReadsTheStatusThreeSecondsLater()
+void TestTransferPage::eraseAsksThenReadsTheStatusAgain()
 {
     QFETCH(bool, answer);
     QFETCH(QByteArray, sent);
@@ -421,20 +684,73 @@ void TestTransferPage::eraseAsksThenReadsTheStatusThreeSecondsLater()
 
     b.f.prompts.confirmAnswers << answer;
     b.eraseButton()->click();
-    QCOMPARE(b.f.prompts.questions, QStringList{"Valider l'effacement de la mémoire"});
+    QCOMPARE(b.f.prompts.questions.size(), 1);
+    QVERIFY2(b.f.prompts.questions[0].endsWith(EraseQuestion), qPrintable(b.f.prompts.questions[0]));
+    QCOMPARE(b.f.prompts.yesByDefault, QList<bool>{true});
     QCOMPARE(b.f.line->written(), sent);
     // The erase leaves the mode alone.
     QCOMPARE(b.session().mode(), SessionMode::ContinuousAcquisition);
 
-    QTest::qWait(2500);
-    QCOMPARE(b.f.line->written(), sent);
-    QTRY_COMPARE_WITH_TIMEOUT(b.f.line->written(), sent + "$C?\r\n", 1500);
+    // Whatever the answer, the status is read again at the timer's tick.
+    QVERIFY(b.memoryTimer()->isActive());
+    QVERIFY(b.memoryTimer()->isSingleShot());
+    Tick(b.memoryTimer());
+    b.memoryTimer()->stop();
+    QCOMPARE(b.f.line->written(), sent + "$C?\r\n");
     QCOMPARE(b.session().mode(), SessionMode::Configuration);
-    b.f.injectReply(Reply("007", answer ? "0000000" : "0000450", "14/03/2015", "21:30:00", "02:00:00"));
+    b.f.injectReply(ReplyWith(answer ? 0 : 450));
     QTRY_COMPARE(b.f.c<QLabel>("Label_NombreEnregistrementsMemoire")->text(), QString(answer ? "0" : "450"));
-    QTest::qWait(1000);
-    QCOMPARE(b.f.line->written(), sent + "$C?\r\n");  // once only
-    QVERIFY(!b.memoryTimer()->isActive());
+}
+
+void TestTransferPage::eraseSaysWhenTheMemoryIsNotInAFile_data()
+{
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<QString>("warning");  // empty: the usual question alone
+    QTest::newRow("nothing transferred") << "none" << "Les 450 enregistrements du photomètre n'ont pas été transférés";
+    QTest::newRow("transferred and saved") << "saved" << "";
+    QTest::newRow("recorded more since") << "grown" << "contient 450 enregistrements, mais le photomètre en annonce maintenant 600";
+    QTest::newRow("transferred in an earlier connection") << "reconnected" << "Les 450 enregistrements";
+    QTest::newRow("written to no file") << "unsaved" << "Les 450 enregistrements";
+    QTest::newRow("empty memory") << "empty" << "";
+}
+
+void TestTransferPage::eraseSaysWhenTheMemoryIsNotInAFile()
+{
+    QFETCH(QString, history);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    Bench b(history == "empty" ? 0 : 450);
+    QVERIFY(b.connected);
+    const QList<QByteArray> memory{QByteArray(1200, 'a'), QByteArray(1200, 'b'), QByteArray(300, 'c')};
+    if (history == "saved" || history == "grown" || history == "reconnected")
+        QVERIFY(b.transferAll(dir.filePath("m.dat"), memory));
+    if (history == "grown")
+        QVERIFY(b.reread(600));
+    if (history == "reconnected") {
+        b.connectButton()->click();
+        QVERIFY(b.f.connect(ReplyWith(450)));
+    }
+    if (history == "unsaved") {
+        // Everything arrived, but the window is left before the file is written.
+        b.start(dir.filePath("m.dat"));
+        QVERIFY(b.send(memory));
+        b.f.prompts.saveAnswers << SaveAnswer::Discard;
+    }
+    b.f.line->takeWritten();
+
+    b.f.prompts.confirmAnswers << true;
+    b.eraseButton()->click();
+    QCOMPARE(b.f.prompts.questions.size(), 1);
+    const QString question = b.f.prompts.questions[0];
+    if (warning.isEmpty()) {
+        QCOMPARE(question, EraseQuestion);
+    } else {
+        // Said plainly, before the usual question, whose default stays Yes.
+        QVERIFY2(question.contains(warning) && question.endsWith("seront perdues.\n\n" + EraseQuestion),
+                 qPrintable(question));
+    }
+    QCOMPARE(b.f.prompts.yesByDefault, QList<bool>{true});
+    QCOMPARE(b.f.line->written(), QByteArray("$E\r\n"));
 }
 
 QTEST_MAIN(TestTransferPage)

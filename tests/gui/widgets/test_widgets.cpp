@@ -210,16 +210,24 @@ void WidgetsTest::progressClamping()
     QFETCH(int, expectedProgress);
     QFETCH(int, expectedPercent);
 
+    const QColor fore(0, 0, 255);
     ColorProgress gauge;
     gauge.resize(100, 16);
     gauge.setShowText(true);
+    gauge.setForeColor(fore);
     gauge.setMaxValue(maxValue);
     gauge.setProgress(progress);
     QCOMPARE(gauge.MaxValue(), expectedMax);
     QCOMPARE(gauge.Progress(), expectedProgress);
     QCOMPARE(gauge.percent(), expectedPercent);
-    // Painting any of these states must work (no division by zero).
-    QVERIFY(!gauge.grab().isNull());
+    // Painted in proportion inside the 1-pixel frame, whatever the values
+    // (no division by zero, no overflow): the top inner row, above the text.
+    const QImage image = gauge.grab().toImage();
+    int filled = 0;
+    for (int x = 0; x < image.width(); ++x)
+        filled += QColor(image.pixel(x, 1)) == fore ? 1 : 0;
+    const int inner = gauge.width() - 2;
+    QCOMPARE(filled, expectedMax > 0 ? int(qint64(inner) * expectedProgress / expectedMax) : 0);
 }
 
 void WidgetsTest::progressLoweringMaximumPullsProgressDown()
