@@ -36,6 +36,9 @@ SequenceContacts drawContactLines(QCustomPlot& plot, const QString& dateLine, co
     SequenceContacts contacts = contactsForSequence(dateLine, latitudeLine, longitudeLine, hemispheres);
     QCPLayer* layer = contactLayer(plot);
     QPen pen(LineColour, 1, Qt::DashLine);
+    // C2, Max and C3 lie a few minutes apart or less: each label takes a row
+    // of its own, one below the other, so they never cover one another.
+    double labelRow = 0;
     for (const ContactMark& mark : contacts.Marks) {
         auto* line = new QCPItemStraightLine(&plot);
         line->setLayer(layer);
@@ -45,7 +48,7 @@ SequenceContacts drawContactLines(QCustomPlot& plot, const QString& dateLine, co
         line->point1->setCoords(mark.Seconds, 0);
         line->point2->setCoords(mark.Seconds, 1);
 
-        // The label hangs at the top of the plot, just right of its line.
+        // The label hangs near the top of the plot, just right of its line.
         auto* label = new QCPItemText(&plot);
         label->setLayer(layer);
         label->setText(mark.Label);
@@ -53,7 +56,7 @@ SequenceContacts drawContactLines(QCustomPlot& plot, const QString& dateLine, co
         label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->position->setTypeX(QCPItemPosition::ptPlotCoords);
         label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        label->position->setCoords(mark.Seconds, 0.01);
+        label->position->setCoords(mark.Seconds, 0.01 + 0.04 * labelRow++);
         label->setPadding(QMargins(3, 0, 0, 0));
     }
     return contacts;

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +97,14 @@ private slots:
         const QList<QCPItemStraightLine*> lines = v.lines();
         QCOMPARE(lines.size(), 5);
         QCOMPARE(v.labels(), (QStringList{"C1", "C2", "Max", "C3", "C4"}));
+        // C2, Max and C3 are two minutes apart: their labels sit on rows of
+        // their own instead of covering one another.
+        QSet<double> rows;
+        for (int i = 0; i < v.chart->itemCount(); ++i) {
+            if (auto* text = qobject_cast<QCPItemText*>(v.chart->item(i)))
+                rows.insert(text->position->coords().y());
+        }
+        QCOMPARE(rows.size(), 5);
         // At the instants computed for the place, on the sequence's axis.
         const LocalCircumstances local = computeLocalCircumstances(*eclipseOn(QDate(2026, 8, 12)), {42.06, -3.52, 0});
         const std::optional<ContactInstant> expected[5] = {local.First, local.Second, local.Greatest, local.Third,
