@@ -3,6 +3,8 @@
 #include "Console.h"
 #include "ExitCodes.h"
 
+#include "core/files/TextHelpers.h"
+
 #include <QCoreApplication>
 
 namespace kavorn::cli {
@@ -26,22 +28,6 @@ QCommandLineOption VersionOption()
 {
     return QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
                               QStringLiteral("Affiche la version du programme."));
-}
-
-// Qt's parse errors, in French where they are common.
-QString ParseError(const QCommandLineParser& parser)
-{
-    const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty()) {
-        const QString name = unknown.first();
-        return QStringLiteral("option inconnue « %1%2 »").arg(name.size() == 1 ? "-" : "--", name);
-    }
-    const QString text = parser.errorText();
-    const QLatin1String missing("Missing value after '");
-    if (text.startsWith(missing) && text.endsWith(QLatin1String("'.")))
-        return QStringLiteral("il manque une valeur après « %1 »")
-            .arg(text.mid(missing.size(), text.size() - missing.size() - 2));
-    return text;
 }
 
 const char* const Commands =
@@ -68,7 +54,7 @@ std::optional<Invocation> ParseInvocation(const QStringList& arguments)
     // The command and what follows it belong to the command's own parser.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (!parser.parse(arguments)) {
-        PrintError(ParseError(parser) + QStringLiteral(". « kavorn-cli --help » explique l'utilisation."));
+        PrintError(FrenchParseError(parser) + QStringLiteral(". « kavorn-cli --help » explique l'utilisation."));
         return std::nullopt;
     }
     Invocation invocation;
@@ -130,7 +116,7 @@ std::optional<int> CommandParser::parse(const QStringList& arguments, const QStr
     QStringList all{QStringLiteral("kavorn-cli ") + m_command};
     all += arguments;
     if (!m_parser.parse(all))
-        return usageError(ParseError(m_parser));
+        return usageError(FrenchParseError(m_parser));
     if (m_parser.isSet(QStringLiteral("help"))) {
         PrintLine(helpText());
         return Done;

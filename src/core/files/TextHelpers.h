@@ -1,8 +1,10 @@
 #pragma once
-// Small text helpers shared by the conversion, the configuration command and
-// the report file.
+// Small text helpers shared by the conversion, the configuration command,
+// the report file and the command lines.
 
 #include <QString>
+
+class QCommandLineParser;
 
 namespace kavorn {
 
@@ -27,5 +29,9 @@ QString ConvertedPathFor(const QString& rawPath, const QString& outputDir = QStr
 // The text with control characters shown as "?", so that bytes from the
 // instrument stay readable inside a message.
 QString PrintableText(const QString& text);
+
+// The error of a command line that failed to parse, in French: Qt words its
+// own in English ("Unknown option", "Missing value after").
+QString FrenchParseError(const QCommandLineParser& parser);
 
 }  // namespace kavorn

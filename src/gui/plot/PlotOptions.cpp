@@ -1,5 +1,7 @@
 #include "gui/plot/PlotOptions.h"
 
+#include "core/files/TextHelpers.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -54,22 +56,6 @@ PlotRequest usageError(const QString& text)
     request.Exit = PlotBadUsage;
     request.Error = text + QStringLiteral(". « kavorn --plot --help » explique l'utilisation.");
     return request;
-}
-
-// Qt's parse errors, in French.
-QString parseError(const QCommandLineParser& parser)
-{
-    const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty()) {
-        const QString& name = unknown.first();
-        return QStringLiteral("option inconnue « %1%2 »").arg(name.size() == 1 ? "-" : "--", name);
-    }
-    const QString text = parser.errorText();
-    const QLatin1String missing("Missing value after '");
-    if (text.startsWith(missing) && text.endsWith(QLatin1String("'.")))
-        return QStringLiteral("il manque une valeur après « %1 »")
-            .arg(text.mid(missing.size(), text.size() - missing.size() - 2));
-    return text;
 }
 
 // "NE", "SW"... (W or O for the west).
@@ -128,7 +114,7 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
         return request;
     }
     if (!parser.parse(arguments))
-        return usageError(parseError(parser));
+        return usageError(FrenchParseError(parser));
     for (const QCommandLineOption* once : {&plot, &sequence, &png, &pdf, &size, &hemispheres}) {
         if (parser.values(*once).size() > 1)
             return usageError(QStringLiteral("l'option « --%1 » est donnée plusieurs fois").arg(once->names().first()));
