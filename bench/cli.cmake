@@ -4,7 +4,8 @@
 # from start to exit.
 # Run: bench_cli [--records N] [--status-runs K]
 if(UNIX AND TARGET kavorn-sim AND TARGET kavorn-cli)
-  add_executable(bench_cli ${CMAKE_CURRENT_LIST_DIR}/cli_bench_posix.cpp)
+  add_executable(bench_cli ${CMAKE_CURRENT_LIST_DIR}/cli_bench_posix.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/measured_process_posix.cpp)
   target_link_libraries(bench_cli PRIVATE kavorn_test_support)
   target_compile_definitions(bench_cli PRIVATE KAVORN_SIM_PATH="$<TARGET_FILE:kavorn-sim>"
                                                KAVORN_CLI_PATH="$<TARGET_FILE:kavorn-cli>")

@@ -13,6 +13,7 @@
 
 #include "core/protocol/SessionTypes.h"
 #include "core/session/TransferAccounting.h"
+#include "measured_process_posix.h"
 #include "support/SimProcess.h"
 
 #include <QCoreApplication>
@@ -21,82 +22,26 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace kavorn;
 
 namespace {
 
-struct Measure {
-    int exitCode = -1;
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
-    long peakKiB = 0;
-};
-
-double Now()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
+using Measure = kavorn::bench::ProcessFigures;
 
 // Runs kavorn-cli with `args`, its standard output and error going to
 // `outputPath`, the simulator's device as the only port.
 Measure RunCli(const std::vector<std::string>& args, const std::string& device, const std::string& outputPath)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        if (entry.rfind("KAVORN_EXTRA_PORTS=", 0) != 0 && entry.rfind("KAVORN_NO_SYSTEM_PORTS=", 0) != 0)
-            env.push_back(entry);
-    }
+    std::vector<std::string> env =
+        kavorn::bench::environmentWithout({"KAVORN_EXTRA_PORTS", "KAVORN_NO_SYSTEM_PORTS"});
     env.push_back("KAVORN_EXTRA_PORTS=" + device);
     env.push_back("KAVORN_NO_SYSTEM_PORTS=1");
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
     std::vector<std::string> argStrings{KAVORN_CLI_PATH};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStrings)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-
-    Measure m;
-    const double start = Now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return m;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    m.wallSeconds = Now() - start;
-    posix_spawn_file_actions_destroy(&actions);
-    m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    m.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                   + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    m.peakKiB = usage.ru_maxrss;  // kibibytes on Linux
-    return m;
+    return kavorn::bench::runMeasured(argStrings, env, outputPath);
 }
 
 QByteArray ReadAll(const QString& path)

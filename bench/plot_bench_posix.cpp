@@ -13,6 +13,7 @@
 
 #include "core/files/SequenceStore.h"
 #include "core/protocol/SessionTypes.h"
+#include "measured_process_posix.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,16 +24,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace kavorn;
 
@@ -41,65 +35,15 @@ namespace {
 constexpr int Sequences = 4;
 constexpr qint64 Measures = 1677640;
 
-struct Measure {
-    int exitCode = -1;
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
-    double peakMiB = 0;
-};
-
-double now()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
+using Measure = kavorn::bench::ProcessFigures;
 
 // Runs the program with its arguments, output to /dev/null (errors to
 // `errors`), without a display: the plot must find the offscreen platform
 // by itself.
 Measure run(const std::vector<std::string>& args, const std::string& errors)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0
-            && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
-            env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argStrings = args;
-    std::vector<char*> argv;
-    for (std::string& a : argStrings)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-
-    Measure m;
-    const double start = now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return m;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    m.wallSeconds = now() - start;
-    posix_spawn_file_actions_destroy(&actions);
-    m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    m.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                   + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    m.peakMiB = double(usage.ru_maxrss) / 1024.0;  // kibibytes on Linux
-    return m;
+    return kavorn::bench::runMeasured(
+        args, kavorn::bench::environmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}), "/dev/null", errors);
 }
 
 // Four sequences of an eclipse seen from a field station: light that
@@ -149,7 +93,7 @@ void report(const char* what, std::vector<Measure> runs)
     const Measure& median = runs[runs.size() / 2];
     double peak = 0;
     for (const Measure& m : runs)
-        peak = std::max(peak, m.peakMiB);
+        peak = std::max(peak, m.peakKiB / 1024.0);
     std::printf("  %-44s min %6.3f s  median %6.3f s  cpu %6.3f s  peak %6.1f MiB\n", what, runs.front().wallSeconds,
                 median.wallSeconds, median.cpuSeconds, peak);
     std::fflush(stdout);
