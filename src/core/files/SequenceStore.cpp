@@ -155,6 +155,13 @@ void ConvertedCsvParser::handleLine(const char* begin, const char* end)
     ++m_lineNumber;
     if (end > begin && end[-1] == '\r')
         --end;
+    // A byte-order mark is no part of the line it opens: an editor's UTF-8
+    // save puts one before the first line, and files joined end to end keep
+    // theirs at the start of a line inside. Whole lines get here, so a mark
+    // split over two blocks is whole too.
+    static constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
+    if (QByteArrayView(begin, end - begin).startsWith(ByteOrderMark))
+        begin += ByteOrderMark.size();
 
     SequenceStore& store = m_result.Store;
     if (m_headerLinesToCome > 0) {
@@ -201,25 +208,6 @@ bool ConvertedCsvParser::feed(const char* data, qsizetype size)
 {
     const char* p = data;
     const char* const end = data + size;
-
-    // A byte-order mark before the first line (an editor's UTF-8 save) is no
-    // part of it; it may come split over several blocks.
-    static constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
-    while (!m_firstBytesChecked && p < end) {
-        m_firstBytes.append(*p++);
-        if (!ByteOrderMark.startsWith(m_firstBytes)) {
-            // Ordinary bytes of the first line, perhaps all of it.
-            m_firstBytesChecked = true;
-            if (m_firstBytes.endsWith('\n'))
-                handleLine(m_firstBytes.constData(), m_firstBytes.constData() + m_firstBytes.size() - 1);
-            else
-                m_partial = m_firstBytes;
-        } else if (m_firstBytes.size() == ByteOrderMark.size()) {
-            m_firstBytesChecked = true;
-        }
-    }
-    if (!m_firstBytesChecked)
-        return !m_stopped;
 
     auto tooLong = [this](const char* begin, const char* stop) {
         ++m_lineNumber;
@@ -279,11 +267,6 @@ bool ConvertedCsvParser::feed(const char* data, qsizetype size)
 
 LoadResult ConvertedCsvParser::finish(bool handleLastLine)
 {
-    if (!m_firstBytesChecked) {
-        // The input ended inside what could have been a byte-order mark.
-        m_firstBytesChecked = true;
-        m_partial = m_firstBytes;
-    }
     if (handleLastLine && !m_stopped && !m_partial.isEmpty())
         handleLine(m_partial.constData(), m_partial.constData() + m_partial.size());
     m_partial.clear();

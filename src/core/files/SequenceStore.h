@@ -96,8 +96,6 @@ private:
 
     LoadResult m_result;
     QByteArray m_partial;        // start of a line cut by the end of a block
-    QByteArray m_firstBytes;     // the input's first bytes, while they may be a byte-order mark
-    bool m_firstBytesChecked = false;
     qint64 m_lineNumber = 0;
     int m_headerLinesToCome = 0;
     int m_lastNumber = 0;

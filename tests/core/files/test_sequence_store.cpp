@@ -119,8 +119,8 @@ TEST(ConvertedCsv, LayoutsTheReaderAccepts)
 }
 
 // An editor's byte-order mark before the first line, whatever that line is
-// and however the blocks cut the mark.
-TEST(ConvertedCsv, AByteOrderMarkBeforeTheFirstLineIsSkipped)
+// and however the blocks cut the mark, or at the start of a line inside.
+TEST(ConvertedCsv, AByteOrderMarkOpeningALineIsSkipped)
 {
     const QByteArray bom("\xEF\xBB\xBF");
     struct Case {
@@ -136,6 +136,12 @@ TEST(ConvertedCsv, AByteOrderMarkBeforeTheFirstLineIsSkipped)
          {{1, true, {1}, {2}}}},
         {"before an empty line", bom + "\r\n0000001;0000002", {{0, false, {1}, {2}}}},
         {"alone", bom, {}},
+        // Two saved files joined end to end: the second one's mark opens a
+        // line inside, and a line with nothing else is a blank line.
+        {"at the start of a line inside",
+         csv({"0000010;0000020"}) + bom + csv({Header1[0], Header1[1], Header1[2], Header1[3], "0000001;0000002"}) + bom
+             + "\r\n" + bom + "0000003;0000004\r\n",
+         {{0, false, {10}, {20}}, {1, true, {1, 3}, {2, 4}}}},
     };
     for (const Case& c : cases) {
         for (qsizetype block : {1, 2, 4, 4096}) {
