@@ -159,8 +159,10 @@ void ConvertedCsvParser::handleLine(const char* begin, const char* end)
     // save puts one before the first line, and files joined end to end keep
     // theirs at the start of a line inside. Whole lines get here, so a mark
     // split over two blocks is whole too.
+    // Marks one after the other all go, so that what is kept never starts
+    // with one.
     static constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
-    if (QByteArrayView(begin, end - begin).startsWith(ByteOrderMark))
+    while (QByteArrayView(begin, end - begin).startsWith(ByteOrderMark))
         begin += ByteOrderMark.size();
 
     SequenceStore& store = m_result.Store;

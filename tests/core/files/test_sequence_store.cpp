@@ -140,7 +140,7 @@ TEST(ConvertedCsv, AByteOrderMarkOpeningALineIsSkipped)
         // line inside, and a line with nothing else is a blank line.
         {"at the start of a line inside",
          csv({"0000010;0000020"}) + bom + csv({Header1[0], Header1[1], Header1[2], Header1[3], "0000001;0000002"}) + bom
-             + "\r\n" + bom + "0000003;0000004\r\n",
+             + "\r\n" + bom + bom + "0000003;0000004\r\n",
          {{0, false, {10}, {20}}, {1, true, {1, 3}, {2, 4}}}},
     };
     for (const Case& c : cases) {
