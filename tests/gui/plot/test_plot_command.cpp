@@ -4,6 +4,7 @@
 
 #include "gui/plot/PlotOptions.h"
 #include "gui/viewer/ViewerWindow.h"
+#include "support/FixtureFile.h"
 #include "support/FakePrompts.h"
 #include "support/WindowFixture.h"
 
@@ -85,12 +86,7 @@ private:
 
     QString write(const QString& name, const QByteArray& content)
     {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write the fixture");
-        f.write(content);
-        return path;
+        return test::writeFixture(m_dir.filePath(name), content);
     }
 
     static QByteArray read(const QString& path)

@@ -3,6 +3,7 @@
 // the window's place kept between runs.
 
 #include "gui/viewer/ViewerWindow.h"
+#include "support/FixtureFile.h"
 #include "support/FakePrompts.h"
 #include "support/WindowFixture.h"
 
@@ -53,12 +54,7 @@ private:
 
     QString write(const QString& name, const QByteArray& content)
     {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write the fixture");
-        f.write(content);
-        return path;
+        return test::writeFixture(m_dir.filePath(name), content);
     }
 
     static QByteArray read(const QString& path)

@@ -6,6 +6,7 @@
 #include "core/files/Converter.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "core/files/TimeAxis.h"
+#include "support/FixtureFile.h"
 #include "support/FakePrompts.h"
 #include "support/WindowFixture.h"
 
@@ -94,12 +95,7 @@ private:
 
     QString write(const QString& name, const QByteArray& content)
     {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write the fixture");
-        f.write(content);
-        return path;
+        return test::writeFixture(m_dir.filePath(name), content);
     }
 
 private slots:
