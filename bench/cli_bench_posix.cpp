@@ -12,7 +12,7 @@
 // Figures only: nothing here fails on a slow machine.
 
 #include "core/protocol/SessionTypes.h"
-#include "core/session/TransferAccounting.h"
+#include "core/dump/TransferTexts.h"
 #include "measured_process_posix.h"
 #include "support/SimProcess.h"
 

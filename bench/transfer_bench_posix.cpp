@@ -10,7 +10,7 @@
 // threads, over the same span.
 
 #include "core/session/InstrumentSession.h"
-#include "core/session/TransferAccounting.h"
+#include "core/dump/TransferTexts.h"
 #include "gui/MainWindow.h"
 #include "support/FakePrompts.h"
 #include "support/SimProcess.h"
@@ -92,7 +92,7 @@ int main(int argc, char** argv)
     prompts.files << path;
     QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
     bool stalled = false;
-    QObject::connect(&session, &InstrumentSession::dumpStalled, [&] { stalled = true; });
+    QObject::connect(&session.memoryDump(), &MemoryDump::stalled, [&] { stalled = true; });
 
     std::printf("Transfer of %s records, simulator %s\n", qPrintable(records),
                 fast ? "unpaced" : "paced at 46080 bytes/s");
@@ -108,11 +108,11 @@ int main(int argc, char** argv)
 
     if (stalled)
         std::printf("  the transfer stalled: no packet for 5 s\n");
-    const TransferAccounting& acc = session.transfer();
-    const qint64 wire = acc.ByteCount() + qint64(acc.PacketCount()) * 6;
+    const MemoryDump& acc = session.memoryDump();
+    const qint64 wire = acc.streamBytes();
     const double lineSeconds = double(wire) / double(LineBytesPerSecond);
-    std::printf("  packets received        %d of %d\n", acc.PacketCount(), acc.PacketsExpected());
-    std::printf("  payload bytes           %lld (markers included: %lld)\n", acc.ByteCount(), wire);
+    std::printf("  packets received        %d of %d\n", acc.packetCount(), acc.packetsExpected());
+    std::printf("  payload bytes           %lld (markers included: %lld)\n", acc.byteCount(), wire);
     std::printf("  click to last packet    %.3f s\n", seconds);
     std::printf("  line's own time         %.3f s\n", lineSeconds);
     if (!fast)

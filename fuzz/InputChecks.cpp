@@ -7,6 +7,7 @@
 #include "core/protocol/ConfigurationReply.h"
 #include "core/protocol/TimeTexts.h"
 #include "core/link/Framer.h"
+#include "core/dump/DumpParser.h"
 #include "core/files/SequenceStore.h"
 
 #include <QBuffer>
@@ -76,6 +77,8 @@ struct FramerModel {
             return;
         framing = f;
         seen = false;
+        if (f.WholeStream)
+            pending.clear();
     }
 
     void reset()
@@ -86,6 +89,11 @@ struct FramerModel {
 
     void feed(const QByteArray& chunk, std::vector<QByteArray>& out)
     {
+        if (framing.WholeStream) {
+            if (!chunk.isEmpty())
+                out.push_back(chunk);
+            return;
+        }
         pending += chunk;
         const QByteArray& start = framing.StartString;
         const QByteArray& stop = framing.StopString;
@@ -147,10 +155,11 @@ struct FramerModel {
 
 Framing framingFrom(ByteSource& in)
 {
-    switch (in.byte() % 4) {
+    switch (in.byte() % 5) {
     case 0: return TextReplyFraming();
     case 1: return AcquisitionFraming();
     case 2: return DumpFraming();
+    case 3: return DumpStreamFraming(in.byte());
     default: break;
     }
     Framing f;
@@ -504,7 +513,9 @@ std::string CheckFramer(const std::uint8_t* data, std::size_t size)
 
         const Framing& f = framer.framing();
         for (const QByteArray& packet : got) {
-            if (f.PacketSize > 0)
+            if (f.WholeStream)
+                REQUIRE(!packet.isEmpty() && packet == chunk, "a whole stream is handed over as it comes" + at);
+            else if (f.PacketSize > 0)
                 REQUIRE(packet.size() == f.PacketSize, "fixed-size packet" + at);
             else
                 REQUIRE(!packet.contains(f.StopString) && packet.size() <= limit,
@@ -519,6 +530,147 @@ std::string CheckFramer(const std::uint8_t* data, std::size_t size)
         REQUIRE(framer.pendingSize() <= std::max<qsizetype>(limit, f.StartString.size() - 1),
                 "pending bytes stay bounded" + at);
     }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Memory dump
+
+// A dump as the protocol puts it on the wire, written out plainly: packets of
+// 200 records, the rest in the last one (one erased slot when nothing is left).
+QByteArray PlainDumpWire(const QByteArray& memory, QList<QByteArray>& payloads)
+{
+    for (qsizetype at = 0; at < memory.size(); at += 1200)
+        if (memory.size() - at >= 1200)
+            payloads << memory.mid(at, 1200);
+        else
+            payloads << memory.mid(at);
+    if (memory.size() % 1200 == 0)
+        payloads << QByteArray(6, char(0xFF));
+    QByteArray wire;
+    for (const QByteArray& p : payloads)
+        wire += DumpStartMarker() + p + DumpStopMarker();
+    return wire;
+}
+
+struct DumpRun {
+    QByteArray image;
+    qint64 accounted = 0;
+    int packets = 0;
+    int irregular = 0;
+    qint64 strays = 0;
+    std::string problem;
+};
+
+// Feeds `wire` cut where `cuts` says; `stallAt` marks the cuts after which
+// the line stays quiet (the stream is settled where a last packet waits).
+DumpRun RunDump(qint32 records, const QByteArray& wire, const std::vector<qsizetype>& cuts,
+                const std::vector<bool>& stallAt)
+{
+    DumpParser parser(DumpPlan{records});
+    DumpRun run;
+    DumpPieces pieces;
+    auto collect = [&] {
+        for (const DumpPacket& p : pieces.packets) {
+            run.image += p.payload;
+            run.accounted += p.payload.size() + 3 + (p.terminated ? 3 : 0);
+            ++run.packets;
+            if (!p.regular)
+                ++run.irregular;
+            else if (p.payload.size() != p.plannedBytes && !(p.plannedBytes == 0 && p.payload.size() == 6))
+                run.problem = "a regular packet of " + str(p.payload.size()) + " bytes, planned " + str(p.plannedBytes);
+            if (!p.regular && p.payload.contains(DumpStopMarker() + DumpStartMarker()))
+                run.problem = "a packet of another length runs past the start of the next one";
+        }
+        for (const DumpStray& st : pieces.strays) {
+            run.accounted += st.bytes.size();
+            run.strays += st.bytes.size();
+        }
+        pieces.clear();
+    };
+    qsizetype from = 0;
+    for (size_t i = 0; i <= cuts.size(); ++i) {
+        const qsizetype to = i < cuts.size() ? std::min(cuts[i], wire.size()) : wire.size();
+        if (to > from)
+            parser.feed(QByteArrayView(wire).sliced(from, to - from), pieces);
+        from = std::max(from, to);
+        collect();
+        if (i < stallAt.size() && stallAt[i]) {
+            parser.settleEndedPackets(pieces);
+            if (parser.lastPacketAwaitsTheEnd())
+                parser.endOfStream(pieces);
+            collect();
+        }
+    }
+    parser.endOfStream(pieces);
+    collect();
+    if (parser.streamBytes() != wire.size())
+        run.problem = "stream bytes counted";
+    return run;
+}
+
+std::string CheckDump(const std::uint8_t* data, std::size_t size)
+{
+    ByteSource in(data, size);
+    // A memory of up to 1 023 records whose bytes come from the input, so
+    // that marker bytes land anywhere in the light values; the time stamps
+    // are times of day, as the instrument writes them.
+    const qint32 records = qint32((in.byte() << 8 | in.byte()) % 1024);
+    const QByteArray seed = in.take(64);
+    QByteArray memory;
+    for (qint32 k = 0; k < records; ++k) {
+        auto at = [&](int i) { return seed.isEmpty() ? 0u : unsigned(quint8(seed[(k * 6 + i) % seed.size()])); };
+        const quint32 stamp = ((at(0) << 16 | at(1) << 8 | at(2)) + quint32(k)) % StampsPerDay;
+        const char bytes[6] = {char(stamp >> 16), char(stamp >> 8), char(stamp),
+                               char(at(3) ^ k), char(at(4)), char(at(5))};
+        memory.append(bytes, 6);
+    }
+    QList<QByteArray> payloads;
+    const QByteArray clean = PlainDumpWire(memory, payloads);
+    QByteArray expected;
+    for (const QByteArray& p : payloads)
+        expected += p;
+
+    // Cuts of the line and quiet moments anywhere.
+    std::vector<qsizetype> cuts;
+    std::vector<bool> stalls;
+    const unsigned cutCount = in.byte() % 16;
+    for (unsigned i = 0; i < cutCount; ++i) {
+        cuts.push_back(qsizetype((in.byte() << 8 | in.byte()) % (clean.size() + 1)));
+        stalls.push_back(in.byte() % 2 == 1);
+    }
+    std::sort(cuts.begin(), cuts.end());
+
+    // The clean stream, however cut and paused, is stored whole and regular
+    // (a quiet line settles only a last packet of another length).
+    std::vector<bool> noStall(cuts.size(), false);
+    const DumpRun whole = RunDump(records, clean, cuts, noStall);
+    REQUIRE(whole.problem.empty(), whole.problem);
+    REQUIRE(whole.image == expected, "a clean dump is stored byte for byte");
+    REQUIRE(whole.packets == payloads.size() && whole.irregular == 0 && whole.strays == 0,
+            "a clean dump is regular");
+
+    // The stream damaged on the line: every byte is accounted for, however cut.
+    QByteArray damaged = clean;
+    const unsigned edits = in.byte() % 6;
+    for (unsigned i = 0; i < edits && !damaged.isEmpty(); ++i) {
+        const qsizetype at = qsizetype((in.byte() << 8 | in.byte()) % damaged.size());
+        switch (in.byte() % 4) {
+        case 0: damaged.remove(at, 1); break;
+        case 1: damaged.insert(at, char(in.byte())); break;
+        case 2: damaged.insert(at, DumpStartMarker()); break;
+        default: damaged[at] = char(in.byte()); break;
+        }
+    }
+    const DumpRun cut = RunDump(records, damaged, cuts, stalls);
+    REQUIRE(cut.problem.empty(), cut.problem);
+    REQUIRE(cut.accounted == damaged.size(),
+            "every byte is in a packet or set aside: " + str(cut.accounted) + " of " + str(damaged.size()));
+    // Without quiet moments the cuts change nothing.
+    const DumpRun once = RunDump(records, damaged, {}, {});
+    const DumpRun pieces = RunDump(records, damaged, cuts, noStall);
+    REQUIRE(once.image == pieces.image && once.packets == pieces.packets && once.strays == pieces.strays,
+            "the line's cuts change nothing");
     return {};
 }
 

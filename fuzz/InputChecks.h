@@ -18,6 +18,14 @@ namespace kavorn::fuzz {
 // the stop string, pending bytes stay bounded.
 std::string CheckFramer(const std::uint8_t* data, std::size_t size);
 
+// The memory dump's framing with the packet lengths a record count announces,
+// on a memory taken from the bytes: a clean stream cut anywhere, with quiet
+// moments anywhere, is stored byte for byte and regular; a stream damaged on
+// the line (bytes lost, added, changed, start markers repeated) accounts for
+// every byte in a packet or set aside, never lets a packet of another length
+// run past the start of the next, and comes out the same however the line cuts it.
+std::string CheckDump(const std::uint8_t* data, std::size_t size);
+
 // The configuration reply decoder on the bytes as one packet, and the
 // configuration command assembled from texts taken from the bytes: a command
 // whose texts pass the checks is 51 bytes and decodes back, after its "$C",

@@ -1,4 +1,4 @@
-// libFuzzer entry: see CheckFramer in InputChecks.h for what is checked.
+// libFuzzer entry: see CheckFramer and CheckDump in InputChecks.h for what is checked.
 #include "InputChecks.h"
 
 #include <cstdio>
@@ -9,6 +9,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string problem = kavorn::fuzz::CheckFramer(data, size);
     if (!problem.empty()) {
         std::fprintf(stderr, "CheckFramer: %s\n", problem.c_str());
+        std::abort();
+    }
+    const std::string dumpProblem = kavorn::fuzz::CheckDump(data, size);
+    if (!dumpProblem.empty()) {
+        std::fprintf(stderr, "CheckDump: %s\n", dumpProblem.c_str());
         std::abort();
     }
     return 0;

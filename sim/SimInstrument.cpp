@@ -136,6 +136,14 @@ Faults:
   --no-wait            like a line without flow control: bytes the
                        application has no room for are lost (logged as LOST)
                        instead of waiting until it reads
+  --pause-at B:S       the dump goes quiet for S seconds (decimal) before its
+                       byte B (counting the dump's bytes on the wire, markers
+                       included, from 0); repeatable
+  --drop-byte B        the dump's byte B is never sent; repeatable
+  --insert-byte B      an extra byte 0x55 is sent before the dump's byte B;
+                       repeatable
+  --packet-noise       the bytes 96 97 98 are sent between dump packets
+  --announce N         the status reports N records, whatever the memory holds
   --help               this text
 
 Commands: "$#" greeting, "$C?" configuration, "$C..." configuration write,
@@ -221,6 +229,28 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
             if (!integer(o.stallAfter, 0, 1L << 30)) return std::nullopt;
         } else if (a == "--hangup-after") {
             if (!integer(o.hangupAfter, 0, 1L << 30)) return std::nullopt;
+        } else if (a == "--pause-at") {
+            if (!value(v)) return std::nullopt;
+            const std::string text = v;
+            const std::size_t colon = text.find(':');
+            char* end = nullptr;
+            const long at = colon == std::string::npos ? -1 : std::strtol(text.c_str(), &end, 10);
+            const double seconds = colon == std::string::npos ? -1 : std::strtod(text.c_str() + colon + 1, nullptr);
+            if (at < 0 || end != text.c_str() + colon || !(seconds >= 0 && seconds <= 3600)) {
+                error = "--pause-at wants BYTE:SECONDS, got " + text;
+                return std::nullopt;
+            }
+            o.pauses.emplace_back(at, seconds);
+        } else if (a == "--drop-byte") {
+            if (!integer(n, 0, 1L << 40)) return std::nullopt;
+            o.dropBytes.push_back(n);
+        } else if (a == "--insert-byte") {
+            if (!integer(n, 0, 1L << 40)) return std::nullopt;
+            o.insertBytes.push_back(n);
+        } else if (a == "--packet-noise") {
+            o.packetNoise = true;
+        } else if (a == "--announce") {
+            if (!integer(o.announce, 0, 9999999)) return std::nullopt;
         } else {
             error = "unknown option " + a;
             return std::nullopt;
@@ -310,7 +340,8 @@ Bytes Instrument::dumpImage() const
 
 std::string Instrument::configurationText() const
 {
-    return digits(options_.number, 3) + "MEM=" + digits(recordCount(), 7) + "FD=" + day_ + "@" + start_ + "DR="
+    const long announced = options_.announce >= 0 ? options_.announce : recordCount();
+    return digits(options_.number, 3) + "MEM=" + digits(announced, 7) + "FD=" + day_ + "@" + start_ + "DR="
            + duration_;
 }
 

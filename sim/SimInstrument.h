@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kavorn::sim {
@@ -32,6 +33,13 @@ struct Options {
     bool noWait = false;  // bytes that find no room are lost, as on a real line
     long stallAfter = -1;
     long hangupAfter = -1;
+    // Faults of the dump stream; byte offsets count the dump's bytes on the
+    // wire, markers included, from 0.
+    std::vector<std::pair<long, double>> pauses;  // (offset, seconds): quiet before that byte
+    std::vector<long> dropBytes;                  // these bytes never leave
+    std::vector<long> insertBytes;                // one extra byte 0x55 goes before each
+    bool packetNoise = false;                     // 96 97 98 sent between packets
+    long announce = -1;                           // record count the status reports instead of the memory's
     int streamHz = 100;
 };
 

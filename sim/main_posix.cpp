@@ -3,8 +3,10 @@
 
 #include "SimInstrument.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <deque>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -100,6 +102,31 @@ private:
             paced_ = 0;
         }
         out_ += bytes;
+        queuedTotal_ += bytes.size();
+    }
+
+    static bool listed(const std::vector<long>& offsets, long at)
+    {
+        return std::find(offsets.begin(), offsets.end(), at) != offsets.end();
+    }
+
+    // Queues bytes of the dump with the dump faults asked for.
+    void queueDump(const Bytes& wire)
+    {
+        Bytes out;
+        out.reserve(wire.size() + 4);
+        for (const char c : wire) {
+            const long at = dumpOffset_++;
+            if (listed(o_.insertBytes, at))
+                out += '\x55';
+            for (const auto& [offset, seconds] : o_.pauses)
+                if (offset == at)
+                    pausePoints_.push_back({queuedTotal_ + out.size(), seconds});
+            if (listed(o_.dropBytes, at))
+                continue;
+            out += c;
+        }
+        queue(out);
     }
 
     void reply(const Bytes& bytes)
@@ -196,6 +223,8 @@ private:
     {
         dumping_ = true;
         nextPacket_ = 0;
+        dumpOffset_ = 0;
+        pausePoints_.clear();
         hangupOffset_ = std::string::npos;
         log_.line("DUMP " + std::to_string(instrument_.dumpPacketCount()));
         if (o_.noise)
@@ -229,10 +258,13 @@ private:
                 dumping_ = false;
                 break;
             }
-            Bytes packet("\x96\x97\x98", 3);
+            Bytes packet;
+            if (o_.packetNoise && nextPacket_ > 0)
+                packet += "\x96\x97\x98";
+            packet += "\x96\x97\x98";
             packet += instrument_.dumpPayload(nextPacket_);
             packet += "\x9A\x9B\x9C";
-            queue(packet);
+            queueDump(packet);
             if (++nextPacket_ >= instrument_.dumpPacketCount())
                 dumping_ = false;
         }
@@ -271,6 +303,16 @@ private:
             if (canWriteAt(t) > t + 1e-4)
                 break;
             std::size_t n = pendingOutput();
+            if (!pausePoints_.empty()) {
+                const auto [at, seconds] = pausePoints_.front();
+                if (sentTotal_ >= at) {
+                    pausePoints_.pop_front();
+                    gapUntil_ = t + seconds;
+                    log_.line("PAUSE " + std::to_string(seconds));
+                    break;
+                }
+                n = std::min<std::size_t>(n, at - sentTotal_);
+            }
             if (!o_.fast) {
                 const double allowed = (t - paceStart_) * o_.bytesPerSecond - double(paced_);
                 n = std::min<std::size_t>(n, std::size_t(std::max(1.0, allowed)));
@@ -285,6 +327,7 @@ private:
                 log_.line("LOST " + std::to_string(n));
                 outHead_ += n;
                 paced_ += n;
+                sentTotal_ += n;
                 continue;
             }
             if (w <= 0) {
@@ -293,6 +336,7 @@ private:
             }
             outHead_ += std::size_t(w);
             paced_ += std::size_t(w);
+            sentTotal_ += std::size_t(w);
             if (o_.tinyWrites) {
                 gapUntil_ = t + 0.0003;
                 break;
@@ -337,6 +381,10 @@ private:
     std::string in_;
     Bytes out_;
     std::size_t outHead_ = 0;
+    std::size_t queuedTotal_ = 0;  // every byte ever queued
+    std::size_t sentTotal_ = 0;    // every byte ever written (or lost)
+    long dumpOffset_ = 0;          // bytes of the current dump queued, before faults
+    std::deque<std::pair<std::size_t, double>> pausePoints_;  // (queuedTotal_ offset, seconds)
     double paceStart_ = 0;
     std::size_t paced_ = 0;
     double gapUntil_ = 0;

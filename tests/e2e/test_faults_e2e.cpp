@@ -87,7 +87,7 @@ private slots:
         // What arrived is kept and can be saved: the first four packets.
         TransferGroup& transfer = form.memoryPage().transfer();
         auto* save = control<QPushButton>(form, "Button_EnregistrerTransfert");
-        QCOMPARE(form.session().transfer().PacketCount(), 4);
+        QCOMPARE(form.session().memoryDump().packetCount(), 4);
         skippedMs = TransferStallMs;  // nothing more comes
         QTRY_VERIFY_WITH_TIMEOUT(transfer.hasUnsavedImage(), 5000);
         QVERIFY(!save->isHidden());
@@ -123,7 +123,7 @@ private slots:
 
         const QString dat = m_tmp.filePath("bruit.dat");
         startTransfer(form, prompts, dat);
-        QTRY_COMPARE_WITH_TIMEOUT(form.session().transfer().Stage(), TransferStage::AllReceived, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.session().memoryDump().stage(), TransferStage::AllReceived, 30000);
         QVERIFY(test::EndOfTransferTick(form));
         QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QStringLiteral("Transfert terminé !"));
         QVERIFY(readAll(dat) == readAll(memory));

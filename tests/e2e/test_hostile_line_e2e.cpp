@@ -112,7 +112,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"),
                                   15000);
-        QCOMPARE(form.session().transfer().PacketCount(), 3);
+        QCOMPARE(form.session().memoryDump().packetCount(), 3);
         QCOMPARE(ReadFile(path).toHex(), memory.toHex());
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }

@@ -109,7 +109,7 @@ private slots:
         QVERIFY(sim.waitForLog("$T\\r\\n"));
         QTRY_COMPARE_WITH_TIMEOUT(form.session().mode(), SessionMode::Idle, 120000);
         const qint64 received = clock.elapsed();
-        QCOMPARE(form.session().transfer().Stage(), TransferStage::AllReceived);
+        QCOMPARE(form.session().memoryDump().stage(), TransferStage::AllReceived);
         QVERIFY(test::EndOfTransferTick(form));
         QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"));
         qInfo("%d records: %lld bytes received in %lld ms", records, qint64(dumped.size()), received);
@@ -133,7 +133,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
         QVERIFY(sim.waitForLog("STALLED"));
-        QTRY_COMPARE_WITH_TIMEOUT(form.session().transfer().PacketCount(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.session().memoryDump().packetCount(), 3, 5000);
         auto* status = control<QLabel>(form, "Label_Transfert");
         QCOMPARE(status->text(), QString("Transfert en cours..."));
         // Five seconds pass without a packet.
@@ -149,7 +149,7 @@ private slots:
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
-    void failedWriteIsReportedAndSavedElsewhere()
+    void fileThatCannotBeCreatedIsSaidBeforeTheTransfer()
     {
         test::SimProcess sim;
         QVERIFY2(sim.start({"--records", "450", "--fast", "--save-memory", sim.filePath("dump.dat")}), qPrintable(sim.error()));
@@ -161,17 +161,19 @@ private slots:
         prompts.files << bad;
         QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form.session().transfer().Stage(), TransferStage::AllReceived, 10000);
-        QVERIFY(test::EndOfTransferTick(form));
-        QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QString("Fichier non écrit !"));
         QCOMPARE(prompts.messages().size(), 1);
-        QVERIFY2(prompts.warnings.value(0).contains(bad), qPrintable(prompts.messages().join('\n')));
+        QVERIFY2(prompts.warnings.value(0).contains("Rien n'a été transféré"), qPrintable(prompts.messages().join('\n')));
 
+        // Another name: the transfer runs and nothing is lost.
         const QString good = m_tmp.filePath("ailleurs.dat");
         prompts.files << good;
-        QTest::mouseClick(control<QPushButton>(form, "Button_EnregistrerTransfert"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(form.session().memoryDump().stage(), TransferStage::AllReceived, 10000);
+        QVERIFY(test::EndOfTransferTick(form));
+        QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"));
         QCOMPARE(ReadFile(good), ReadFile(sim.filePath("dump.dat")));
-        QCOMPARE(sim.logLines().count("$T\\r\\n"), 1);  // no second transfer
+        QCOMPARE(sim.logLines().count("$T\\r\\n"), 1);  // the refused start sent nothing
     }
 
     void eraseSendsOnlyOnYesAndRereadsTheStatus_data()

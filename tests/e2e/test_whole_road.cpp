@@ -157,7 +157,7 @@ private slots:
         prompts.files << dat;
         QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form.session().transfer().Stage(), TransferStage::AllReceived, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.session().memoryDump().stage(), TransferStage::AllReceived, 20000);
         QVERIFY(test::EndOfTransferTick(form));
         QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QStringLiteral("Transfert terminé !"));
         const QByteArray expected = readAll(memory);

@@ -193,7 +193,7 @@ private slots:
         InstrumentSession& session = m_f->session();
         QCOMPARE(session.mode(), SessionMode::Idle);
         QCOMPARE(session.connection(), InstrumentSession::Connection::Disconnected);
-        QCOMPARE(session.transfer().Stage(), TransferStage::Written);
+        QCOMPARE(session.memoryDump().stage(), TransferStage::Written);
         QVERIFY(!session.isLiveLogOpen());
         QVERIFY(!session.isPortOpen());
         QVERIFY(!m_f->c<QCheckBox>("CheckBox_AcquisitionDans1Fichier")->isChecked());

@@ -185,6 +185,7 @@ TEST(FuzzProperties, KeptInputs)
         Check check;
     } targets[] = {
         {"framer", CheckFramer},
+        {"framer", CheckDump},
         {"configuration", CheckConfiguration},
         {"conversion", CheckConversion},
         {"csv_loader", CheckCsvLoader},

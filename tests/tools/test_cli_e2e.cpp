@@ -6,6 +6,8 @@
 #include "core/eclipse/EclipseWindow.h"
 #include "core/files/Converter.h"
 #include "core/protocol/TimeTexts.h"
+#include "support/FileSizeLimit_posix.h"
+#include "support/RawFixture.h"
 #include "support/SilentPty_posix.h"
 #include "support/SimProcess.h"
 
@@ -512,7 +514,7 @@ private slots:
     }
 
     // Ctrl-C in the middle of a dump at the line rate: the instrument is told
-    // to stop, and the whole packets received are kept.
+    // to stop, and every byte received is kept.
     void downloadInterrupted()
     {
         test::SimProcess sim;
@@ -533,11 +535,149 @@ private slots:
 
         const QByteArray partial = readAll(dir.filePath("nuit.partial.dat"));
         QVERIFY(partial.size() > 0);
-        QCOMPARE(partial.size() % 1200, 0);
         QVERIFY(partial.size() < readAll(memory).size());
         QCOMPARE(partial, readAll(memory).left(partial.size()));
         QVERIFY(!QFile::exists(dir.filePath("nuit.dat")));
         QCOMPARE(settledCommands(sim, 4), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$T\\r\\n", "$Q\\r\\n"}));
+    }
+
+    // The line and the instrument departing from what a dump should be (the
+    // simulator's fault options), on a memory of 3 007 records where three
+    // bright readings hold the stop marker's bytes: what is kept, what is
+    // said, and the exit code.
+    void downloadFaults_data()
+    {
+        QTest::addColumn<QStringList>("fault");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("lostAt");      // memory byte missing from the file, or -1
+        QTest::addColumn<int>("insertedAt");  // memory byte before which one more came, or -1
+        // Wire offsets: packet n begins at n * 1206; record 250's light ends
+        // at 1515, record 1000's at 6039. Wire byte 3000 is memory byte 2985.
+        QTest::newRow("pauses right after stop-marker bytes")
+            << QStringList{"--pause-at", "1515:0.3", "--pause-at", "6039:1.2", "--pause-at", "12000:0.15"} << 0
+            << "nuit.dat : 18 042 octets" << "nuit.dat" << -1 << -1;
+        QTest::newRow("a byte lost") << QStringList{"--drop-byte", "3000"} << 4
+                                     << "n° 3 : 1 199 octets au lieu de 1 200" << "nuit.partial.dat" << 2985 << -1;
+        QTest::newRow("a byte inserted") << QStringList{"--insert-byte", "3000"} << 4
+                                         << "n° 3 : 1 201 octets au lieu de 1 200" << "nuit.partial.dat" << -1 << 2985;
+        QTest::newRow("announces more than it holds") << QStringList{"--announce", "3100"} << 4
+                                                      << "n° 16 : 42 octets au lieu de 600" << "nuit.partial.dat" << -1 << -1;
+        QTest::newRow("holds more than it announces") << QStringList{"--announce", "2900"} << 4
+                                                      << "1 paquet(s) de plus que les 15 annoncés" << "nuit.partial.dat"
+                                                      << -1 << -1;
+        QTest::newRow("start markers between packets") << QStringList{"--packet-noise"} << 0
+                                                       << "45 octets reçus hors paquets sont conservés dans « nuit.hors-paquets.bin »"
+                                                       << "nuit.dat" << -1 << -1;
+    }
+    void downloadFaults()
+    {
+        QFETCH(QStringList, fault);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        QFETCH(QString, file);
+        QFETCH(int, lostAt);
+        QFETCH(int, insertedAt);
+        test::SimProcess sim;
+        QByteArray memory;
+        for (quint32 k = 0; k < 3007; ++k)
+            memory += test::Record(360000 + k, k == 250 || k == 1000 || k == 2500 ? 0x9A9B9C : 1000 + k);
+        const QString memoryPath = sim.filePath("memory.dat");
+        writeFile(memoryPath, memory);
+        QVERIFY2(sim.start(QStringList{"--memory", memoryPath, "--fast"} + fault), qPrintable(sim.error()));
+        QTemporaryDir dir;
+
+        const Run r = cli({"download", "nuit.dat"}, sim.devicePath(), dir.path());
+        QVERIFY2(r.exitCode == exitCode, qPrintable(r.err));
+        QVERIFY2((r.out + r.err).contains(said), qPrintable(r.out + r.err));
+        QByteArray expected = memory;
+        if (lostAt >= 0)
+            expected.remove(lostAt, 1);
+        if (insertedAt >= 0)
+            expected.insert(insertedAt, char(0x55));
+        QCOMPARE(readAll(dir.filePath(file)), expected);
+        // A failure never shows a complete transfer.
+        if (exitCode != 0) {
+            QVERIFY2(!r.err.contains("100 %"), qPrintable(r.err));
+            QVERIFY(!QFile::exists(dir.filePath("nuit.dat")));
+        }
+    }
+
+    // Nothing at all comes after "$T": said, exit 4, no file left behind.
+    void downloadReceivesNothing()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "500", "--stall-after", "0"}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+        const Run r = cli({"download", "nuit.dat"}, sim.devicePath(), dir.path());
+        QCOMPARE(r.exitCode, 4);
+        QVERIFY2(r.err.contains("Rien n'est arrivé du photomètre"), qPrintable(r.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    // A disk that fills during the dump: no file passes for complete, the
+    // exit code says a file refused, and the message says what is on disk.
+    void downloadOntoAFullDisk()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "3007", "--fast"}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+        Run r;
+        {
+            // The limit is inherited by kavorn-cli (and the signal it would
+            // raise stays ignored there).
+            test::FileSizeLimit limit(8192);
+            QVERIFY(limit.isSet());
+            r = cli({"download", "nuit.dat"}, sim.devicePath(), dir.path());
+        }
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("n'ont pas pu être tous écrits") && r.err.contains("nuit.partial.dat"), qPrintable(r.err));
+        QVERIFY(!r.err.contains("100 %"));
+        QVERIFY(!QFile::exists(dir.filePath("nuit.dat")));
+        QVERIFY(QFileInfo(dir.filePath("nuit.partial.dat")).size() <= 8192);
+    }
+
+    // --convert on a dump whose records are damaged: the transfer is kept,
+    // the conversion's failure is said, and the exit code is not 0.
+    void downloadConvertsADamagedDump()
+    {
+        test::SimProcess sim;
+        QByteArray memory = test::Header();
+        for (quint32 k = 0; k < 300; ++k)
+            memory += test::Record(4000000 + k, 2000 + k);
+        memory += test::Header().left(12);  // a sequence header cut short
+        const QString memoryPath = sim.filePath("memory.dat");
+        writeFile(memoryPath, memory);
+        QVERIFY2(sim.start({"--memory", memoryPath, "--fast"}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+        const Run r = cli({"download", "nuit.dat", "--convert"}, sim.devicePath(), dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(readAll(dir.filePath("nuit.dat")), memory);
+        QVERIFY2(r.err.contains("endommagé"), qPrintable(r.err));
+    }
+
+    // The ssh session of a field laptop drops: the dump stops as on Ctrl-C,
+    // the instrument is told, and what arrived is on disk.
+    void downloadHungUp()
+    {
+        test::SimProcess sim;
+        const QString memory = sim.filePath("memory.dat");
+        QVERIFY2(sim.start({"--records", "60000", "--save-memory", memory}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+        QProcess p;
+        prepare(p, {"download", "nuit.dat"}, sim.devicePath(), dir.path());
+        p.start();
+        QVERIFY(p.waitForStarted());
+        QVERIFY(sim.waitForLog("DUMP 301"));
+        QTest::qWait(800);
+        ::kill(pid_t(p.processId()), SIGHUP);
+        const Run r = finish(p, 10000);
+        QCOMPARE(r.exitCode, 4);
+        const QByteArray partial = readAll(dir.filePath("nuit.partial.dat"));
+        QVERIFY(partial.size() > 0);
+        QCOMPARE(partial, readAll(memory).left(partial.size()));
+        QVERIFY(sim.waitForLog("$Q\\r\\n"));
     }
 
     void eraseAsksFirst()

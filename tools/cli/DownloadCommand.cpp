@@ -10,12 +10,14 @@
 
 #include "core/files/Converter.h"
 #include "core/files/TextHelpers.h"
+#include "core/dump/MemoryDump.h"
+#include "core/dump/TransferTexts.h"
 #include "core/files/TransferFile.h"
 #include "core/session/CommentLine.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 
 #include <algorithm>
 
@@ -29,54 +31,63 @@ const char* const Description =
     "\n"
     "La progression s'affiche sur la sortie d'erreur : une barre avec le pourcentage, les octets,\n"
     "le débit et le temps restant sur un terminal, une ligne toutes les 5 secondes sinon.\n"
-    "Le fichier est écrit d'abord sous un nom temporaire puis renommé à la fin : il n'apparaît\n"
-    "que complet.\n"
+    "Ce qui arrive est écrit au fur et à mesure dans FICHIER.partial.dat, renommé FICHIER.dat à\n"
+    "la fin seulement si le transfert est exactement ce que le photomètre annonçait (nombre et\n"
+    "longueur des paquets) : FICHIER.dat n'apparaît que complet.\n"
     "\n"
-    "Si le transfert s'arrête en route (aucun paquet pendant 5 secondes, port perdu, Ctrl-C),\n"
-    "ce qui est arrivé est enregistré dans FICHIER.partial.dat, le message dit ce qui manque\n"
-    "et le code de sortie est 4.\n"
+    "Si le transfert s'arrête en route (aucun octet pendant 5 secondes, port perdu, Ctrl-C,\n"
+    "session fermée) ou diffère de l'annonce, tout ce qui est arrivé reste dans\n"
+    "FICHIER.partial.dat, le message dit ce qui manque ou ce qui diffère et le code de sortie\n"
+    "est 4. Les octets reçus hors paquets sont gardés dans FICHIER.hors-paquets.bin.\n"
     "\n"
-    "Un fichier existant (FICHIER.dat, FICHIER.partial.dat, et avec --convert le CSV) n'est\n"
-    "remplacé qu'avec --force.";
+    "Un fichier existant (FICHIER.dat, FICHIER.partial.dat, FICHIER.hors-paquets.bin, et avec\n"
+    "--convert le CSV) n'est remplacé qu'avec --force.";
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// "mesures.dat" gives "mesures.partial.dat".
-QString PartialPathFor(const QString& path)
+// Says where the bytes that came outside every packet are, if any came.
+void NoteStrays(const MemoryDump& dump)
 {
-    const QString base = path.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) ? path.chopped(4) : path;
-    return base + QStringLiteral(".partial.dat");
+    if (dump.strayBytes() == 0)
+        return;
+    if (!dump.strayPath().isEmpty())
+        PrintNote(QStringLiteral("%1 octets reçus hors paquets sont conservés dans « %2 ».")
+                      .arg(GroupedNumber(dump.strayBytes()), Shown(dump.strayPath())));
 }
 
-// The end of a transfer that stopped early: what arrived goes to the partial
-// file, and the message says what is missing.
-int KeepPartial(const TransferAccounting& transfer, const QString& cause, const QString& partialPath)
+// The bytes received could not all be written: nothing passes for complete.
+int ReportNotWritten(const MemoryDump& dump, const QString& transfer)
 {
-    const qint32 missingPackets = std::max(0, transfer.PacketsExpected() - transfer.PacketCount());
-    const qint64 expectedBytes = qint64(transfer.RecordCount()) * RecordBytes;
-    const qint64 missingBytes = std::max<qint64>(0, expectedBytes - transfer.ByteCount());
-    const QString missing = QStringLiteral("il manque %1 paquet(s) sur %2, environ %3 octets")
-                                .arg(missingPackets)
-                                .arg(transfer.PacketsExpected())
-                                .arg(GroupedNumber(missingBytes));
-    if (transfer.ByteCount() == 0) {
-        PrintError(QStringLiteral("transfert incomplet : %1. Rien n'est arrivé du photomètre (%2) : aucun fichier "
-                                  "n'a été écrit.")
-                       .arg(cause, missing));
+    PrintError(QStringLiteral("%1les %2 octets reçus n'ont pas pu être tous écrits : %3. « %4 » n'en contient que "
+                              "le début. La mémoire du photomètre est intacte : relancez le transfert vers un autre "
+                              "dossier.")
+                   .arg(transfer.isEmpty() ? QString() : QStringLiteral("transfert incomplet : %1 ; ").arg(transfer),
+                        GroupedNumber(dump.byteCount()), dump.fileError(), Shown(dump.partialPath())));
+    return Refused;
+}
+
+// The end of a transfer that stopped before every announced packet came,
+// or that differs from the announcement: where the data are, what differs.
+int ReportIncomplete(const MemoryDump& dump, const QString& cause)
+{
+    const QStringList differences = dump.differences();
+    const QString what = differences.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(differences.join(QStringLiteral(" ; ")));
+    if (dump.streamBytes() == 0) {
+        PrintError(QStringLiteral("transfert incomplet : %1. Rien n'est arrivé du photomètre (%2 paquet(s) "
+                                  "attendus) : aucune donnée n'a été reçue.")
+                       .arg(cause)
+                       .arg(dump.packetsExpected()));
+        QFile::remove(dump.partialPath());
         return TransferIncomplete;
     }
-    const TransferWriteResult written = WriteTransferFile(partialPath, transfer.Image());
-    if (!written.ok) {
-        PrintError(QStringLiteral("transfert incomplet : %1 ; %2. Les %3 octets reçus n'ont pas pu être écrits "
-                                  "dans « %4 » : %5.")
-                       .arg(cause, missing, GroupedNumber(transfer.ByteCount()), Shown(partialPath), written.reason));
-        return TransferIncomplete;
-    }
-    PrintError(QStringLiteral("transfert incomplet : %1. Les %2 octets reçus (%3 paquet(s)) sont enregistrés dans "
-                              "« %4 » ; %5. Relancez le transfert pour avoir toute la mémoire.")
-                   .arg(cause, GroupedNumber(transfer.ByteCount()))
-                   .arg(transfer.PacketCount())
-                   .arg(Shown(partialPath), missing));
+    if (!dump.fileError().isEmpty() || !dump.isOnDisk())
+        return ReportNotWritten(dump, cause + what);
+    PrintError(QStringLiteral("transfert incomplet : %1%2. Les %3 octets reçus (%4 paquet(s)) sont enregistrés "
+                              "dans « %5 ». Relancez le transfert pour avoir toute la mémoire.")
+                   .arg(cause, what, GroupedNumber(dump.byteCount()))
+                   .arg(dump.packetCount())
+                   .arg(Shown(dump.writtenPath())));
+    NoteStrays(dump);
     return TransferIncomplete;
 }
 
@@ -101,9 +112,8 @@ int RunDownload(const QStringList& arguments, const QString& globalPort)
                                                   : QStringLiteral("un seul fichier à la fois"));
 
     const QString path = WithDatExtension(files.first());
-    const QString partialPath = PartialPathFor(path);
     const QString csvPath = ConvertedPathFor(path);
-    QStringList outputs{path, partialPath};
+    QStringList outputs{path, PartialPathFor(path), StrayPathFor(path)};
     if (command.isSet(convert))
         outputs << csvPath;
     for (const QString& output : outputs) {
@@ -118,71 +128,62 @@ int RunDownload(const QStringList& arguments, const QString& globalPort)
             return Refused;
         }
     }
-    // Opened before the transfer, so that a folder where nothing can be
-    // written is known before minutes of transfer; renamed into place once
-    // every byte is written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        PrintError(QStringLiteral("le fichier « %1 » ne peut pas être créé : %2. Rien n'a été transféré.")
-                       .arg(Shown(path), file.errorString()));
-        return Refused;
-    }
 
     Instrument instrument(command.port());
     if (const int code = instrument.connect(); code != Done)
         return code;
     InstrumentSession& session = instrument.session();
+    const MemoryDump& dump = session.memoryDump();
     const qint32 records = session.recordCount();
     const qint32 packets = ExpectedDumpPackets(records);
+
+    const qint64 startMs = session.clock();
+    TransferProgress progress(StandardErrorIsTerminal(), TerminalColumns(), startMs);
+    QObject::connect(&dump, &MemoryDump::progressed, &instrument, [&] { progress.update(dump, session.clock()); });
+    // The partial file is opened before "$T": a folder where nothing can be
+    // written is known before minutes of transfer.
+    if (const QString refused = session.startDump(path); !refused.isEmpty()) {
+        PrintError(refused);
+        return Refused;
+    }
     PrintNote(QStringLiteral("Transfert de la mémoire du %1 : %2 enregistrement(s), %3 paquet(s), environ %4 sur "
                              "la ligne.")
                   .arg(InstrumentCaption(session.instrumentNumber()))
                   .arg(records)
                   .arg(packets)
                   .arg(TimeLeftText(NominalTransferMs(packets))));
-
-    const qint64 startMs = session.clock();
-    TransferProgress progress(StandardErrorIsTerminal(), TerminalColumns(), startMs);
-    bool stalled = false;
-    QObject::connect(&session, &InstrumentSession::dumpPacketHandled, &instrument,
-                     [&] { progress.update(session.transfer(), session.clock()); });
-    QObject::connect(&session, &InstrumentSession::dumpStalled, &instrument, [&] { stalled = true; });
-    session.startDump();
-    const Instrument::WaitEnd end =
-        instrument.waitUntil([&] { return !session.transfer().Receiving() || stalled; });
+    // The end comes once the line has been quiet for two seconds after the
+    // last announced packet, so that bytes sent beyond it are seen too.
+    const Instrument::WaitEnd end = instrument.waitUntil(
+        [&] { return dump.stage() == TransferStage::Written || dump.isStalled(); });
     const qint64 elapsedMs = session.clock() - startMs;
-    progress.update(session.transfer(), session.clock(), true);
+    progress.update(dump, session.clock(), true);
     progress.finish();
 
-    const TransferAccounting& transfer = session.transfer();
-    if (transfer.Receiving() || transfer.Overflowed()) {
+    if (dump.stage() != TransferStage::Written) {
         QString cause;
-        if (transfer.Overflowed())
-            cause = QStringLiteral("le photomètre a envoyé plus de %1 octets, la réception s'est arrêtée à cette limite")
-                        .arg(GroupedNumber(transfer.Capacity()));
-        else if (end == Instrument::WaitEnd::Stopped)
+        if (end == Instrument::WaitEnd::Stopped)
             cause = QStringLiteral("arrêt demandé");
         else if (end == Instrument::WaitEnd::PortLost)
             cause = QStringLiteral("le port « %1 » a disparu").arg(Shown(instrument.portName()));
         else
             cause = QStringLiteral("plus rien n'arrive du photomètre depuis %1 s").arg(TransferStallMs / 1000);
-        session.abandonDump();
+        session.abandonDump(cause);
         instrument.release();  // "$Q" also ends the dump on the instrument's side
-        file.cancelWriting();
-        return KeepPartial(transfer, cause, partialPath);
+        return ReportIncomplete(dump, cause);
     }
     instrument.release();
+    if (!dump.fileError().isEmpty() || !dump.isOnDisk())
+        return ReportNotWritten(dump, dump.matchesAnnouncement() ? QString() : dump.differences().join(QStringLiteral(" ; ")));
+    if (!dump.matchesAnnouncement())
+        return ReportIncomplete(dump, QStringLiteral("le transfert ne correspond pas à ce que le photomètre "
+                                                     "annonçait"));
 
-    if (file.write(transfer.Image()) != transfer.ByteCount() || !file.commit()) {
-        PrintError(QStringLiteral("le fichier « %1 » n'a pas été écrit : %2. La mémoire du photomètre est "
-                                  "intacte : relancez le transfert vers un autre fichier.")
-                       .arg(Shown(path), file.errorString()));
-        return Refused;
-    }
     PrintLine(QStringLiteral("%1 : %2 octets, %3 paquet(s) reçus en %4")
-                  .arg(Shown(path), GroupedNumber(transfer.ByteCount()))
-                  .arg(transfer.PacketCount())
+                  .arg(Shown(path), GroupedNumber(dump.byteCount()))
+                  .arg(dump.packetCount())
                   .arg(ElapsedText(elapsedMs)));
+    NoteStrays(dump);
 
     if (!command.isSet(convert))
         return Done;

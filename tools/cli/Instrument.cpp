@@ -65,8 +65,10 @@ Instrument::Instrument(const QString& port, int givenPortPasses)
     QObject::connect(&m_session, &InstrumentSession::portsListed, this,
                      [this](const QStringList& names, int) { m_listedPorts = names; });
     QObject::connect(&m_session, &InstrumentSession::probing, this, wake);
-    QObject::connect(&m_session, &InstrumentSession::dumpPacketHandled, this, wake);
-    QObject::connect(&m_session, &InstrumentSession::dumpStalled, this, wake);
+    const MemoryDump* dump = &m_session.memoryDump();
+    QObject::connect(dump, &MemoryDump::progressed, this, wake);
+    QObject::connect(dump, &MemoryDump::stalled, this, wake);
+    QObject::connect(dump, &MemoryDump::written, this, wake);
     QObject::connect(&m_session, &InstrumentSession::readingReceived, this, wake);
     QObject::connect(&m_stops, &StopRequests::stopRequested, this, wake);
 }

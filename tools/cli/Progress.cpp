@@ -33,26 +33,26 @@ TransferProgress::TransferProgress(bool terminal, int columns, qint64 startMs)
 {
 }
 
-QString TransferProgress::line(const TransferAccounting& transfer, qint64 nowMs, bool bar) const
+QString TransferProgress::line(const MemoryDump& transfer, qint64 nowMs, bool bar) const
 {
     const qint64 elapsed = std::max<qint64>(1, nowMs - m_startMs);
-    const double rate = double(transfer.ByteCount()) * 1000.0 / double(elapsed);
+    const double rate = double(transfer.byteCount()) * 1000.0 / double(elapsed);
     const QString figures = QStringLiteral("%1 %  %2 octets  %3  reste %4")
-                                .arg(transfer.Percent(), 3)
-                                .arg(GroupedNumber(transfer.ByteCount()), RateText(rate),
-                                     TimeLeftText(transfer.EstimatedMsLeft()));
+                                .arg(transfer.percent(), 3)
+                                .arg(GroupedNumber(transfer.byteCount()), RateText(rate),
+                                     TimeLeftText(transfer.estimatedMsLeft()));
     if (!bar)
         return QStringLiteral("Transfert : ") + figures;
     // The bar keeps one width for the whole transfer and leaves room for the
     // longest figures, so the line never wraps.
     constexpr int LongestFigures = 60;
     const int width = std::clamp(m_columns - LongestFigures - 4, 10, 40);
-    const int filled = int(qint64(width) * transfer.Percent() / 100);
+    const int filled = int(qint64(width) * transfer.percent() / 100);
     return QStringLiteral("[") + QString(filled, QLatin1Char('#')) + QString(width - filled, QLatin1Char('.'))
            + QStringLiteral("] ") + figures;
 }
 
-void TransferProgress::update(const TransferAccounting& transfer, qint64 nowMs, bool force)
+void TransferProgress::update(const MemoryDump& transfer, qint64 nowMs, bool force)
 {
     const qint64 interval = m_terminal ? TerminalIntervalMs : LogIntervalMs;
     if (!force && m_shownAtMs >= 0 && nowMs - m_shownAtMs < interval)

@@ -4,7 +4,8 @@
 // and the time left, at most a few times a second. Otherwise (a log, a pipe):
 // a plain line every few seconds.
 
-#include "core/session/TransferAccounting.h"
+#include "core/dump/MemoryDump.h"
+#include "core/dump/TransferTexts.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -27,12 +28,12 @@ public:
     TransferProgress(bool terminal, int columns, qint64 startMs);
 
     // Shows the transfer if the last showing is old enough (or `force`).
-    void update(const TransferAccounting& transfer, qint64 nowMs, bool force = false);
+    void update(const MemoryDump& transfer, qint64 nowMs, bool force = false);
     // Ends a line redrawn in place, so the next message starts on its own line.
     void finish();
 
     // The line for the transfer as it stands (for a terminal when `bar`).
-    QString line(const TransferAccounting& transfer, qint64 nowMs, bool bar) const;
+    QString line(const MemoryDump& transfer, qint64 nowMs, bool bar) const;
 
 private:
     bool m_terminal;

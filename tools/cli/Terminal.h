@@ -1,7 +1,7 @@
 #pragma once
 // What kavorn-cli needs from the terminal and the operating system, kept in
 // one place: whether standard input and standard error are terminals, the
-// terminal's width, and Ctrl-C or a request to end (SIGINT, SIGTERM) turned
+// terminal's width, and Ctrl-C or a request to end (SIGINT, SIGTERM, SIGHUP) turned
 // into a Qt signal, so that every command stops cleanly: the stop command
 // sent, files closed, the port released.
 //

@@ -73,6 +73,8 @@ StopRequests::StopRequests(QObject* parent) : QObject(parent), d(std::make_uniqu
         // No SA_RESTART: a blocking read of the terminal returns at once.
         Handle(SIGINT, OnSignal, SA_RESETHAND);
         Handle(SIGTERM, OnSignal, SA_RESETHAND);
+        // A dropped ssh session in the field: stop as cleanly as on Ctrl-C.
+        Handle(SIGHUP, OnSignal, SA_RESETHAND);
     }
     Handle(SIGPIPE, SIG_IGN, 0);
 }
@@ -81,6 +83,7 @@ StopRequests::~StopRequests()
 {
     Handle(SIGINT, SIG_DFL, 0);
     Handle(SIGTERM, SIG_DFL, 0);
+    Handle(SIGHUP, SIG_DFL, 0);
 }
 
 void StopRequests::deliver()

@@ -15,7 +15,10 @@ void Framer::setFraming(const Framing& framing)
     // one; keep its bytes, they may hold the new start string.
     startSeen_ = false;
     scanFrom_ = 0;
-    planned_ = 0;
+    if (framing_.WholeStream) {
+        pending_.clear();
+        head_ = 0;
+    }
 }
 
 void Framer::reset()
@@ -24,7 +27,6 @@ void Framer::reset()
     head_ = 0;
     scanFrom_ = 0;
     startSeen_ = false;
-    planned_ = 0;
 }
 
 QByteArrayView Framer::pendingView() const
@@ -46,18 +48,6 @@ void Framer::compact()
     head_ = 0;
 }
 
-void Framer::settle(std::vector<QByteArray>& out)
-{
-    settling_ = true;
-    feed({}, out);
-    settling_ = false;
-}
-
-bool Framer::awaitsPlannedLength() const
-{
-    return framing_.Plan.FullBytes > 0 && startSeen_ && planned_ <= framing_.Plan.FullPackets && pendingSize() > 0;
-}
-
 std::vector<QByteArray> Framer::feed(QByteArrayView chunk)
 {
     std::vector<QByteArray> out;
@@ -67,6 +57,11 @@ std::vector<QByteArray> Framer::feed(QByteArrayView chunk)
 
 void Framer::feed(QByteArrayView chunk, std::vector<QByteArray>& out)
 {
+    if (framing_.WholeStream) {
+        if (!chunk.isEmpty())
+            out.emplace_back(chunk.toByteArray());
+        return;
+    }
     pending_.append(chunk.data(), chunk.size());
     const QByteArray& start = framing_.StartString;
     const QByteArray& stop = framing_.StopString;
@@ -115,38 +110,12 @@ void Framer::feed(QByteArrayView chunk, std::vector<QByteArray>& out)
         }
         if (stop.isEmpty())
             break;  // a body that can never end; the limit below drops it
-        const PacketPlan& plan = framing_.Plan;
-        // While settling, a packet shorter than announced ends at its first
-        // stop string.
-        const bool planned = plan.FullBytes > 0 && !settling_;
-        qsizetype from = scanFrom_;
-        if (planned && planned_ < plan.FullPackets) {
-            // A full packet: its stop string follows exactly FullBytes bytes.
-            const qsizetype full = plan.FullBytes;
-            if (view.size() < full + stop.size())
-                break;
-            if (view.sliced(full, stop.size()) == QByteArrayView(stop)) {
-                out.emplace_back(view.first(full).toByteArray());
-                head_ += full + stop.size();
-                startSeen_ = false;
-                scanFrom_ = 0;
-                ++planned_;
-                continue;
-            }
-            // Not there: the packet was damaged on the line; it ends at its
-            // first stop string, as any packet without a plan.
-        } else if (planned && planned_ == plan.FullPackets) {
-            from = std::max<qsizetype>(from, plan.LastMinBytes);
-        } else if (settling_) {
-            from = 0;
-        }
+        const qsizetype from = scanFrom_;
         const qsizetype at = view.indexOf(QByteArrayView(stop), from);
         if (at < 0) {
             scanFrom_ = std::max<qsizetype>(from, view.size() - (stop.size() - 1));
             break;
         }
-        if (plan.FullBytes > 0)
-            ++planned_;
         if (at > limit_) {
             // Too long, even though it ended in this read: dropped, as it
             // would have been had it come in smaller reads.

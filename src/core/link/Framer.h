@@ -7,10 +7,8 @@
 // start string a packet begins at once when a stop string is set; with both
 // strings empty nothing is ever framed.
 //
-// A framing may carry the lengths of the packets to come (PacketPlan): a
-// stop string inside such a packet is then taken as payload. A packet that
-// comes shorter than announced ends at its first stop string once the reader
-// finds the line quiet (settle()).
+// A whole-stream framing hands every chunk over as it comes, untouched; bytes
+// left from the framing before are no part of that stream and are forgotten.
 //
 // Every packet complete in the buffer is framed at once. While no start string
 // has been seen only the last bytes that could still begin one are kept, so a
@@ -45,13 +43,6 @@ public:
     void feed(QByteArrayView chunk, std::vector<QByteArray>& out);
     std::vector<QByteArray> feed(QByteArrayView chunk);
 
-    // The line has been quiet: a packet of the framing's plan that came
-    // shorter than announced (an instrument that cuts its memory otherwise)
-    // ends at its first stop string. Appends what that frames to `out`.
-    void settle(std::vector<QByteArray>& out);
-    // A packet of the plan is in progress and may be one that settle() ends.
-    bool awaitsPlannedLength() const;
-
     // Forgets every byte not yet framed (a new connection).
     void reset();
 
@@ -71,8 +62,6 @@ private:
     qsizetype head_ = 0;      // bytes before head_ are consumed
     qsizetype scanFrom_ = 0;  // offset from head_ where the next marker search starts
     bool startSeen_ = false;
-    qint32 planned_ = 0;      // packets framed under the framing's plan
-    bool settling_ = false;
     quint64 droppedBytes_ = 0;
     quint64 overflows_ = 0;
 };

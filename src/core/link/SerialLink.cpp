@@ -26,9 +26,6 @@ constexpr qint64 DeliverySliceMs = 20;
 // Bounds of the waits on the reader thread at close.
 constexpr int FlushTimeoutMs = 1000;
 constexpr int ThreadStopTimeoutMs = 5000;
-// Quiet time after which a dump packet that came shorter than announced is
-// taken as ended. A live instrument sends a whole packet in about 26 ms.
-constexpr int QuietLineMs = 100;
 
 }  // namespace
 
@@ -64,11 +61,8 @@ class LinkReader : public QObject {
     Q_OBJECT
 public:
     LinkReader(PortFactory& factory, SharedFraming& framing, std::atomic<quint64>& dropped)
-        : factory_(factory), framing_(framing), dropped_(dropped), quietTimer_(new QTimer(this))
+        : factory_(factory), framing_(framing), dropped_(dropped)
     {
-        quietTimer_->setSingleShot(true);
-        quietTimer_->setInterval(QuietLineMs);
-        connect(quietTimer_, &QTimer::timeout, this, &LinkReader::lineQuiet);
     }
 
     // Packets go to `deliver` with the framing generation they were cut with
@@ -97,7 +91,6 @@ public:
     void stopReading()
     {
         reading_ = false;
-        quietTimer_->stop();
         if (port_) {
             disconnect(port_.get(), &Port::readyRead, this, &LinkReader::readWaiting);
             port_->flush(FlushTimeoutMs);
@@ -107,7 +100,6 @@ public:
     void closePort()
     {
         reading_ = false;
-        quietTimer_->stop();
         if (port_) {
             port_->flush(FlushTimeoutMs);
             port_->close();
@@ -173,10 +165,6 @@ private:
         if (framer_.droppedBytes() != before)
             dropped_.fetch_add(framer_.droppedBytes() - before, std::memory_order_relaxed);
         handOver();
-        if (framer_.awaitsPlannedLength())
-            quietTimer_->start();
-        else
-            quietTimer_->stop();
     }
 
     void handOver()
@@ -185,22 +173,6 @@ private:
             deliver(packets_, seenGeneration_);
             packets_.clear();
         }
-    }
-
-    // Nothing came for QuietLineMs while a dump packet waited for its
-    // announced length: unless bytes are waiting after all, it is shorter.
-    void lineQuiet()
-    {
-        if (!reading_ || !port_)
-            return;
-        const QByteArray chunk = port_->readAll();
-        if (!chunk.isEmpty()) {
-            frame(chunk);
-            return;
-        }
-        syncFraming();
-        framer_.settle(packets_);
-        handOver();
     }
 
     void portLost(const QString& reason)
@@ -218,7 +190,6 @@ private:
     std::atomic<quint64>& dropped_;
     std::unique_ptr<Port> port_;
     Framer framer_;
-    QTimer* quietTimer_;
     quint64 seenGeneration_ = ~quint64(0);
     std::vector<QByteArray> packets_;
     bool reading_ = false;

@@ -34,12 +34,11 @@ public:
     PortSettings settings() const;
     void setSettings(const PortSettings& settings);
 
-    // Framing. The reader always sees the values as one whole. A dump packet
-    // that came shorter than its framing announced is handed over once the
-    // line has been quiet for a moment. A change
+    // Framing. The reader always sees the values as one whole. A change
     // applies to every byte not yet framed: a packet in progress under another
     // framing is abandoned and its bytes are searched for the new start
-    // string. Setting the framing in force again changes nothing.
+    // string (a whole-stream framing forgets them instead). Setting the
+    // framing in force again changes nothing.
     Framing framing() const;
     void setFraming(const Framing& framing);
     // While a packetReceived receiver runs: the packet was cut with the

@@ -40,30 +40,17 @@ inline QByteArray AcquisitionMarker() { return QByteArray("\x96\x96\x96", 3); }
 inline QByteArray DumpStartMarker() { return QByteArray("\x96\x97\x98", 3); }
 inline QByteArray DumpStopMarker() { return QByteArray("\x9A\x9B\x9C", 3); }
 
-// Lengths of the packets an exchange announces. The memory dump sends
-// FullPackets packets of exactly FullBytes bytes, then one packet of at least
-// LastMinBytes bytes; the stop string is not escaped inside them, so it ends
-// a full packet only after FullBytes bytes, and the last one only at or past
-// LastMinBytes. Packets after those are cut at the first stop string, and
-// so is a packet that came shorter than announced once the line has gone
-// quiet. FullBytes 0: no plan. Exchange tells one dump from the next.
-struct PacketPlan {
-    qint32 FullPackets = 0;
-    qint32 FullBytes = 0;
-    qint32 LastMinBytes = 0;
-    quint32 Exchange = 0;
-
-    bool operator==(const PacketPlan&) const = default;
-};
-
 // The values that tell the serial link how to cut packets: the start string,
-// the stop string and the packet size, and for the dump the lengths it
-// announces.
+// the stop string and the packet size. A whole-stream framing cuts nothing:
+// every byte read is handed over as it comes, for an owner that frames the
+// stream itself (the memory dump, whose stop marker is not escaped inside the
+// records). Exchange tells one such stream from the next.
 struct Framing {
     QByteArray StartString;
     QByteArray StopString;
     qint32 PacketSize = 0;
-    PacketPlan Plan = {};
+    bool WholeStream = false;
+    quint32 Exchange = 0;
 
     bool operator==(const Framing&) const = default;
 };
@@ -74,5 +61,14 @@ inline Framing TextReplyFraming() { return {QByteArray("#"), QByteArray("%"), 0}
 inline Framing AcquisitionFraming() { return {AcquisitionMarker(), QByteArray(), 6}; }
 // Memory dump blocks: 96 97 98, payload, 9A 9B 9C.
 inline Framing DumpFraming() { return {DumpStartMarker(), DumpStopMarker(), 0}; }
+// The memory dump as the session receives it: the whole stream, framed by the
+// dump's owner with the packet lengths the record count announces.
+inline Framing DumpStreamFraming(quint32 exchange)
+{
+    Framing framing = DumpFraming();
+    framing.WholeStream = true;
+    framing.Exchange = exchange;
+    return framing;
+}
 
 }  // namespace kavorn

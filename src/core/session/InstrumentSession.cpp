@@ -4,6 +4,7 @@
 #include "core/link/SerialLink.h"
 #include "core/protocol/Commands.h"
 #include "core/protocol/Greeting.h"
+#include "core/dump/TransferTexts.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
@@ -34,7 +35,9 @@ InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject
     m_routes.greeting = [this](const QByteArray& p) { handleGreeting(p); };
     m_routes.configuration = [this](const QByteArray& p) { handleConfiguration(p); };
     m_routes.acquisition = [this](const QByteArray& p) { handleReading(p); };
-    m_routes.dump = [this](const QByteArray& p) { handleDumpPacket(p); };
+    // Packets in the text or reading framings while a dump is awaited are no
+    // part of it: the dump takes the whole stream once its framing is set.
+    m_routes.dump = [](const QByteArray&) {};
 
     m_probeTimer = new QTimer(this);
     m_probeTimer->setObjectName(QStringLiteral("Timer_Connexion"));
@@ -47,10 +50,9 @@ InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject
     m_eraseTimer->setSingleShot(true);
     connect(m_eraseTimer, &QTimer::timeout, this, &InstrumentSession::readConfiguration);
 
-    m_stallTimer = new QTimer(this);
-    m_stallTimer->setObjectName(QStringLiteral("Timer_Blocage"));
-    m_stallTimer->setInterval(StallCheckIntervalMs);
-    connect(m_stallTimer, &QTimer::timeout, this, &InstrumentSession::checkStall);
+    m_dump = new MemoryDump(MemoryImageCapacity, this);
+    m_dump->clock = [this] { return clock(); };
+    connect(m_dump, &MemoryDump::progressed, this, &InstrumentSession::dumpProgressed);
     m_logFlushTimer.setInterval(LogFlushIntervalMs);
     connect(&m_logFlushTimer, &QTimer::timeout, this, &InstrumentSession::flushLiveLog);
 
@@ -213,10 +215,7 @@ void InstrumentSession::handlePortLost()
     m_probeSent = false;
     m_confirming = false;
     setConnection(Connection::Disconnected);
-    if (m_transfer.Receiving() && !m_stallReported) {
-        m_stallReported = true;
-        emit dumpStalled();
-    }
+    m_dump->lineLost();
     emit portLost();
 }
 
@@ -265,7 +264,7 @@ bool InstrumentSession::pressRedButton(bool commandedSelected, bool continuousSe
 
 void InstrumentSession::awaitDump() { setMode(SessionMode::MemoryTransfer); }
 
-QString InstrumentSession::startDump()
+QString InstrumentSession::startDump(const QString& target)
 {
     // The record count sets how many packets complete the dump: a count of
     // another instrument, or of none, would end it early or never.
@@ -273,25 +272,27 @@ QString InstrumentSession::startDump()
         return QStringLiteral("La configuration du photomètre n'a pas encore été lue depuis la connexion : le "
                               "nombre d'enregistrements à transférer n'est pas connu. Lisez la configuration "
                               "(bouton de lecture) puis recommencez.");
-    m_transfer.Start(recordCount(), clock());
+    if (const QString refused = m_dump->start(recordCount(), target); !refused.isEmpty())
+        return QStringLiteral("Rien n'a été transféré : %1.").arg(refused);
     m_dumpThisConnection = true;
-    m_stallReported = false;
-    // The packets' lengths follow from the count, so a stop marker inside
-    // the records does not cut a packet.
-    exchange(SessionMode::MemoryTransfer, PlannedDumpFraming(recordCount(), ++m_dumpNumber), cmd::TransferMemory);
-    m_stallTimer->start();
+    // The dump frames the whole stream itself, with the packet lengths the
+    // count announces: a stop marker inside the records does not cut a packet.
+    exchange(SessionMode::MemoryTransfer, DumpStreamFraming(++m_dumpNumber), cmd::TransferMemory);
     return {};
 }
 
-void InstrumentSession::abandonDump()
+void InstrumentSession::abandonDump(const QString& cause)
 {
-    if (!m_transfer.Receiving())
-        return;
-    m_transfer.EndReceiving();
-    m_stallTimer->stop();
-    // Late dump packets are no longer awaited; another exchange started
+    m_dump->abandon(cause);
+    // Late dump bytes are no longer awaited; another exchange started
     // meanwhile keeps its mode.
     if (m_mode == SessionMode::MemoryTransfer)
+        setMode(SessionMode::Idle);
+}
+
+void InstrumentSession::dumpProgressed()
+{
+    if (!m_dump->isReceiving() && m_mode == SessionMode::MemoryTransfer)
         setMode(SessionMode::Idle);
 }
 
@@ -308,28 +309,29 @@ QString InstrumentSession::eraseWarning() const
     const std::optional<qint32> reported =
         m_replyThisConnection ? std::optional<qint32>(recordCount()) : std::nullopt;
     std::optional<qint32> saved;
-    qint64 surplus = 0;
+    QString problem;
     if (m_dumpThisConnection) {
-        if (m_transfer.Saved() && m_transfer.Complete())
-            saved = m_transfer.RecordCount();
-        surplus = m_transfer.SurplusBytes();
+        if (m_dump->isOnDisk() && m_dump->fileError().isEmpty() && m_dump->matchesAnnouncement()
+            && m_dump->lateBytes() == 0)
+            saved = m_dump->records();
+        problem = m_dump->differences().join(QStringLiteral(" ; "));
+        if (m_dump->lateBytes() > 0)
+            problem = (problem.isEmpty() ? QString() : problem + QStringLiteral(" ; "))
+                + QStringLiteral("%1 octets arrivés après la fin").arg(GroupedNumber(m_dump->lateBytes()));
     }
-    return EraseWarningText(saved, surplus, reported);
+    return EraseWarningText(saved, problem, reported);
 }
 
 // --- Packets -----------------------------------------------------------------
 
 void InstrumentSession::handlePacket(const QByteArray& packet)
 {
-    // Once the dump is complete the mode is idle, but packets that still come
-    // in the dump framing are the instrument sending more than it announced:
-    // they are counted, not dropped unseen.
-    // (The framing of a dump also carries its planned packet lengths: its
-    // markers are what tell it.)
-    const Framing framing = m_link->framing();
-    const bool dumpFraming = framing.StartString == DumpStartMarker() && framing.StopString == DumpStopMarker();
-    if (m_mode == SessionMode::Idle && !packet.isEmpty() && dumpFraming) {
-        handleDumpPacket(packet);
+    // The dump's framing hands the whole stream over: it goes to the dump
+    // whatever the mode, so bytes sent beyond those announced are seen too.
+    // Chunks read before the framing was set are no part of it.
+    if (m_link->framing().WholeStream) {
+        if (m_link->packetCutWithCurrentFraming())
+            m_dump->receive(packet);
         return;
     }
     try {
@@ -388,39 +390,6 @@ void InstrumentSession::handleReading(const QByteArray& packet)
             emit liveLogFailed(error);
         }
     }
-}
-
-void InstrumentSession::handleDumpPacket(const QByteArray& packet)
-{
-    // Readings or replies cut before the dump framing was set, and handed
-    // over after the dump started, are no part of the memory.
-    if (!m_link->packetCutWithCurrentFraming())
-        return;
-    const StoreOutcome outcome = m_transfer.Store(packet, clock());
-    if (outcome == StoreOutcome::Ignored)
-        return;
-    if (outcome == StoreOutcome::Surplus) {
-        emit dumpPacketHandled(outcome);
-        return;
-    }
-    m_stallReported = false;
-    if (outcome != StoreOutcome::Stored) {
-        m_stallTimer->stop();
-        setMode(SessionMode::Idle);
-    }
-    emit dumpPacketHandled(outcome);
-}
-
-void InstrumentSession::checkStall()
-{
-    if (!m_transfer.Receiving()) {
-        m_stallTimer->stop();
-        return;
-    }
-    if (m_stallReported || !m_transfer.Stalled(clock()))
-        return;
-    m_stallReported = true;
-    emit dumpStalled();
 }
 
 // --- Live log ------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // tells what happens through signals. It needs no window: the main window
 // and the command line both drive the instrument through it.
 
+#include "core/dump/MemoryDump.h"
 #include "core/files/LiveLog.h"
 #include "core/link/Port.h"
 #include "core/protocol/AcquisitionPacket.h"
@@ -15,7 +16,6 @@
 #include "core/protocol/ConfigurationReply.h"
 #include "core/protocol/SessionTypes.h"
 #include "core/session/ReplyDispatch.h"
-#include "core/session/TransferAccounting.h"
 
 #include <QObject>
 #include <QString>
@@ -48,7 +48,6 @@ public:
     static constexpr int EraseRereadMs = 3000;
     // Buffered log lines reach the disk at least this often.
     static constexpr int LogFlushIntervalMs = 1000;
-    static constexpr int StallCheckIntervalMs = 500;
 
     // Talks through the system's serial ports, or through `ports` (tests pass
     // an in-memory line).
@@ -90,11 +89,12 @@ public:
     // (they are dropped until then).
     void awaitDump();
     // "$T": receives the memory of the record count of the last reply read
-    // since the connection. Without such a reply nothing is sent and a
-    // French sentence says why; otherwise the text is empty.
-    QString startDump();
-    // Gives up the rest of a stalled dump; the image received is kept.
-    void abandonDump();
+    // since the connection into `target` (see MemoryDump). Nothing is sent
+    // and a French sentence says why when no such reply was read or the
+    // file cannot be created; otherwise the text is empty.
+    QString startDump(const QString& target = QString());
+    // Gives up the rest of a dump; what arrived is kept. `cause` in French.
+    void abandonDump(const QString& cause);
     // Asks `confirm`, sends "$E" when it agrees, and in every case reads the
     // status again EraseRereadMs later.
     void eraseMemory(const std::function<bool()>& confirm);
@@ -113,11 +113,11 @@ public:
     qint32 remainingRecordingSeconds() const;
 
     // --- Memory dump ------------------------------------------------------
-    // The dump in `transfer()` was started during this connection.
+    // The dump in `memoryDump()` was started during this connection.
     bool dumpThisConnection() const { return m_dumpThisConnection; }
-    const TransferAccounting& transfer() const { return m_transfer; }
-    TransferAccounting& transfer() { return m_transfer; }
-    // Milliseconds of a monotonic clock; replaceable in tests.
+    const MemoryDump& memoryDump() const { return *m_dump; }
+    MemoryDump& memoryDump() { return *m_dump; }
+    // Milliseconds of a monotonic clock, the dump's too; replaceable in tests.
     std::function<qint64()> clock;
 
     // --- Live log ---------------------------------------------------------
@@ -143,10 +143,6 @@ signals:
     void configurationReceived(const ConfigurationReply& reply);
     void configurationRefused(const QString& reason);
     void readingReceived(const AcquisitionReading& reading);
-    // A dump packet was handled (Stored, Completed, Overflow or Surplus).
-    void dumpPacketHandled(StoreOutcome outcome);
-    // No dump packet for TransferStallMs while receiving (once per stall).
-    void dumpStalled();
     // The live log stopped after a failed write; the message says why.
     void liveLogFailed(const QString& message);
     // A failure the user must hear of, as a French sentence.
@@ -168,8 +164,7 @@ private:
     void handleGreeting(const QByteArray& packet);
     void handleConfiguration(const QByteArray& packet);
     void handleReading(const QByteArray& packet);
-    void handleDumpPacket(const QByteArray& packet);
-    void checkStall();
+    void dumpProgressed();
     void flushLiveLog();
 
     std::unique_ptr<SerialLink> m_link;
@@ -187,11 +182,9 @@ private:
     std::optional<ConfigurationReply> m_lastReply;
     bool m_replyThisConnection = false;
 
-    TransferAccounting m_transfer;
+    MemoryDump* m_dump;
     quint32 m_dumpNumber = 0;
     bool m_dumpThisConnection = false;
-    QTimer* m_stallTimer;  // "Timer_Blocage": looks for a stalled dump
-    bool m_stallReported = false;
     QTimer* m_eraseTimer;  // "Timer_Memoire"
 
     LiveLog m_liveLog;

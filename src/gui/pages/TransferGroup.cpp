@@ -1,5 +1,6 @@
 #include "gui/pages/TransferGroup.h"
 
+#include "core/dump/TransferTexts.h"
 #include "core/files/TransferFile.h"
 #include "core/session/InstrumentSession.h"
 #include "gui/ControlFactory.h"
@@ -9,7 +10,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 namespace kavorn {
 
@@ -19,8 +19,8 @@ namespace {
 
 const QString TransferTitle = QStringLiteral("Transfert de la mémoire");
 const QString IdleText = QStringLiteral("Aucun transfert en cours");
-// The dump was longer than announced: what reached the file may lack the end.
-const QString SurplusText = QStringLiteral("Fichier incomplet ?");
+// The dump differs from what the instrument announced.
+const QString IrregularText = QStringLiteral("Transfert incomplet !");
 
 }  // namespace
 
@@ -29,16 +29,14 @@ TransferGroup::TransferGroup(InstrumentSession& session, Prompts& prompts, QWidg
 {
     buildControls();
 
-    m_endTimer = new QTimer(this);
-    m_endTimer->setObjectName(QStringLiteral("Timer_FinTransfert"));
-    m_endTimer->setInterval(2000);
-
     connect(m_fileButton, &QPushButton::clicked, this, &TransferGroup::chooseFile);
     connect(m_startButton, &QPushButton::clicked, this, &TransferGroup::startTransfer);
     connect(m_saveButton, &QPushButton::clicked, this, &TransferGroup::saveElsewhere);
-    connect(m_endTimer, &QTimer::timeout, this, &TransferGroup::endTick);
-    connect(&m_session, &InstrumentSession::dumpPacketHandled, this, &TransferGroup::packetHandled);
-    connect(&m_session, &InstrumentSession::dumpStalled, this, &TransferGroup::showStall);
+    const MemoryDump* dump = &m_session.memoryDump();
+    connect(dump, &MemoryDump::progressed, this, &TransferGroup::progressed);
+    connect(dump, &MemoryDump::stalled, this, &TransferGroup::showStall);
+    connect(dump, &MemoryDump::written, this, &TransferGroup::written);
+    connect(dump, &MemoryDump::finished, this, &TransferGroup::finished);
 }
 
 void TransferGroup::buildControls()
@@ -95,9 +93,9 @@ QString TransferGroup::askFileName()
 
 void TransferGroup::showProgress()
 {
-    const TransferAccounting& transfer = m_session.transfer();
-    m_bar->setProgress(transfer.PacketCount());
-    const QString text = TransferProgressText(transfer.Percent(), transfer.EstimatedMsLeft());
+    const MemoryDump& dump = m_session.memoryDump();
+    m_bar->setProgress(std::min(dump.packetCount(), dump.packetsExpected()));
+    const QString text = TransferProgressText(dump.percent(), dump.estimatedMsLeft());
     if (text != m_lastEstimate) {
         m_lastEstimate = text;
         m_estimateLabel->setText(text);
@@ -115,29 +113,23 @@ void TransferGroup::keepForSaving(const QString& labelText, const QString& detai
     m_saveButton->show();
 }
 
-bool TransferGroup::saveImageTo(const QString& path)
+void TransferGroup::showNotWritten(const QString& path, const QString& reason)
 {
-    const TransferAccounting& transfer = m_session.transfer();
-    const TransferWriteResult result = WriteTransferFile(path, transfer.Image());
-    if (result.ok) {
-        m_session.transfer().MarkSaved();
-        return true;
-    }
+    const MemoryDump& dump = m_session.memoryDump();
     const QString shown = path.isEmpty() ? QStringLiteral("(aucun)") : path;
     keepForSaving(QStringLiteral("Fichier non écrit !"),
                   QStringLiteral("%1 octets reçus sont conservés : enregistrez-les dans un autre fichier.")
-                      .arg(GroupedNumber(transfer.ByteCount())));
+                      .arg(GroupedNumber(dump.byteCount())));
     m_prompts.warn(TransferTitle,
                    QStringLiteral("Le fichier « %1 » n'a pas été écrit : %2.\n\n"
                                   "Les %3 octets reçus de l'instrument sont conservés. Cliquez sur "
                                   "« Enregistrer » pour les enregistrer dans un autre fichier.")
-                       .arg(shown, result.reason, GroupedNumber(transfer.ByteCount())));
-    return false;
+                       .arg(shown, reason, GroupedNumber(dump.byteCount())));
 }
 
-void TransferGroup::packetHandled(StoreOutcome outcome)
+void TransferGroup::progressed()
 {
-    if (m_stallShown && (outcome == StoreOutcome::Stored || outcome == StoreOutcome::Completed)) {
+    if (m_stallShown) {
         // Packets came back: the transfer goes on as if nothing happened.
         m_stallShown = false;
         m_unsaved = false;
@@ -145,31 +137,7 @@ void TransferGroup::packetHandled(StoreOutcome outcome)
         m_statusLabel->setToolTip(QString());
         m_statusLabel->setText(QStringLiteral("Transfert en cours..."));
     }
-
-    switch (outcome) {
-    case StoreOutcome::Stored:
-        showProgress();
-        return;
-    case StoreOutcome::Completed:
-        showProgress();
-        break;
-    case StoreOutcome::Overflow:
-        // What fitted is written at the end like a complete dump.
-        m_stallShown = false;
-        m_unsaved = false;
-        m_saveButton->hide();
-        m_statusLabel->setText(QStringLiteral("Transfert arrêté !"));
-        m_estimateLabel->setText(QStringLiteral("Plus de %1 octets envoyés : la réception est arrêtée.")
-                                     .arg(GroupedNumber(m_session.transfer().Capacity())));
-        m_lastEstimate.clear();
-        break;
-    case StoreOutcome::Surplus:
-        showSurplus();
-        return;
-    case StoreOutcome::Ignored:
-        return;
-    }
-    m_endTimer->start();
+    showProgress();
 }
 
 void TransferGroup::chooseFile()
@@ -191,12 +159,11 @@ void TransferGroup::startTransfer()
                                              "Les abandonner et démarrer un nouveau transfert ?"),
                               false))
         return;
-    const QString refused = m_session.startDump();
+    const QString refused = m_session.startDump(m_fileName);
     if (!refused.isEmpty()) {
         m_prompts.warn(TransferTitle, refused);
         return;
     }
-    m_endTimer->stop();
     m_unsaved = false;
     m_stallShown = false;
     m_saveButton->hide();
@@ -210,55 +177,51 @@ void TransferGroup::startTransfer()
     m_estimateLabel->show();
 }
 
-void TransferGroup::endTick()
+void TransferGroup::written()
 {
-    switch (NextEndTick(m_session.transfer().Stage())) {
-    case EndTick::Nothing:
-        return;
-    case EndTick::WriteFile:
-        writeChosenFile();
-        return;
-    case EndTick::Finish:
-        // A dump longer than announced stays said until the next transfer.
-        if (m_session.transfer().SurplusPackets() == 0)
-            m_statusLabel->setText(IdleText);
-        m_startButton->setEnabled(false);
-        m_endTimer->stop();
-        return;
-    }
-}
-
-bool TransferGroup::writeChosenFile()
-{
-    TransferAccounting& transfer = m_session.transfer();
+    const MemoryDump& dump = m_session.memoryDump();
     m_bar->hide();
     m_estimateLabel->hide();
-    transfer.MarkWritten();
-    // No tick may run while a message box is open.
-    m_endTimer->stop();
-    if (!saveImageTo(m_fileName)) {
+    m_stallShown = false;
+    m_statusLabel->setToolTip(QString());
+    if (!dump.fileError().isEmpty() || !dump.isOnDisk()) {
         // The message stays until the user saves or starts again.
         m_startButton->setEnabled(false);
-        return false;
+        showNotWritten(m_fileName, dump.fileError().isEmpty() ? QStringLiteral("aucun fichier n'a été ouvert")
+                                                              : dump.fileError());
+        return;
     }
-    m_endTimer->start();
-    if (transfer.Overflowed()) {
-        m_statusLabel->setText(QStringLiteral("Transfert incomplet !"));
-        const QString text =
-            QStringLiteral("L'instrument a envoyé plus de %1 octets : la réception a été arrêtée à cette limite.\n"
-                           "Les %2 premiers octets ont été écrits dans « %3 ».")
-                .arg(GroupedNumber(transfer.Capacity()), GroupedNumber(transfer.ByteCount()), m_fileName);
-        transfer.Release();
-        m_prompts.warn(TransferTitle, text);
-        return true;
+    m_unsaved = false;
+    m_saveButton->hide();
+    if (dump.matchesAnnouncement()) {
+        m_statusLabel->setText(QStringLiteral("Transfert terminé !"));
+        if (!dump.strayPath().isEmpty()) {
+            m_statusLabel->setToolTip(QStringLiteral("%1 octets reçus hors paquets sont conservés dans « %2 ».")
+                                          .arg(GroupedNumber(dump.strayBytes()), dump.strayPath()));
+        }
+        return;
     }
-    transfer.Release();
-    if (transfer.SurplusPackets() > 0) {
-        showSurplus();
-        return true;
-    }
-    m_statusLabel->setText(QStringLiteral("Transfert terminé !"));
-    return true;
+    const QString differences = dump.differences().join(QStringLiteral(" ;\n"));
+    m_statusLabel->setText(IrregularText);
+    m_statusLabel->setToolTip(differences);
+    m_estimateLabel->setText(QStringLiteral("Données dans « %1 » : à vérifier.").arg(dump.writtenPath()));
+    m_estimateLabel->show();
+    m_lastEstimate.clear();
+    QString text = QStringLiteral("Le transfert ne correspond pas à ce que le photomètre annonçait :\n%1.\n\n"
+                                  "Tout ce qui est arrivé est enregistré dans « %2 » (et non dans « %3 »).")
+                       .arg(differences, dump.writtenPath(), m_fileName);
+    if (!dump.strayPath().isEmpty())
+        text += QStringLiteral("\nLes %1 octets reçus hors paquets sont dans « %2 ».")
+                    .arg(GroupedNumber(dump.strayBytes()), dump.strayPath());
+    m_prompts.warn(TransferTitle, text);
+}
+
+void TransferGroup::finished()
+{
+    // A dump that differs from its announcement stays said until the next transfer.
+    if (m_session.memoryDump().matchesAnnouncement() && !m_unsaved)
+        m_statusLabel->setText(IdleText);
+    m_startButton->setEnabled(false);
 }
 
 void TransferGroup::saveElsewhere()
@@ -272,17 +235,17 @@ void TransferGroup::saveElsewhere()
 
 bool TransferGroup::saveReceivedTo(const QString& path)
 {
-    TransferAccounting& transfer = m_session.transfer();
-    m_endTimer->stop();
-    if (transfer.Receiving()) {
+    MemoryDump& dump = m_session.memoryDump();
+    if (dump.isReceiving()) {
         // Keep what arrived and stop waiting for the rest.
-        m_session.abandonDump();
+        m_session.abandonDump(QStringLiteral("enregistré avant la fin"));
         m_bar->hide();
     }
-    transfer.MarkWritten();
     m_stallShown = false;
-    if (!saveImageTo(path))
+    if (const QString failed = dump.saveTo(path); !failed.isEmpty()) {
+        showNotWritten(path, failed);
         return false;
+    }
     m_unsaved = false;
     m_saveButton->hide();
     m_estimateLabel->hide();
@@ -290,18 +253,14 @@ bool TransferGroup::saveReceivedTo(const QString& path)
     m_fileLabel->setText(path);
     m_statusLabel->setToolTip(QString());
     m_statusLabel->setText(QStringLiteral("Données enregistrées !"));
-    transfer.Release();
     return true;
 }
 
 void TransferGroup::discardReceived()
 {
-    TransferAccounting& transfer = m_session.transfer();
-    if (transfer.Receiving())
-        m_session.abandonDump();
-    m_endTimer->stop();
-    transfer.MarkWritten();
-    transfer.Release();
+    if (m_session.memoryDump().isReceiving())
+        m_session.abandonDump(QStringLiteral("données abandonnées"));
+    m_session.memoryDump().discard();
     m_unsaved = false;
     m_stallShown = false;
     m_saveButton->hide();
@@ -313,27 +272,30 @@ void TransferGroup::discardReceived()
 
 bool TransferGroup::holdsUnsavedData() const
 {
-    const TransferAccounting& transfer = m_session.transfer();
-    return m_unsaved || (transfer.Stage() != TransferStage::Written && transfer.ByteCount() > 0);
+    const MemoryDump& dump = m_session.memoryDump();
+    return m_unsaved || (dump.stage() != TransferStage::Written && dump.streamBytes() > 0);
 }
 
 bool TransferGroup::settleUnsavedData(const QString& action)
 {
     if (!holdsUnsavedData())
         return true;
-    const TransferAccounting& transfer = m_session.transfer();
-    const QString state = transfer.Receiving()
+    const MemoryDump& dump = m_session.memoryDump();
+    const QString state = dump.isReceiving()
         ? QStringLiteral("Le transfert de la mémoire est en cours : les %1 octets déjà reçus ne sont dans aucun "
                          "fichier.")
         : QStringLiteral("Les %1 octets reçus du photomètre ne sont pas encore enregistrés dans un fichier.");
-    const QString question = state.arg(GroupedNumber(transfer.ByteCount()))
+    const QString question = state.arg(GroupedNumber(dump.byteCount()))
         + QStringLiteral("\nLes enregistrer avant de %1 ?").arg(action);
     switch (m_prompts.askToSave(TransferTitle, question)) {
     case SaveAnswer::Save:
         // Everything arrived and its file is chosen: written there now
-        // rather than at the next tick; otherwise the user names a file.
-        if (transfer.Stage() == TransferStage::AllReceived && !m_unsaved)
-            return writeChosenFile();
+        // rather than at the next tick. Otherwise the user names a file; a
+        // failed write keeps the data and nothing goes on.
+        if (dump.stage() == TransferStage::AllReceived && !m_unsaved) {
+            m_session.memoryDump().endNow();
+            return !m_unsaved && m_session.memoryDump().isOnDisk();
+        }
         if (const QString path = askFileName(); !path.isEmpty())
             return saveReceivedTo(path);
         return false;
@@ -346,34 +308,15 @@ bool TransferGroup::settleUnsavedData(const QString& action)
     return false;
 }
 
-void TransferGroup::showSurplus()
-{
-    const TransferAccounting& transfer = m_session.transfer();
-    const QString details = QStringLiteral("Le photomètre a envoyé %1 octets (%2 paquets) de plus qu'annoncé : le "
-                                           "fichier est peut-être incomplet.")
-                                .arg(GroupedNumber(transfer.SurplusBytes()))
-                                .arg(transfer.SurplusPackets());
-    m_statusLabel->setToolTip(details);
-    if (m_unsaved)
-        return;  // the failed write stays on screen, the surplus in the tooltip
-    m_estimateLabel->setText(details);
-    m_estimateLabel->show();
-    m_lastEstimate.clear();
-    // Before the file is written the status still says the transfer runs;
-    // the write then says the file may be incomplete instead of done.
-    if (transfer.Stage() != TransferStage::AllReceived)
-        m_statusLabel->setText(SurplusText);
-}
-
 void TransferGroup::showStall()
 {
-    const TransferAccounting& transfer = m_session.transfer();
+    const MemoryDump& dump = m_session.memoryDump();
     m_stallShown = true;
     m_statusLabel->setToolTip(QStringLiteral("Aucun paquet depuis 5 s : %1 paquets reçus sur %2 attendus.")
-                                  .arg(transfer.PacketCount())
-                                  .arg(transfer.PacketsExpected()));
-    keepForSaving(TransferStallText(transfer.PacketCount(), transfer.PacketsExpected()),
-                  TransferStallDetails(transfer.ByteCount()));
+                                  .arg(dump.packetCount())
+                                  .arg(dump.packetsExpected()));
+    keepForSaving(TransferStallText(dump.packetCount(), dump.packetsExpected()),
+                  TransferStallDetails(dump.byteCount()));
 }
 
 }  // namespace kavorn

@@ -1,24 +1,22 @@
 #pragma once
 // "Transfert de la mémoire": choosing the raw data file, starting the dump of
-// the instrument's memory through the session, following it, and writing the
-// file two seconds after the last packet (Timer_FinTransfert).
+// the instrument's memory through the session, and showing the dump as it
+// goes (the session's MemoryDump owns it: its framing, timers and files).
 //
 // Beyond the bare protocol: the received image is kept when its file cannot
 // be written and can be saved again to another file without a new transfer;
 // a transfer that receives nothing for 5 s says so and offers to save what
-// arrived; the image is bounded; packets beyond those announced are counted
-// and the file is said to be perhaps incomplete; before the window closes,
+// arrived; a dump that differs from what the instrument announced stays in
+// its partial file and the differences are told; before the window closes,
 // disconnects or erases, data not yet in a file are saved, discarded or kept
 // as the user answers; the bar shows the percentage and the time left.
 
-#include "core/session/TransferAccounting.h"
 
 #include <QGroupBox>
 #include <QString>
 
 class QLabel;
 class QPushButton;
-class QTimer;
 
 namespace kavorn {
 
@@ -46,17 +44,16 @@ private:
     void buildControls();
     void chooseFile();
     void startTransfer();
-    void packetHandled(StoreOutcome outcome);
-    void endTick();
-    bool writeChosenFile();
+    void progressed();
+    void written();
+    void finished();
     void saveElsewhere();
     bool saveReceivedTo(const QString& path);
     void discardReceived();
     void showStall();
-    void showSurplus();
     void showProgress();
     void keepForSaving(const QString& labelText, const QString& details);
-    bool saveImageTo(const QString& path);
+    void showNotWritten(const QString& path, const QString& reason);
     QString askFileName();
 
     InstrumentSession& m_session;
@@ -70,7 +67,6 @@ private:
     QLabel* m_timeLabel = nullptr;
     ColorProgress* m_bar = nullptr;
     QPushButton* m_saveButton = nullptr;
-    QTimer* m_endTimer = nullptr;
 
     QString m_fileName;
     bool m_unsaved = false;

@@ -40,10 +40,7 @@ struct Case {
 const Framing Text = kavorn::TextReplyFraming();
 const Framing Acquisition = kavorn::AcquisitionFraming();
 const Framing Dump = kavorn::DumpFraming();
-// A dump announced as two full packets of 6 bytes, then a last one of at least 3.
-const Framing PlannedDump = {kavorn::DumpStartMarker(), kavorn::DumpStopMarker(), 0, {2, 6, 3, 1}};
-// One full packet of 6 bytes, then the last one, of any length.
-const Framing OneFullPacket = {kavorn::DumpStartMarker(), kavorn::DumpStopMarker(), 0, {1, 6, 0, 1}};
+const Framing DumpStream = kavorn::DumpStreamFraming(1);
 
 const std::vector<Case> Cases = {
     {"bytes around a text packet are dropped", Text, {"xx#abc%yy", "#d%"}, {"abc", "d"}},
@@ -75,18 +72,6 @@ const std::vector<Case> Cases = {
      {hex("0102"), hex("03")}},
     {"stop marker in a payload cuts the packet there", Dump, {hex("969798 01 9a9b9c 02 9a9b9c 969798 03 9a9b9c")},
      {hex("01"), hex("03")}},
-    {"planned dump: stop markers inside the packets are payload",
-     PlannedDump,
-     {hex("969798 019a9b9c0203 9a9b9c 969798 9a9b9c9a9b9c 9a9b9c 969798 9a9b9c0a 9a9b9c")},
-     {hex("019a9b9c0203"), hex("9a9b9c9a9b9c"), hex("9a9b9c0a")}},
-    {"planned dump: a packet past the plan ends at its first stop marker",
-     OneFullPacket,
-     {hex("969798 010203040506 9a9b9c 969798 0a 9a9b9c 969798 0b 9a9b9c 0c 9a9b9c")},
-     {hex("010203040506"), hex("0a"), hex("0b")}},
-    {"planned dump: a full packet damaged on the line ends at its first stop marker",
-     OneFullPacket,
-     {hex("969798 0102030405 9a9b9c 969798 0a 9a9b9c")},
-     {hex("0102030405"), hex("0a")}},
 };
 
 TEST(Framer, EdgeCases)
@@ -170,38 +155,20 @@ TEST(Framer, SameFramingAgainKeepsThePacketInProgress)
     EXPECT_EQ(show(framer.feed(hex("03040506"))), show({hex("010203040506")}));
 }
 
-// Each dump counts its packets afresh, also when it announces the same
-// lengths as the one before.
-TEST(Framer, NextDumpStartsItsPlanAgain)
+// Bytes left from the text framing came before the dump was asked for: no
+// part of the stream the dump receives.
+TEST(Framer, WholeStreamForgetsTheBytesOfTheFramingBefore)
 {
     Framer framer;
-    framer.setFraming(OneFullPacket);
-    EXPECT_EQ(show(framer.feed(hex("969798 010203040506 9a9b9c"))), show({hex("010203040506")}));
-    Framing next = OneFullPacket;
-    ++next.Plan.Exchange;
-    framer.setFraming(next);
-    EXPECT_EQ(show(framer.feed(hex("969798 9a9b9c040506 9a9b9c 969798 9a9b9c 9a9b9c"))),
-              show({hex("9a9b9c040506"), QByteArray()}));
-}
-
-// Packets shorter than announced (an instrument that cuts its memory
-// otherwise) end at their first stop marker once the line is quiet.
-TEST(Framer, ShortPlannedPacketsEndWhenTheLineIsQuiet)
-{
-    Framer framer;
-    framer.setFraming(PlannedDump);
-    EXPECT_TRUE(framer.feed(hex("969798 01 9a9b9c")).empty());  // may still be a full packet
-    EXPECT_TRUE(framer.awaitsPlannedLength());
-    std::vector<QByteArray> out;
-    framer.settle(out);
-    EXPECT_EQ(show(out), show({hex("01")}));
-    // The plan goes on: the next full packet keeps the marker inside it.
-    EXPECT_EQ(show(framer.feed(hex("969798 9a9b9c010203 9a9b9c"))), show({hex("9a9b9c010203")}));
-    EXPECT_TRUE(framer.feed(hex("969798 0a 9a9b9c")).empty());  // shorter than the last one's least length
-    out.clear();
-    framer.settle(out);
-    EXPECT_EQ(show(out), show({hex("0a")}));
-    EXPECT_FALSE(framer.awaitsPlannedLength());
+    framer.setFraming(Text);
+    EXPECT_TRUE(framer.feed("#partial").empty());
+    framer.setFraming(DumpStream);
+    // Then every chunk as it comes, markers and all.
+    EXPECT_EQ(show(feedAll(framer, {hex("969798 01 9a"), hex("9b9c"), {}, hex("00")})),
+              show({hex("969798 01 9a"), hex("9b9c"), hex("00")}));
+    EXPECT_EQ(framer.pendingSize(), 0);
+    framer.setFraming(Text);  // after the dump, replies are framed again
+    EXPECT_EQ(show(framer.feed("#ok%")), show({QByteArray("ok")}));
 }
 
 TEST(Framer, LargeDumpPacketsComeOutWhole)

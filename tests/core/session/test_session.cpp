@@ -118,6 +118,25 @@ private slots:
         QVERIFY2(!message.contains(QStringLiteral("Could not")), qPrintable(message));
     }
 
+    // The protocol fixes only the greeting's first byte: an instrument that
+    // says more, beyond ASCII, is found all the same.
+    void longGreetingIsTheInstrument()
+    {
+        instrument->setResponder([](const QByteArray& written) -> QByteArray {
+            if (written == "$#\r\n")
+                return "#" + QStringLiteral("#KAVORN photomètre n° 042 version 3.10 (2026) numéro de série 0042").toUtf8()
+                    + "%";
+            return Instrument(written);
+        });
+        InstrumentSession session(ports);
+        session.portNames = [] { return QStringLiteral("COM2"); };
+        QSignalSpy configured(&session, &InstrumentSession::configurationReceived);
+        session.startSearch();
+        QVERIFY(configured.wait(5000));
+        QCOMPARE(session.connection(), InstrumentSession::Connection::Connected);
+        QCOMPARE(session.instrumentNumber(), 7);
+    }
+
     // Ports before the instrument that are something else: one answers the
     // probe with bytes that are no greeting, one greets but its
     // configuration reply cannot be read. Neither stops the search; the
@@ -127,9 +146,9 @@ private slots:
         QTest::addColumn<QByteArray>("probeAnswer");
         QTest::addColumn<QByteArray>("replyAnswer");
         QTest::addColumn<bool>("greets");
-        QTest::newRow("binary body after #") << QByteArray("#" "#\x01\xFE\x9A garbage" "%") << QByteArray() << false;
-        QTest::newRow("greeting too long")
-            << QByteArray("##" + QByteArray(GreetingMaxLength, 'a') + "%") << QByteArray() << false;
+        QTest::newRow("no # at the body's start") << QByteArray("#x\x01\xFE\x9A garbage" "%") << QByteArray() << false;
+        QTest::newRow("binary body after #, reply unreadable")
+            << QByteArray("#" "#\x01\xFE\x9A garbage" "%") << QByteArray("#\x01\x02%") << true;
         QTest::newRow("greets, reply unreadable")
             << QByteArray("##GPS%") << QByteArray("#$GPGGA,123519,4807.038,N%") << true;
     }
@@ -238,7 +257,7 @@ private slots:
         const QString refused = session.startDump();
         QVERIFY2(refused.contains(QStringLiteral("configuration")), qPrintable(refused));
         QCOMPARE(instrument->takeWritten(), QByteArray());
-        QVERIFY(!session.transfer().Receiving());
+        QVERIFY(!session.memoryDump().isReceiving());
 
         // Once read, the dump starts.
         instrument->setResponder(&Instrument);
@@ -247,7 +266,7 @@ private slots:
         instrument->takeWritten();
         QCOMPARE(session.startDump(), QString());
         QCOMPARE(instrument->takeWritten(), QByteArray("$T\r\n"));
-        QCOMPARE(session.transfer().PacketsExpected(), 3);  // 400 records: 400 div 200 + 1
+        QCOMPARE(session.memoryDump().packetsExpected(), 3);  // 400 records: 400 div 200 + 1
     }
 
 private:

@@ -85,13 +85,12 @@ private slots:
             QCOMPARE(readings[i].TimeStamp, readings[i - 1].TimeStamp + 1);
 
         // The dump: the image is the simulator's memory byte for byte.
-        QSignalSpy dumped(&session, &InstrumentSession::dumpPacketHandled);
-        session.startDump();
+        QCOMPARE(session.startDump(), QString());
         QCOMPARE(session.mode(), SessionMode::MemoryTransfer);
-        QTRY_VERIFY_WITH_TIMEOUT(!session.transfer().Receiving(), 10000);
-        QCOMPARE(dumped.last().at(0).value<StoreOutcome>(), StoreOutcome::Completed);
+        QTRY_VERIFY_WITH_TIMEOUT(!session.memoryDump().isReceiving(), 10000);
+        QVERIFY(session.memoryDump().matchesAnnouncement());
         QCOMPARE(session.mode(), SessionMode::Idle);
-        QVERIFY(session.transfer().Image() == readAll(memory));
+        QVERIFY(session.memoryDump().image() == readAll(memory));
 
         // The erase, confirmed, then the status read again by itself.
         session.eraseMemory([] { return true; });

@@ -4,7 +4,7 @@
 #include "support/WindowFixture.h"
 
 #include "core/session/InstrumentSession.h"
-#include "core/session/TransferAccounting.h"
+#include "core/dump/TransferTexts.h"
 #include "gui/Look.h"
 #include "gui/pages/ConnectionPanel.h"
 
@@ -300,7 +300,7 @@ private slots:
         m_f->c<QPushButton>("Button_FichierTransfertMemoire")->click();
         m_f->c<QPushButton>("Button_TransfertMemoire")->click();
         const QByteArray first(1200, '\x11');
-        QSignalSpy stored(&session(), &InstrumentSession::dumpPacketHandled);
+        QSignalSpy stored(&session().memoryDump(), &MemoryDump::progressed);
         m_f->line->inject("\x96\x97\x98" + first + "\x9A\x9B\x9C");
         QVERIFY(stored.wait(5000));
         m_f->line->vanish();

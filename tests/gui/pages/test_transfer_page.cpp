@@ -23,6 +23,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include "support/FileSizeLimit_posix.h"
+#endif
+
 using namespace kavorn;
 using namespace kavorn::test;
 
@@ -30,7 +34,7 @@ namespace {
 
 const QString EraseQuestion = QStringLiteral("Valider l'effacement de la mémoire");
 
-QByteArray DumpPacket(const QByteArray& payload)
+QByteArray WirePacket(const QByteArray& payload)
 {
     return DumpStartMarker() + payload + DumpStopMarker();
 }
@@ -79,7 +83,7 @@ struct Bench {
     }
 
     InstrumentSession& session() { return f.session(); }
-    TransferAccounting& transfer() { return f.session().transfer(); }
+    MemoryDump& dump() { return f.session().memoryDump(); }
     TransferGroup& group() { return f.window->memoryPage().transfer(); }
     QWidget& page() { return f.window->memoryPage(); }
 
@@ -106,16 +110,23 @@ struct Bench {
         startButton()->click();
     }
 
-    // Sends the payloads as dump packets and waits until each was handled
-    // (stored, or counted beyond the announced end).
+    // Bytes the dump has taken, in the transfer or after its end.
+    qint64 taken() { return dump().streamBytes() + dump().lateBytes(); }
+
+    // Sends the payloads as dump packets and waits until the dump has taken
+    // every byte.
     bool send(const QList<QByteArray>& payloads)
     {
-        QSignalSpy handled(&session(), &InstrumentSession::dumpPacketHandled);
         QByteArray wire;
         for (const QByteArray& p : payloads)
-            wire += DumpPacket(p);
+            wire += WirePacket(p);
+        return sendWire(wire);
+    }
+    bool sendWire(const QByteArray& wire)
+    {
+        const qint64 before = taken();
         f.line->inject(wire);
-        return QTest::qWaitFor([&] { return handled.size() >= payloads.size(); }, 5000);
+        return QTest::qWaitFor([&] { return taken() >= before + wire.size(); }, 20000);
     }
 
     // The instrument's status read again with `records`, as after an erase.
@@ -150,7 +161,9 @@ private slots:
     void readingsInFlightAreNoPartOfTheDump();
     void dumpLongerThanAnnouncedIsNotCalledDone_data();
     void dumpLongerThanAnnouncedIsNotCalledDone();
-    void failedWriteKeepsTheImageForASecondSave_data();
+    void packetsOfOtherLengthsAreKeptAndSaid();
+    void fileThatCannotBeCreatedIsSaidBeforeTheTransfer_data();
+    void fileThatCannotBeCreatedIsSaidBeforeTheTransfer();
     void failedWriteKeepsTheImageForASecondSave();
     void stallIsReportedAndWhatArrivedCanBeSaved();
     void restartAsksBeforeDroppingUnsavedData();
@@ -174,11 +187,10 @@ void TestTransferPage::transferWritesThePayloadsThenGoesIdle_data()
     QTest::newRow("empty memory") << 0 << QList<QByteArray>{erased} << 1;
     QTest::newRow("199 records") << 199 << QList<QByteArray>{QByteArray(199 * 6, '\x11')} << 1;
     QTest::newRow("200 records") << 200 << QList<QByteArray>{QByteArray(1200, '\x22'), erased} << 1;
-    // Payload lengths are not examined: 4 + 7 + 1 bytes make a 12-byte file.
-    QTest::newRow("three odd payloads") << 450
-        << QList<QByteArray>{QByteArray("\x01\x02\x03\x04", 4), QByteArray("\xBB\xBB\xBB\x00\x9A\x9B\x0D", 7),
-                             QByteArray("\xFF", 1)}
-        << 2;
+    // The dump's stop marker inside the records is data.
+    const QByteArray bright = QByteArray("\x00\x10\x00\x9A\x9B\x9C", 6).repeated(200);
+    QTest::newRow("stop markers inside the records") << 450
+        << QList<QByteArray>{bright, bright, bright.left(300)} << 2;
 }
 
 void TestTransferPage::transferWritesThePayloadsThenGoesIdle()
@@ -200,8 +212,8 @@ void TestTransferPage::transferWritesThePayloadsThenGoesIdle()
 
     QCOMPARE(b.f.line->written(), QByteArray("$T\r\n"));
     QCOMPARE(b.session().mode(), SessionMode::MemoryTransfer);
-    QCOMPARE(b.transfer().Stage(), TransferStage::Receiving);
-    QCOMPARE(b.transfer().PacketsExpected(), records / 200 + 1);
+    QCOMPARE(b.dump().stage(), TransferStage::Receiving);
+    QCOMPARE(b.dump().packetsExpected(), records / 200 + 1);
     QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
     QCOMPARE(b.bar()->MaxValue(), barMaximum);
     QVERIFY(b.shown(b.bar()));
@@ -218,7 +230,7 @@ void TestTransferPage::transferWritesThePayloadsThenGoesIdle()
         QVERIFY(b.send({p}));
     }
     QCOMPARE(b.session().mode(), SessionMode::Idle);
-    QCOMPARE(b.transfer().Stage(), TransferStage::AllReceived);
+    QCOMPARE(b.dump().stage(), TransferStage::AllReceived);
     QCOMPARE(b.bar()->Progress(), barMaximum);
     QVERIFY2(b.estimate()->text().startsWith("100 %"), qPrintable(b.estimate()->text()));
     // The file is written at the end timer's first tick, not before.
@@ -228,7 +240,7 @@ void TestTransferPage::transferWritesThePayloadsThenGoesIdle()
 
     Tick(b.endTimer());
     QCOMPARE(b.status()->text(), QString("Transfert terminé !"));
-    QCOMPARE(b.transfer().Stage(), TransferStage::Written);
+    QCOMPARE(b.dump().stage(), TransferStage::Written);
     QVERIFY(!b.shown(b.bar()));
     QCOMPARE(ReadFile(path), expected);
     QVERIFY(b.startButton()->isEnabled());
@@ -253,11 +265,10 @@ void TestTransferPage::endTimerKeepsItsRealIntervals()
     QVERIFY(b.connected);
     b.start(path);
     QElapsedTimer sinceLastPacket;
-    QObject::connect(&b.session(), &InstrumentSession::dumpPacketHandled, &b.page(),
-                     [&](StoreOutcome outcome) {
-                         if (outcome == StoreOutcome::Completed)
-                             sinceLastPacket.start();
-                     });
+    QObject::connect(&b.dump(), &MemoryDump::progressed, &b.page(), [&] {
+        if (b.dump().stage() == TransferStage::AllReceived)
+            sinceLastPacket.start();
+    });
     QVERIFY(b.send({QByteArray(199 * 6, '\x11')}));
     QTRY_COMPARE_WITH_TIMEOUT(b.status()->text(), QString("Transfert terminé !"), 15000);
     const qint64 written = sinceLastPacket.elapsed();
@@ -283,13 +294,15 @@ void TestTransferPage::fileDialogSetsTheModeEvenWhenCancelled()
     QCOMPARE(b.fileLabel()->text(), QString("Aucun nom de fichier"));
     QVERIFY(b.group().fileName().isEmpty());
 
-    // Data before a start are not taken for a transfer.
-    QSignalSpy handled(&b.session(), &InstrumentSession::dumpPacketHandled);
-    b.f.line->inject("#stray%" + DumpPacket("stray"));
-    QTest::qWait(100);
+    // Data before a start are not taken for a transfer: the line's reader
+    // has them framed before the check below (a reply sent after them is).
+    QSignalSpy handled(&b.dump(), &MemoryDump::progressed);
+    b.f.line->inject("#stray%" + WirePacket("stray"));
+    QVERIFY(b.reread(450));
+    b.f.line->takeWritten();
     QCOMPARE(handled.size(), 0);
-    QCOMPARE(b.transfer().ByteCount(), 0);
-    QCOMPARE(b.transfer().Stage(), TransferStage::Written);
+    QCOMPARE(b.dump().byteCount(), 0);
+    QCOMPARE(b.dump().stage(), TransferStage::Written);
     QCOMPARE(b.f.line->written(), QByteArray());
 
     const QString chosen = dir.filePath("a.dat");
@@ -327,7 +340,7 @@ void TestTransferPage::readingsInFlightAreNoPartOfTheDump()
     b.startButton()->click();
     const QByteArray memory(199 * 6, '\x11');
     QVERIFY(b.send({memory}));
-    QCOMPARE(b.transfer().Stage(), TransferStage::AllReceived);
+    QCOMPARE(b.dump().stage(), TransferStage::AllReceived);
     Tick(b.endTimer());
     QCOMPARE(b.status()->text(), QString("Transfert terminé !"));
     QCOMPARE(ReadFile(path), memory);
@@ -355,22 +368,32 @@ void TestTransferPage::dumpLongerThanAnnouncedIsNotCalledDone()
         QCOMPARE(b.status()->text(), QString("Transfert terminé !"));
     }
     // The instrument goes on in the dump framing: 1 200 + 6 bytes more.
-    QVERIFY(b.send({QByteArray(1200, 'd'), QByteArray(6, 'e')}));
+    const QList<QByteArray> surplus{QByteArray(1200, 'd'), QByteArray(6, 'e')};
+    QVERIFY(b.send(surplus));
+    QString eraseWarning;
     if (beforeTheWrite) {
         QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
         Tick(b.endTimer());
+        // Kept whole under the partial name, the differences said.
+        QCOMPARE(b.status()->text(), QString("Transfert incomplet !"));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(ReadFile(dir.filePath("m.partial.dat")), announced[0] + announced[1] + announced[2] + surplus[0] + surplus[1]);
+        QCOMPARE(b.f.prompts.warnings.size(), 1);
+        const QString warning = b.f.prompts.warnings[0];
+        QVERIFY2(warning.contains("2 paquet(s) de plus que les 3 annoncés") && warning.contains("m.partial.dat"),
+                 qPrintable(warning));
+        QVERIFY2(b.status()->toolTip().contains("2 paquet(s) de plus"), qPrintable(b.status()->toolTip()));
+        eraseWarning = "2 paquet(s) de plus";
+        // The warning stays once the transfer is over.
+        Tick(b.endTimer());
+        QCOMPARE(b.status()->text(), QString("Transfert incomplet !"));
+    } else {
+        // Written already: the bytes that came after are counted.
+        QCOMPARE(b.dump().lateBytes(), 1206 + 12);
+        QCOMPARE(ReadFile(path), announced[0] + announced[1] + announced[2]);
+        eraseWarning = "1 218 octets arrivés après la fin";
+        Tick(b.endTimer());
     }
-
-    QCOMPARE(b.status()->text(), QString("Fichier incomplet ?"));
-    QVERIFY(b.shown(b.estimate()));
-    for (const QString& text : {b.estimate()->text(), b.status()->toolTip()})
-        QVERIFY2(text.contains("1 206 octets") && text.contains("peut-être incomplet"), qPrintable(text));
-    // The file holds the announced packets only; the surplus is counted, not kept.
-    QCOMPARE(ReadFile(path), announced[0] + announced[1] + announced[2]);
-    QCOMPARE(b.transfer().SurplusBytes(), 1206);
-    // The warning stays once the transfer is over.
-    Tick(b.endTimer());
-    QCOMPARE(b.status()->text(), QString("Fichier incomplet ?"));
     QVERIFY(!b.endTimer()->isActive());
     QVERIFY(!b.startButton()->isEnabled());
 
@@ -379,19 +402,45 @@ void TestTransferPage::dumpLongerThanAnnouncedIsNotCalledDone()
     b.eraseButton()->click();
     QCOMPARE(b.f.prompts.questions.size(), 1);
     const QString question = b.f.prompts.questions[0];
-    QVERIFY2(question.contains("1 206 octets de plus") && question.endsWith("\n\n" + EraseQuestion),
-             qPrintable(question));
-    QCOMPARE(b.f.prompts.messages(), QStringList());
+    QVERIFY2(question.contains(eraseWarning) && question.endsWith("\n\n" + EraseQuestion), qPrintable(question));
 }
 
-void TestTransferPage::failedWriteKeepsTheImageForASecondSave_data()
+// Packets of other lengths than the record count gives (here 4, 7 and 1
+// bytes for 450 records): every byte is kept, in order, and the user is told
+// that the file is not what the instrument announced.
+void TestTransferPage::packetsOfOtherLengthsAreKeptAndSaid()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("m.dat");
+    Bench b(450);
+    QVERIFY(b.connected);
+    b.start(path);
+    const QList<QByteArray> payloads{QByteArray("\x01\x02\x03\x04", 4), QByteArray("\xBB\xBB\xBB\x00\x9A\x9B\x0D", 7),
+                                     QByteArray("\xFF", 1)};
+    QVERIFY(b.send(payloads));
+    // While the line may still bring the planned lengths, nothing is cut.
+    QCOMPARE(b.dump().packetCount(), 0);
+    b.now = 5000;  // the line stays quiet: the last packet is over
+    Tick(b.stallTimer());
+    QCOMPARE(b.dump().stage(), TransferStage::AllReceived);
+    Tick(b.endTimer());
+    QCOMPARE(ReadFile(dir.filePath("m.partial.dat")), payloads[0] + payloads[1] + payloads[2]);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(b.status()->text(), QString("Transfert incomplet !"));
+    QCOMPARE(b.f.prompts.warnings.size(), 1);
+    QVERIFY2(b.f.prompts.warnings[0].contains("3 paquet(s) d'une longueur inattendue (le premier, n° 1 : 4 octets au lieu de 1 200)"),
+             qPrintable(b.f.prompts.warnings[0]));
+    QVERIFY(!b.group().holdsUnsavedData());
+}
+
+void TestTransferPage::fileThatCannotBeCreatedIsSaidBeforeTheTransfer_data()
 {
     QTest::addColumn<QString>("where");
     QTest::newRow("folder that does not exist") << "absent";
     QTest::newRow("parent is a plain file") << "file";
 }
 
-void TestTransferPage::failedWriteKeepsTheImageForASecondSave()
+void TestTransferPage::fileThatCannotBeCreatedIsSaidBeforeTheTransfer()
 {
     QFETCH(QString, where);
     QTemporaryDir dir;
@@ -406,22 +455,42 @@ void TestTransferPage::failedWriteKeepsTheImageForASecondSave()
     Bench b(450);
     QVERIFY(b.connected);
     b.start(badPath);
-    const QList<QByteArray> payloads{QByteArray(1200, '\x01'), QByteArray(1200, '\x02'), QByteArray(600, '\x03')};
-    QVERIFY(b.send(payloads));
-    QVERIFY(b.endTimer()->isActive());
-    Tick(b.endTimer());
+    QCOMPARE(b.f.line->written(), QByteArray());  // nothing asked of the instrument
+    QCOMPARE(b.f.prompts.warnings.size(), 1);
+    QVERIFY2(b.f.prompts.warnings[0].contains("Rien n'a été transféré")
+                 && b.f.prompts.warnings[0].contains(QDir::toNativeSeparators(dir.filePath(where == "absent" ? "absent/memoire.partial.dat" : "plain/memoire.partial.dat"))),
+             qPrintable(b.f.prompts.warnings[0]));
+    QCOMPARE(b.status()->text(), QString("Aucun transfert en cours"));
+    QVERIFY(!b.group().holdsUnsavedData());
+}
 
+// A disk that fills during the transfer: the image stays for another file.
+void TestTransferPage::failedWriteKeepsTheImageForASecondSave()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file size limit");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath("memoire.dat");
+    Bench b(450);
+    QVERIFY(b.connected);
+    b.start(path);
+    const QList<QByteArray> payloads{QByteArray(1200, '\x01'), QByteArray(1200, '\x02'), QByteArray(300, '\x03')};
+    {
+        FileSizeLimit limit(2000);
+        QVERIFY(limit.isSet());
+        QVERIFY(b.send(payloads));
+        Tick(b.endTimer());
+    }
     const QStringList& warnings = b.f.prompts.warnings;
     QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings[0].contains("n'a pas été écrit") && warnings[0].contains(badPath), qPrintable(warnings[0]));
+    QVERIFY2(warnings[0].contains("n'a pas été écrit") && warnings[0].contains(path), qPrintable(warnings[0]));
     QCOMPARE(b.status()->text(), QString("Fichier non écrit !"));
-    QVERIFY(!QFile::exists(badPath));
+    QVERIFY(!QFile::exists(path));
     QVERIFY(b.group().hasUnsavedImage());
     QVERIFY(b.group().holdsUnsavedData());
-    QCOMPARE(b.transfer().ByteCount(), 3000);
+    QCOMPARE(b.dump().byteCount(), 2700);
     QVERIFY(b.shown(b.saveButton()));
-    // The failure stays on screen: the end timer no longer runs.
-    QVERIFY(!b.endTimer()->isActive());
 
     // A cancelled dialog changes nothing; another file then saves without a new transfer.
     b.saveButton()->click();
@@ -443,6 +512,7 @@ void TestTransferPage::failedWriteKeepsTheImageForASecondSave()
     b.f.prompts.confirmAnswers << false;
     b.eraseButton()->click();
     QCOMPARE(b.f.prompts.questions, QStringList{EraseQuestion});
+#endif
 }
 
 void TestTransferPage::stallIsReportedAndWhatArrivedCanBeSaved()
@@ -481,21 +551,22 @@ void TestTransferPage::stallIsReportedAndWhatArrivedCanBeSaved()
     b.saveButton()->click();
     QCOMPARE(ReadFile(partial), QByteArray(1200, 'a') + QByteArray(1200, 'b'));
     QCOMPARE(b.session().mode(), SessionMode::Idle);
-    QCOMPARE(b.transfer().Stage(), TransferStage::Written);
+    QCOMPARE(b.dump().stage(), TransferStage::Written);
     QCOMPARE(b.status()->text(), QString("Données enregistrées !"));
     QVERIFY(!b.stallTimer()->isActive());
-    // Packets still on their way are no longer awaited.
-    QSignalSpy handled(&b.session(), &InstrumentSession::dumpPacketHandled);
-    b.f.line->inject(DumpPacket("late"));
-    QTest::qWait(100);
-    QCOMPARE(handled.size(), 0);
+    // Packets still on their way are no longer awaited: counted, not stored.
+    QVERIFY(b.send({QByteArray("late")}));
+    QCOMPARE(b.dump().lateBytes(), 10);
+    QCOMPARE(b.dump().byteCount(), 2400);
+    QVERIFY(!QFile::exists(dir.filePath("m.partial.dat")));  // its bytes are in the file saved
     QVERIFY(b.reread(1000));
     QCOMPARE(ReadFile(partial).size(), 2400);
     QCOMPARE(b.f.prompts.messages(), QStringList());
     // Part of the memory only is in a file: erasing says so.
     b.f.prompts.confirmAnswers << false;
     b.eraseButton()->click();
-    QVERIFY2(b.f.prompts.questions.last().contains("1 000 enregistrements"), qPrintable(b.f.prompts.questions.last()));
+    QVERIFY2(b.f.prompts.questions.last().contains("il manque 4 paquet(s) sur 6 annoncés"),
+             qPrintable(b.f.prompts.questions.last()));
 }
 
 void TestTransferPage::restartAsksBeforeDroppingUnsavedData()
@@ -514,14 +585,14 @@ void TestTransferPage::restartAsksBeforeDroppingUnsavedData()
     b.startButton()->click();
     QCOMPARE(b.f.prompts.questions.size(), 1);
     QCOMPARE(b.f.line->written(), QByteArray());
-    QCOMPARE(b.transfer().ByteCount(), 1200);
+    QCOMPARE(b.dump().byteCount(), 1200);
     QVERIFY(b.group().hasUnsavedImage());
 
     b.f.prompts.confirmAnswers << true;
     b.startButton()->click();
     QCOMPARE(b.f.prompts.questions.size(), 2);
     QCOMPARE(b.f.line->written(), QByteArray("$T\r\n"));
-    QCOMPARE(b.transfer().ByteCount(), 0);
+    QCOMPARE(b.dump().byteCount(), 0);
     QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
 
     // A plain restart while packets still flow asks nothing.
@@ -566,9 +637,12 @@ void TestTransferPage::leavingAsksWhatBecomesOfUnsavedData()
     QVERIFY(b.connected);
     b.f.window->show();
     b.start(chosen);
-    const QByteArray received = QByteArray(1200, 'a') + QByteArray(1200, 'b') + QByteArray(300, 'c');
+    // All of a memory of 450 records, or half of one of 1 000.
+    const QByteArray received =
+        QByteArray(1200, 'a') + QByteArray(1200, 'b') + QByteArray(state == "received" ? 300 : 1200, 'c');
+    const QString receivedText = state == "received" ? "2 700 octets" : "3 600 octets";
     QVERIFY(b.send({received.left(1200), received.mid(1200, 1200), received.mid(2400)}));
-    QCOMPARE(b.transfer().Stage(), state == "received" ? TransferStage::AllReceived : TransferStage::Receiving);
+    QCOMPARE(b.dump().stage(), state == "received" ? TransferStage::AllReceived : TransferStage::Receiving);
     if (state == "stalled") {
         b.now = 5000;
         Tick(b.stallTimer());
@@ -594,7 +668,7 @@ void TestTransferPage::leavingAsksWhatBecomesOfUnsavedData()
     const QString doing = action == "close" ? "fermer la fenêtre"
         : action == "disconnect"             ? "vous déconnecter"
                                              : "effacer la mémoire";
-    QVERIFY2(question.contains("2 700 octets") && question.endsWith("Les enregistrer avant de " + doing + " ?"),
+    QVERIFY2(question.contains(receivedText) && question.endsWith("Les enregistrer avant de " + doing + " ?"),
              qPrintable(question));
     // A file name is asked for only where no file is chosen for a complete dump.
     const bool dialogExpected = answer == SaveAnswer::Save && state != "received";
@@ -607,7 +681,7 @@ void TestTransferPage::leavingAsksWhatBecomesOfUnsavedData()
         QVERIFY(!QFile::exists(chosen) && !QFile::exists(elsewhere));
     QCOMPARE(b.group().holdsUnsavedData(), !goesOn);
     if (answer == SaveAnswer::Cancel || !goesOn)
-        QCOMPARE(b.transfer().ByteCount(), 2700);  // nothing lost
+        QCOMPARE(b.dump().byteCount(), received.size());  // nothing lost
 
     // Whether the action went on.
     const QByteArray sent = b.f.line->written();
@@ -639,29 +713,25 @@ void TestTransferPage::imageStopsAtItsCapacity()
     // An instrument gone wrong sends far more than its memory holds, in large
     // packets: twenty of a million bytes reach the capacity exactly, then one
     // record more is too many.
-    QSignalSpy handled(&b.session(), &InstrumentSession::dumpPacketHandled);
     QByteArray wire;
     for (int i = 0; i < 20; ++i)
-        wire += DumpPacket(QByteArray(1'000'000, '\x5A'));
-    wire += DumpPacket(QByteArray(6, 1));
-    b.f.line->inject(wire);
-    QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 21, 20000);
-    QCOMPARE(handled.last().at(0).value<StoreOutcome>(), StoreOutcome::Overflow);
-    QCOMPARE(b.transfer().ByteCount(), 20'000'000);
+        wire += WirePacket(QByteArray(1'000'000, '\x5A'));
+    wire += WirePacket(QByteArray(6, 1)) + WirePacket(QByteArray(6, 2));
+    QVERIFY(b.sendWire(wire));
+    b.now = 5000;  // then the line is quiet: the short packets are settled
+    Tick(b.stallTimer());
+    QCOMPARE(b.dump().stage(), TransferStage::AllReceived);
+    QCOMPARE(b.dump().byteCount(), 20'000'000);
     QCOMPARE(b.session().mode(), SessionMode::Idle);
-    QCOMPARE(b.status()->text(), QString("Transfert arrêté !"));
-    b.f.line->inject(DumpPacket(QByteArray(6, 2)));
-    QTest::qWait(100);
-    QCOMPARE(handled.size(), 21);
-    QCOMPARE(b.transfer().ByteCount(), 20'000'000);
 
-    // What fitted is written at the end tick.
+    // What fitted is written at the end tick, and the rest is said.
     QVERIFY(b.endTimer()->isActive());
     Tick(b.endTimer());
-    QCOMPARE(QFileInfo(path).size(), 20'000'000);
+    QCOMPARE(QFileInfo(dir.filePath("m.partial.dat")).size(), 20'000'000);
     QCOMPARE(b.status()->text(), QString("Transfert incomplet !"));
     QCOMPARE(b.f.prompts.warnings.size(), 1);
-    QVERIFY2(b.f.prompts.warnings[0].contains("20 000 000 octets"), qPrintable(b.f.prompts.warnings[0]));
+    QVERIFY2(b.f.prompts.warnings[0].contains("au-delà de la limite de 20 000 000 octets"),
+             qPrintable(b.f.prompts.warnings[0]));
 }
 
 void TestTransferPage::eraseAsksThenReadsTheStatusAgain_data()

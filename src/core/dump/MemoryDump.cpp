@@ -1,0 +1,397 @@
+#include "core/dump/MemoryDump.h"
+
+#include "core/dump/TransferTexts.h"
+#include "core/files/TransferFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace kavorn {
+
+namespace {
+
+QString BaseOf(const QString& target)
+{
+    return target.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) ? target.chopped(4) : target;
+}
+
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Replaces `to` by `from` in one step where the system allows it.
+bool ReplaceFile(const QString& from, const QString& to, QString* reason)
+{
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+    if (!error)
+        return true;
+    *reason = QString::fromLocal8Bit(error.message().c_str());
+    return false;
+}
+
+}  // namespace
+
+QString PartialPathFor(const QString& target) { return BaseOf(target) + QStringLiteral(".partial.dat"); }
+
+QString StrayPathFor(const QString& target)
+{
+    QString base = BaseOf(target);
+    if (base.endsWith(QLatin1String(".partial"), Qt::CaseInsensitive))
+        base.chop(8);
+    return base + QStringLiteral(".hors-paquets.bin");
+}
+
+MemoryDump::MemoryDump(qint64 capacity, QObject* parent)
+    : QObject(parent), m_capacity(capacity), m_endTimer(new QTimer(this)), m_stallTimer(new QTimer(this))
+{
+    m_endTimer->setObjectName(QStringLiteral("Timer_FinTransfert"));
+    m_endTimer->setInterval(EndIntervalMs);
+    connect(m_endTimer, &QTimer::timeout, this, &MemoryDump::endTick);
+    m_stallTimer->setObjectName(QStringLiteral("Timer_Blocage"));
+    m_stallTimer->setInterval(StallCheckIntervalMs);
+    connect(m_stallTimer, &QTimer::timeout, this, &MemoryDump::checkStall);
+
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    elapsed->start();
+    clock = [elapsed] { return elapsed->elapsed(); };
+}
+
+MemoryDump::~MemoryDump() { closePartial(); }
+
+void MemoryDump::reset()
+{
+    closePartial();
+    m_parser = DumpParser(m_plan);
+    m_image = QByteArray();
+    m_packets = 0;
+    m_irregular = 0;
+    m_firstIrregular.reset();
+    m_strays.clear();
+    m_strayBytes = 0;
+    m_overflowBytes = 0;
+    m_lateBytes = 0;
+    m_stallReported = false;
+    m_partialPath.clear();
+    m_strayPath.clear();
+    m_writtenPath.clear();
+    m_strayWritten = false;
+    m_fileError.clear();
+    m_stopCause.clear();
+    m_endTimer->stop();
+    m_stallTimer->stop();
+}
+
+QString MemoryDump::start(qint32 records, const QString& target)
+{
+    m_plan = DumpPlan{records};
+    reset();
+    m_target = target;
+    if (!target.isEmpty()) {
+        m_partialPath = PartialPathFor(target);
+        m_strayPath = StrayPathFor(target);
+        if (QFileInfo(m_partialPath).isDir())
+            return QStringLiteral("« %1 » est un dossier").arg(Shown(m_partialPath));
+        m_partial = std::make_unique<QFile>(m_partialPath);
+        if (!m_partial->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const QString reason = QStringLiteral("le fichier « %1 » ne peut pas être créé (%2)")
+                                       .arg(Shown(m_partialPath), m_partial->errorString());
+            m_partial.reset();
+            m_partialPath.clear();
+            return reason;
+        }
+    }
+    m_stage = TransferStage::Receiving;
+    m_startMs = m_lastByteMs = m_lastPacketMs = clock();
+    m_image.reserve(qsizetype(std::min<qint64>(m_capacity, qint64(m_plan.packets()) * FullDumpPacketBytes)));
+    m_stallTimer->start();
+    return {};
+}
+
+void MemoryDump::receive(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (m_stage == TransferStage::Written) {
+        // Nothing awaits them: the dump was written or given up.
+        m_lateBytes += bytes.size();
+        emit lateBytesReceived();
+        return;
+    }
+    m_lastByteMs = clock();
+    m_stallReported = false;
+    DumpPieces pieces;
+    m_parser.feed(bytes, pieces);
+    take(pieces);
+    if (m_stage == TransferStage::AllReceived)
+        m_endTimer->start();  // the end comes once the line has been quiet
+}
+
+void MemoryDump::take(DumpPieces& pieces)
+{
+    for (DumpPacket& packet : pieces.packets)
+        storePacket(packet);
+    for (DumpStray& stray : pieces.strays) {
+        m_strayBytes += stray.bytes.size();
+        m_strays.push_back(std::move(stray));
+    }
+    if (m_partial && m_partial->isOpen() && !m_partial->flush() && m_fileError.isEmpty())
+        m_fileError = QStringLiteral("l'écriture de « %1 » a échoué (%2)").arg(Shown(m_partialPath), m_partial->errorString());
+    // Every planned packet came, or the image is full: nothing more is awaited.
+    if (m_stage == TransferStage::Receiving && (m_packets >= m_plan.packets() || m_overflowBytes > 0)) {
+        m_stage = TransferStage::AllReceived;
+        m_stallTimer->stop();
+        m_endTimer->start();
+    }
+    if (!pieces.packets.empty())
+        emit progressed();
+}
+
+void MemoryDump::storePacket(DumpPacket& packet)
+{
+    ++m_packets;
+    m_lastPacketMs = clock();
+    if (!packet.regular) {
+        ++m_irregular;
+        if (!m_firstIrregular)
+            m_firstIrregular = IrregularPacket{packet.index, packet.payload.size(), packet.plannedBytes, packet.terminated};
+    }
+    if (m_image.size() + packet.payload.size() > m_capacity) {
+        m_overflowBytes += packet.payload.size();
+        return;
+    }
+    m_image.append(packet.payload);
+    writeToPartial(packet.payload);
+}
+
+void MemoryDump::writeToPartial(const QByteArray& bytes)
+{
+    if (!m_partial || !m_partial->isOpen() || !m_fileError.isEmpty())
+        return;
+    if (m_partial->write(bytes) != bytes.size())
+        m_fileError = QStringLiteral("l'écriture de « %1 » a échoué (%2)").arg(Shown(m_partialPath), m_partial->errorString());
+}
+
+void MemoryDump::checkStall()
+{
+    if (m_stage != TransferStage::Receiving) {
+        m_stallTimer->stop();
+        return;
+    }
+    if (m_stallReported || clock() - m_lastByteMs < TransferStallMs)
+        return;
+    // A last packet of another length than announced has ended as far as
+    // anyone can tell: settled, it completes the plan. Otherwise the user is
+    // told and the bytes may still come.
+    DumpPieces pieces;
+    m_parser.settleEndedPackets(pieces);
+    if (m_parser.lastPacketAwaitsTheEnd())
+        m_parser.endOfStream(pieces);
+    take(pieces);
+    if (m_stage != TransferStage::Receiving)
+        return;
+    m_stallReported = true;
+    emit stalled();
+}
+
+void MemoryDump::lineLost()
+{
+    if (m_stage == TransferStage::Written)
+        return;
+    DumpPieces pieces;
+    m_parser.endOfStream(pieces);
+    take(pieces);
+    if (m_stage == TransferStage::Receiving && !m_stallReported) {
+        m_stallReported = true;
+        emit stalled();
+    }
+}
+
+void MemoryDump::endTick()
+{
+    switch (m_stage) {
+    case TransferStage::Receiving:
+        return;
+    case TransferStage::AllReceived:
+        writeEnd();
+        emit written();
+        return;
+    case TransferStage::Written:
+        m_endTimer->stop();
+        emit finished();
+        return;
+    }
+}
+
+void MemoryDump::endNow()
+{
+    if (m_stage != TransferStage::AllReceived)
+        return;
+    writeEnd();
+    m_endTimer->start();  // its next tick says the transfer is over
+    emit written();
+}
+
+void MemoryDump::settle()
+{
+    DumpPieces pieces;
+    m_parser.endOfStream(pieces);
+    take(pieces);
+    m_stallTimer->stop();
+    m_stage = TransferStage::Written;
+}
+
+void MemoryDump::closePartial()
+{
+    if (!m_partial)
+        return;
+    if (m_partial->isOpen()) {
+        if (!m_partial->flush() && m_fileError.isEmpty())
+            m_fileError =
+                QStringLiteral("l'écriture de « %1 » a échoué (%2)").arg(Shown(m_partialPath), m_partial->errorString());
+        m_partial->close();
+        if (m_partial->error() != QFileDevice::NoError && m_fileError.isEmpty())
+            m_fileError =
+                QStringLiteral("la fermeture de « %1 » a échoué (%2)").arg(Shown(m_partialPath), m_partial->errorString());
+    }
+    m_partial.reset();
+}
+
+bool MemoryDump::writeStrays(const QString& besidePath)
+{
+    if (m_strays.empty())
+        return true;
+    QByteArray bytes;
+    for (const DumpStray& stray : m_strays)
+        bytes += stray.bytes;
+    m_strayPath = StrayPathFor(besidePath);
+    const TransferWriteResult result = WriteTransferFile(m_strayPath, bytes);
+    m_strayWritten = result.ok;
+    if (!result.ok && m_fileError.isEmpty())
+        m_fileError = QStringLiteral("les octets hors paquets n'ont pas été écrits dans « %1 » : %2")
+                          .arg(Shown(m_strayPath), result.reason);
+    return result.ok;
+}
+
+void MemoryDump::writeEnd()
+{
+    settle();
+    const bool hadFile = !m_partialPath.isEmpty();
+    closePartial();
+    if (!hadFile)
+        return;  // kept in memory until saveTo()
+    if (!m_fileError.isEmpty())
+        return;  // the partial file holds only the first bytes; the image stays here
+    if (matchesAnnouncement()) {
+        QString reason;
+        if (!ReplaceFile(m_partialPath, m_target, &reason)) {
+            m_fileError = QStringLiteral("« %1 » n'a pas pu être renommé en « %2 » (%3)")
+                              .arg(Shown(m_partialPath), Shown(m_target), reason);
+            m_writtenPath = m_partialPath;
+            return;
+        }
+        m_writtenPath = m_target;
+    } else {
+        m_writtenPath = m_partialPath;
+    }
+    writeStrays(m_target);
+}
+
+void MemoryDump::abandon(const QString& cause)
+{
+    if (m_stage == TransferStage::Written)
+        return;
+    m_stopCause = cause;
+    m_endTimer->stop();
+    settle();
+    const bool hadFile = !m_partialPath.isEmpty();
+    closePartial();
+    if (hadFile && m_fileError.isEmpty()) {
+        m_writtenPath = m_partialPath;
+        writeStrays(m_target);
+    }
+}
+
+QString MemoryDump::saveTo(const QString& path)
+{
+    if (m_stage != TransferStage::Written)
+        abandon(QStringLiteral("données enregistrées avant la fin du transfert"));
+    const TransferWriteResult result = WriteTransferFile(path, m_image);
+    if (!result.ok)
+        return result.reason;
+    const QString oldPartial = m_writtenPath == m_partialPath ? m_partialPath : QString();
+    m_writtenPath = path;
+    m_fileError.clear();
+    m_strayWritten = false;
+    writeStrays(path);
+    // The same bytes are now under the name the user gave.
+    if (!oldPartial.isEmpty() && QFileInfo(oldPartial).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
+        QFile::remove(oldPartial);
+    return m_fileError;
+}
+
+void MemoryDump::discard()
+{
+    if (m_stage != TransferStage::Written)
+        abandon(QStringLiteral("données abandonnées"));
+    m_endTimer->stop();
+    if (!m_partialPath.isEmpty() && m_writtenPath == m_partialPath)
+        QFile::remove(m_partialPath);
+    m_writtenPath.clear();
+    m_image = QByteArray();
+}
+
+bool MemoryDump::matchesAnnouncement() const
+{
+    return m_packets == m_plan.packets() && m_irregular == 0 && m_overflowBytes == 0;
+}
+
+int MemoryDump::percent() const
+{
+    const qint32 expected = m_plan.packets();
+    if (expected <= 0)
+        return 0;
+    // 100 % only for a dump that is what was announced, with its file.
+    if (m_packets >= expected && (!matchesAnnouncement() || !m_fileError.isEmpty()))
+        return 99;
+    return int(std::min<qint64>(100, qint64(std::min(m_packets, expected)) * 100 / expected));
+}
+
+qint64 MemoryDump::estimatedMsLeft() const
+{
+    const qint32 left = std::max(0, m_plan.packets() - m_packets);
+    if (m_packets == 0)
+        return NominalTransferMs(left);
+    const qint64 elapsed = std::max<qint64>(0, m_lastPacketMs - m_startMs);
+    return elapsed * left / m_packets;
+}
+
+QStringList MemoryDump::differences() const
+{
+    QStringList out;
+    if (m_packets < m_plan.packets())
+        out << QStringLiteral("il manque %1 paquet(s) sur %2 annoncés").arg(m_plan.packets() - m_packets).arg(m_plan.packets());
+    if (m_packets > m_plan.packets())
+        out << QStringLiteral("%1 paquet(s) de plus que les %2 annoncés").arg(surplusPackets()).arg(m_plan.packets());
+    if (m_irregular > 0 && m_firstIrregular) {
+        out << QStringLiteral("%1 paquet(s) d'une longueur inattendue (le premier, n° %2 : %3 octets au lieu de %4)")
+                   .arg(m_irregular)
+                   .arg(m_firstIrregular->index + 1)
+                   .arg(GroupedNumber(m_firstIrregular->receivedBytes))
+                   .arg(GroupedNumber(m_firstIrregular->plannedBytes));
+    }
+    const qint64 received = m_image.size() + m_overflowBytes;
+    if (!out.isEmpty() && received != m_plan.recordBytes())
+        out << QStringLiteral("%1 octets de données reçus pour %2 annoncés")
+                   .arg(GroupedNumber(received), GroupedNumber(m_plan.recordBytes()));
+    if (m_overflowBytes > 0)
+        out << QStringLiteral("%1 octets au-delà de la limite de %2 octets n'ont pas été gardés")
+                   .arg(GroupedNumber(m_overflowBytes), GroupedNumber(m_capacity));
+    return out;
+}
+
+}  // namespace kavorn

@@ -1,0 +1,181 @@
+#pragma once
+// MemoryDump: one transfer of the instrument's memory, from "$T" to the file.
+// It frames the stream with the packet lengths the record count announces,
+// keeps the image (every packet's payload, in arrival order), puts it on disk
+// as it arrives in a partial file beside the target, watches for a stall,
+// ends the transfer two seconds after the line goes quiet (Timer_FinTransfert),
+// and decides what the file is called: the target only when the dump is what
+// the instrument announced; otherwise the partial file stays and the
+// differences are told. Bytes outside every packet are kept in a file of
+// their own beside it. Windows and kavorn-cli only display it and ask the
+// user; the session feeds it.
+
+#include "core/dump/DumpParser.h"
+#include "core/protocol/SessionTypes.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTimer;
+
+namespace kavorn {
+
+// The image never grows past this many bytes (a full memory is about half).
+inline constexpr qint64 MemoryImageCapacity = 20000000;
+// No byte for this long while receiving: the transfer has stalled.
+inline constexpr qint64 TransferStallMs = 5000;
+
+// "mesures.dat" gives "mesures.partial.dat": where a dump goes while it arrives.
+QString PartialPathFor(const QString& target);
+// "mesures.dat" gives "mesures.hors-paquets.bin": bytes outside every packet.
+QString StrayPathFor(const QString& target);
+
+// The first packet whose stop marker was not at its planned length.
+struct IrregularPacket {
+    qint32 index = 0;  // 0-based
+    qint64 receivedBytes = 0;
+    qint32 plannedBytes = 0;
+    bool terminated = true;
+};
+
+class MemoryDump : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int EndIntervalMs = 2000;
+    static constexpr int StallCheckIntervalMs = 500;
+
+    explicit MemoryDump(qint64 capacity = MemoryImageCapacity, QObject* parent = nullptr);
+    ~MemoryDump() override;
+
+    // Milliseconds of a monotonic clock; replaceable in tests.
+    std::function<qint64()> clock;
+
+    // --- Driven by the session ----------------------------------------------
+    // A new dump of `records` records for `target`: forgets the previous one
+    // and opens the partial file. Returns why that file cannot be written
+    // (nothing is started then), or an empty text. An empty target keeps the
+    // dump in memory until saveTo().
+    QString start(qint32 records, const QString& target);
+    // Bytes from the line while the dump framing is in force.
+    void receive(QByteArrayView bytes);
+    // The port is gone: no byte can come any more.
+    void lineLost();
+
+    // --- Asked by the window or kavorn-cli ------------------------------------
+    // Stops waiting for the rest: what arrived is settled, kept in memory and
+    // on disk under the partial name. `cause` says why, in French.
+    void abandon(const QString& cause);
+    // Every planned packet arrived: ends now rather than at the next tick of
+    // Timer_FinTransfert (written() follows). Nothing happens otherwise.
+    void endNow();
+    // Writes everything received to `path` (the window's "Enregistrer").
+    // Returns an empty text, or why not in French.
+    QString saveTo(const QString& path);
+    // The user gives the received data up: memory and partial file go.
+    void discard();
+
+    // --- State -----------------------------------------------------------------
+    TransferStage stage() const { return m_stage; }
+    bool isReceiving() const { return m_stage == TransferStage::Receiving; }
+    // Nothing arrived for TransferStallMs while packets are missing.
+    bool isStalled() const { return m_stallReported; }
+    // Every planned packet arrived with its planned length, nothing more, and
+    // nothing was cut by the bound of the image.
+    bool matchesAnnouncement() const;
+    // The image is in a file the user named, or under the partial name.
+    bool isOnDisk() const { return !m_writtenPath.isEmpty(); }
+    QString writtenPath() const { return m_writtenPath; }
+    QString strayPath() const { return m_strayWritten ? m_strayPath : QString(); }
+    // Why the image is not (wholly) on disk, when a write failed.
+    QString fileError() const { return m_fileError; }
+    QString stopCause() const { return m_stopCause; }
+    QString target() const { return m_target; }
+    QString partialPath() const { return m_partialPath; }
+
+    const QByteArray& image() const { return m_image; }
+    qint64 byteCount() const { return m_image.size(); }
+    qint64 streamBytes() const { return m_parser.streamBytes(); }
+    qint32 records() const { return m_plan.records; }
+    qint32 packetsExpected() const { return m_plan.packets(); }
+    qint32 packetCount() const { return m_packets; }
+    qint64 expectedBytes() const { return m_plan.recordBytes(); }
+    qint32 irregularPackets() const { return m_irregular; }
+    std::optional<IrregularPacket> firstIrregular() const { return m_firstIrregular; }
+    qint32 surplusPackets() const { return std::max(0, m_packets - m_plan.packets()); }
+    qint64 strayBytes() const { return m_strayBytes; }
+    qint64 overflowBytes() const { return m_overflowBytes; }
+    qint64 lateBytes() const { return m_lateBytes; }
+    qint64 capacity() const { return m_capacity; }
+
+    // Whole percentage of the expected packets received (0..100).
+    int percent() const;
+    // Estimated time left, from the pace so far, or the line's own pace.
+    qint64 estimatedMsLeft() const;
+    // What differs from the announcement, as French sentences; empty when
+    // the dump matches it.
+    QStringList differences() const;
+
+signals:
+    // Packets arrived (the progress changed).
+    void progressed();
+    // Packets are missing and nothing arrived for TransferStallMs (once per
+    // stall; bytes may still come).
+    void stalled();
+    // The end: the first tick of Timer_FinTransfert settled the dump and
+    // wrote what it could (see writtenPath, fileError, matchesAnnouncement).
+    void written();
+    // The second tick, two seconds later: nothing more to show.
+    void finished();
+    // Bytes came after the dump was written; counted in lateBytes.
+    void lateBytesReceived();
+
+private:
+    void take(DumpPieces& pieces);
+    void storePacket(DumpPacket& packet);
+    void writeToPartial(const QByteArray& bytes);
+    void checkStall();
+    void endTick();
+    void settle();
+    void closePartial();
+    void writeEnd();
+    bool writeStrays(const QString& besidePath);
+    void reset();
+
+    qint64 m_capacity;
+    DumpPlan m_plan;
+    DumpParser m_parser;
+    QByteArray m_image;
+    TransferStage m_stage = TransferStage::Written;
+    qint32 m_packets = 0;
+    qint32 m_irregular = 0;
+    std::optional<IrregularPacket> m_firstIrregular;
+    std::vector<DumpStray> m_strays;
+    qint64 m_strayBytes = 0;
+    qint64 m_overflowBytes = 0;
+    qint64 m_lateBytes = 0;
+    qint64 m_startMs = 0;
+    qint64 m_lastByteMs = 0;
+    qint64 m_lastPacketMs = 0;
+    bool m_stallReported = false;
+
+    QString m_target;
+    QString m_partialPath;
+    QString m_strayPath;
+    std::unique_ptr<QFile> m_partial;
+    QString m_writtenPath;
+    bool m_strayWritten = false;
+    QString m_fileError;
+    QString m_stopCause;
+
+    QTimer* m_endTimer;    // "Timer_FinTransfert"
+    QTimer* m_stallTimer;  // "Timer_Blocage"
+};
+
+}  // namespace kavorn

@@ -1,0 +1,246 @@
+// The memory dump from "$T" to its file: on disk as it arrives, the target
+// name only for a dump that is what the instrument announced, the stall and
+// end timers driven by hand, and every write checked.
+
+#include "DumpWire.h"
+
+#include "core/dump/MemoryDump.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include "support/FileSizeLimit_posix.h"
+#endif
+
+using namespace kavorn;
+using namespace kavorn::test;
+
+namespace {
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+// The dump's timers belong to a Qt application's thread.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { m_app = std::make_unique<QCoreApplication>(m_argc, m_argv); }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[16] = "test_dump";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QCoreApplication> m_app;
+};
+const auto* const Application = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+// A dump with its clock and timers in the test's hands.
+struct Bench {
+    QTemporaryDir dir;
+    MemoryDump dump;
+    qint64 now = 0;
+    int stalls = 0, writes = 0, ends = 0;
+
+    explicit Bench(qint64 capacity = MemoryImageCapacity) : dump(capacity)
+    {
+        dump.clock = [this] { return now; };
+        QObject::connect(&dump, &MemoryDump::stalled, [this] { ++stalls; });
+        QObject::connect(&dump, &MemoryDump::written, [this] { ++writes; });
+        QObject::connect(&dump, &MemoryDump::finished, [this] { ++ends; });
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QTimer* timer(const char* name) { return dump.findChild<QTimer*>(QString::fromLatin1(name)); }
+    void tick(const char* name) { QMetaObject::invokeMethod(timer(name), "timeout", Qt::DirectConnection); }
+    void endTick() { tick("Timer_FinTransfert"); }
+    // Time passes with nothing on the line, and the stall watch looks.
+    void quiet(qint64 ms)
+    {
+        now += ms;
+        tick("Timer_Blocage");
+    }
+};
+
+}  // namespace
+
+TEST(MemoryDump, ARegularDumpIsOnDiskAsItArrivesThenTakesItsName)
+{
+    Bench b;
+    const QByteArray memory = MemoryWithMarkerBytes(450);
+    const QByteArray wire = Wire(PayloadsOf(memory));
+    const QString target = b.path("eclipse.dat");
+    ASSERT_TRUE(b.dump.start(450, target).isEmpty());
+    EXPECT_EQ(b.dump.partialPath(), b.path("eclipse.partial.dat"));
+
+    b.dump.receive(QByteArrayView(wire).first(2 * 1206 + 100));
+    // A crash now would keep the two packets that came.
+    EXPECT_EQ(Read(b.dump.partialPath()), memory.left(2400));
+    EXPECT_EQ(b.dump.percent(), 66);
+    b.dump.receive(QByteArrayView(wire).sliced(2 * 1206 + 100));
+    EXPECT_EQ(b.dump.stage(), TransferStage::AllReceived);
+    EXPECT_EQ(b.dump.percent(), 100);
+
+    b.endTick();
+    EXPECT_EQ(b.writes, 1);
+    EXPECT_TRUE(b.dump.matchesAnnouncement());
+    EXPECT_EQ(b.dump.writtenPath(), target);
+    EXPECT_EQ(Read(target), memory);
+    EXPECT_FALSE(QFileInfo::exists(b.dump.partialPath()));
+    EXPECT_TRUE(b.dump.differences().isEmpty());
+    b.endTick();
+    EXPECT_EQ(b.ends, 1);
+
+    // Bytes after the end are counted, never silently dropped.
+    b.dump.receive(QByteArray("\x96\x97\x98xyz", 6));
+    EXPECT_EQ(b.dump.lateBytes(), 6);
+}
+
+TEST(MemoryDump, ADumpThatDiffersStaysUnderThePartialNameAndSaysWhy)
+{
+    struct Case { const char* name; qint32 announced; QByteArray wire; QByteArray image; const char* words; };
+    const QByteArray memory = MemoryWithMarkerBytes(1521);
+    const QList<QByteArray> payloads = PayloadsOf(memory);
+    QByteArray lost = Wire(payloads);
+    lost.remove(3 * 1206 + 40, 1);
+    const Case cases[] = {
+        {"a byte lost", 1521, lost, memory.left(3 * 1200 + 37) + memory.mid(3 * 1200 + 38),
+         "1 paquet(s) d'une longueur inattendue (le premier, n° 4 : 1 199 octets au lieu de 1 200)"},
+        {"more than announced", 1400, Wire(payloads), memory, "1 paquet(s) d'une longueur inattendue"},
+        {"fewer than announced", 1600, Wire(payloads), memory, "il manque 1 paquet(s) sur 9 annoncés"},
+    };
+    for (const Case& c : cases) {
+        Bench b;
+        const QString target = b.path("m.dat");
+        ASSERT_TRUE(b.dump.start(c.announced, target).isEmpty());
+        b.dump.receive(c.wire);
+        // The line goes quiet: what waited for its end is settled.
+        b.quiet(TransferStallMs);
+        if (b.dump.isReceiving()) {
+            EXPECT_EQ(b.stalls, 1) << c.name;
+            b.dump.abandon(QStringLiteral("plus rien n'arrive"));
+        } else {
+            b.endTick();
+        }
+        EXPECT_FALSE(b.dump.matchesAnnouncement()) << c.name;
+        EXPECT_LT(b.dump.percent(), 100) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(target)) << c.name;
+        EXPECT_EQ(b.dump.writtenPath(), b.path("m.partial.dat")) << c.name;
+        EXPECT_EQ(Read(b.dump.writtenPath()), c.image) << c.name;
+        const QString said = b.dump.differences().join(QStringLiteral(" ; "));
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.words))) << c.name << ": " << said.toStdString();
+    }
+}
+
+TEST(MemoryDump, StrayBytesAreKeptBesideTheFile)
+{
+    Bench b;
+    const QByteArray memory = MemoryWithMarkerBytes(450);
+    ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).isEmpty());
+    b.dump.receive(QByteArray("\x01\x02", 2) + Wire(PayloadsOf(memory), QByteArray("\x96\x97\x98", 3)));
+    b.endTick();
+    EXPECT_TRUE(b.dump.matchesAnnouncement());
+    EXPECT_EQ(Read(b.path("m.dat")), memory);
+    EXPECT_EQ(b.dump.strayPath(), b.path("m.hors-paquets.bin"));
+    EXPECT_EQ(Read(b.dump.strayPath()), QByteArray("\x01\x02\x96\x97\x98\x96\x97\x98", 8));
+}
+
+TEST(MemoryDump, AStallIsToldOnceAndPacketsMayComeBack)
+{
+    Bench b;
+    const QByteArray memory = MemoryWithMarkerBytes(450);
+    const QByteArray wire = Wire(PayloadsOf(memory));
+    ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).isEmpty());
+    b.dump.receive(wire.left(1206 + 500));
+    b.quiet(TransferStallMs - 1);
+    EXPECT_EQ(b.stalls, 0);
+    b.quiet(1);
+    EXPECT_EQ(b.stalls, 1);
+    EXPECT_TRUE(b.dump.isStalled());
+    b.quiet(10'000);
+    EXPECT_EQ(b.stalls, 1);
+    // The rest after a long pause: the packet in progress is not cut.
+    b.dump.receive(wire.mid(1206 + 500));
+    EXPECT_FALSE(b.dump.isStalled());
+    b.endTick();
+    EXPECT_TRUE(b.dump.matchesAnnouncement());
+    EXPECT_EQ(Read(b.path("m.dat")), memory);
+}
+
+TEST(MemoryDump, GivingUpKeepsWhatCameAndSavingElsewhereMovesIt)
+{
+    Bench b;
+    const QByteArray memory = MemoryWithMarkerBytes(450);
+    const QByteArray wire = Wire(PayloadsOf(memory));
+    ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).isEmpty());
+    b.dump.receive(wire.left(1206 + 700));
+    b.dump.abandon(QStringLiteral("arrêt demandé"));
+    EXPECT_EQ(b.dump.stage(), TransferStage::Written);
+    // The packet in progress is kept too.
+    EXPECT_EQ(Read(b.path("m.partial.dat")), memory.left(1200 + 697));
+    EXPECT_EQ(b.dump.stopCause(), QStringLiteral("arrêt demandé"));
+
+    EXPECT_TRUE(b.dump.saveTo(b.path("ailleurs.dat")).isEmpty());
+    EXPECT_EQ(Read(b.path("ailleurs.dat")), memory.left(1200 + 697));
+    EXPECT_FALSE(QFileInfo::exists(b.path("m.partial.dat")));
+
+    Bench d;
+    ASSERT_TRUE(d.dump.start(450, d.path("m.dat")).isEmpty());
+    d.dump.receive(wire.left(1206));
+    d.dump.discard();
+    EXPECT_FALSE(QFileInfo::exists(d.path("m.partial.dat")));
+    EXPECT_EQ(d.dump.byteCount(), 0);
+}
+
+TEST(MemoryDump, FilesThatCannotBeWrittenAreSaidAndTheDataStay)
+{
+    Bench b;
+    // A folder that does not exist: refused before anything is asked.
+    const QString refused = b.dump.start(450, b.path("absent/m.dat"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("ne peut pas être créé"))) << refused.toStdString();
+    EXPECT_FALSE(b.dump.isReceiving());
+
+#ifdef Q_OS_UNIX
+    // A disk that fills during the transfer: the end says so, the partial
+    // file holds what fitted, and every byte stays in memory for another file.
+    const QByteArray memory = MemoryWithMarkerBytes(3007);
+    ASSERT_TRUE(b.dump.start(3007, b.path("m.dat")).isEmpty());
+    {
+        FileSizeLimit limit(8192);
+        ASSERT_TRUE(limit.isSet());
+        b.dump.receive(Wire(PayloadsOf(memory)));
+        b.endTick();
+    }
+    EXPECT_FALSE(b.dump.fileError().isEmpty());
+    EXPECT_FALSE(b.dump.isOnDisk());
+    EXPECT_FALSE(QFileInfo::exists(b.path("m.dat")));
+    EXPECT_LE(QFileInfo(b.path("m.partial.dat")).size(), 8192);
+    EXPECT_EQ(b.dump.image(), memory);
+    EXPECT_TRUE(b.dump.saveTo(b.path("ailleurs.dat")).isEmpty());
+    EXPECT_EQ(Read(b.path("ailleurs.dat")), memory);
+#endif
+}
+
+TEST(MemoryDump, TheImageIsBoundedAndWhatIsLeftOutIsCounted)
+{
+    Bench b(2500);
+    const QByteArray memory = MemoryWithMarkerBytes(450);
+    ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).isEmpty());
+    b.dump.receive(Wire(PayloadsOf(memory)));
+    b.endTick();
+    EXPECT_EQ(b.dump.byteCount(), 2400);
+    EXPECT_EQ(b.dump.overflowBytes(), 300);
+    EXPECT_FALSE(b.dump.matchesAnnouncement());
+    EXPECT_TRUE(b.dump.differences().join(QLatin1Char(' ')).contains(QStringLiteral("300 octets au-delà")));
+    EXPECT_EQ(Read(b.path("m.partial.dat")), memory.left(2400));
+}

@@ -1,0 +1,159 @@
+#include "core/dump/TransferTexts.h"
+#include "core/protocol/SessionTypes.h"
+#include "core/files/TransferFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include "support/FileSizeLimit_posix.h"
+#endif
+
+using namespace kavorn;
+
+TEST(TransferTexts, ExpectedPacketsBarMaximumAndLineTime)
+{
+    struct Case { qint32 records; qint32 packets; qint32 barMax; };
+    const Case cases[] = {
+        {0, 1, 1},             // empty memory, or no status reply yet: one packet ends it
+        {199, 1, 1},           // fewer than 200 records: the bar still has a maximum
+        {200, 2, 1},
+        {401, 3, 2},
+        {RecordCapacity, 8389, 8388},
+        {-5, 1, 1},            // a malformed count never leaves the transfer waiting forever
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExpectedDumpPackets(c.records), c.packets) << c.records;
+        EXPECT_EQ(TransferBarMaximum(c.records), c.barMax) << c.records;
+    }
+    // A full memory at 460800 baud: 8389 packets of 1206 bytes, 10 bits a
+    // byte, about 3 min 40 s.
+    const qint64 full = NominalTransferMs(ExpectedDumpPackets(RecordCapacity));
+    EXPECT_GE(full, 219'000);
+    EXPECT_LE(full, 221'000);
+}
+
+TEST(TransferTexts, EraseWarningSaysWhatIsNotInAFile)
+{
+    using std::nullopt;
+    struct Case {
+        const char* name;
+        std::optional<qint32> saved;
+        const char* problem;
+        std::optional<qint32> reported;
+        const char* words;  // nullptr: no warning
+    };
+    const Case cases[] = {
+        {"saved transfer holds the memory", 450, "", 450, nullptr},
+        {"empty memory loses nothing", nullopt, "", 0, nullptr},
+        {"never transferred", nullopt, "", 450, "Les 450 enregistrements du photomètre n'ont pas été transférés"},
+        {"recorded since the transfer", 450, "", 1200, "contient 450 enregistrements, mais le photomètre en annonce maintenant 1 200"},
+        {"dump other than announced", nullopt, "4 paquet(s) de plus", 450, "ne correspond pas à ce que le photomètre annonçait (4 paquet(s) de plus)"},
+        {"count not read since the connection", nullopt, "", nullopt, "n'a pas été transférée"},
+    };
+    for (const Case& c : cases) {
+        const QString text = EraseWarningText(c.saved, QString::fromUtf8(c.problem), c.reported);
+        if (!c.words) {
+            EXPECT_TRUE(text.isEmpty()) << c.name << ": " << text.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.words))) << c.name << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("seront perdues"))) << c.name;
+    }
+}
+
+TEST(TransferTexts, ProgressStallAndNumbers)
+{
+    struct Case { QString text; const char* expected; };
+    const Case cases[] = {
+        {TransferProgressText(0, 219'560), "0 % – reste environ 3 min 40 s"},
+        {TransferProgressText(42, 65'000), "42 % – reste environ 1 min 05 s"},
+        {TransferProgressText(99, 1), "99 % – reste environ 1 s"},
+        {TransferProgressText(100, 0), "100 % – reste environ 0 s"},
+        {TransferStallText(12, 8389), "Bloqué : 12/8389"},
+        {GroupedNumber(10066080), "10 066 080"},
+        {GroupedNumber(999), "999"},
+        {GroupedNumber(0), "0"},
+        {GroupedNumber(1000), "1 000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text.toStdString(), c.expected);
+}
+
+TEST(TransferFile, WritesExactlyTheBytesAndReplacesAnOlderFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("memoire.dat");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100, 'o'));
+    }
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(static_cast<char>(i));
+    const TransferWriteResult r = WriteTransferFile(path, bytes);
+    ASSERT_TRUE(r.ok) << r.reason.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+
+    // An empty image gives an empty file.
+    ASSERT_TRUE(WriteTransferFile(dir.filePath("vide.dat"), QByteArray()).ok);
+    EXPECT_EQ(QFileInfo(dir.filePath("vide.dat")).size(), 0);
+}
+
+TEST(TransferFile, FailuresSayWhyInFrenchAndLeaveAnOlderFileIntact)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plain = dir.filePath("fichier");
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ancien");
+    }
+    struct Case { QString path; const char* words; };
+    const Case cases[] = {
+        {plain + "/dessous.dat", "ne peut pas être créé"},   // parent is a file
+        {dir.path(), "dossier"},                                // a directory
+        {QString(), "aucun nom"},
+        {dir.filePath("absent/x.dat"), "ne peut pas être créé"},
+    };
+    for (const Case& c : cases) {
+        const TransferWriteResult r = WriteTransferFile(c.path, QByteArray("data"));
+        EXPECT_FALSE(r.ok) << c.path.toStdString();
+        EXPECT_TRUE(r.reason.contains(QString::fromUtf8(c.words))) << r.reason.toStdString();
+    }
+    // None of those paths named the older file; a write that fails over it
+    // (the disk fills up) must leave it as it was.
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ancien"));
+    f.close();
+#ifdef Q_OS_UNIX
+    TransferWriteResult full;
+    {
+        test::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.isSet());
+        full = WriteTransferFile(plain, QByteArray(100000, 'n'));
+    }
+    EXPECT_FALSE(full.ok);
+    EXPECT_FALSE(full.reason.isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ancien"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"fichier"});  // no temporary file left
+#endif
+}
+
+TEST(TransferFile, DefaultExtensionIsDat)
+{
+    EXPECT_EQ(WithDatExtension("/tmp/mesures"), "/tmp/mesures.dat");
+    EXPECT_EQ(WithDatExtension("/tmp/mesures.dat"), "/tmp/mesures.dat");
+    EXPECT_EQ(WithDatExtension("/tmp/mesures.bin"), "/tmp/mesures.bin");
+    EXPECT_EQ(WithDatExtension(""), "");
+}
