@@ -624,7 +624,7 @@ private slots:
         QTest::addColumn<QStringList>("duration");
         QTest::addColumn<int>("roomForReadings");
         QTest::newRow("disk full while streaming") << QStringList{} << 40;
-        QTest::newRow("last flush fails") << QStringList{"--seconds", "0.3"} << 0;
+        QTest::newRow("last flush fails") << QStringList{"--seconds", "0.3"} << 6;
     }
     void streamLogThatCannotBeWritten()
     {
@@ -638,9 +638,10 @@ private slots:
         QProcess p;
         prepare(p, QStringList{"stream", "--csv", log} + duration, sim.devicePath(), dir.path());
         {
-            // kavorn-cli inherits the limit: its files may hold the header
-            // and a few lines of about ten bytes.
-            test::FileSizeLimit full(12 + 10 * roomForReadings);
+            // kavorn-cli inherits the limit: its files (the port's lock file
+            // too) may hold the header and a few lines of 16 bytes, fewer
+            // than the readings of the first half second.
+            test::FileSizeLimit full(12 + 16 * roomForReadings);
             QVERIFY(full.isSet());
             p.start();
             QVERIFY(p.waitForStarted());

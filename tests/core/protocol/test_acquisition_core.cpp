@@ -280,7 +280,7 @@ TEST_F(LiveLogTest, PreviousLogFailingWhenANewOneOpensIsReported)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString first = path(QStringLiteral("un-%1.csv").arg(c.nextOpens));
+        const QString first = path(QStringLiteral("un-%1.csv").arg(int(c.nextOpens)));
         ASSERT_EQ(log.open(first), QString());
         log.append({1, 1});
         QString error;
