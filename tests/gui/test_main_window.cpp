@@ -21,6 +21,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include "support/FileSizeLimit_posix.h"
+#endif
+
 using namespace kavorn;
 using kavorn::test::WindowFixture;
 
@@ -269,28 +275,10 @@ private slots:
         QFETCH(bool, closeTheWindow);
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("journal.csv"));
-        MainWindow& form = *m_f->window;
-        form.show();
-        QVERIFY(m_f->connect());
-        m_f->c<QAbstractButton>("RadioButton_AcquisitionCommandee")->click();
-        m_f->prompts.files << log;
-        m_f->c<QAbstractButton>("CheckBox_AcquisitionDans1Fichier")->click();
-        QVERIFY(m_f->session().isLiveLogOpen());
-        QVERIFY(m_f->session().pressRedButton(true, false));
-        m_f->line->takeWritten();
-
-        QByteArray expected = "Date;Light\r\n";
-        QByteArray wire;
-        for (int i = 1; i <= 20; ++i) {
-            wire += AcquisitionMarker() + QByteArray("\x00\x00", 2) + char(i) + QByteArray("\x00\x01", 2) + char(i);
-            expected += QByteArray::number(i) + ';' + QByteArray::number(256 + i) + "\r\n";
-        }
-        ChartFeed& chart = form.acquisitionPage().chartFeed();
-        m_f->line->inject(wire);
-        QTRY_COMPARE_WITH_TIMEOUT(chart.pointCount(), 20, 5000);
+        const QByteArray expected = logTwentyReadings(log);
 
         if (closeTheWindow)
-            QVERIFY(form.close());
+            QVERIFY(m_f->window->close());
         else
             m_f->c<QAbstractButton>("BitBtn_Connexion")->click();
         QFile file(log);
@@ -304,7 +292,77 @@ private slots:
         QVERIFY(m_f->prompts.saveQuestions.isEmpty());
     }
 
+    // When those last readings cannot be written (the disk is full), the
+    // user is told which file misses them; the window still closes or
+    // disconnects.
+    void lastFlushFailingIsReported_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("close") << "close";
+        QTest::newRow("disconnect") << "disconnect";
+        QTest::newRow("cable pulled") << "lost";
+    }
+
+    void lastFlushFailingIsReported()
+    {
+#ifdef Q_OS_UNIX
+        QFETCH(QString, end);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("journal.csv"));
+        logTwentyReadings(log);
+        {
+            // The file may keep its header and nothing more.
+            test::FileSizeLimit full(qsizetype(strlen("Date;Light\r\n")));
+            QVERIFY(full.isSet());
+            if (end == QLatin1String("close")) {
+                QVERIFY(m_f->window->close());
+            } else if (end == QLatin1String("disconnect")) {
+                m_f->c<QAbstractButton>("BitBtn_Connexion")->click();
+            } else {
+                m_f->line->vanish();
+                QTRY_VERIFY_WITH_TIMEOUT(!m_f->session().isPortOpen(), 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(!m_f->session().isLiveLogOpen(), 5000);
+            }
+        }
+        QVERIFY(!m_f->session().isLiveLogOpen());
+        QVERIFY(!m_f->session().isPortOpen());
+        const QStringList told = m_f->prompts.warnings.filter(QStringLiteral("journal.csv"));
+        QVERIFY2(told.size() == 1, qPrintable(m_f->prompts.messages().join('\n')));
+        QVERIFY2(told[0].contains(QStringLiteral("les dernières mesures")), qPrintable(told[0]));
+        QVERIFY(!m_f->c<QCheckBox>("CheckBox_AcquisitionDans1Fichier")->isChecked());
+#else
+        QSKIP("file size limits are a POSIX facility");
+#endif
+    }
+
 private:
+    // Connects, opens the live log `log` and plots twenty readings, which
+    // stay in the log's buffer; returns the log's whole expected content.
+    QByteArray logTwentyReadings(const QString& log)
+    {
+        MainWindow& form = *m_f->window;
+        form.show();
+        if (!m_f->connect())
+            return "<not connected>";
+        m_f->c<QAbstractButton>("RadioButton_AcquisitionCommandee")->click();
+        m_f->prompts.files << log;
+        m_f->c<QAbstractButton>("CheckBox_AcquisitionDans1Fichier")->click();
+        if (!m_f->session().isLiveLogOpen() || !m_f->session().pressRedButton(true, false))
+            return "<no log>";
+        m_f->line->takeWritten();
+
+        QByteArray expected = "Date;Light\r\n";
+        QByteArray wire;
+        for (int i = 1; i <= 20; ++i) {
+            wire += AcquisitionMarker() + QByteArray("\x00\x00", 2) + char(i) + QByteArray("\x00\x01", 2) + char(i);
+            expected += QByteArray::number(i) + ';' + QByteArray::number(256 + i) + "\r\n";
+        }
+        m_f->line->inject(wire);
+        if (!QTest::qWaitFor([&] { return form.acquisitionPage().chartFeed().pointCount() == 20; }, 5000))
+            return "<readings not plotted>";
+        return expected;
+    }
+
     std::unique_ptr<WindowFixture> m_f;
 };
 

@@ -10,6 +10,7 @@
 #include "support/RawFixture.h"
 #include "support/SilentPty_posix.h"
 #include "support/SimProcess.h"
+#include "support/FileSizeLimit_posix.h"
 
 #include <QDir>
 #include <QFile>
@@ -753,6 +754,83 @@ private slots:
             QCOMPARE(cli({"stream", "--seconds", "0.3", "--csv", log}, sim.devicePath(), dir.path()).exitCode, 0);
         QCOMPARE(readAll(log).count("Date;Light\r\n"), 2);
         QVERIFY(readAll(log).startsWith("Date;Light\r\n"));
+    }
+
+    // A log that cannot be written, while streaming or at its last flush:
+    // the stream stops, says so in French and exits with 1; the instrument
+    // is told to stop and the port is let go.
+    void streamLogThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QStringList>("duration");
+        QTest::addColumn<int>("roomForReadings");
+        QTest::newRow("disk full while streaming") << QStringList{} << 40;
+        QTest::newRow("last flush fails") << QStringList{"--seconds", "0.3"} << 6;
+    }
+    void streamLogThatCannotBeWritten()
+    {
+        QFETCH(QStringList, duration);
+        QFETCH(int, roomForReadings);
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "10"}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+        const QString log = dir.filePath("journal.csv");
+
+        QProcess p;
+        prepare(p, QStringList{"stream", "--csv", log} + duration, sim.devicePath(), dir.path());
+        {
+            // kavorn-cli inherits the limit: its files (the port's lock file
+            // too) may hold the header and a few lines of 16 bytes, fewer
+            // than the readings of the first half second.
+            test::FileSizeLimit full(12 + 16 * roomForReadings);
+            QVERIFY(full.isSet());
+            p.start();
+            QVERIFY(p.waitForStarted());
+        }
+        const Run r = finish(p, 20000);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("« %1 »").arg(log)) && r.err.contains("a échoué"), qPrintable(r.err));
+        // No window here: nothing is shown on any chart.
+        QVERIFY2(!r.err.contains("graphique"), qPrintable(r.err));
+        QVERIFY(readAll(log).startsWith("Date;Light\r\n"));
+        QCOMPARE(settledCommands(sim, 5), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Z\\r\\n", "$A\\r\\n", "$Q\\r\\n"}));
+    }
+
+    // The cable pulled while the command runs: a French message, exit 1,
+    // and for the stream every reading received is in the log.
+    void portLostDuringEraseOrStream_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("started");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("stream") << QStringList{"stream", "--csv", "journal.csv"} << "STREAM" << "a disparu";
+        QTest::newRow("erase") << QStringList{"erase", "--yes"} << "ERASED" << "non vérifié";
+    }
+    void portLostDuringEraseOrStream()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, started);
+        QFETCH(QString, said);
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "5000"}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+
+        QProcess p;
+        prepare(p, args, sim.devicePath(), dir.path());
+        p.start();
+        QVERIFY(p.waitForStarted());
+        QVERIFY(sim.waitForLog(started));
+        sim.stop();  // the instrument's end of the line goes
+        const Run r = finish(p, 20000);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("a disparu") && r.err.contains(said), qPrintable(r.err));
+        if (args.first() == "stream") {
+            const QList<QByteArray> lines = linesOf(readAll(dir.filePath("journal.csv")));
+            QVERIFY(!lines.isEmpty());
+            QCOMPARE(lines.first(), QByteArray("Date;Light\r\n"));
+            QCOMPARE(checkReadings(lines.mid(1), "\r\n"), readingsReported(r.err));
+        } else {
+            QCOMPARE(r.out, QString());
+        }
     }
 
     void noInstrument()

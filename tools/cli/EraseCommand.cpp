@@ -69,8 +69,15 @@ int RunErase(const QStringList& arguments, const QString& globalPort)
     PrintNote(QStringLiteral("Effacement demandé ; l'état du photomètre est relu dans %1 s.")
                   .arg(InstrumentSession::EraseRereadMs / 1000));
     if (const int code = instrument.awaitNextStatus(InstrumentSession::EraseRereadMs + Instrument::ReplyTimeoutMs);
-        code != Done)
+        code != Done) {
+        // "$E" has left: the memory may be erased or not, and the user must
+        // not take either for granted.
+        PrintError(QStringLiteral("effacement demandé au %1 mais non vérifié : son état n'a pas pu être relu. "
+                                  "Reconnectez-le et lisez son état (kavorn-cli status) avant de compter sur sa "
+                                  "mémoire.")
+                       .arg(caption));
         return code;
+    }
     const qint32 left = instrument.session().recordCount();
     instrument.release();
     if (left != 0) {

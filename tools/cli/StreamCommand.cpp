@@ -118,8 +118,10 @@ int RunStream(const QStringList& arguments, const QString& globalPort)
         }
     }
     FlushOutput();
-    if (end == Instrument::WaitEnd::PortLost)
+    if (end == Instrument::WaitEnd::PortLost) {
+        PrintError(QStringLiteral("acquisition interrompue : la liaison avec le photomètre a été perdue."));
         code = Refused;
+    }
     if (broken && !logPath.isEmpty())
         code = Refused;
     PrintNote(QStringLiteral("%1 mesure(s) reçue(s) en %2.").arg(readings).arg(ElapsedText(elapsedMs)));

@@ -27,31 +27,35 @@ QString LiveLog::stopAfterWriteFailure()
     const QString reason = m_file.errorString();
     forget();
     return QStringLiteral("L'écriture dans le fichier d'acquisition « %1 » a échoué (%2). "
-                          "L'enregistrement dans le fichier est arrêté ; les mesures restent "
-                          "affichées sur le graphique.")
+                          "L'enregistrement dans le fichier est arrêté.")
         .arg(name, reason);
 }
 
 QString LiveLog::open(const QString& path)
 {
-    QString previousError;
-    if (m_file.isOpen() || m_open)
-        previousError = close();
+    // The log still open loses its last lines if its close fails: that is
+    // told along with whatever the new opening gives.
+    const QString previousError = close();
+    const auto withPrevious = [&previousError](const QString& error) {
+        if (previousError.isEmpty())
+            return error;
+        return error.isEmpty() ? previousError : previousError + QLatin1Char('\n') + error;
+    };
 
     if (path.isEmpty())
-        return QStringLiteral("Aucun nom de fichier d'acquisition n'a été donné.");
+        return withPrevious(QStringLiteral("Aucun nom de fichier d'acquisition n'a été donné."));
 
     m_file.setFileName(path);
     m_file.unsetError();
     // Binary mode: the lines carry their own CR LF on every platform.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         const QString reason = m_file.errorString();
-        return QStringLiteral("Impossible d'ouvrir le fichier d'acquisition « %1 » : %2")
-            .arg(QDir::toNativeSeparators(path), reason);
+        return withPrevious(QStringLiteral("Impossible d'ouvrir le fichier d'acquisition « %1 » : %2")
+                                .arg(QDir::toNativeSeparators(path), reason));
     }
     m_fileName = path;
     if (!WriteAll(m_file, LiveLogHeaderLine()) || !m_file.flush())
-        return stopAfterWriteFailure();
+        return withPrevious(stopAfterWriteFailure());
     m_open = true;
     return previousError;
 }
@@ -76,11 +80,25 @@ QString LiveLog::flush()
 
 QString LiveLog::close()
 {
+    if (!m_file.isOpen()) {
+        forget();
+        return {};
+    }
+    // The last lines wait in the buffer: both their write and the closing
+    // itself (which some file systems only check then) must succeed.
+    m_file.unsetError();
+    bool written = m_file.flush();
+    QString reason = m_file.errorString();
+    if (written) {
+        m_file.close();
+        written = m_file.error() == QFileDevice::NoError;
+        reason = m_file.errorString();
+    }
     QString error;
-    if (m_file.isOpen() && !m_file.flush()) {
+    if (!written) {
         error = QStringLiteral("La fermeture du fichier d'acquisition « %1 » a échoué (%2) : "
                                "les dernières mesures n'ont peut-être pas été enregistrées.")
-                    .arg(QDir::toNativeSeparators(m_fileName), m_file.errorString());
+                    .arg(QDir::toNativeSeparators(m_fileName), reason);
     }
     forget();
     return error;

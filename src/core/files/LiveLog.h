@@ -23,14 +23,15 @@ public:
     ~LiveLog() { close(); }
 
     // Opens `path` for appending (creating it when missing) and writes the
-    // header line. A log that is still open is closed first.
+    // header line. A log that is still open is closed first; when that close
+    // fails its message comes first, even if the new log opened.
     QString open(const QString& path);
     // Appends one reading line when the log is open; does nothing otherwise.
     QString append(const AcquisitionReading& reading);
     // Pushes the buffered lines to the disk when the log is open.
     QString flush();
-    // Flushes and closes the log when it is open; afterwards it is closed in
-    // every case.
+    // Flushes and closes the log when it is open, checking both; afterwards
+    // it is closed in every case.
     QString close();
 
     bool isOpen() const { return m_open; }

@@ -81,6 +81,19 @@ QString shownText(QByteArrayView text)
 
 }  // namespace
 
+QString readFailureMessage(const SequenceStore& store, qint64 linesRead, const QString& reason)
+{
+    QString text = QStringLiteral("La lecture s'est arrêtée après la ligne %1 (%2) : %3 séquence(s) et "
+                                  "%4 mesure(s) lues, la suite du fichier manque.")
+                       .arg(linesRead)
+                       .arg(reason)
+                       .arg(store.Sequences.size())
+                       .arg(store.measureCount());
+    if (!store.Sequences.empty() && store.Sequences.back().Number > 0)
+        text += QStringLiteral(" La séquence %1 s'arrête là où la lecture a cessé.").arg(store.Sequences.back().Number);
+    return text;
+}
+
 QString invalidLineMessage(qint64 lineNumber, QByteArrayView text)
 {
     return QStringLiteral("Ligne %1 : « %2 » n'est pas une mesure valide.")
@@ -143,6 +156,8 @@ SequenceInfo& ConvertedCsvParser::openSequence(int number, bool hasHeader)
 
 void ConvertedCsvParser::fail(const char* begin, const char* end, const QString& message)
 {
+    if (!m_result.Store.Sequences.empty())
+        m_result.Store.Sequences.back().Cut = true;
     m_result.status = LoadResult::InvalidLine;
     m_result.ErrorLine = m_lineNumber;
     m_result.ErrorText = QByteArray(begin, end - begin);
@@ -267,6 +282,16 @@ bool ConvertedCsvParser::feed(const char* data, qsizetype size)
     return !m_stopped;
 }
 
+LoadResult ConvertedCsvParser::finishCut(const QString& reason)
+{
+    LoadResult result = finish(false);
+    if (!result.Store.Sequences.empty())
+        result.Store.Sequences.back().Cut = true;
+    result.status = LoadResult::ReadFailed;
+    result.Message = readFailureMessage(result.Store, m_lineNumber, reason);
+    return result;
+}
+
 LoadResult ConvertedCsvParser::finish(bool handleLastLine)
 {
     if (handleLastLine && !m_stopped && !m_partial.isEmpty())
@@ -301,15 +326,19 @@ LoadResult readDevice(QIODevice& device)
     std::unique_ptr<char[]> block(new char[ReadBlockSize]);
     for (;;) {
         const qint64 n = device.read(block.get(), ReadBlockSize);
-        if (n < 0) {
-            LoadResult result = parser.finish(false);
-            result.status = LoadResult::ReadFailed;
-            result.Message = QStringLiteral("Erreur de lecture : %1.").arg(device.errorString());
-            return result;
-        }
-        if (n == 0 || !parser.feed(block.get(), n))
+        if (n < 0)
+            return parser.finishCut(QStringLiteral("erreur de lecture : %1").arg(device.errorString()));
+        if (n == 0)
             break;
+        if (!parser.feed(block.get(), n))
+            return parser.finish();
     }
+    // A file that ends before the size it gave when opened was cut while
+    // read (a share gone, a file shortened meanwhile): the rest is missing.
+    if (!device.isSequential() && device.pos() < device.size())
+        return parser.finishCut(QStringLiteral("le fichier s'arrête après %1 octets sur les %2 annoncés")
+                                    .arg(device.pos())
+                                    .arg(device.size()));
     return parser.finish();
 }
 
@@ -397,8 +426,7 @@ LoadResult loadConvertedCsv(const QString& path)
     }
     LoadResult result = loadConvertedCsv(file);
     if (result.status == LoadResult::ReadFailed)
-        result.Message = QStringLiteral("Erreur de lecture du fichier « %1 » : %2.")
-                             .arg(QDir::toNativeSeparators(path), file.errorString());
+        result.Message = QStringLiteral("Fichier « %1 » : %2").arg(QDir::toNativeSeparators(path), result.Message);
     return result;
 }
 

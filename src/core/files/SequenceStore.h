@@ -31,6 +31,7 @@ struct SequenceInfo {
     QString LongitudeLine;
     qsizetype First = 0;      // index of its first measure in the store's arrays
     qsizetype Count = 0;      // number of measures
+    bool Cut = false;         // the reading stopped inside it: later measures are missing
 };
 
 struct SequenceStore {
@@ -52,7 +53,7 @@ struct LoadResult {
     enum Status {
         Loaded,       // the whole file was read
         OpenFailed,   // nothing was read
-        ReadFailed,   // the file could not be read to its end
+        ReadFailed,   // the file could not be read to its end (an error, or an end before its size)
         InvalidLine,  // stopped at a line that is no measure; what came before is kept
         OutOfMemory,  // the measures do not fit in memory; nothing is kept
     };
@@ -85,6 +86,9 @@ public:
     // Handles a last line without line end (unless the input was cut short
     // by a read error) and hands over the result.
     LoadResult finish(bool handleLastLine = true);
+    // Hands over what was read when the input broke off for `reason`: the
+    // sequence being read is marked cut, and the message says what was kept.
+    LoadResult finishCut(const QString& reason);
 
     // Longest line accepted; a longer one cannot come from the conversion.
     static constexpr qsizetype MaxLineLength = 4096;
@@ -108,6 +112,10 @@ private:
 // (isStampOfDay) are left out, as on the chart. Returns the number of lines
 // written, or -1 when the device took not all the bytes.
 qint64 writeTimeOfDayCsv(QIODevice& out, std::span<const qint32> stamps, std::span<const qint32> lights);
+
+// What a reading stopped by `reason` kept, and that the rest of the file is
+// missing, in French.
+QString readFailureMessage(const SequenceStore& store, qint64 linesRead, const QString& reason);
 
 // The message shown for a line that is no measure.
 QString invalidLineMessage(qint64 lineNumber, QByteArrayView text);

@@ -157,10 +157,10 @@ void AcquisitionPage::logBoxToggled()
         return;
     }
     const QString error = m_session.openLiveLog(path);
-    if (!m_session.isLiveLogOpen()) {
+    if (!m_session.isLiveLogOpen())
         m_logBox->setChecked(false);
-        report(error);
-    }
+    // Also when the log opened: the one it replaced may have lost its last lines.
+    report(error);
 }
 
 void AcquisitionPage::pressRedButton()
@@ -177,9 +177,12 @@ QString AcquisitionPage::closeLiveLog()
 
 void AcquisitionPage::stopLogAfterFailure(const QString& text)
 {
-    // The log is already closed; the box follows, then the user is told.
+    // The log is already closed; the box follows, then the user is told,
+    // and that the readings are still plotted here.
     m_logBox->setChecked(false);
-    report(text);
+    const QString stopped = QStringLiteral("est arrêté.");
+    report(text.endsWith(stopped) ? text.chopped(1) + QStringLiteral(" ; les mesures restent affichées sur le graphique.")
+                                  : text);
 }
 
 void AcquisitionPage::resetDisplay()

@@ -462,10 +462,11 @@ bool ViewerWindow::loadConvertedFile()
         return false;
     }
 
-    QFile file(m_convertedFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::unique_ptr<QIODevice> file =
+        fileOpener ? fileOpener(m_convertedFileName) : std::make_unique<QFile>(m_convertedFileName);
+    if (!file->isOpen() && !file->open(QIODevice::ReadOnly)) {
         reportError(QStringLiteral("Impossible d'ouvrir le fichier « %1 » : %2.")
-                        .arg(QDir::toNativeSeparators(m_convertedFileName), file.errorString()));
+                        .arg(QDir::toNativeSeparators(m_convertedFileName), file->errorString()));
         return false;
     }
 
@@ -475,7 +476,7 @@ bool ViewerWindow::loadConvertedFile()
     m_sequenceChart->clear();
     m_shownSequence = -1;
 
-    LoadResult result = loadConvertedCsv(file);
+    LoadResult result = loadConvertedCsv(*file);
     m_store = std::move(result.Store);
 
     fillSequenceList();
@@ -532,9 +533,11 @@ void ViewerWindow::setHeaderLabels(const QString& date, const QString& time, con
     placeHeaderLabels();
 }
 
-void ViewerWindow::setSizeLabel(qsizetype count)
+void ViewerWindow::setSizeLabel(qsizetype count, bool cut)
 {
-    m_sizeLabel->setText(sizeText(count));
+    // A sequence the reading stopped inside never passes for whole.
+    m_sizeLabel->setText(cut ? sizeText(count) + QStringLiteral(" (lecture interrompue : la suite manque)")
+                             : sizeText(count));
     placeHeaderLabels();
 }
 
@@ -599,7 +602,7 @@ bool ViewerWindow::showSequence(int n)
     const bool shown = m_sequenceChart->showSequence(m_store, *s);
     m_fitting = false;
     if (!shown) {
-        setSizeLabel(s->Count);
+        setSizeLabel(s->Count, s->Cut);
         m_sizeLabel->setToolTip(QString());
         m_shownSequence = -1;
         updateContactLines();
@@ -610,7 +613,7 @@ bool ViewerWindow::showSequence(int n)
         return false;
     }
     // Stamps outside the day (an erased slot) are neither drawn nor counted.
-    setSizeLabel(m_sequenceChart->placed().Placed);
+    setSizeLabel(m_sequenceChart->placed().Placed, s->Cut);
     m_sizeLabel->setToolTip(leftOutText(m_sequenceChart->placed().LeftOut));
 
     m_shownSequence = n;

@@ -13,12 +13,14 @@
 
 #include <qcustomplot.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QHideEvent;
+class QIODevice;
 class QMenu;
 class QToolButton;
 
@@ -49,6 +51,10 @@ public:
     // Give the main window as parent: the viewer stays a window of its own
     // but does not keep the program running once the main window is closed.
     explicit ViewerWindow(Prompts& prompts, QWidget* parent = nullptr);
+
+    // Opens the converted file for reading; a plain file when not set (tests
+    // give a file that breaks while read).
+    std::function<std::unique_ptr<QIODevice>(const QString& path)> fileOpener;
 
     // Path of the converted file to show; set by the conversion.
     QString convertedFileName() const { return m_convertedFileName; }
@@ -124,7 +130,7 @@ private:
     void setupChart();
     void fillSequenceList();
     void showNoSequence();
-    void setSizeLabel(qsizetype count);
+    void setSizeLabel(qsizetype count, bool cut = false);
     void placeHeaderLabels();
     void setHeaderLabels(const QString& date, const QString& time, const QString& latitude,
                          const QString& longitude);

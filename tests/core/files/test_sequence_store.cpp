@@ -2,6 +2,7 @@
 
 #include "core/files/SequenceStore.h"
 #include "core/files/TimeAxis.h"
+#include "support/BrokenFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,6 +252,49 @@ TEST(ConvertedCsv, LoadingFromDisk)
     EXPECT_EQ(r.Store.Stamps.back(), measures - 1);
     // Nothing held beyond the measures: two 4-byte values each.
     EXPECT_LE(r.Store.Stamps.capacity(), measures + measures / 8 + 1024);
+}
+
+// Two sequences of 300 measures, cut in the middle of the second one by a
+// read error or by an end that comes before the size said. What was read is
+// kept, the sequence cut is marked, and the message says how much was read
+// and that the rest is missing.
+TEST(ConvertedCsv, AFileThatBreaksWhileReadKeepsWhatWasReadAndSaysSo)
+{
+    QByteArray content = csv({Header1[0], Header1[1], Header1[2], Header1[3]});
+    const auto addMeasures = [&content](int from) {
+        for (int i = from; i < from + 300; ++i)
+            content += QByteArray::number(i).rightJustified(7, '0') + ";0000500\r\n";
+    };
+    addMeasures(0);
+    content += csv({Header2[0], Header2[1], Header2[2], Header2[3]});
+    const qint64 secondStarts = content.size();
+    addMeasures(1000);
+    // 100 whole lines of the second sequence, and 5 bytes of the next one.
+    const qint64 readable = secondStarts + 100 * 17 + 5;
+
+    for (const auto how : {test::BrokenFile::Break::ReadError, test::BrokenFile::Break::EarlyEnd}) {
+        SCOPED_TRACE(int(how));
+        test::BrokenFile file(content, readable, how);
+        const LoadResult r = loadConvertedCsv(file);
+        EXPECT_EQ(r.status, LoadResult::ReadFailed);
+        ASSERT_EQ(r.Store.Sequences.size(), 2u);
+        EXPECT_EQ(r.Store.Sequences[0].Count, 300);
+        EXPECT_FALSE(r.Store.Sequences[0].Cut);
+        // The half line is no measure.
+        EXPECT_EQ(r.Store.Sequences[1].Count, 100);
+        EXPECT_EQ(r.Store.stamps(r.Store.Sequences[1]).back(), 1099);
+        EXPECT_TRUE(r.Store.Sequences[1].Cut);
+        EXPECT_TRUE(r.Message.contains(QStringLiteral("2 séquence(s) et 400 mesure(s) lues"))) << r.Message.toStdString();
+        EXPECT_TRUE(r.Message.contains(QStringLiteral("la suite du fichier manque"))) << r.Message.toStdString();
+        EXPECT_TRUE(r.Message.contains(QStringLiteral("La séquence 2 s'arrête"))) << r.Message.toStdString();
+    }
+
+    // Read to its end, the same file is whole.
+    test::BrokenFile whole(content, content.size(), test::BrokenFile::Break::EarlyEnd);
+    const LoadResult r = loadConvertedCsv(whole);
+    EXPECT_TRUE(r.ok()) << r.Message.toStdString();
+    EXPECT_EQ(r.Store.measureCount(), 600);
+    EXPECT_FALSE(r.Store.Sequences[1].Cut);
 }
 
 // A device that claims a size no memory can hold.

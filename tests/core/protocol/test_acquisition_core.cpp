@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -232,6 +233,71 @@ TEST_F(LiveLogTest, FailedWriteOfAReadingStopsTheLog)
     EXPECT_FALSE(log.isOpen());
     EXPECT_TRUE(log.fileName().isEmpty());
     EXPECT_EQ(log.append({1, 2}), QString());
+#else
+    GTEST_SKIP() << "needs a file size limit";
+#endif
+}
+
+// The last lines of a log wait in its buffer until it closes: when that last
+// flush fails, closing says so instead of passing for a whole log.
+TEST_F(LiveLogTest, LastFlushFailingAtCloseIsReported)
+{
+#ifdef Q_OS_UNIX
+    const QString file = path("journal.csv");
+    ASSERT_EQ(log.open(file), QString());
+    for (quint32 i = 1; i <= 20; ++i)
+        ASSERT_EQ(log.append({i, i}), QString());
+    QString error;
+    {
+        // The file may keep its header and nothing more.
+        test::FileSizeLimit full(LiveLogHeaderLine().size());
+        ASSERT_TRUE(full.isSet());
+        error = log.close();
+    }
+    EXPECT_EQ(ReadAll(file), LiveLogHeaderLine());
+    EXPECT_TRUE(error.contains(QStringLiteral("journal.csv"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("les dernières mesures"))) << error.toStdString();
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_EQ(log.close(), QString());
+#else
+    GTEST_SKIP() << "needs a file size limit";
+#endif
+}
+
+// Opening a new log closes the one still open: a failure of that last flush
+// is told with the outcome of the new opening, whichever it is.
+TEST_F(LiveLogTest, PreviousLogFailingWhenANewOneOpensIsReported)
+{
+#ifdef Q_OS_UNIX
+    struct Case {
+        const char* name;
+        const char* next;
+        bool nextOpens;
+    };
+    const Case cases[] = {
+        {"the new log opens", "deux.csv", true},
+        {"the new log cannot open", "absent/deux.csv", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString first = path(QStringLiteral("un-%1.csv").arg(int(c.nextOpens)));
+        ASSERT_EQ(log.open(first), QString());
+        log.append({1, 1});
+        QString error;
+        {
+            // Both files may hold a header and no more.
+            test::FileSizeLimit full(LiveLogHeaderLine().size());
+            ASSERT_TRUE(full.isSet());
+            error = log.open(path(QString::fromLatin1(c.next)));
+        }
+        EXPECT_TRUE(error.contains(QStringLiteral("La fermeture du fichier d'acquisition")))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(QFileInfo(first).fileName())) << error.toStdString();
+        EXPECT_EQ(error.contains(QStringLiteral("Impossible d'ouvrir")), !c.nextOpens) << error.toStdString();
+        EXPECT_EQ(log.isOpen(), c.nextOpens);
+        EXPECT_EQ(ReadAll(first), LiveLogHeaderLine());
+        log.close();
+    }
 #else
     GTEST_SKIP() << "needs a file size limit";
 #endif

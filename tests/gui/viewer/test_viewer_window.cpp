@@ -6,11 +6,13 @@
 #include "core/files/Converter.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "core/files/TimeAxis.h"
+#include "support/BrokenFile.h"
 #include "support/FixtureFile.h"
 #include "support/FakePrompts.h"
 #include "support/WindowFixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -355,9 +357,50 @@ private slots:
         QCOMPARE(v.form.shownSequence(), 1);
         QCOMPARE(v.size->text(), QStringLiteral("Data : 2 measures"));
         v.sequences->setCurrentIndex(1);
-        QCOMPARE(v.size->text(), QStringLiteral("Data : 1 measures"));
+        QVERIFY2(v.size->text().startsWith(QStringLiteral("Data : 1 measures"))
+                     && v.size->text().contains(QStringLiteral("la suite manque")),
+                 qPrintable(v.size->text()));
         // Messages of the viewer are warnings the user reads, never mere notices.
         QCOMPARE(v.prompts.notices, QStringList{});
+    }
+
+    // A file that breaks in the middle of sequence 2 (a read error, or an end
+    // before the size it said): the user is told what was read and that the
+    // rest is missing, and sequence 2 never passes for whole.
+    void fileThatBreaksWhileRead_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("read error") << int(test::BrokenFile::Break::ReadError);
+        QTest::newRow("early end") << int(test::BrokenFile::Break::EarlyEnd);
+    }
+    void fileThatBreaksWhileRead()
+    {
+        QFETCH(int, how);
+        const QByteArray first = header("08:00:00", "06/06/21") + measures(100, 300, 1) + header("09:00:00", "06/06/21");
+        const QByteArray content = first + measures(5000, 300, 1);
+        Viewer v;
+        v.form.fileOpener = [&](const QString&) -> std::unique_ptr<QIODevice> {
+            // 100 whole lines of sequence 2 and a piece of the next one.
+            return std::make_unique<test::BrokenFile>(content, first.size() + 100 * 17 + 5,
+                                                      test::BrokenFile::Break(how));
+        };
+        QVERIFY(!v.load(m_dir.filePath("vol.csv")));
+        QCOMPARE(v.prompts.warnings.size(), 1);
+        const QString told = v.prompts.warnings[0];
+        QVERIFY2(told.contains(QStringLiteral("« %1 »").arg(QDir::toNativeSeparators(m_dir.filePath("vol.csv"))))
+                     && told.contains(QStringLiteral("2 séquence(s) et 400 mesure(s) lues"))
+                     && told.contains(QStringLiteral("la suite du fichier manque")),
+                 qPrintable(told));
+        QCOMPARE(v.items(), (QStringList{"1", "2"}));
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 300 measures"));
+        v.sequences->setCurrentIndex(1);
+        QCOMPARE(v.series->dataCount(), 100);
+        QVERIFY2(v.size->text().startsWith(QStringLiteral("Data : 100 measures"))
+                     && v.size->text().contains(QStringLiteral("la suite manque")),
+                 qPrintable(v.size->text()));
+        // Back to the whole sequence: its label is the usual one.
+        v.sequences->setCurrentIndex(0);
+        QCOMPARE(v.size->text(), QStringLiteral("Data : 300 measures"));
     }
 
     // A file with a byte-order mark only, or headers only, opens no empty
