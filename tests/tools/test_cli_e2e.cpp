@@ -6,6 +6,7 @@
 #include "core/eclipse/EclipseWindow.h"
 #include "core/files/Converter.h"
 #include "core/protocol/TimeTexts.h"
+#include "support/PublishedContacts.h"
 #include "support/SilentPty_posix.h"
 #include "support/SimProcess.h"
 
@@ -378,6 +379,14 @@ private slots:
         };
         QCOMPARE(text.out.split('\n', Qt::SkipEmptyParts), expected);
         QVERIFY(text.out.contains("début   17:18:4"));  // first contact at 17:33:4x
+        // The contacts written are the published ones (the last, after
+        // sunset, is not given).
+        const test::PublishedContacts& published = test::Covarrubias;
+        const QStringList lines = text.out.split('\n', Qt::SkipEmptyParts);
+        for (int k = 0; k < 4; ++k) {
+            const std::optional<double> off = test::secondsFromPublished(published, k, lines.at(2 + k).mid(16));
+            QVERIFY2(off && qAbs(*off) <= test::ContactToleranceSeconds, qPrintable(lines.at(2 + k)));
+        }
 
         const Run json = cli({"eclipse", "--date", "2026-08-12", "--lat", "42.06", "--lon", "-3.52", "--height", "894",
                               "--margin", "15", "--json"},
@@ -388,6 +397,15 @@ private slots:
         QCOMPARE(o.value("local_type").toString(), "totale");
         QCOMPARE(o.value("eclipse_type").toString(), "totale");
         QCOMPARE(o.value("c1").toObject().value("ut").toString(), local.First->Ut.toString(Qt::ISODateWithMs));
+        const char* const contactKeys[4] = {"c1", "c2", "max", "c3"};
+        for (int k = 0; k < 4; ++k) {
+            const QString ut = o.value(contactKeys[k]).toObject().value("ut").toString();
+            const QDateTime instant = QDateTime::fromString(ut, Qt::ISODateWithMs);
+            QVERIFY2(instant.isValid()
+                         && qAbs(test::publishedInstant(published, k).msecsTo(instant))
+                                <= test::ContactToleranceSeconds * 1000,
+                     qPrintable(ut));
+        }
         QVERIFY(qAbs(o.value("c4").toObject().value("sun_altitude").toDouble() - local.Last->SunAltitude) < 0.006);
         QCOMPARE(o.value("c4").toObject().value("ut").toString(), local.Last->Ut.toString(Qt::ISODateWithMs));
         QVERIFY(qAbs(o.value("central_duration_seconds").toDouble() - local.CentralDuration) < 0.06);
