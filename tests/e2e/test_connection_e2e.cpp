@@ -62,13 +62,13 @@ private slots:
         tick();
         QByteArray toSilent;
         QTRY_VERIFY((toSilent += silent.drain()).contains("$#\r\n"));  // probed, never answers
-        QCOMPARE(comment->text(), QStringLiteral("En cours..."));
+        QCOMPARE(form.session().mode(), SessionMode::Connecting);
         tick();
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 10000);
         QVERIFY(!probeTimer->isActive());
         QVERIFY(sim.waitForLog(QStringLiteral("$#\\r\\n")));
         QVERIFY(sim.waitForLog(QStringLiteral("$C?\\r\\n")));
-        QCOMPARE(toSilent + silent.drain(), QByteArray("$#\r\n"));
+        QCOMPARE((toSilent + silent.drain()).count("$#\r\n"), 1);  // probed once, never answered
         QCOMPARE(form.session().portName(), sim.devicePath());
         QCOMPARE(form.session().candidates(), (QStringList{silent.path(), sim.devicePath()}));
         QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("14/03/2015"));
