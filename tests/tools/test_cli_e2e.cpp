@@ -360,6 +360,15 @@ private slots:
                               "894", "--margin", "15"},
                              port.path(), m_dir.path());
         QCOMPARE(text.exitCode, 0);
+        // The contacts written are the published ones (the last, after
+        // sunset, is not given).
+        const test::PublishedContacts& published = test::Covarrubias;
+        const QStringList lines = text.out.split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() > 5, qPrintable(text.out));
+        for (int k = 0; k < 4; ++k) {
+            const std::optional<double> off = test::secondsFromPublished(published, k, lines.at(2 + k).mid(16));
+            QVERIFY2(off && qAbs(*off) <= test::ContactToleranceSeconds, qPrintable(lines.at(2 + k)));
+        }
         const QStringList expected{
             "Éclipse totale du 12/08/2026, vue de 42°03.60' N, 3°31.20' W, 894 m :",
             "  éclipse totale en ce lieu",
@@ -379,14 +388,6 @@ private slots:
         };
         QCOMPARE(text.out.split('\n', Qt::SkipEmptyParts), expected);
         QVERIFY(text.out.contains("début   17:18:4"));  // first contact at 17:33:4x
-        // The contacts written are the published ones (the last, after
-        // sunset, is not given).
-        const test::PublishedContacts& published = test::Covarrubias;
-        const QStringList lines = text.out.split('\n', Qt::SkipEmptyParts);
-        for (int k = 0; k < 4; ++k) {
-            const std::optional<double> off = test::secondsFromPublished(published, k, lines.at(2 + k).mid(16));
-            QVERIFY2(off && qAbs(*off) <= test::ContactToleranceSeconds, qPrintable(lines.at(2 + k)));
-        }
 
         const Run json = cli({"eclipse", "--date", "2026-08-12", "--lat", "42.06", "--lon", "-3.52", "--height", "894",
                               "--margin", "15", "--json"},
