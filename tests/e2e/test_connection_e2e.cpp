@@ -9,11 +9,11 @@
 #include "support/WindowFixture.h"
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
-#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using namespace kavorn;
