@@ -12,10 +12,19 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using namespace kavorn;
 using kavorn::test::control;
+
+namespace {
+
+// The search probes one port every half second, as the user is told.
+constexpr int TickMs = 500;
+
+}  // namespace
 
 class TestConnectionE2E : public QObject {
     Q_OBJECT
@@ -42,15 +51,24 @@ private slots:
         auto* button = control<QPushButton>(form, "BitBtn_Connexion");
         auto* comment = control<QLabel>(form, "Label_Commentaire");
 
-        QElapsedTimer clock;
-        clock.start();
+        // The ticks are driven here: the first probes the silent port, the
+        // second the instrument, which is then found without another tick.
+        auto* probeTimer = control<QTimer>(form, "Timer_Connexion");
+        QCOMPARE(probeTimer->interval(), TickMs);
+        probeTimer->setInterval(24 * 3600 * 1000);
+        const auto tick = [&] { QMetaObject::invokeMethod(probeTimer, "timeout", Qt::DirectConnection); };
         QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(probeTimer->isActive());
+        tick();
+        QByteArray toSilent;
+        QTRY_VERIFY((toSilent += silent.drain()).contains("$#\r\n"));  // probed, never answers
+        QCOMPARE(form.session().mode(), SessionMode::Connecting);
+        tick();
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 10000);
-        const qint64 elapsed = clock.elapsed();
-        qInfo("Click to configuration shown, instrument on the second candidate: %lld ms", elapsed);
+        QVERIFY(!probeTimer->isActive());
         QVERIFY(sim.waitForLog(QStringLiteral("$#\\r\\n")));
         QVERIFY(sim.waitForLog(QStringLiteral("$C?\\r\\n")));
-        QVERIFY(silent.drain().contains("$#\r\n"));  // probed, never answered
+        QCOMPARE((toSilent + silent.drain()).count("$#\r\n"), 1);  // probed once, never answered
         QCOMPARE(form.session().portName(), sim.devicePath());
         QCOMPARE(form.session().candidates(), (QStringList{silent.path(), sim.devicePath()}));
         QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("14/03/2015"));
@@ -63,6 +81,9 @@ private slots:
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
+    // With the search's own timer: the instrument, the only candidate, is
+    // found at the first tick, half a second after the click. A loaded
+    // machine slow to answer may need a tick or two more, never a fourth.
     void connectsOnTheFirstCandidateInAboutHalfASecond()
     {
         test::SimProcess sim;
@@ -72,11 +93,20 @@ private slots:
         MainWindow form(nullptr, &prompts);
         auto* button = control<QPushButton>(form, "BitBtn_Connexion");
         auto* comment = control<QLabel>(form, "Label_Commentaire");
+        auto* probeTimer = control<QTimer>(form, "Timer_Connexion");
+        QSignalSpy ticks(probeTimer, &QTimer::timeout);
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(probeTimer->interval(), TickMs);
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 10000);
-        qInfo("Click to configuration shown, instrument on the first candidate: %lld ms", clock.elapsed());
+        const qint64 elapsed = clock.elapsed();
+        qInfo("Click to configuration shown, instrument on the first candidate: %lld ms, %lld tick(s)", elapsed,
+              qint64(ticks.size()));
+        QVERIFY(!probeTimer->isActive());
+        QVERIFY2(ticks.size() >= 1 && ticks.size() <= 3, qPrintable(QString::number(ticks.size())));
+        // Found by a tick, not before the first.
+        QVERIFY2(elapsed >= TickMs * 9 / 10, qPrintable(QString::number(elapsed)));
         // A second connection after a disconnection goes through probing again.
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));

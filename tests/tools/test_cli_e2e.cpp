@@ -7,6 +7,7 @@
 #include "core/files/Converter.h"
 #include "core/protocol/TimeTexts.h"
 #include "support/FileSizeLimit_posix.h"
+#include "support/PublishedContacts.h"
 #include "support/RawFixture.h"
 #include "support/SilentPty_posix.h"
 #include "support/SimProcess.h"
@@ -362,6 +363,15 @@ private slots:
                               "894", "--margin", "15"},
                              port.path(), m_dir.path());
         QCOMPARE(text.exitCode, 0);
+        // The contacts written are the published ones (the last, after
+        // sunset, is not given).
+        const test::PublishedContacts& published = test::Covarrubias;
+        const QStringList lines = text.out.split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() > 5, qPrintable(text.out));
+        for (int k = 0; k < 4; ++k) {
+            const std::optional<double> off = test::secondsFromPublished(published, k, lines.at(2 + k).mid(16));
+            QVERIFY2(off && qAbs(*off) <= test::ContactToleranceSeconds, qPrintable(lines.at(2 + k)));
+        }
         const QStringList expected{
             "Éclipse totale du 12/08/2026, vue de 42°03.60' N, 3°31.20' W, 894 m :",
             "  éclipse totale en ce lieu",
@@ -391,6 +401,15 @@ private slots:
         QCOMPARE(o.value("local_type").toString(), "totale");
         QCOMPARE(o.value("eclipse_type").toString(), "totale");
         QCOMPARE(o.value("c1").toObject().value("ut").toString(), local.First->Ut.toString(Qt::ISODateWithMs));
+        const char* const contactKeys[4] = {"c1", "c2", "max", "c3"};
+        for (int k = 0; k < 4; ++k) {
+            const QString ut = o.value(contactKeys[k]).toObject().value("ut").toString();
+            const QDateTime instant = QDateTime::fromString(ut, Qt::ISODateWithMs);
+            QVERIFY2(instant.isValid()
+                         && qAbs(test::publishedInstant(published, k).msecsTo(instant))
+                                <= test::ContactToleranceSeconds * 1000,
+                     qPrintable(ut));
+        }
         QVERIFY(qAbs(o.value("c4").toObject().value("sun_altitude").toDouble() - local.Last->SunAltitude) < 0.006);
         QCOMPARE(o.value("c4").toObject().value("ut").toString(), local.Last->Ut.toString(Qt::ISODateWithMs));
         QVERIFY(qAbs(o.value("central_duration_seconds").toDouble() - local.CentralDuration) < 0.06);

@@ -7,8 +7,6 @@
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
-#include <QTimer>
 
 using namespace kavorn;
 
@@ -21,6 +19,12 @@ class SerialLinkTest : public QObject {
     QList<QByteArray> received;
     // Replaces the plain collection of packets for one test.
     std::function<void(const QByteArray&)> onPacket;
+
+    // Returns once the reader thread has read and framed every byte injected
+    // so far: a call that runs on the reader thread (the CTS query) is queued
+    // behind the port's announcements of those bytes. Packets framed are then
+    // waiting for the GUI thread, which has not run its event loop meanwhile.
+    void readerCaughtUp() { (void)link->ctsAsserted(); }
 
     void openWith(const Framing& framing)
     {
@@ -174,24 +178,23 @@ private slots:
         QList<QPair<QByteArray, bool>> seen;
         onPacket = [&](const QByteArray& p) { seen.append({p, link->packetCutWithCurrentFraming()}); };
         // Each reading is cut by the reader, then the framing is set before
-        // the hand-over (had the reader not cut it yet, it would be cut, or
-        // dropped, under the framing set).
+        // the hand-over.
         const QByteArray first = QByteArray::fromHex("000001000100");
         line->inject(AcquisitionMarker() + first);
-        QThread::msleep(200);
+        readerCaughtUp();
+        QVERIFY(seen.isEmpty());
         link->setFraming(AcquisitionFraming());  // in force already: no change
         QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(seen[0], qMakePair(first, true));
         const QByteArray second = QByteArray::fromHex("000002000200");
         line->inject(AcquisitionMarker() + second);
-        QThread::msleep(200);
+        readerCaughtUp();
+        QCOMPARE(seen.size(), 1);
         link->setFraming(DumpFraming());
         line->inject(QByteArray::fromHex("969798 0102 9a9b9c"));
-        QTRY_COMPARE(seen.last().first, QByteArray::fromHex("0102"));
-        QCOMPARE(seen.last().second, true);
-        if (seen.size() == 3)
-            QCOMPARE(seen[1], qMakePair(second, false));
-        QVERIFY(seen.size() <= 3);
+        QTRY_COMPARE(seen.size(), 3);
+        QCOMPARE(seen[1], qMakePair(second, false));
+        QCOMPARE(seen[2], qMakePair(QByteArray::fromHex("0102"), true));
     }
 
     // A handler that runs a nested event loop (a message box) must not be
@@ -206,9 +209,12 @@ private slots:
             received << p;
             if (p == "1") {
                 line->inject("#2%#3%");
+                readerCaughtUp();  // "2" and "3" framed, their hand-over posted
+                // The nested loop runs what was posted before its own end.
                 QEventLoop loop;
-                QTimer::singleShot(150, &loop, &QEventLoop::quit);
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
                 loop.exec();
+                QCOMPARE(received, QList<QByteArray>{"1"});
             }
             --depth;
         };
@@ -222,9 +228,9 @@ private slots:
     {
         openWith(TextReplyFraming());
         line->inject("#late%");
-        // Give the reader time to frame the packet, but not the GUI thread to
-        // deliver it.
-        QThread::msleep(100);
+        // Framed by the reader, not yet handed over: the GUI thread has not
+        // run its event loop.
+        readerCaughtUp();
         QVERIFY(received.isEmpty());
         link->close();
         QCOMPARE(received, QList<QByteArray>{"late"});
@@ -268,11 +274,12 @@ private slots:
     {
         openWith(TextReplyFraming());
         line->inject("#half");
-        QTest::qWait(20);
+        readerCaughtUp();  // "#half" is in the framer when the port closes
         link->close();
         link->open();
-        line->inject("rest%#whole%");
-        QTRY_COMPARE(received, QList<QByteArray>{"whole"});
+        line->inject("rest%#whole%#end%");
+        // Packets come in order: had "half" been kept, "halfrest" would come first.
+        QTRY_COMPARE(received, (QList<QByteArray>{"whole", "end"}));
     }
 
     // Packets framed and waiting, a packet in progress, bytes not yet read:
@@ -281,12 +288,12 @@ private slots:
     {
         openWith(TextReplyFraming());
         line->inject("#old%#half");
-        QThread::msleep(100);  // framed by the reader, not yet handed over
+        readerCaughtUp();  // framed by the reader, not yet handed over
+        QVERIFY(received.isEmpty());
         link->discardReceived();
-        line->inject("%#new%");
-        QTRY_COMPARE(received, QList<QByteArray>{"new"});
-        QTest::qWait(20);
-        QCOMPARE(received, QList<QByteArray>{"new"});
+        line->inject("%#new%#end%");
+        // Packets come in order: anything kept from before would come first.
+        QTRY_COMPARE(received, (QList<QByteArray>{"new", "end"}));
     }
 
     void oversizedPacketIsCountedAndFramingRecovers()

@@ -2,6 +2,7 @@
 // computes the contacts at the place typed, and "Appliquer" puts its window
 // on the page as if it had been edited there.
 
+#include "support/PublishedContacts.h"
 #include "support/WindowFixture.h"
 
 #include "core/eclipse/EclipseTexts.h"
@@ -59,7 +60,18 @@ void typeCovarrubias(EclipseDialog& dialog)
     control<QSpinBox>(dialog, "SpinBox_Altitude")->setValue(894);
 }
 
-const ObserverPlace Covarrubias{42.06, -3.52, 894};
+// "hh:mm:ss" (or "hh:mm:ss.s") as seconds of the day; -1 when unreadable.
+double secondsOfDay(const QString& text)
+{
+    const QTime time = QTime::fromString(text, text.size() > 8 ? QStringLiteral("HH:mm:ss.z") : QStringLiteral("HH:mm:ss"));
+    return time.isValid() ? time.msecsSinceStartOfDay() / 1000.0 : -1;
+}
+
+// The published instant of a contact at Covarrubias, as seconds of the day.
+double published(int contact)
+{
+    return publishedInstant(test::Covarrubias, contact).time().msecsSinceStartOfDay() / 1000.0;
+}
 
 }  // namespace
 
@@ -93,14 +105,24 @@ private slots:
         QVERIFY(!control<QPushButton>(*dialog, "Button_Appliquer")->isEnabled());  // no place yet
         typeCovarrubias(*dialog);
 
-        const BesselianElements e = *eclipseOn(QDate(2026, 8, 12));
-        const LocalCircumstances local = computeLocalCircumstances(e, Covarrubias);
-        const EclipseWindowPlan plan = planEclipseWindow(local, DefaultEclipseMarginSeconds);
         QCOMPARE(control<QLabel>(*dialog, "Label_EclipseType")->text(), QStringLiteral("totale"));
-        QCOMPARE(control<QLabel>(*dialog, "Label_EclipseC1")->text(),
-                 contactTimeText(*local.First, e.Date) + QStringLiteral(", Soleil à 18.2°"));
-        QCOMPARE(control<QLabel>(*dialog, "Label_EclipseC4")->text(),
-                 contactTimeText(*local.Last, e.Date) + QStringLiteral(", Soleil à -1.4° (sous l'horizon)"));
+        // The contacts shown are the published ones (the last, after sunset, is not given).
+        const char* const contactLabels[5] = {"Label_EclipseC1", "Label_EclipseC2", "Label_EclipseMax",
+                                              "Label_EclipseC3", "Label_EclipseC4"};
+        for (int k = 0; k < 5; ++k) {
+            const QString shown = control<QLabel>(*dialog, contactLabels[k])->text();
+            QVERIFY2(shown.mid(10).startsWith(QStringLiteral(" TU, Soleil à ")), qPrintable(shown));
+            if (test::Covarrubias.Contacts[size_t(k)] == nullptr)
+                continue;
+            const std::optional<double> off = secondsFromPublished(test::Covarrubias, k, shown);
+            QVERIFY2(off && qAbs(*off) <= ContactToleranceSeconds, qPrintable(shown));
+        }
+        QVERIFY(control<QLabel>(*dialog, "Label_EclipseC1")->text().endsWith(QStringLiteral(", Soleil à 18.2°")));
+        QVERIFY(control<QLabel>(*dialog, "Label_EclipseC4")
+                    ->text()
+                    .endsWith(QStringLiteral(", Soleil à -1.4° (sous l'horizon)")));
+        const double lastShown = secondsOfDay(control<QLabel>(*dialog, "Label_EclipseC4")->text().left(10));
+        QVERIFY(lastShown > published(3));
         QCOMPARE(control<QLabel>(*dialog, "Label_EclipseMagnitude")->text(), QStringLiteral("1.015"));
         QCOMPARE(control<QLabel>(*dialog, "Label_EclipseObscuration")->text(), QStringLiteral("100.0 %"));
         QCOMPARE(control<QLabel>(*dialog, "Label_EclipseDuree")->text(), QStringLiteral("1 min 45 s"));
@@ -108,11 +130,14 @@ private slots:
         QSignalSpy changed(&f.page(), &WindowingPage::windowChanged);
         control<QPushButton>(*dialog, "Button_Appliquer")->click();
         QCOMPARE(f.pageText("Label_JourDesMesures"), QStringLiteral("12/08/2026"));
-        QCOMPARE(f.pageText("Edit_DebutMesures"), plan.Texts.Start);
-        QCOMPARE(f.pageText("Edit_DureeMesures"), plan.Texts.Duration);
-        QCOMPARE(f.page().windowTexts().Start, QStringLiteral("17:23:48"));  // first contact 17:33:48 UT
-        QCOMPARE(f.pageText("Label_FinMesures"),
-                 QStringLiteral("Fin %1 TU").arg(DurationText(plan.StartSeconds + plan.DurationSeconds, false)));
+        // From the first contact less 10 minutes to the last plus 10 minutes,
+        // to the second.
+        const double start = secondsOfDay(f.pageText("Edit_DebutMesures"));
+        const double end = start + secondsOfDay(f.pageText("Edit_DureeMesures"));
+        QVERIFY2(qAbs(start - (published(0) - 600)) <= ContactToleranceSeconds + 1, qPrintable(f.pageText("Edit_DebutMesures")));
+        QVERIFY2(qAbs(end - (lastShown + 600)) <= 1, qPrintable(f.pageText("Edit_DureeMesures")));
+        QCOMPARE(f.page().windowTexts().Start, f.pageText("Edit_DebutMesures"));
+        QCOMPARE(f.pageText("Label_FinMesures"), QStringLiteral("Fin %1 TU").arg(DurationText(int(end), false)));
         QVERIFY(!changed.isEmpty());  // written by the user as any edit
         QTRY_VERIFY(f.page().eclipseDialog() == nullptr);
 
@@ -142,10 +167,10 @@ private slots:
         control<QPushButton>(*dialog, "Button_Appliquer")->click();
         QCOMPARE(f.pageText("Edit_DureeMesures"), QStringLiteral("00:12:56"));
         QVERIFY(!f.c<QLabel>("Label_CapaciteMemoire")->isVisible());
-        // Centred on greatest eclipse (18:29:37.7 UT at Covarrubias).
-        const LocalCircumstances local = computeLocalCircumstances(*eclipseOn(QDate(2026, 8, 12)), Covarrubias);
-        const QTime start = QTime::fromString(f.pageText("Edit_DebutMesures"), QStringLiteral("HH:mm:ss"));
-        QVERIFY(qAbs(start.addSecs(388).msecsTo(local.Greatest.Ut.time())) <= 1000);
+        // Centred on greatest eclipse, as published.
+        const double start = secondsOfDay(f.pageText("Edit_DebutMesures"));
+        QVERIFY2(qAbs(start + 388 - published(2)) <= ContactToleranceSeconds + 1,
+                 qPrintable(f.pageText("Edit_DebutMesures")));
     }
 
     void placeTheShadowMissesCannotBeApplied()

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -454,26 +456,36 @@ private slots:
         QCOMPARE(plot()->graph(0)->pen().color(), QColor(Qt::red));
     }
 
+    // Repaints are paced, never one per reading: however quick the machine,
+    // two repaints during a stream are at least 20 ms apart (50 a second is
+    // as smooth as a user sees; a repaint per 10 ms reading would hold the
+    // window for nothing). A slow machine only spaces them more.
     void chartRepaintsAtABoundedRate()
     {
+        constexpr qint64 ShortestGapMs = 20;
         click(continuous());
         pressRed();
         QTest::qWait(100);  // the repaints of the window's first showing are over
-        int replots = 0;
-        connect(plot(), &QCustomPlot::afterReplot, this, [&] { ++replots; });
-        // One second of the continuous stream, one reading every 10 ms.
         QElapsedTimer clock;
         clock.start();
+        QList<qint64> repaintTimes;
+        connect(plot(), &QCustomPlot::afterReplot, this, [&] { repaintTimes << clock.elapsed(); });
+        // One second of the continuous stream, one reading every 10 ms.
         for (quint32 i = 0; i < 100; ++i) {
             send(i, 1000 + i);
             QTest::qWait(10);
         }
         QTRY_COMPARE(chart().pointCount(), qsizetype(100));
         QTRY_VERIFY(!chart().repaintPending());
-        const double seconds = clock.elapsed() / 1000.0;
-        QVERIFY2(replots >= 1, "the chart was never repainted");
-        QVERIFY2(replots <= int(seconds * 1000 / ChartFeed::MinRepaintIntervalMs) + 2,
-                 qPrintable(QStringLiteral("%1 repaints in %2 s").arg(replots).arg(seconds)));
+        // The chart kept up during the stream, not only at its end.
+        QVERIFY2(repaintTimes.size() >= 2, qPrintable(QString::number(repaintTimes.size())));
+        qint64 shortest = std::numeric_limits<qint64>::max();
+        for (qsizetype k = 1; k < repaintTimes.size(); ++k)
+            shortest = std::min(shortest, repaintTimes[k] - repaintTimes[k - 1]);
+        QVERIFY2(shortest >= ShortestGapMs, qPrintable(QStringLiteral("%1 repaints in %2 ms, two of them %3 ms apart")
+                                                           .arg(repaintTimes.size())
+                                                           .arg(clock.elapsed())
+                                                           .arg(shortest)));
         QCOMPARE(plot()->xAxis->range().upper, 99.0);
     }
 };

@@ -6,6 +6,7 @@
 #include "gui/viewer/ViewerWindow.h"
 #include "support/FixtureFile.h"
 #include "support/FakePrompts.h"
+#include "support/PublishedContacts.h"
 #include "support/WindowFixture.h"
 
 #include <QCheckBox>
@@ -285,6 +286,20 @@ private slots:
         QVERIFY(form.exportImage(plain, ViewerWindow::ImageFormat::Png, {QSize(640, 480), 1}));
         test::control<QCheckBox>(form, "CheckBox_Contacts")->setChecked(true);
         QCOMPARE(prompts.hemisphereQuestions.size(), 1);
+        // The lines of that picture, which the command's must equal, sit at
+        // the published contacts (the last one, after sunset, is not given).
+        auto* chart = test::control<QCustomPlot>(form, "Chart");
+        QList<double> lineKeys;
+        for (int i = 0; i < chart->itemCount(); ++i) {
+            if (auto* line = qobject_cast<QCPItemStraightLine*>(chart->item(i)))
+                lineKeys << line->point1->key();
+        }
+        QCOMPARE(lineKeys.size(), 5);
+        for (int k = 0; k < 4; ++k) {
+            const double published = test::publishedInstant(test::Covarrubias, k).time().msecsSinceStartOfDay() / 1000.0;
+            QVERIFY2(qAbs(lineKeys[k] - published) <= test::ContactToleranceSeconds,
+                     qPrintable(QStringLiteral("contact %1 at %2 s, published %3 s").arg(k).arg(lineKeys[k]).arg(published)));
+        }
         const QString marked = m_dir.filePath("marked.png");
         QVERIFY(form.exportImage(marked, ViewerWindow::ImageFormat::Png, {QSize(640, 480), 1}));
 

@@ -6,6 +6,7 @@
 #include "gui/viewer/ContactLines.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "support/FakePrompts.h"
+#include "support/PublishedContacts.h"
 #include "support/WindowFixture.h"
 
 #include <QCheckBox>
@@ -105,15 +106,24 @@ private slots:
                 rows.insert(text->position->coords().y());
         }
         QCOMPARE(rows.size(), 5);
-        // At the instants computed for the place, on the sequence's axis.
-        const LocalCircumstances local = computeLocalCircumstances(*eclipseOn(QDate(2026, 8, 12)), {42.06, -3.52, 0});
-        const std::optional<ContactInstant> expected[5] = {local.First, local.Second, local.Greatest, local.Third,
-                                                           local.Last};
+        // At the published instants (the sequence's place is on the ground,
+        // the published one 894 m up: half a second at most), on the
+        // sequence's axis: seconds since the midnight of its day. The last
+        // contact, after sunset, is not published: it comes after the third.
+        const test::PublishedContacts& published = test::Covarrubias;
         for (int k = 0; k < 5; ++k) {
             QCOMPARE(lines[k]->point1->key(), lines[k]->point2->key());
-            QVERIFY(qAbs(lines[k]->point1->key() - expected[k]->Ut.time().msecsSinceStartOfDay() / 1000.0) < 0.001);
             QCOMPARE(lines[k]->layer()->name(), ContactLayerName);
+            if (published.Contacts[size_t(k)] == nullptr)
+                continue;
+            const double expected = test::publishedInstant(published, k).time().msecsSinceStartOfDay() / 1000.0;
+            QVERIFY2(qAbs(lines[k]->point1->key() - expected) <= test::ContactToleranceSeconds,
+                     qPrintable(QStringLiteral("%1: %2 s, published %3 s")
+                                    .arg(v.labels().at(k))
+                                    .arg(lines[k]->point1->key(), 0, 'f', 1)
+                                    .arg(expected, 0, 'f', 1)));
         }
+        QVERIFY(lines[4]->point1->key() > lines[3]->point1->key());
 
         // No eclipse that day: no lines. The eclipse day again: the same
         // lines, without asking again.
