@@ -11,7 +11,6 @@
 #include "support/RawFixture.h"
 #include "support/SilentPty_posix.h"
 #include "support/SimProcess.h"
-#include "support/FileSizeLimit_posix.h"
 
 #include <QDir>
 #include <QFile>
@@ -341,11 +340,10 @@ private slots:
         const Run r = cli(args, sim.devicePath(), m_dir.path());
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(named), qPrintable(r.err));
-        const QStringList commands = commandsIn(sim.logLines());
         if (exitCode == 2)
-            QCOMPARE(commands, QStringList());
+            QCOMPARE(commandsIn(sim.logLines()), QStringList());
         else  // the status was read to know the memory left, and nothing else
-            QCOMPARE(commands, (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));
+            QCOMPARE(settledCommands(sim, 3), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));
     }
 
     // The figures need no instrument: the same as the window's, written for
@@ -441,7 +439,7 @@ private slots:
         const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
         QCOMPARE(o.value("written").toBool(), true);
         QCOMPARE(o.value("window").toObject().value("cut").toString(), plan.CutText);
-        QCOMPARE(commandsIn(sim.logLines()),
+        QCOMPARE(settledCommands(sim, 5),
                  (QStringList{"$#\\r\\n", "$C?\\r\\n",
                               QStringLiteral("$C007MEM=1677680FD=%1@%2DR=%3\\r\\n")
                                   .arg(plan.Texts.Day, plan.Texts.Start, plan.Texts.Duration),

@@ -334,9 +334,13 @@ void TestTransferPage::readingsInFlightAreNoPartOfTheDump()
     b.f.prompts.files << path;
     b.fileButton()->click();
     // Readings arrive and are cut by the line's reader while the window is
-    // busy; the transfer starts before they are handed over.
+    // busy; the transfer starts before they are handed over. A command sent
+    // in the readings' framing runs on the reader's thread after it has read
+    // and framed them (the red button once more: "$A", same framing), and
+    // the window's event loop does not run meanwhile.
+    QSignalSpy readings(&b.session(), &InstrumentSession::readingReceived);
     b.f.line->inject(AcquisitionMarker() + QByteArray(6, '\x01') + AcquisitionMarker() + QByteArray(6, '\x02'));
-    QThread::msleep(200);
+    QVERIFY(b.session().pressRedButton(true, false));
     b.startButton()->click();
     const QByteArray memory(199 * 6, '\x11');
     QVERIFY(b.send({memory}));
@@ -344,6 +348,9 @@ void TestTransferPage::readingsInFlightAreNoPartOfTheDump()
     Tick(b.endTimer());
     QCOMPARE(b.status()->text(), QString("Transfert terminé !"));
     QCOMPARE(ReadFile(path), memory);
+    // Handed over under the dump's framing: neither readings nor dump bytes.
+    QCOMPARE(readings.size(), 0);
+    QCOMPARE(b.dump().strayBytes(), 0);
 }
 
 void TestTransferPage::dumpLongerThanAnnouncedIsNotCalledDone_data()
