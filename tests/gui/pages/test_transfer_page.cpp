@@ -169,6 +169,7 @@ private slots:
     void restartAsksBeforeDroppingUnsavedData();
     void leavingAsksWhatBecomesOfUnsavedData_data();
     void leavingAsksWhatBecomesOfUnsavedData();
+    void savingIntoAnUnwritableFileStopsTheAction();
     void imageStopsAtItsCapacity();
     void eraseAsksThenReadsTheStatusAgain_data();
     void eraseAsksThenReadsTheStatusAgain();
@@ -708,6 +709,45 @@ void TestTransferPage::leavingAsksWhatBecomesOfUnsavedData()
     if (goesOn && answer == SaveAnswer::Discard)
         QCOMPARE(b.status()->text(), QString("Aucun transfert en cours"));
     QCOMPARE(b.f.prompts.messages(), QStringList());
+}
+
+// "Enregistrer" to the close, disconnect or erase question, into a file
+// that cannot be written: the data stay, nothing is closed, disconnected or
+// erased, and the next attempt asks again.
+void TestTransferPage::savingIntoAnUnwritableFileStopsTheAction()
+{
+    QTemporaryDir dir;
+    Bench b(1000);
+    QVERIFY(b.connected);
+    b.f.window->show();
+    b.start(dir.filePath("m.dat"));
+    QVERIFY(b.send({QByteArray(1200, 'a'), QByteArray(1200, 'b')}));
+    const QString unwritable = dir.filePath("absent/ailleurs.dat");
+    for (const QString action : {"close", "disconnect", "erase"}) {
+        b.f.line->takeWritten();
+        b.f.prompts.saveAnswers << SaveAnswer::Save;
+        b.f.prompts.files << unwritable;
+        const int asked = b.f.prompts.saveQuestions.size();
+        const int warned = b.f.prompts.warnings.size();
+        if (action == "close")
+            QVERIFY(!b.f.window->close());
+        else if (action == "disconnect")
+            b.connectButton()->click();
+        else
+            b.eraseButton()->click();
+        QCOMPARE(b.f.prompts.saveQuestions.size(), asked + 1);
+        QCOMPARE(b.f.prompts.warnings.size(), warned + 1);
+        QVERIFY2(b.f.prompts.warnings.last().contains(unwritable), qPrintable(b.f.prompts.warnings.last()));
+        QVERIFY(b.f.window->isVisible());
+        QVERIFY(b.session().isPortOpen());
+        QCOMPARE(b.f.line->written(), QByteArray());  // neither "$Q" nor "$E"
+        QCOMPARE(b.f.prompts.questions.size(), 0);     // the erase was not even asked
+        QVERIFY(b.group().holdsUnsavedData());
+        QCOMPARE(b.dump().byteCount(), 2400);
+    }
+    QVERIFY(!QFile::exists(unwritable));
+    // The bytes are still on disk under the partial name.
+    QCOMPARE(ReadFile(dir.filePath("m.partial.dat")), QByteArray(1200, 'a') + QByteArray(1200, 'b'));
 }
 
 void TestTransferPage::imageStopsAtItsCapacity()
