@@ -117,6 +117,51 @@ private slots:
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
+    // A full memory whose bright readings hold the stop marker's bytes in
+    // many records, sent by an instrument that pauses inside packets (right
+    // after those bytes, and elsewhere) for a moment or for a second: the
+    // window stores it byte for byte and calls it done.
+    void fullMemoryWithMarkersAndPausesIsStoredWhole()
+    {
+        QByteArray memory;
+        memory.reserve(qsizetype(RecordCapacity) * 6);
+        for (qint32 k = 0; k < RecordCapacity; ++k) {
+            Put24(memory, quint32(3600 * 100 + k) % StampsPerDay);
+            Put24(memory, k % 97 == 13 ? 0x9A9B9Cu : quint32(k % 50000));
+        }
+        test::SimProcess sim;
+        QFile file(sim.filePath("memory.dat"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(memory) == memory.size());
+        file.close();
+        // Wire offset of the byte after record k's light value.
+        const auto after = [](qint64 k) { return (k / 200) * 1206 + 3 + (k % 200) * 6 + 6; };
+        QStringList args{"--memory", sim.filePath("memory.dat"), "--fast"};
+        const struct { qint64 at; const char* seconds; } pauses[] = {
+            {after(13), "0.3"}, {after(13 + 97 * 5), "0.05"}, {after(13 + 97 * 3000) - 2, "1.0"},
+            {after(13 + 97 * 10000), "0.15"}, {1206 * 5000 + 600, "0.5"}, {1206 * 8388 + 2, "0.2"}};
+        for (const auto& p : pauses)
+            args << "--pause-at" << QStringLiteral("%1:%2").arg(p.at).arg(QLatin1String(p.seconds));
+        QVERIFY2(sim.start(args), qPrintable(sim.error()));
+
+        qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
+        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(form.session().recordCount(), RecordCapacity, 10000);
+        const QString path = m_tmp.filePath(QStringLiteral("pleine.dat"));
+        prompts.files << path;
+        QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"),
+                                  120000);
+        QCOMPARE(sim.logLines().filter(QStringLiteral("PAUSE")).size(), 6);
+        QCOMPARE(form.session().memoryDump().packetCount(), 8389);
+        const QByteArray written = ReadFile(path);
+        QCOMPARE(written.size(), memory.size());
+        QVERIFY(written == memory);
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
+    }
+
 private:
     QTemporaryDir m_tmp;
 };

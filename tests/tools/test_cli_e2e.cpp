@@ -622,6 +622,19 @@ private slots:
         }
     }
 
+    // A file that cannot be created is known before anything is transferred.
+    void downloadIntoAFolderThatRefuses()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "500", "--fast"}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+        writeFile(dir.filePath("plain"), "x");  // a file where a folder should be
+        const Run r = cli({"download", "plain/nuit.dat"}, sim.devicePath(), dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("Rien n'a été transféré") && r.err.contains("nuit.partial.dat"), qPrintable(r.err));
+        QCOMPARE(settledCommands(sim, 3), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));  // no "$T"
+    }
+
     // Nothing at all comes after "$T": said, exit 4, no file left behind.
     void downloadReceivesNothing()
     {
