@@ -164,26 +164,20 @@ bool DumpParser::stepInside(DumpPieces& out, Settle settle)
         emitPacket(out, boundary, false, true, boundary + MarkerBytes);
         return true;
     }
-    if (undecided && settle != Settle::Everything)
+    // Until the stream shows where this packet ends, or ends itself, more
+    // bytes may change what it is.
+    if (settle != Settle::Everything)
         return false;
 
-    // The same repetition before a packet that nothing follows yet.
-    const bool ended = settle == Settle::Everything;
+    // The same repetition before a packet that nothing follows.
     for (qsizetype q = body.indexOf(QByteArrayView(Start)); q >= 0 && q < RealignWindow;
          q = body.indexOf(QByteArrayView(Start), q + 1)) {
         for (const qsizetype length : lengths) {
             const qsizetype stopAt = q + MarkerBytes + length;
-            if (body.size() < stopAt + MarkerBytes) {
-                if (!ended)
-                    return false;
-                continue;
-            }
-            if (body.sliced(stopAt, MarkerBytes) == QByteArrayView(Stop))
+            if (body.size() >= stopAt + MarkerBytes && body.sliced(stopAt, MarkerBytes) == QByteArrayView(Stop))
                 return realign(out, q);
         }
     }
-    if (!ended)
-        return false;
     // The stream ended inside this packet: it ends at the stop marker its
     // bytes end with, or holds every byte left (a stop marker with bytes
     // after it is data).

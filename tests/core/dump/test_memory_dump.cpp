@@ -148,6 +148,9 @@ TEST(MemoryDump, StrayBytesAreKeptBesideTheFile)
     const QByteArray memory = MemoryWithMarkerBytes(450);
     ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).isEmpty());
     b.dump.receive(QByteArray("\x01\x02", 2) + Wire(PayloadsOf(memory), QByteArray("\x96\x97\x98", 3)));
+    // The last packet, after noise, is told from the rest once the line is quiet.
+    b.quiet(TransferStallMs);
+    EXPECT_EQ(b.stalls, 0);
     b.endTick();
     EXPECT_TRUE(b.dump.matchesAnnouncement());
     EXPECT_EQ(Read(b.path("m.dat")), memory);
