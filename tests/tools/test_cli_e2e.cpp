@@ -531,10 +531,18 @@ private slots:
             QVERIFY(sim.waitForLog("$Q\\r\\n"));
     }
 
-    // Ctrl-C in the middle of a dump at the line rate: the instrument is told
-    // to stop, and every byte received is kept.
-    void downloadInterrupted()
+    // Ctrl-C, or the ssh session of a field laptop dropping (SIGHUP), in the
+    // middle of a dump at the line rate: the instrument is told to stop, and
+    // every byte received is on disk.
+    void downloadStoppedBySignal_data()
     {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("Ctrl-C") << int(SIGINT);
+        QTest::newRow("session closed") << int(SIGHUP);
+    }
+    void downloadStoppedBySignal()
+    {
+        QFETCH(int, signal);
         test::SimProcess sim;
         const QString memory = sim.filePath("memory.dat");
         QVERIFY2(sim.start({"--records", "60000", "--save-memory", memory}), qPrintable(sim.error()));
@@ -546,7 +554,7 @@ private slots:
         QVERIFY(p.waitForStarted());
         QVERIFY(sim.waitForLog("DUMP 301"));
         QTest::qWait(1000);
-        ::kill(pid_t(p.processId()), SIGINT);
+        ::kill(pid_t(p.processId()), signal);
         const Run r = finish(p, 10000);
         QCOMPARE(r.exitCode, 4);
         QVERIFY2(r.err.contains("arrêt demandé"), qPrintable(r.err));
@@ -686,29 +694,6 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(readAll(dir.filePath("nuit.dat")), memory);
         QVERIFY2(r.err.contains("endommagé"), qPrintable(r.err));
-    }
-
-    // The ssh session of a field laptop drops: the dump stops as on Ctrl-C,
-    // the instrument is told, and what arrived is on disk.
-    void downloadHungUp()
-    {
-        test::SimProcess sim;
-        const QString memory = sim.filePath("memory.dat");
-        QVERIFY2(sim.start({"--records", "60000", "--save-memory", memory}), qPrintable(sim.error()));
-        QTemporaryDir dir;
-        QProcess p;
-        prepare(p, {"download", "nuit.dat"}, sim.devicePath(), dir.path());
-        p.start();
-        QVERIFY(p.waitForStarted());
-        QVERIFY(sim.waitForLog("DUMP 301"));
-        QTest::qWait(800);
-        ::kill(pid_t(p.processId()), SIGHUP);
-        const Run r = finish(p, 10000);
-        QCOMPARE(r.exitCode, 4);
-        const QByteArray partial = readAll(dir.filePath("nuit.partial.dat"));
-        QVERIFY(partial.size() > 0);
-        QCOMPARE(partial, readAll(memory).left(partial.size()));
-        QVERIFY(sim.waitForLog("$Q\\r\\n"));
     }
 
     void eraseAsksFirst()
