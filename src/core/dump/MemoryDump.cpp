@@ -27,7 +27,8 @@ QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 bool ReplaceFile(const QString& from, const QString& to, QString* reason)
 {
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            error);
     if (!error)
         return true;
     *reason = QString::fromLocal8Bit(error.message().c_str());
