@@ -324,14 +324,14 @@ QString MemoryDump::saveTo(const QString& path)
     const TransferWriteResult result = WriteTransferFile(path, m_image);
     if (!result.ok)
         return result.reason;
-    const QString oldPartial = m_writtenPath == m_partialPath ? m_partialPath : QString();
     m_writtenPath = path;
     m_fileError.clear();
     m_strayWritten = false;
     writeStrays(path);
-    // The same bytes are now under the name the user gave.
-    if (!oldPartial.isEmpty() && QFileInfo(oldPartial).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
-        QFile::remove(oldPartial);
+    // The partial file holds the image or its beginning: every byte of it
+    // is now under the name the user gave.
+    if (!m_partialPath.isEmpty() && QFileInfo(m_partialPath).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
+        QFile::remove(m_partialPath);
     return m_fileError;
 }
 
@@ -340,7 +340,7 @@ void MemoryDump::discard()
     if (m_stage != TransferStage::Written)
         abandon(QStringLiteral("données abandonnées"));
     m_endTimer->stop();
-    if (!m_partialPath.isEmpty() && m_writtenPath == m_partialPath)
+    if (!m_partialPath.isEmpty())
         QFile::remove(m_partialPath);
     m_writtenPath.clear();
     m_image = QByteArray();

@@ -231,6 +231,7 @@ TEST(MemoryDump, FilesThatCannotBeWrittenAreSaidAndTheDataStay)
     EXPECT_EQ(b.dump.image(), memory);
     EXPECT_TRUE(b.dump.saveTo(b.path("ailleurs.dat")).isEmpty());
     EXPECT_EQ(Read(b.path("ailleurs.dat")), memory);
+    EXPECT_FALSE(QFileInfo::exists(b.path("m.partial.dat")));  // its beginning is in the file saved
 #endif
 }
 
