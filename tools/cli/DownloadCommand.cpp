@@ -168,7 +168,7 @@ int RunDownload(const QStringList& arguments, const QString& globalPort)
             cause = QStringLiteral("le port « %1 » a disparu").arg(Shown(instrument.portName()));
         else
             cause = QStringLiteral("plus rien n'arrive du photomètre depuis %1 s").arg(TransferStallMs / 1000);
-        session.abandonDump(cause);
+        session.abandonDump();
         instrument.release();  // "$Q" also ends the dump on the instrument's side
         return ReportIncomplete(dump, cause);
     }

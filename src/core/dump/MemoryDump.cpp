@@ -82,7 +82,6 @@ void MemoryDump::reset()
     m_writtenPath.clear();
     m_strayWritten = false;
     m_fileError.clear();
-    m_stopCause.clear();
     m_endTimer->stop();
     m_stallTimer->stop();
 }
@@ -94,7 +93,6 @@ QString MemoryDump::start(qint32 records, const QString& target)
     m_target = target;
     if (!target.isEmpty()) {
         m_partialPath = PartialPathFor(target);
-        m_strayPath = StrayPathFor(target);
         if (QFileInfo(m_partialPath).isDir())
             return QStringLiteral("« %1 » est un dossier").arg(Shown(m_partialPath));
         m_partial = std::make_unique<QFile>(m_partialPath);
@@ -120,7 +118,6 @@ void MemoryDump::receive(QByteArrayView bytes)
     if (m_stage == TransferStage::Written) {
         // Nothing awaits them: the dump was written or given up.
         m_lateBytes += bytes.size();
-        emit lateBytesReceived();
         return;
     }
     m_lastByteMs = clock();
@@ -140,8 +137,8 @@ void MemoryDump::take(DumpPieces& pieces)
         m_strayBytes += stray.bytes.size();
         m_strays.push_back(std::move(stray));
     }
-    if (m_partial && m_partial->isOpen() && !m_partial->flush() && m_fileError.isEmpty())
-        m_fileError = QStringLiteral("l'écriture de « %1 » a échoué (%2)").arg(Shown(m_partialPath), m_partial->errorString());
+    if (m_partial && m_partial->isOpen() && !m_partial->flush())
+        noteWriteFailure("l'écriture");
     // Every planned packet came, or the image is full: nothing more is awaited.
     if (m_stage == TransferStage::Receiving && (m_packets >= m_plan.packets() || m_overflowBytes > 0)) {
         m_stage = TransferStage::AllReceived;
@@ -174,7 +171,15 @@ void MemoryDump::writeToPartial(const QByteArray& bytes)
     if (!m_partial || !m_partial->isOpen() || !m_fileError.isEmpty())
         return;
     if (m_partial->write(bytes) != bytes.size())
-        m_fileError = QStringLiteral("l'écriture de « %1 » a échoué (%2)").arg(Shown(m_partialPath), m_partial->errorString());
+        noteWriteFailure("l'écriture");
+}
+
+void MemoryDump::noteWriteFailure(const char* what)
+{
+    // The first failure says it all: what the partial file holds stops there.
+    if (m_fileError.isEmpty())
+        m_fileError = QStringLiteral("%1 de « %2 » a échoué (%3)")
+                          .arg(QString::fromUtf8(what), Shown(m_partialPath), m_partial->errorString());
 }
 
 void MemoryDump::checkStall()
@@ -251,13 +256,11 @@ void MemoryDump::closePartial()
     if (!m_partial)
         return;
     if (m_partial->isOpen()) {
-        if (!m_partial->flush() && m_fileError.isEmpty())
-            m_fileError =
-                QStringLiteral("l'écriture de « %1 » a échoué (%2)").arg(Shown(m_partialPath), m_partial->errorString());
+        if (!m_partial->flush())
+            noteWriteFailure("l'écriture");
         m_partial->close();
-        if (m_partial->error() != QFileDevice::NoError && m_fileError.isEmpty())
-            m_fileError =
-                QStringLiteral("la fermeture de « %1 » a échoué (%2)").arg(Shown(m_partialPath), m_partial->errorString());
+        if (m_partial->error() != QFileDevice::NoError)
+            noteWriteFailure("la fermeture");
     }
     m_partial.reset();
 }
@@ -302,11 +305,10 @@ void MemoryDump::writeEnd()
     writeStrays(m_target);
 }
 
-void MemoryDump::abandon(const QString& cause)
+void MemoryDump::abandon()
 {
     if (m_stage == TransferStage::Written)
         return;
-    m_stopCause = cause;
     m_endTimer->stop();
     settle();
     const bool hadFile = !m_partialPath.isEmpty();
@@ -320,7 +322,7 @@ void MemoryDump::abandon(const QString& cause)
 QString MemoryDump::saveTo(const QString& path)
 {
     if (m_stage != TransferStage::Written)
-        abandon(QStringLiteral("données enregistrées avant la fin du transfert"));
+        abandon();
     const TransferWriteResult result = WriteTransferFile(path, m_image);
     if (!result.ok)
         return result.reason;
@@ -338,7 +340,7 @@ QString MemoryDump::saveTo(const QString& path)
 void MemoryDump::discard()
 {
     if (m_stage != TransferStage::Written)
-        abandon(QStringLiteral("données abandonnées"));
+        abandon();
     m_endTimer->stop();
     if (!m_partialPath.isEmpty())
         QFile::remove(m_partialPath);

@@ -70,8 +70,8 @@ public:
 
     // --- Asked by the window or kavorn-cli ------------------------------------
     // Stops waiting for the rest: what arrived is settled, kept in memory and
-    // on disk under the partial name. `cause` says why, in French.
-    void abandon(const QString& cause);
+    // on disk under the partial name.
+    void abandon();
     // Every planned packet arrived: ends now rather than at the next tick of
     // Timer_FinTransfert (written() follows). Nothing happens otherwise.
     void endNow();
@@ -95,7 +95,6 @@ public:
     QString strayPath() const { return m_strayWritten ? m_strayPath : QString(); }
     // Why the image is not (wholly) on disk, when a write failed.
     QString fileError() const { return m_fileError; }
-    QString stopCause() const { return m_stopCause; }
     QString target() const { return m_target; }
     QString partialPath() const { return m_partialPath; }
 
@@ -105,8 +104,6 @@ public:
     qint32 records() const { return m_plan.records; }
     qint32 packetsExpected() const { return m_plan.packets(); }
     qint32 packetCount() const { return m_packets; }
-    qint64 expectedBytes() const { return m_plan.recordBytes(); }
-    qint32 irregularPackets() const { return m_irregular; }
     std::optional<IrregularPacket> firstIrregular() const { return m_firstIrregular; }
     qint32 surplusPackets() const { return std::max(0, m_packets - m_plan.packets()); }
     qint64 strayBytes() const { return m_strayBytes; }
@@ -133,13 +130,12 @@ signals:
     void written();
     // The second tick, two seconds later: nothing more to show.
     void finished();
-    // Bytes came after the dump was written; counted in lateBytes.
-    void lateBytesReceived();
 
 private:
     void take(DumpPieces& pieces);
     void storePacket(DumpPacket& packet);
     void writeToPartial(const QByteArray& bytes);
+    void noteWriteFailure(const char* what);
     void checkStall();
     void endTick();
     void settle();
@@ -172,7 +168,6 @@ private:
     QString m_writtenPath;
     bool m_strayWritten = false;
     QString m_fileError;
-    QString m_stopCause;
 
     QTimer* m_endTimer;    // "Timer_FinTransfert"
     QTimer* m_stallTimer;  // "Timer_Blocage"

@@ -281,9 +281,9 @@ QString InstrumentSession::startDump(const QString& target)
     return {};
 }
 
-void InstrumentSession::abandonDump(const QString& cause)
+void InstrumentSession::abandonDump()
 {
-    m_dump->abandon(cause);
+    m_dump->abandon();
     // Late dump bytes are no longer awaited; another exchange started
     // meanwhile keeps its mode.
     if (m_mode == SessionMode::MemoryTransfer)

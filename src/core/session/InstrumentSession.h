@@ -93,8 +93,8 @@ public:
     // and a French sentence says why when no such reply was read or the
     // file cannot be created; otherwise the text is empty.
     QString startDump(const QString& target = QString());
-    // Gives up the rest of a dump; what arrived is kept. `cause` in French.
-    void abandonDump(const QString& cause);
+    // Gives up the rest of a dump; what arrived is kept.
+    void abandonDump();
     // Asks `confirm`, sends "$E" when it agrees, and in every case reads the
     // status again EraseRereadMs later.
     void eraseMemory(const std::function<bool()>& confirm);

@@ -238,7 +238,7 @@ bool TransferGroup::saveReceivedTo(const QString& path)
     MemoryDump& dump = m_session.memoryDump();
     if (dump.isReceiving()) {
         // Keep what arrived and stop waiting for the rest.
-        m_session.abandonDump(QStringLiteral("enregistré avant la fin"));
+        m_session.abandonDump();
         m_bar->hide();
     }
     m_stallShown = false;
@@ -259,7 +259,7 @@ bool TransferGroup::saveReceivedTo(const QString& path)
 void TransferGroup::discardReceived()
 {
     if (m_session.memoryDump().isReceiving())
-        m_session.abandonDump(QStringLiteral("données abandonnées"));
+        m_session.abandonDump();
     m_session.memoryDump().discard();
     m_unsaved = false;
     m_stallShown = false;

@@ -128,7 +128,7 @@ TEST(MemoryDump, ADumpThatDiffersStaysUnderThePartialNameAndSaysWhy)
         b.quiet(TransferStallMs);
         if (b.dump.isReceiving()) {
             EXPECT_EQ(b.stalls, 1) << c.name;
-            b.dump.abandon(QStringLiteral("plus rien n'arrive"));
+            b.dump.abandon();
         } else {
             b.endTick();
         }
@@ -187,11 +187,10 @@ TEST(MemoryDump, GivingUpKeepsWhatCameAndSavingElsewhereMovesIt)
     const QByteArray wire = Wire(PayloadsOf(memory));
     ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).isEmpty());
     b.dump.receive(wire.left(1206 + 700));
-    b.dump.abandon(QStringLiteral("arrêt demandé"));
+    b.dump.abandon();
     EXPECT_EQ(b.dump.stage(), TransferStage::Written);
     // The packet in progress is kept too.
     EXPECT_EQ(Read(b.path("m.partial.dat")), memory.left(1200 + 697));
-    EXPECT_EQ(b.dump.stopCause(), QStringLiteral("arrêt demandé"));
 
     EXPECT_TRUE(b.dump.saveTo(b.path("ailleurs.dat")).isEmpty());
     EXPECT_EQ(Read(b.path("ailleurs.dat")), memory.left(1200 + 697));
