@@ -46,8 +46,9 @@ namespace {
 // stamp and the light value on three bytes each.
 QByteArray Reading(quint32 stamp, quint32 light)
 {
-    const char bytes[9] = {'\x96', '\x96', '\x96', char(stamp >> 16), char(stamp >> 8), char(stamp),
-                           char(light >> 16), char(light >> 8), char(light)};
+    const char bytes[9] = {
+        '\x96',           '\x96',     '\x96', char(stamp >> 16), char(stamp >> 8), char(stamp), char(light >> 16),
+        char(light >> 8), char(light)};
     return QByteArray(bytes, 9);
 }
 
@@ -145,8 +146,7 @@ void BM_Repaint(benchmark::State& st)
     for (auto _ : st)
         bench.feed().repaintNow();
     st.counters["points"] = double(st.range(0));
-    st.counters["repaint_ms"] =
-        benchmark::Counter(double(bench.feed().lastRepaintNs()) / 1e6);
+    st.counters["repaint_ms"] = benchmark::Counter(double(bench.feed().lastRepaintNs()) / 1e6);
 }
 
 void BM_ClickLatency(benchmark::State& st)

@@ -11,8 +11,8 @@
 // instrument on the first port probed: the wall time of K runs, start to exit.
 // Figures only: nothing here fails on a slow machine.
 
-#include "core/protocol/SessionTypes.h"
 #include "core/dump/TransferTexts.h"
+#include "core/protocol/SessionTypes.h"
 #include "measured_process_posix.h"
 #include "support/SimProcess.h"
 
@@ -35,8 +35,7 @@ using Measure = kavorn::bench::ProcessFigures;
 // `outputPath`, the simulator's device as the only port.
 Measure RunCli(const std::vector<std::string>& args, const std::string& device, const std::string& outputPath)
 {
-    std::vector<std::string> env =
-        kavorn::bench::environmentWithout({"KAVORN_EXTRA_PORTS", "KAVORN_NO_SYSTEM_PORTS"});
+    std::vector<std::string> env = kavorn::bench::environmentWithout({"KAVORN_EXTRA_PORTS", "KAVORN_NO_SYSTEM_PORTS"});
     env.push_back("KAVORN_EXTRA_PORTS=" + device);
     env.push_back("KAVORN_NO_SYSTEM_PORTS=1");
     std::vector<std::string> argStrings{KAVORN_CLI_PATH};

@@ -10,9 +10,9 @@
 
 #include "process_memory.h"
 
-#include "core/protocol/SessionTypes.h"
 #include "core/files/Converter.h"
 #include "core/files/RawFormat.h"
+#include "core/protocol/SessionTypes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -79,8 +79,7 @@ bool makeRawFile(const QString& path, qint64 slotCount, qint64* sequences, qint6
 bool copyByBlocks(const QString& from, const QString& to, qint64 blockSize)
 {
     QFile in(from), out(to);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
-        || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     std::vector<char> buffer(static_cast<size_t>(blockSize));
     for (;;) {
@@ -133,7 +132,10 @@ protected:
     qint64 writeData(const char*, qint64 len) override { return len; }
 };
 
-double mib(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
+double mib(qint64 bytes)
+{
+    return double(bytes) / (1024.0 * 1024.0);
+}
 
 }  // namespace
 
@@ -221,11 +223,9 @@ int main(int argc, char* argv[])
     const double copyCpu = std::min(median(copyMs.cpu), median(smallCopyMs.cpu));
 
     std::printf("Conversion of a full memory (%d slots)\n", RecordCapacity);
-    std::printf("  raw file   %10lld bytes (%.1f MiB), %lld sequences, %lld measures\n",
-                (long long)full.RawSize, mib(full.RawSize), (long long)full.Sequences,
-                (long long)full.Measures);
-    std::printf("  CSV file   %10lld bytes (%.1f MiB)\n", (long long)full.BytesWritten,
-                mib(full.BytesWritten));
+    std::printf("  raw file   %10lld bytes (%.1f MiB), %lld sequences, %lld measures\n", (long long)full.RawSize,
+                mib(full.RawSize), (long long)full.Sequences, (long long)full.Measures);
+    std::printf("  CSV file   %10lld bytes (%.1f MiB)\n", (long long)full.BytesWritten, mib(full.BytesWritten));
     std::printf("  %d runs, in ms                  wall med wall min  cpu med\n", runs);
     row("conversion (file to file)", convertMs);
     row("formatting alone (memory)", formatMs);
@@ -236,11 +236,12 @@ int main(int argc, char* argv[])
     std::printf("  ratio conversion / faster block copy: %.2f fastest wall, %.2f cpu (goal: 3 or less)\n",
                 convMin / copyMin, copyCpu > 0 ? convCpu / copyCpu : 0.0);
     if (rssStart >= 0) {
-        std::printf("  peak resident set: at start %.1f MiB, after writing the raw files %.1f MiB,\n"
-                    "    after converting 1/16 of a memory %.1f MiB, after the full memory %.1f MiB\n"
-                    "    (growth from 1/16 to the full memory: %.2f MiB)\n",
-                    mib(rssStart), mib(rssAfterGeneration), mib(rssAfterSmall), mib(rssAfterFull),
-                    mib(rssAfterFull - rssAfterSmall));
+        std::printf(
+            "  peak resident set: at start %.1f MiB, after writing the raw files %.1f MiB,\n"
+            "    after converting 1/16 of a memory %.1f MiB, after the full memory %.1f MiB\n"
+            "    (growth from 1/16 to the full memory: %.2f MiB)\n",
+            mib(rssStart), mib(rssAfterGeneration), mib(rssAfterSmall), mib(rssAfterFull),
+            mib(rssAfterFull - rssAfterSmall));
         std::printf("  resident set now: %.1f MiB\n", mib(bench::currentResidentBytes()));
     } else {
         std::printf("  peak resident set: not available on this system\n");

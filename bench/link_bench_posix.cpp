@@ -17,20 +17,20 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <pthread.h>
 #include <sched.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace kavorn;
@@ -150,10 +150,12 @@ void latency(Pty& pty, int count)
         }
         finished = true;
     });
-    runUntil([&] {
-        std::lock_guard<std::mutex> lock(m);
-        return finished && int(delays.size()) == count;
-    }, count * 10 + 5000);
+    runUntil(
+        [&] {
+            std::lock_guard<std::mutex> lock(m);
+            return finished && int(delays.size()) == count;
+        },
+        count * 10 + 5000);
     writer.join();
     link.close();
 
@@ -163,9 +165,10 @@ void latency(Pty& pty, int count)
         return;
     }
     auto pct = [&](double q) { return delays[std::min(delays.size() - 1, std::size_t(q * double(delays.size())))]; };
-    std::printf("hand-over latency at 100 packets/s (%zu of %d packets): median %.3f ms, 99th percentile %.3f ms, "
-                "max %.3f ms\n",
-                delays.size(), count, pct(0.5), pct(0.99), delays.back());
+    std::printf(
+        "hand-over latency at 100 packets/s (%zu of %d packets): median %.3f ms, 99th percentile %.3f ms, "
+        "max %.3f ms\n",
+        delays.size(), count, pct(0.5), pct(0.99), delays.back());
 }
 
 // The writer stands for the instrument's UART, which no scheduler of ours
@@ -199,7 +202,7 @@ QByteArray dumpPayload(int seq)
 struct RateResult {
     int delivered = 0;
     int wrong = 0;
-    double writerRate = 0;  // bytes/s the writer actually sent
+    double writerRate = 0;   // bytes/s the writer actually sent
     double lagMedianMs = 0;  // last byte written -> packet handed over
     double lagP99Ms = 0;
     double lagMaxMs = 0;
@@ -322,10 +325,11 @@ void throughput(Pty& pty, bool quick)
             r = sendDump(pty, rate, packets);
             ok = r.delivered == packets && r.wrong == 0 && r.writerRate >= 0.9 * rate && r.lagMaxMs <= 100.0;
         }
-        std::printf("  %5.0f x line rate (%.2f MB/s): %d/%d packets, %d damaged, sent at %.0f %%, hand-over lag "
-                    "median %.2f ms, p99 %.2f ms, max %.2f ms%s\n",
-                    multiple, rate / 1e6, r.delivered, packets, r.wrong, 100.0 * r.writerRate / rate, r.lagMedianMs, r.lagP99Ms,
-                    r.lagMaxMs, ok ? "" : ": not sustained");
+        std::printf(
+            "  %5.0f x line rate (%.2f MB/s): %d/%d packets, %d damaged, sent at %.0f %%, hand-over lag "
+            "median %.2f ms, p99 %.2f ms, max %.2f ms%s\n",
+            multiple, rate / 1e6, r.delivered, packets, r.wrong, 100.0 * r.writerRate / rate, r.lagMedianMs, r.lagP99Ms,
+            r.lagMaxMs, ok ? "" : ": not sustained");
         std::fflush(stdout);
         if (!ok)
             break;

@@ -1,11 +1,11 @@
 #include "measured_process_posix.h"
 
-#include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ctime>
 
 extern char** environ;
 

@@ -8,8 +8,8 @@
 //   bench_plot [--dir FOLDER] [--runs N]
 //
 // FOLDER (default: a temporary folder) receives the converted file and the
-// pictures. Processor time is the steadier figure on a shared machine. Every run reads the file the previous run has just read, so all
-// of them work from the page cache.
+// pictures. Processor time is the steadier figure on a shared machine. Every run reads the file the previous run has
+// just read, so all of them work from the page cache.
 
 #include "core/files/SequenceStore.h"
 #include "core/protocol/SessionTypes.h"
@@ -20,12 +20,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace kavorn;
@@ -43,7 +43,8 @@ using Measure = kavorn::bench::ProcessFigures;
 Measure run(const std::vector<std::string>& args, const std::string& errors)
 {
     return kavorn::bench::runMeasured(
-        args, kavorn::bench::environmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}), "/dev/null", errors);
+        args, kavorn::bench::environmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}), "/dev/null",
+        errors);
 }
 
 // Four sequences of an eclipse seen from a field station: light that
@@ -61,8 +62,9 @@ bool writeConvertedMemory(const QString& path)
     for (int s = 0; s < Sequences; ++s) {
         const qint64 count = Measures / Sequences + (s < Measures % Sequences ? 1 : 0);
         const qint64 seconds = stamp / RecordsPerSecond;
-        block += QStringLiteral("Time : %1:%2:%3\r\nDate : 08/04/24\r\nLatitude : 48\u00b038.12345\r\n"
-                                "Longitude : 002\u00b017.1234\r\n")
+        block += QStringLiteral(
+                     "Time : %1:%2:%3\r\nDate : 08/04/24\r\nLatitude : 48\u00b038.12345\r\n"
+                     "Longitude : 002\u00b017.1234\r\n")
                      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
                      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
                      .arg(seconds % 60, 2, 10, QLatin1Char('0'))
@@ -89,7 +91,8 @@ bool writeConvertedMemory(const QString& path)
 
 void report(const char* what, std::vector<Measure> runs)
 {
-    std::sort(runs.begin(), runs.end(), [](const Measure& a, const Measure& b) { return a.wallSeconds < b.wallSeconds; });
+    std::sort(runs.begin(), runs.end(),
+              [](const Measure& a, const Measure& b) { return a.wallSeconds < b.wallSeconds; });
     const Measure& median = runs[runs.size() / 2];
     double peak = 0;
     for (const Measure& m : runs)
@@ -137,7 +140,8 @@ int main(int argc, char** argv)
     std::printf("converted full memory: %lld measures in %d sequences, %.1f MiB; %d runs each, no display\n",
                 static_cast<long long>(Measures), Sequences,
                 double(QFileInfo(QString::fromStdString(file)).size()) / (1024.0 * 1024.0), runs);
-    std::printf("  (a peak below %.1f MiB, this launcher's own, shows as that figure)\n", double(own.ru_maxrss) / 1024.0);
+    std::printf("  (a peak below %.1f MiB, this launcher's own, shows as that figure)\n",
+                double(own.ru_maxrss) / 1024.0);
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -145,12 +149,12 @@ int main(int argc, char** argv)
     const std::vector<Case> cases = {
         {"cat full.csv > /dev/null", {"cat", file}},
         {"reader alone (load into the store)", {self, "--read", file}},
-        {"kavorn --plot --sequence all --png", {KAVORN_APP_PATH, "--plot", file, "--sequence", "all", "--png",
-                                                dir.filePath("out.png").toStdString()}},
-        {"kavorn --plot --sequence all --pdf", {KAVORN_APP_PATH, "--plot", file, "--sequence", "all", "--pdf",
-                                                dir.filePath("out.pdf").toStdString()}},
-        {"kavorn --plot (sequence 1) --png", {KAVORN_APP_PATH, "--plot", file, "--png",
-                                              dir.filePath("one.png").toStdString()}},
+        {"kavorn --plot --sequence all --png",
+         {KAVORN_APP_PATH, "--plot", file, "--sequence", "all", "--png", dir.filePath("out.png").toStdString()}},
+        {"kavorn --plot --sequence all --pdf",
+         {KAVORN_APP_PATH, "--plot", file, "--sequence", "all", "--pdf", dir.filePath("out.pdf").toStdString()}},
+        {"kavorn --plot (sequence 1) --png",
+         {KAVORN_APP_PATH, "--plot", file, "--png", dir.filePath("one.png").toStdString()}},
         {"kavorn --plot --help (start and exit)", {KAVORN_APP_PATH, "--plot", "--help"}},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,13 @@
 
 namespace kavorn::bench {
 
-qint64 peakResidentBytes() { return -1; }
-qint64 currentResidentBytes() { return -1; }
+qint64 peakResidentBytes()
+{
+    return -1;
+}
+qint64 currentResidentBytes()
+{
+    return -1;
+}
 
 }  // namespace kavorn::bench

@@ -2,15 +2,15 @@
 
 #include "process_memory.h"
 
-#include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <cstdio>
 
 namespace kavorn::bench {
 
 qint64 peakResidentBytes()
 {
-    rusage usage {};
+    rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0)
         return -1;
 #if defined(__APPLE__)

@@ -43,8 +43,8 @@ double processorSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 bool waitFor(const std::function<bool()>& condition, int ms)
@@ -93,17 +93,20 @@ int main(int argc, char** argv)
     auto* logBox = control<QCheckBox>(form, "CheckBox_AcquisitionDans1Fichier");
 
     control<QPushButton>(form, "BitBtn_Connexion")->click();
-    if (!waitFor([&] { return form.session().mode() == SessionMode::Idle &&
-                              control<QLabel>(form, "Label_Commentaire")->text().startsWith("Photom"); },
-                 10000)) {
+    if (!waitFor(
+            [&] {
+                return form.session().mode() == SessionMode::Idle
+                       && control<QLabel>(form, "Label_Commentaire")->text().startsWith("Photom");
+            },
+            10000)) {
         std::fprintf(stderr, "no connection\n");
         return 1;
     }
     control<QTabWidget>(form, "PageControl_Parametres")->setCurrentIndex(1);
     control<QRadioButton>(form, "RadioButton_AcquisitionEnContinu")->click();
-    QTest::mouseClick(redButton, Qt::LeftButton);                       // "$Z": the stream starts
+    QTest::mouseClick(redButton, Qt::LeftButton);  // "$Z": the stream starts
     control<QRadioButton>(form, "RadioButton_AcquisitionCommandee")->click();
-    logBox->click();                                                    // log on
+    logBox->click();  // log on
     if (!form.session().isLiveLogOpen()) {
         std::fprintf(stderr, "the log did not open\n");
         return 1;
@@ -118,8 +121,8 @@ int main(int argc, char** argv)
     while (clock.elapsed() < qint64(seconds) * 1000) {
         QTest::qWait(200);
         if (clock.elapsed() >= nextReport) {
-            std::printf("  %4lld s: %lld points, RSS %lld KiB\n", clock.elapsed() / 1000,
-                        qint64(chart.pointCount()), residentKiB());
+            std::printf("  %4lld s: %lld points, RSS %lld KiB\n", clock.elapsed() / 1000, qint64(chart.pointCount()),
+                        residentKiB());
             std::fflush(stdout);
             nextReport += 60000;
         }

@@ -9,8 +9,8 @@
 // percent; and the processor time (user + system) of this process, all its
 // threads, over the same span.
 
-#include "core/session/InstrumentSession.h"
 #include "core/dump/TransferTexts.h"
+#include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
 #include "support/FakePrompts.h"
 #include "support/SimProcess.h"
@@ -23,8 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
 #include <sys/resource.h>
+#include <cstdio>
 
 using namespace kavorn;
 using test::control;

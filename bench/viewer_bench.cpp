@@ -7,10 +7,10 @@
 //   bench_viewer                 all layouts
 //   bench_viewer one|several     a single layout, in this process
 
+#include "core/files/SequenceStore.h"
 #include "core/protocol/SessionTypes.h"
 #include "gui/Prompts.h"
 #include "gui/viewer/ViewerWindow.h"
-#include "core/files/SequenceStore.h"
 #include "process_memory.h"
 
 #include <QApplication>
@@ -30,8 +30,7 @@ using namespace kavorn;
 namespace {
 
 // Messages go to the error output; no dialog is ever asked for.
-class BenchPrompts final : public Prompts
-{
+class BenchPrompts final : public Prompts {
 public:
     void warn(const QString&, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
     void notify(const QString& title, const QString& text) override { warn(title, text); }
@@ -69,8 +68,9 @@ int writeFullMemory(const QString& path, const std::vector<int>& weights)
             largestCount = count;
             largest = s + 1;
         }
-        block += QStringLiteral("Time : %1:00:00\r\nDate : 15/01/15\r\nLatitude : 48°38.12345\r\n"
-                                "Longitude : 002°17.1234\r\n")
+        block += QStringLiteral(
+                     "Time : %1:00:00\r\nDate : 15/01/15\r\nLatitude : 48°38.12345\r\n"
+                     "Longitude : 002°17.1234\r\n")
                      .arg(s % 24, 2, 10, QLatin1Char('0'))
                      .toUtf8();
         qint32 stamp = (s * 3600 * 100) % StampsPerDay;
@@ -93,8 +93,7 @@ int writeFullMemory(const QString& path, const std::vector<int>& weights)
 
 // Wall time and processor time of one step: on a busy machine the wall time
 // grows with the wait for a processor, the processor time much less.
-class Stopwatch
-{
+class Stopwatch {
 public:
     void restart()
     {

@@ -1,14 +1,14 @@
 #include "InputChecks.h"
 
-#include "core/protocol/SessionTypes.h"
+#include "core/dump/DumpParser.h"
 #include "core/files/Converter.h"
 #include "core/files/RawFormat.h"
+#include "core/files/SequenceStore.h"
+#include "core/link/Framer.h"
 #include "core/protocol/ConfigurationCommand.h"
 #include "core/protocol/ConfigurationReply.h"
+#include "core/protocol/SessionTypes.h"
 #include "core/protocol/TimeTexts.h"
-#include "core/link/Framer.h"
-#include "core/dump/DumpParser.h"
-#include "core/files/SequenceStore.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -24,10 +24,10 @@ namespace kavorn::fuzz {
 namespace {
 
 // Returns a description from the enclosing check when `cond` is false.
-#define REQUIRE(cond, what)                                                        \
-    do {                                                                           \
-        if (!(cond))                                                               \
-            return std::string(what) + " [" #cond "]";                             \
+#define REQUIRE(cond, what)                            \
+    do {                                               \
+        if (!(cond))                                   \
+            return std::string(what) + " [" #cond "]"; \
     } while (false)
 
 // Draws values from the input bytes; an exhausted input gives zeros.
@@ -51,7 +51,10 @@ private:
     const std::uint8_t* m_end;
 };
 
-std::string str(qint64 v) { return std::to_string(v); }
+std::string str(qint64 v)
+{
+    return std::to_string(v);
+}
 
 bool hasControlCharacter(const QString& text)
 {
@@ -156,11 +159,16 @@ struct FramerModel {
 Framing framingFrom(ByteSource& in)
 {
     switch (in.byte() % 5) {
-    case 0: return TextReplyFraming();
-    case 1: return AcquisitionFraming();
-    case 2: return DumpFraming();
-    case 3: return DumpStreamFraming(in.byte());
-    default: break;
+        case 0:
+            return TextReplyFraming();
+        case 1:
+            return AcquisitionFraming();
+        case 2:
+            return DumpFraming();
+        case 3:
+            return DumpStreamFraming(in.byte());
+        default:
+            break;
     }
     Framing f;
     f.StartString = in.take(in.byte() % 5);
@@ -279,8 +287,8 @@ std::string checkCommand(ByteSource& in)
 
 std::string checkTimeTexts(ByteSource& in)
 {
-    const auto seconds = qint32(quint32(in.byte()) | quint32(in.byte()) << 8 | quint32(in.byte()) << 16
-                                | quint32(in.byte()) << 24);
+    const auto seconds =
+        qint32(quint32(in.byte()) | quint32(in.byte()) << 8 | quint32(in.byte()) << 16 | quint32(in.byte()) << 24);
     const QString clock = DurationText(seconds, false);
     const QString units = DurationText(seconds, true);
     REQUIRE(units.endsWith(QLatin1Char('s')), "duration with units");
@@ -391,9 +399,9 @@ ConversionRun convert(const QByteArray& raw, qint64 blockSize)
 
 bool sameCounts(const ConversionResult& a, const ConversionResult& b)
 {
-    return a.Status == b.Status && a.Sequences == b.Sequences && a.Measures == b.Measures
-           && a.BytesRead == b.BytesRead && a.BytesWritten == b.BytesWritten
-           && a.DamageOffset == b.DamageOffset && a.DamageInHeader == b.DamageInHeader;
+    return a.Status == b.Status && a.Sequences == b.Sequences && a.Measures == b.Measures && a.BytesRead == b.BytesRead
+           && a.BytesWritten == b.BytesWritten && a.DamageOffset == b.DamageOffset
+           && a.DamageInHeader == b.DamageInHeader;
 }
 
 // ---------------------------------------------------------------------------
@@ -622,7 +630,7 @@ std::string CheckDump(const std::uint8_t* data, std::size_t size)
         auto at = [&](int i) { return seed.isEmpty() ? 0u : unsigned(quint8(seed[(k * 6 + i) % seed.size()])); };
         const quint32 stamp = ((at(0) << 16 | at(1) << 8 | at(2)) + quint32(k)) % StampsPerDay;
         const char bytes[6] = {char(stamp >> 16), char(stamp >> 8), char(stamp),
-                               char(at(3) ^ k), char(at(4)), char(at(5))};
+                               char(at(3) ^ k),   char(at(4)),      char(at(5))};
         memory.append(bytes, 6);
     }
     QList<QByteArray> payloads;
@@ -647,8 +655,7 @@ std::string CheckDump(const std::uint8_t* data, std::size_t size)
     const DumpRun whole = RunDump(records, clean, cuts, noStall);
     REQUIRE(whole.problem.empty(), whole.problem);
     REQUIRE(whole.image == expected, "a clean dump is stored byte for byte");
-    REQUIRE(whole.packets == payloads.size() && whole.irregular == 0 && whole.strays == 0,
-            "a clean dump is regular");
+    REQUIRE(whole.packets == payloads.size() && whole.irregular == 0 && whole.strays == 0, "a clean dump is regular");
 
     // The stream damaged on the line: every byte is accounted for, however cut.
     QByteArray damaged = clean;
@@ -656,10 +663,18 @@ std::string CheckDump(const std::uint8_t* data, std::size_t size)
     for (unsigned i = 0; i < edits && !damaged.isEmpty(); ++i) {
         const qsizetype at = qsizetype((in.byte() << 8 | in.byte()) % damaged.size());
         switch (in.byte() % 4) {
-        case 0: damaged.remove(at, 1); break;
-        case 1: damaged.insert(at, char(in.byte())); break;
-        case 2: damaged.insert(at, DumpStartMarker()); break;
-        default: damaged[at] = char(in.byte()); break;
+            case 0:
+                damaged.remove(at, 1);
+                break;
+            case 1:
+                damaged.insert(at, char(in.byte()));
+                break;
+            case 2:
+                damaged.insert(at, DumpStartMarker());
+                break;
+            default:
+                damaged[at] = char(in.byte());
+                break;
         }
     }
     const DumpRun cut = RunDump(records, damaged, cuts, stalls);

@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   qt6-translations-l10n
   fonts-liberation2 xvfb xauth
+  clang-format clang-tidy
   dpkg-dev file desktop-file-utils appstream lintian
 )
 

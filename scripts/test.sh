@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (GUI tests offscreen):
-# the test suite, then the robustness checks (each fuzz target for a short
-# while, and the test suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer). KAVORN_QUICK=1 runs the test suite only.
+# Installs what is missing, checks the sources' format and naming, builds, and
+# runs every test (GUI tests offscreen): the test suite, then the robustness
+# checks (each fuzz target for a short while, and the test suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer). KAVORN_QUICK=1 runs the test suite only.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${KAVORN_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/install-deps.sh"
+"$ROOT/scripts/check-style.sh"
 KAVORN_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" "$@"
 export QT_QPA_PLATFORM=offscreen
 (cd "$BUILD" && ctest --output-on-failure -j"$(nproc)")

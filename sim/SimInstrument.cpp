@@ -45,7 +45,10 @@ bool isDay(const std::string& s)
            && number(s, 0, 2) >= 1 && number(s, 0, 2) <= 31 && number(s, 3, 2) >= 1 && number(s, 3, 2) <= 12;
 }
 
-long clockSeconds(const std::string& s) { return number(s, 0, 2) * 3600L + number(s, 3, 2) * 60L + number(s, 6, 2); }
+long clockSeconds(const std::string& s)
+{
+    return number(s, 0, 2) * 3600L + number(s, 3, 2) * 60L + number(s, 6, 2);
+}
 
 std::string twoDigits(long v)
 {
@@ -182,40 +185,57 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
             help = true;
             return o;
         } else if (a == "--link") {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             o.linkPath = v;
         } else if (a == "--number") {
-            if (!integer(n, 0, 999)) return std::nullopt;
+            if (!integer(n, 0, 999))
+                return std::nullopt;
             o.number = int(n);
         } else if (a == "--day") {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             o.day = v;
-            if (!isDay(o.day)) { error = "--day wants dd/mm/yyyy"; return std::nullopt; }
+            if (!isDay(o.day)) {
+                error = "--day wants dd/mm/yyyy";
+                return std::nullopt;
+            }
         } else if (a == "--start" || a == "--duration") {
-            if (!value(v)) return std::nullopt;
-            if (!isClock(v)) { error = a + " wants hh:mm:ss"; return std::nullopt; }
+            if (!value(v))
+                return std::nullopt;
+            if (!isClock(v)) {
+                error = a + " wants hh:mm:ss";
+                return std::nullopt;
+            }
             (a == "--start" ? o.start : o.duration) = v;
         } else if (a == "--records") {
-            if (!integer(o.records, 0, Capacity)) return std::nullopt;
+            if (!integer(o.records, 0, Capacity))
+                return std::nullopt;
         } else if (a == "--seed") {
-            if (!integer(n, 0, 0x7fffffffL)) return std::nullopt;
+            if (!integer(n, 0, 0x7fffffffL))
+                return std::nullopt;
             o.seed = std::uint64_t(n);
         } else if (a == "--memory") {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             o.memoryFile = v;
         } else if (a == "--save-memory") {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             o.saveMemoryFile = v;
         } else if (a == "--fast") {
             o.fast = true;
         } else if (a == "--rate") {
-            if (!integer(n, 1, 1L << 40)) return std::nullopt;
+            if (!integer(n, 1, 1L << 40))
+                return std::nullopt;
             o.bytesPerSecond = double(n);
         } else if (a == "--stream-hz") {
-            if (!integer(n, 1, 100000)) return std::nullopt;
+            if (!integer(n, 1, 100000))
+                return std::nullopt;
             o.streamHz = int(n);
         } else if (a == "--log") {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             o.logFile = v;
         } else if (a == "--tiny-writes") {
             o.tinyWrites = true;
@@ -226,11 +246,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
         } else if (a == "--no-wait") {
             o.noWait = true;
         } else if (a == "--stall-after") {
-            if (!integer(o.stallAfter, 0, 1L << 30)) return std::nullopt;
+            if (!integer(o.stallAfter, 0, 1L << 30))
+                return std::nullopt;
         } else if (a == "--hangup-after") {
-            if (!integer(o.hangupAfter, 0, 1L << 30)) return std::nullopt;
+            if (!integer(o.hangupAfter, 0, 1L << 30))
+                return std::nullopt;
         } else if (a == "--pause-at") {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             const std::string text = v;
             const std::size_t colon = text.find(':');
             char* end = nullptr;
@@ -242,15 +265,18 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
             }
             o.pauses.emplace_back(at, seconds);
         } else if (a == "--drop-byte") {
-            if (!integer(n, 0, 1L << 40)) return std::nullopt;
+            if (!integer(n, 0, 1L << 40))
+                return std::nullopt;
             o.dropBytes.push_back(n);
         } else if (a == "--insert-byte") {
-            if (!integer(n, 0, 1L << 40)) return std::nullopt;
+            if (!integer(n, 0, 1L << 40))
+                return std::nullopt;
             o.insertBytes.push_back(n);
         } else if (a == "--packet-noise") {
             o.packetNoise = true;
         } else if (a == "--announce") {
-            if (!integer(o.announce, 0, 9999999)) return std::nullopt;
+            if (!integer(o.announce, 0, 9999999))
+                return std::nullopt;
         } else {
             error = "unknown option " + a;
             return std::nullopt;
@@ -302,9 +328,11 @@ void Instrument::generate()
             h += twoDigits(t / 3600) + twoDigits(t / 60 % 60) + twoDigits(t % 60);
             h += day_.substr(0, 2) + day_.substr(3, 2) + day_.substr(8, 2);
             std::string lat = digits(43 + long(rng_() % 6), 2) + digits(long(rng_() % 60), 2);
-            for (int i = 0; i < 5; ++i) lat += char('0' + digit(rng_));
+            for (int i = 0; i < 5; ++i)
+                lat += char('0' + digit(rng_));
             std::string lon = digits(long(rng_() % 8), 3) + digits(long(rng_() % 60), 2);
-            for (int i = 0; i < 4; ++i) lon += char('0' + digit(rng_));
+            for (int i = 0; i < 4; ++i)
+                lon += char('0' + digit(rng_));
             h += lat + "  N" + lon + "  E";
             memory_ += h;
         }
@@ -341,11 +369,13 @@ Bytes Instrument::dumpImage() const
 std::string Instrument::configurationText() const
 {
     const long announced = options_.announce >= 0 ? options_.announce : recordCount();
-    return digits(options_.number, 3) + "MEM=" + digits(announced, 7) + "FD=" + day_ + "@" + start_ + "DR="
-           + duration_;
+    return digits(options_.number, 3) + "MEM=" + digits(announced, 7) + "FD=" + day_ + "@" + start_ + "DR=" + duration_;
 }
 
-Bytes Instrument::greetingReply() const { return "##KAVORN%"; }
+Bytes Instrument::greetingReply() const
+{
+    return "##KAVORN%";
+}
 
 Bytes Instrument::configurationReply() const
 {
@@ -370,14 +400,22 @@ Bytes Instrument::nextReading()
 
 Instrument::Action Instrument::interpret(const std::string& command)
 {
-    if (command == "$#\r\n") return Action::Greeting;
-    if (command == "$C?\r\n") return Action::Configuration;
-    if (command == "$Z\r\n") return Action::StartStream;
-    if (command == "$A\r\n") return Action::SingleReading;
-    if (command == "$T\r\n") return Action::Dump;
-    if (command == "$E\r\n") return Action::Erase;
-    if (command == "$Q\r\n") return Action::Quit;
-    if (command.size() > 4 && command.compare(0, 2, "$C") == 0) return Action::ConfigWrite;
+    if (command == "$#\r\n")
+        return Action::Greeting;
+    if (command == "$C?\r\n")
+        return Action::Configuration;
+    if (command == "$Z\r\n")
+        return Action::StartStream;
+    if (command == "$A\r\n")
+        return Action::SingleReading;
+    if (command == "$T\r\n")
+        return Action::Dump;
+    if (command == "$E\r\n")
+        return Action::Erase;
+    if (command == "$Q\r\n")
+        return Action::Quit;
+    if (command.size() > 4 && command.compare(0, 2, "$C") == 0)
+        return Action::ConfigWrite;
     return Action::None;
 }
 
@@ -420,14 +458,18 @@ std::string escaped(const std::string& bytes)
 {
     std::string out;
     for (unsigned char c : bytes) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\\') out += "\\\\";
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\\')
+            out += "\\\\";
         else if (c < 0x20 || c >= 0x7F) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02X", c);
             out += buf;
-        } else out.push_back(char(c));
+        } else
+            out.push_back(char(c));
     }
     return out;
 }

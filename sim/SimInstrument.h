@@ -21,8 +21,8 @@ struct Options {
     std::string duration = "02:00:00";
     long records = 120000;
     std::uint64_t seed = 1;
-    std::string memoryFile;      // load the memory from a raw .dat file
-    std::string saveMemoryFile;  // write the dump payloads there at start-up
+    std::string memoryFile;           // load the memory from a raw .dat file
+    std::string saveMemoryFile;       // write the dump payloads there at start-up
     double bytesPerSecond = 46080.0;  // 460800 baud, 10 bits a byte
     bool fast = false;
     std::string logFile;

@@ -3,21 +3,21 @@
 
 #include "SimInstrument.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <deque>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
+#include <deque>
 #include <fstream>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <stdlib.h>
 #include <string>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace kavorn::sim;
 
@@ -25,7 +25,10 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void onSignal(int) { stopRequested = 1; }
+void onSignal(int)
+{
+    stopRequested = 1;
+}
 
 double now()
 {
@@ -161,54 +164,54 @@ private:
     {
         log_.line(escaped(command));
         switch (instrument_.interpret(command)) {
-        case Instrument::Action::Greeting:
-            reply(instrument_.greetingReply());
-            break;
-        case Instrument::Action::Configuration:
-            reply(instrument_.configurationReply());
-            break;
-        case Instrument::Action::ConfigWrite:
-            if (instrument_.applyConfiguration(command))
-                log_.line("CONFIG " + instrument_.configurationText());
-            else
-                log_.line("CONFIG-IGNORED");
-            break;
-        case Instrument::Action::StartStream:
-            stopDump();
-            if (!streaming_) {
-                streaming_ = true;
-                streamStart_ = now();
-                streamCount_ = 0;
-                if (o_.noise)
-                    queue(instrument_.noise());
-                log_.line("STREAM");
-            }
-            break;
-        case Instrument::Action::SingleReading:
-            stopStream();
-            reply(instrument_.nextReading());
-            break;
-        case Instrument::Action::Dump:
-            stopStream();
-            startDump();
-            break;
-        case Instrument::Action::Erase:
-            stopDump();
-            instrument_.erase();
-            log_.line("ERASED");
-            break;
-        case Instrument::Action::Quit:
-            // Streams and dumps stop; what was not sent yet is abandoned.
-            stopStream();
-            stopDump();
-            out_.clear();
-            outHead_ = 0;
-            if (hangupOffset_ != std::string::npos)
-                hangupOffset_ = 0;
-            log_.line("STOP");
-            break;
-        case Instrument::Action::None:
-            break;
+            case Instrument::Action::Greeting:
+                reply(instrument_.greetingReply());
+                break;
+            case Instrument::Action::Configuration:
+                reply(instrument_.configurationReply());
+                break;
+            case Instrument::Action::ConfigWrite:
+                if (instrument_.applyConfiguration(command))
+                    log_.line("CONFIG " + instrument_.configurationText());
+                else
+                    log_.line("CONFIG-IGNORED");
+                break;
+            case Instrument::Action::StartStream:
+                stopDump();
+                if (!streaming_) {
+                    streaming_ = true;
+                    streamStart_ = now();
+                    streamCount_ = 0;
+                    if (o_.noise)
+                        queue(instrument_.noise());
+                    log_.line("STREAM");
+                }
+                break;
+            case Instrument::Action::SingleReading:
+                stopStream();
+                reply(instrument_.nextReading());
+                break;
+            case Instrument::Action::Dump:
+                stopStream();
+                startDump();
+                break;
+            case Instrument::Action::Erase:
+                stopDump();
+                instrument_.erase();
+                log_.line("ERASED");
+                break;
+            case Instrument::Action::Quit:
+                // Streams and dumps stop; what was not sent yet is abandoned.
+                stopStream();
+                stopDump();
+                out_.clear();
+                outHead_ = 0;
+                if (hangupOffset_ != std::string::npos)
+                    hangupOffset_ = 0;
+                log_.line("STOP");
+                break;
+            case Instrument::Action::None:
+                break;
         }
     }
 
@@ -381,9 +384,9 @@ private:
     std::string in_;
     Bytes out_;
     std::size_t outHead_ = 0;
-    std::size_t queuedTotal_ = 0;  // every byte ever queued
-    std::size_t sentTotal_ = 0;    // every byte ever written (or lost)
-    long dumpOffset_ = 0;          // bytes of the current dump queued, before faults
+    std::size_t queuedTotal_ = 0;                             // every byte ever queued
+    std::size_t sentTotal_ = 0;                               // every byte ever written (or lost)
+    long dumpOffset_ = 0;                                     // bytes of the current dump queued, before faults
     std::deque<std::pair<std::size_t, double>> pausePoints_;  // (queuedTotal_ offset, seconds)
     double paceStart_ = 0;
     std::size_t paced_ = 0;

@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-
 namespace {
 
 // Qt's help text in French: the usage line rewritten, the section titles
@@ -51,8 +50,7 @@ int main(int argc, char* argv[])
     parser.addOptions({helpOption, versionOption});
     kavorn::tools::AddConvertArguments(parser);
     if (!parser.parse(QCoreApplication::arguments())) {
-        err << "kavorn-convert : " << parser.errorText()
-            << "\n« kavorn-convert --help » explique l'utilisation.\n";
+        err << "kavorn-convert : " << parser.errorText() << "\n« kavorn-convert --help » explique l'utilisation.\n";
         return 2;
     }
     if (parser.isSet(helpOption)) {

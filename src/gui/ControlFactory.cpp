@@ -4,8 +4,8 @@
 
 namespace kavorn::controls {
 
-QLabel* label(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
-              const QFont& font, const QColor& colour, Qt::Alignment alignment)
+QLabel* label(QWidget* parent, const char* name, const QRect& geometry, const QString& text, const QFont& font,
+              const QColor& colour, Qt::Alignment alignment)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -16,8 +16,7 @@ QLabel* label(QWidget* parent, const char* name, const QRect& geometry, const QS
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
-                    const QFont& font)
+QPushButton* button(QWidget* parent, const char* name, const QRect& geometry, const QString& text, const QFont& font)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -27,8 +26,7 @@ QPushButton* button(QWidget* parent, const char* name, const QRect& geometry, co
     return b;
 }
 
-QWidget* groupClient(QGroupBox* box, const char* name, const QRect& geometry, const QString& title,
-                     const QFont& font)
+QWidget* groupClient(QGroupBox* box, const char* name, const QRect& geometry, const QString& title, const QFont& font)
 {
     // Height of the caption band above the client area, as the original
     // layout counts it.

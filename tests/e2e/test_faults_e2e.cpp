@@ -34,9 +34,12 @@ bool connectTo(MainWindow& form, test::SimProcess& sim)
     qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
     test::ShortenWaits(form);
     test::ClickConnect(form);
-    return QTest::qWaitFor([&] { return form.session().mode() == SessionMode::Idle &&
-                                        control<QLabel>(form, "Label_Commentaire")->text().startsWith("Photom"); },
-                           10000);
+    return QTest::qWaitFor(
+        [&] {
+            return form.session().mode() == SessionMode::Idle
+                   && control<QLabel>(form, "Label_Commentaire")->text().startsWith("Photom");
+        },
+        10000);
 }
 
 // Chooses the transfer file and starts the transfer.

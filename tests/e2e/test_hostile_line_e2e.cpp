@@ -87,18 +87,19 @@ private slots:
             const QByteArray bytes = QByteArray::fromHex(hex);
             memory.replace(offset, bytes.size(), bytes);
         };
-        put(10 * 6 + 3, "9a9b9c");          // a light value, first packet
-        put(199 * 6 + 5, "9a9b9c");         // split between the first two packets
-        put(250 * 6 + 4, "9a9b9c");         // across two records, second packet
-        put(420 * 6, "9a9b9c969798");       // a stamp and a light value, last packet
-        put(449 * 6 + 3, "9a9b9c");         // the very end of the last packet
+        put(10 * 6 + 3, "9a9b9c");     // a light value, first packet
+        put(199 * 6 + 5, "9a9b9c");    // split between the first two packets
+        put(250 * 6 + 4, "9a9b9c");    // across two records, second packet
+        put(420 * 6, "9a9b9c969798");  // a stamp and a light value, last packet
+        put(449 * 6 + 3, "9a9b9c");    // the very end of the last packet
 
         test::SimProcess sim;
         QFile file(sim.filePath("memory.dat"));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(memory) == memory.size());
         file.close();
-        QVERIFY2(sim.start({"--memory", sim.filePath("memory.dat"), "--save-memory", sim.filePath("dump.dat"), "--fast"}),
-                 qPrintable(sim.error()));
+        QVERIFY2(
+            sim.start({"--memory", sim.filePath("memory.dat"), "--save-memory", sim.filePath("dump.dat"), "--fast"}),
+            qPrintable(sim.error()));
         QCOMPARE(ReadFile(sim.filePath("dump.dat")), memory);
 
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
@@ -136,9 +137,15 @@ private slots:
         // Wire offset of the byte after record k's light value.
         const auto after = [](qint64 k) { return (k / 200) * 1206 + 3 + (k % 200) * 6 + 6; };
         QStringList args{"--memory", sim.filePath("memory.dat"), "--fast"};
-        const struct { qint64 at; const char* seconds; } pauses[] = {
-            {after(13), "0.3"}, {after(13 + 97 * 5), "0.05"}, {after(13 + 97 * 3000) - 2, "1.0"},
-            {after(13 + 97 * 10000), "0.15"}, {1206 * 5000 + 600, "0.5"}, {1206 * 8388 + 2, "0.2"}};
+        const struct {
+            qint64 at;
+            const char* seconds;
+        } pauses[] = {{after(13), "0.3"},
+                      {after(13 + 97 * 5), "0.05"},
+                      {after(13 + 97 * 3000) - 2, "1.0"},
+                      {after(13 + 97 * 10000), "0.15"},
+                      {1206 * 5000 + 600, "0.5"},
+                      {1206 * 8388 + 2, "0.2"}};
         for (const auto& p : pauses)
             args << "--pause-at" << QStringLiteral("%1:%2").arg(p.at).arg(QLatin1String(p.seconds));
         QVERIFY2(sim.start(args), qPrintable(sim.error()));

@@ -95,8 +95,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         test::ClickConnect(form);
-        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Commentaire")->text(),
-                                  QStringLiteral("Photomètre n°7"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Commentaire")->text(), QStringLiteral("Photomètre n°7"),
+                                  10000);
         control<QTabWidget>(form, "PageControl_Parametres")->setCurrentIndex(1);
 
         auto* continuous = control<QRadioButton>(form, "RadioButton_AcquisitionEnContinu");
@@ -117,9 +117,9 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QTRY_VERIFY_WITH_TIMEOUT(chart.pointCount() >= atStart + 150, 10000);
-        qInfo("Readings plotted: %.1f a second", double(chart.pointCount() - atStart) * 1000.0 / double(clock.elapsed()));
-        QCOMPARE(control<QLabel>(form, "Label_Datation")->text(),
-                 QString::number(qint64(chart.points().back().first)));
+        qInfo("Readings plotted: %.1f a second",
+              double(chart.pointCount() - atStart) * 1000.0 / double(clock.elapsed()));
+        QCOMPARE(control<QLabel>(form, "Label_Datation")->text(), QString::number(qint64(chart.points().back().first)));
 
         QTest::mouseClick(red, Qt::LeftButton);
         QCOMPARE(session.mode(), SessionMode::CommandedAcquisition);

@@ -38,7 +38,16 @@ QByteArray MakeMemory(qint32 slotCount)
     qint32 measures = slotCount;
     if (slotCount >= 7) {
         m += QByteArray("\xBB\xBB\xBB\x00\x00\x00", 6);
-        m += QByteArray("213000140315" "4512" "34567" "\x00\x00\x00" "005" "12" "3456" "\x00\x00\x00", 36);
+        m += QByteArray(
+            "213000140315"
+            "4512"
+            "34567"
+            "\x00\x00\x00"
+            "005"
+            "12"
+            "3456"
+            "\x00\x00\x00",
+            36);
         measures -= 7;
     }
     for (qint32 i = 0; i < measures; ++i) {
@@ -88,8 +97,9 @@ private slots:
         test::SimProcess sim;
         const QByteArray memory = MakeMemory(records);
         QVERIFY(WriteFile(sim.filePath("memory.dat"), memory));
-        QVERIFY2(sim.start({"--memory", sim.filePath("memory.dat"), "--save-memory", sim.filePath("dump.dat"), "--fast"}),
-                 qPrintable(sim.error()));
+        QVERIFY2(
+            sim.start({"--memory", sim.filePath("memory.dat"), "--save-memory", sim.filePath("dump.dat"), "--fast"}),
+            qPrintable(sim.error()));
         // What the dump carries: the memory, and for a count that is a multiple
         // of 200 one more packet holding a slot of erased memory.
         const QByteArray dumped = ReadFile(sim.filePath("dump.dat"));
@@ -123,8 +133,9 @@ private slots:
     void stalledTransferSavesWhatArrived()
     {
         test::SimProcess sim;
-        QVERIFY2(sim.start({"--records", "2000", "--stall-after", "3", "--fast", "--save-memory", sim.filePath("dump.dat")}),
-                 qPrintable(sim.error()));
+        QVERIFY2(
+            sim.start({"--records", "2000", "--stall-after", "3", "--fast", "--save-memory", sim.filePath("dump.dat")}),
+            qPrintable(sim.error()));
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
         connectTo(form, sim);
@@ -152,7 +163,8 @@ private slots:
     void fileThatCannotBeCreatedIsSaidBeforeTheTransfer()
     {
         test::SimProcess sim;
-        QVERIFY2(sim.start({"--records", "450", "--fast", "--save-memory", sim.filePath("dump.dat")}), qPrintable(sim.error()));
+        QVERIFY2(sim.start({"--records", "450", "--fast", "--save-memory", sim.filePath("dump.dat")}),
+                 qPrintable(sim.error()));
         QVERIFY(WriteFile(m_tmp.filePath("plain"), "x"));
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
@@ -162,7 +174,8 @@ private slots:
         QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
         QCOMPARE(prompts.messages().size(), 1);
-        QVERIFY2(prompts.warnings.value(0).contains("Rien n'a été transféré"), qPrintable(prompts.messages().join('\n')));
+        QVERIFY2(prompts.warnings.value(0).contains("Rien n'a été transféré"),
+                 qPrintable(prompts.messages().join('\n')));
 
         // Another name: the transfer runs and nothing is lost.
         const QString good = m_tmp.filePath("ailleurs.dat");

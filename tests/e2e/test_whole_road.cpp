@@ -77,8 +77,7 @@ private slots:
         total.start();
         test::SimProcess sim;
         const QString memory = sim.filePath(QStringLiteral("instrument.dat"));
-        QVERIFY2(sim.start({"--number", "7", "--records", "120000", "--seed", "11", "--fast",
-                            "--save-memory", memory}),
+        QVERIFY2(sim.start({"--number", "7", "--records", "120000", "--seed", "11", "--fast", "--save-memory", memory}),
                  qPrintable(sim.error()));
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
 
@@ -94,8 +93,8 @@ private slots:
 
         // Connect: the configuration is shown.
         test::ClickConnect(form);
-        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Commentaire")->text(),
-                                  QStringLiteral("Photomètre n°7"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Commentaire")->text(), QStringLiteral("Photomètre n°7"),
+                                  10000);
         QCOMPARE(control<QLabel>(form, "Label_NombreEnregistrementsMemoire")->text(), QStringLiteral("120000"));
         QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("14/03/2015"));
         QCOMPARE(control<QLineEdit>(form, "Edit_DebutMesures")->text(), QStringLiteral("21:30:00"));
@@ -114,8 +113,8 @@ private slots:
         // Read it back from the instrument.
         control<QSlider>(form, "TrackBar_DebutMesures")->setValue(0);
         QTest::mouseClick(control<QToolButton>(form, "SpeedButton_LireConfiguration"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(form, "Edit_DebutMesures")->text(),
-                                  QStringLiteral("01:00:00"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(form, "Edit_DebutMesures")->text(), QStringLiteral("01:00:00"),
+                                  5000);
         QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("20/12/2026"));
         QCOMPARE(control<QLineEdit>(form, "Edit_DureeMesures")->text(), QStringLiteral("01:30:00"));
 
@@ -146,7 +145,8 @@ private slots:
         QVERIFY(qsizetype(points.size()) >= atLogOpen + logged);
         for (qsizetype i = 0; i < logged; ++i) {
             const auto& p = points[size_t(atLogOpen + i)];
-            QCOMPARE(lines[i + 1], QByteArray::number(qint64(p.first)) + ';' + QByteArray::number(qint64(p.second)) + '\r');
+            QCOMPARE(lines[i + 1],
+                     QByteArray::number(qint64(p.first)) + ';' + QByteArray::number(qint64(p.second)) + '\r');
             if (i > 0)  // consecutive stamps: nothing lost
                 QCOMPARE(p.first, points[size_t(atLogOpen + i - 1)].first + 1);
         }
@@ -186,7 +186,8 @@ private slots:
         const RawCounts counts = countRaw(expected);
         QVERIFY(counts.sequences > 1);
         QCOMPARE(qsizetype(control<QComboBox>(visu, "ComboBox_Sequence")->count()), qsizetype(counts.sequences));
-        QCOMPARE(control<QLabel>(visu, "Label_Size")->text(), QStringLiteral("Data : %1 measures").arg(counts.firstSize));
+        QCOMPARE(control<QLabel>(visu, "Label_Size")->text(),
+                 QStringLiteral("Data : %1 measures").arg(counts.firstSize));
         visu.close();
 
         // Erase: the memory is in a file, so the usual question alone; the

@@ -49,7 +49,10 @@ private slots:
     // and Escape cancels.
     void saveQuestionOffersTheThreeChoicesInFrench()
     {
-        struct Case { QMessageBox::StandardButton pressed; SaveAnswer answer; };
+        struct Case {
+            QMessageBox::StandardButton pressed;
+            SaveAnswer answer;
+        };
         const Case cases[] = {{QMessageBox::Save, SaveAnswer::Save},
                               {QMessageBox::Discard, SaveAnswer::Discard},
                               {QMessageBox::Cancel, SaveAnswer::Cancel}};
@@ -108,12 +111,13 @@ private slots:
                   << dialog->labelText(QFileDialog::Reject);
             dialog->reject();
         });
-        const QString chosen = prompts.openFile({QStringLiteral("Choisir le fichier de données brutes à convertir"),
-                                                 QDir::tempPath(), QStringLiteral("Data Photomètre (*.dat)"),
-                                                 QStringLiteral("dat"), false, QString()});
+        const QString chosen =
+            prompts.openFile({QStringLiteral("Choisir le fichier de données brutes à convertir"), QDir::tempPath(),
+                              QStringLiteral("Data Photomètre (*.dat)"), QStringLiteral("dat"), false, QString()});
         QVERIFY(chosen.isEmpty());
         QCOMPARE(texts.size(), 3);
-        for (const QString& english : {QStringLiteral("Look in:"), QStringLiteral("File name:"), QStringLiteral("Cancel")})
+        for (const QString& english :
+             {QStringLiteral("Look in:"), QStringLiteral("File name:"), QStringLiteral("Cancel")})
             QVERIFY2(!texts.contains(english), qPrintable(texts.join(" | ")));
         QCOMPARE(texts.last().remove(QLatin1Char('&')), QStringLiteral("Annuler"));
     }
@@ -139,8 +143,9 @@ private slots:
                 }
             });
         };
-        FileChoice transfer{QStringLiteral("Enregistrer sous"), QString(), QStringLiteral("Fichiers données (*.dat)"),
-                            QString(), false, QStringLiteral("transfert")};
+        FileChoice transfer{
+            QStringLiteral("Enregistrer sous"), QString(), QStringLiteral("Fichiers données (*.dat)"), QString(), false,
+            QStringLiteral("transfert")};
         QString openedIn;
         {
             DialogPrompts prompts(nullptr);

@@ -2,9 +2,9 @@
 
 #include "support/WindowFixture.h"
 
+#include "core/protocol/SessionTypes.h"
 #include "core/session/InstrumentSession.h"
 #include "gui/pages/AcquisitionPage.h"
-#include "core/protocol/SessionTypes.h"
 #include "gui/pages/ChartFeed.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "gui/widgets/ColorProgress.h"
@@ -93,7 +93,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<bool>("enabled");
-        struct Row { const char* name; const char* owner; QRect geometry; const char* text; bool shown; bool enabled; };
+        struct Row {
+            const char* name;
+            const char* owner;
+            QRect geometry;
+            const char* text;
+            bool shown;
+            bool enabled;
+        };
         // Value labels that must hold up to 7 or 8 digits are wider than their
         // design boxes; so are the end label and the day label.
         const Row rows[] = {
@@ -108,9 +115,24 @@ private slots:
             {"Label_Date", "Panel_Connexion", {256, 36, 157, 15}, nullptr, true, true},
             {"Image1", "TabSheet_APropos", {4, 3, 400, 400}, "", true, true},
             {"Label_Version", "TabSheet_APropos", {132, 407, 164, 16}, "Version 1.2  - Janvier 2015", true, true},
-            {"RadioButton_AcquisitionEnContinu", "TabSheet_Acquisition", {20, 10, 168, 18}, "Acquisition en continu (100Hz)", true, true},
-            {"RadioButton_AcquisitionCommandee", "TabSheet_Acquisition", {20, 30, 160, 18}, "Aquisition commandée", true, true},
-            {"CheckBox_AcquisitionDans1Fichier", "TabSheet_Acquisition", {308, 10, 92, 18}, "dans un fichier", true, true},
+            {"RadioButton_AcquisitionEnContinu",
+             "TabSheet_Acquisition",
+             {20, 10, 168, 18},
+             "Acquisition en continu (100Hz)",
+             true,
+             true},
+            {"RadioButton_AcquisitionCommandee",
+             "TabSheet_Acquisition",
+             {20, 30, 160, 18},
+             "Aquisition commandée",
+             true,
+             true},
+            {"CheckBox_AcquisitionDans1Fichier",
+             "TabSheet_Acquisition",
+             {308, 10, 92, 18},
+             "dans un fichier",
+             true,
+             true},
             {"BoutonRouge", "TabSheet_Acquisition", {216, 15, 50, 50}, "", false, true},
             {"Label_DateTitre", "TabSheet_Acquisition", {72, 59, 30, 17}, "Date", true, true},
             {"Label_DateTitre1", "TabSheet_Acquisition", {156, 59, 47, 17}, "Mesure", true, true},
@@ -119,26 +141,76 @@ private slots:
             {"Chart", "TabSheet_Acquisition", {-8, 107, 415, 305}, "", true, true},
             {"Button_ClearGraph", "TabSheet_Acquisition", {108, 415, 55, 19}, "Clear", true, true},
             {"ColorProgress_OccupationMemoire", "TabSheet_Memoire", {6, 30, 400, 16}, "", true, true},
-            {"Label_ResteEnregistrementMemoire", "TabSheet_Memoire", {96, 51, 255, 14}, "Evaluation du temps d'enregistrement restant", true, true},
-            {"Label_TitreNombreEnregistrementsMemoire", "TabSheet_Memoire", {68, 67, 158, 14}, "Nombre d'enregistrements :", true, true},
+            {"Label_ResteEnregistrementMemoire",
+             "TabSheet_Memoire",
+             {96, 51, 255, 14},
+             "Evaluation du temps d'enregistrement restant",
+             true,
+             true},
+            {"Label_TitreNombreEnregistrementsMemoire",
+             "TabSheet_Memoire",
+             {68, 67, 158, 14},
+             "Nombre d'enregistrements :",
+             true,
+             true},
             {"Label_NombreEnregistrementsMemoire", "TabSheet_Memoire", {232, 67, 60, 14}, "----", true, true},
             {"GroupBox_TransfertMemoire", "TabSheet_Memoire", {4, 91, 400, 124}, "Transfert de la mémoire", true, true},
-            {"Button_FichierTransfertMemoire", "GroupBox_TransfertMemoire", {12, 12, 94, 25}, "Nom du fichier", true, true},
-            {"Label_NomFichierTransfertMemoire", "GroupBox_TransfertMemoire", {124, 17, 268, 14}, "Aucun nom de fichier", true, true},
-            {"Button_TransfertMemoire", "GroupBox_TransfertMemoire", {14, 56, 116, 25}, "Démarrer le transfert", true, false},
-            {"Label_Transfert", "GroupBox_TransfertMemoire", {144, 61, 139, 14}, "Aucun transfert en cours", true, true},
+            {"Button_FichierTransfertMemoire",
+             "GroupBox_TransfertMemoire",
+             {12, 12, 94, 25},
+             "Nom du fichier",
+             true,
+             true},
+            {"Label_NomFichierTransfertMemoire",
+             "GroupBox_TransfertMemoire",
+             {124, 17, 268, 14},
+             "Aucun nom de fichier",
+             true,
+             true},
+            {"Button_TransfertMemoire",
+             "GroupBox_TransfertMemoire",
+             {14, 56, 116, 25},
+             "Démarrer le transfert",
+             true,
+             false},
+            {"Label_Transfert",
+             "GroupBox_TransfertMemoire",
+             {144, 61, 139, 14},
+             "Aucun transfert en cours",
+             true,
+             true},
             {"Label_TempsEnregistrement", "GroupBox_TransfertMemoire", {310, 64, 30, 14}, "--:--:--", true, true},
             {"ColorProgress_Transfert", "GroupBox_TransfertMemoire", {136, 79, 249, 15}, "", true, true},
             {"GroupBox_Conversion", "TabSheet_Memoire", {6, 219, 400, 155}, "Conversion des données", true, true},
-            {"Button_FichierConversion", "GroupBox_Conversion", {14, 12, 130, 25}, "Fichier données brutes", true, true},
-            {"Label_NomFichierConversion", "GroupBox_Conversion", {156, 17, 234, 14}, "Aucun nom de fichier", true, true},
+            {"Button_FichierConversion",
+             "GroupBox_Conversion",
+             {14, 12, 130, 25},
+             "Fichier données brutes",
+             true,
+             true},
+            {"Label_NomFichierConversion",
+             "GroupBox_Conversion",
+             {156, 17, 234, 14},
+             "Aucun nom de fichier",
+             true,
+             true},
             {"Button_Conversion", "GroupBox_Conversion", {12, 56, 92, 25}, "Conversion", true, false},
-            {"Label_ResteConversion", "GroupBox_Conversion", {144, 61, 159, 14}, "Aucune conversion en cours", true, true},
+            {"Label_ResteConversion",
+             "GroupBox_Conversion",
+             {144, 61, 159, 14},
+             "Aucune conversion en cours",
+             true,
+             true},
             {"Button_Visualiser", "GroupBox_Conversion", {14, 96, 76, 25}, "Visualiser", true, false},
             {"Button_EffacerMemoire", "TabSheet_Memoire", {272, 403, 130, 25}, "Effacer la mémoire", true, true},
             {"Button_JourDesMesures", "TabSheet_Fenetrage", {24, 18, 103, 25}, "Jour des mesures", true, true},
             {"Label_JourDesMesures", "TabSheet_Fenetrage", {148, 23, 100, 20}, "--/--/----", true, true},
-            {"GroupBox_DebutFenetrage", "TabSheet_Fenetrage", {4, 62, 400, 84}, "Heure du début des mesures ", true, true},
+            {"GroupBox_DebutFenetrage",
+             "TabSheet_Fenetrage",
+             {4, 62, 400, 84},
+             "Heure du début des mesures ",
+             true,
+             true},
             {"Arrow_GaucheDebutMesures", "GroupBox_DebutFenetrage", {0, 8, 18, 20}, "", true, true},
             {"TrackBar_DebutMesures", "GroupBox_DebutFenetrage", {18, 8, 360, 20}, "", true, true},
             {"Arrow_DroiteDebutMesures", "GroupBox_DebutFenetrage", {378, 8, 18, 20}, "", true, true},
@@ -150,7 +222,12 @@ private slots:
             {"Arrow_DroiteDureeMesures", "GroupBox_DureeFenetrage", {378, 8, 18, 20}, "", true, true},
             {"Edit_DureeMesures", "GroupBox_DureeFenetrage", {152, 36, 56, 22}, "--:--:--", true, true},
             {"Label_FinMesures", "GroupBox_DureeFenetrage", {214, 39, 120, 15}, "(Fin --:--:-- TU)", true, true},
-            {"Label_CapaciteMemoire", "GroupBox_DureeFenetrage", {100, 65, 160, 15}, "Capacité mémoire dépassée", false, true},
+            {"Label_CapaciteMemoire",
+             "GroupBox_DureeFenetrage",
+             {100, 65, 160, 15},
+             "Capacité mémoire dépassée",
+             false,
+             true},
         };
         for (const Row& r : rows)
             QTest::newRow(r.name) << QString::fromLatin1(r.owner) << r.geometry
@@ -177,9 +254,14 @@ private slots:
 
     void timers()
     {
-        struct Row { const char* name; int interval; bool running; bool singleShot; };
-        const Row rows[] = {{"Timer_Connexion", 500, false, false},   {"Timer_Horloge", 1000, true, false},
-                            {"Timer_Commentaire", 500, false, false}, {"Timer_Memoire", 3000, false, true},
+        struct Row {
+            const char* name;
+            int interval;
+            bool running;
+            bool singleShot;
+        };
+        const Row rows[] = {{"Timer_Connexion", 500, false, false},     {"Timer_Horloge", 1000, true, false},
+                            {"Timer_Commentaire", 500, false, false},   {"Timer_Memoire", 3000, false, true},
                             {"Timer_FinTransfert", 2000, false, false}, {"Timer_Conversion", 1000, false, true},
                             {"Timer_Blocage", 500, false, false}};
         for (const Row& r : rows) {
@@ -236,7 +318,10 @@ private slots:
         QVERIFY(m_f->c<QWidget>("BoutonRouge")->isHidden());
         QCOMPARE(m_f->c<ColorProgress>("ColorProgress_OccupationMemoire")->Progress(), 0);
         QCOMPARE(chart.pointCount(), 0);
-        const struct { const char* name; const char* text; } texts[] = {
+        const struct {
+            const char* name;
+            const char* text;
+        } texts[] = {
             {"Label_ResteEnregistrementMemoire", "Evaluation du temps d'enregistrement restant"},
             {"Label_NombreEnregistrementsMemoire", "000"},
             {"Label_JourDesMesures", "12/07/2010"},

@@ -30,29 +30,51 @@ struct Case {
     QByteArray input;
 };
 
-QByteArray bytes(const char* text, int size) { return QByteArray(text, size); }
+QByteArray bytes(const char* text, int size)
+{
+    return QByteArray(text, size);
+}
 
 // --- Framer runs: a pending limit, then operations -------------------------
 
-QByteArray limit(int n) { return QByteArray(1, char(n - 1)); }  // 1..128
-QByteArray defaultLimit() { return QByteArray(1, '\x80'); }
-QByteArray feed(const QByteArray& chunk) { return QByteArray(1, '\0') + char(chunk.size()) + chunk; }
-QByteArray standardFraming(int which) { return QByteArray(1, '\x05') + char(which); }  // text, acquisition, dump
+QByteArray limit(int n)
+{
+    return QByteArray(1, char(n - 1));
+}  // 1..128
+QByteArray defaultLimit()
+{
+    return QByteArray(1, '\x80');
+}
+QByteArray feed(const QByteArray& chunk)
+{
+    return QByteArray(1, '\0') + char(chunk.size()) + chunk;
+}
+QByteArray standardFraming(int which)
+{
+    return QByteArray(1, '\x05') + char(which);
+}  // text, acquisition, dump
 QByteArray framing(const QByteArray& start, const QByteArray& stop, int size)
 {
     return QByteArray("\x05\x03", 2) + char(start.size()) + start + char(stop.size()) + stop + char(size + 2);
 }
-QByteArray resetFramer() { return QByteArray(1, '\x06'); }
+QByteArray resetFramer()
+{
+    return QByteArray(1, '\x06');
+}
 
 const QByteArray Acq = bytes("\x96\x96\x96", 3);
 const QByteArray DumpStart = bytes("\x96\x97\x98", 3);
 
 // --- Conversion: a block size, then the raw file ---------------------------
 
-QByteArray blockSize(int n) { return QByteArray(1, char(n - 1)); }  // 1..128
+QByteArray blockSize(int n)
+{
+    return QByteArray(1, char(n - 1));
+}  // 1..128
 QByteArray slot(quint32 stamp, quint32 light)
 {
-    const char b[6] = {char(stamp >> 16), char(stamp >> 8), char(stamp), char(light >> 16), char(light >> 8), char(light)};
+    const char b[6] = {char(stamp >> 16), char(stamp >> 8), char(stamp),
+                       char(light >> 16), char(light >> 8), char(light)};
     return QByteArray(b, 6);
 }
 QByteArray header(const QByteArray& fields = "123456150115483812345")
@@ -61,8 +83,11 @@ QByteArray header(const QByteArray& fields = "123456150115483812345")
     return bytes("\xBB\xBB\xBB\x00\x00\x00", 6) + fields + QByteArray(3, '\0') + "002171234" + QByteArray(3, '\0');
 }
 
-const QByteArray Lines = "Time : 12:34:56\r\nDate : 15/01/15\r\nLatitude : 48\xC2\xB0" "38.12345\r\n"
-                         "Longitude : 002\xC2\xB0" "17.1234\r\n";
+const QByteArray Lines =
+    "Time : 12:34:56\r\nDate : 15/01/15\r\nLatitude : 48\xC2\xB0"
+    "38.12345\r\n"
+    "Longitude : 002\xC2\xB0"
+    "17.1234\r\n";
 
 void expectAllPass(Check check, const std::vector<Case>& cases)
 {
@@ -74,43 +99,50 @@ void expectAllPass(Check check, const std::vector<Case>& cases)
 
 TEST(FuzzProperties, FramerRuns)
 {
-    expectAllPass(CheckFramer, {
-        {"markers and stray bytes in one read", defaultLimit() + standardFraming(0) + feed("xx#abc%yy") + feed("#d%")},
-        {"packet over two reads", defaultLimit() + standardFraming(0) + feed("#ab") + feed("c%")},
-        {"empty packet, two packets in one read", defaultLimit() + standardFraming(0) + feed("#%") + feed("#a%#b%")},
-        {"fixed size, next start pending", defaultLimit() + standardFraming(1) + feed(Acq + "123456" + Acq + "7")},
-        {"start string over three reads", defaultLimit() + standardFraming(1) + feed("\x96") + feed("\x96")
-                                             + feed(QByteArray("\x96") + "123456")},
-        {"no markers at all", defaultLimit() + framing("", "", 6) + feed("abcdefghijkl")},
-        {"no start string, stop string only", limit(3) + framing("", "%", 0) + feed("ab%cdef%gh")},
-        {"packet size wins over the stop string", defaultLimit() + framing("#", "%", 6) + feed("#ab%def%")},
-        {"zero and negative packet sizes", defaultLimit() + framing("#", "%", -2) + feed("#a%") + framing("#", "%", 0)},
-        {"body beyond the limit dropped, framing resumes", limit(4) + standardFraming(0) + feed("#abcdefgh")
-                                                              + feed("%#ab%")},
-        {"body beyond the limit within one read", limit(2) + standardFraming(0) + feed("#abcdef%#ab%")},
-        {"framing changed inside a packet", defaultLimit() + standardFraming(0) + feed("#ab" + Acq)
-                                              + standardFraming(1) + feed("123456")},
-        {"stop string over two reads", defaultLimit() + standardFraming(2) + feed(DumpStart + "abc\x9A\x9B")
-                                         + feed("\x9C")},
-        {"overlapping stop string", defaultLimit() + framing("<", "%%", 0) + feed("<a%") + feed("%%b")},
-        {"reset drops a half packet", defaultLimit() + standardFraming(0) + feed("#abc") + resetFramer()
-                                        + feed("d%#e%")},
-    });
+    expectAllPass(
+        CheckFramer,
+        {
+            {"markers and stray bytes in one read",
+             defaultLimit() + standardFraming(0) + feed("xx#abc%yy") + feed("#d%")},
+            {"packet over two reads", defaultLimit() + standardFraming(0) + feed("#ab") + feed("c%")},
+            {"empty packet, two packets in one read",
+             defaultLimit() + standardFraming(0) + feed("#%") + feed("#a%#b%")},
+            {"fixed size, next start pending", defaultLimit() + standardFraming(1) + feed(Acq + "123456" + Acq + "7")},
+            {"start string over three reads",
+             defaultLimit() + standardFraming(1) + feed("\x96") + feed("\x96") + feed(QByteArray("\x96") + "123456")},
+            {"no markers at all", defaultLimit() + framing("", "", 6) + feed("abcdefghijkl")},
+            {"no start string, stop string only", limit(3) + framing("", "%", 0) + feed("ab%cdef%gh")},
+            {"packet size wins over the stop string", defaultLimit() + framing("#", "%", 6) + feed("#ab%def%")},
+            {"zero and negative packet sizes",
+             defaultLimit() + framing("#", "%", -2) + feed("#a%") + framing("#", "%", 0)},
+            {"body beyond the limit dropped, framing resumes",
+             limit(4) + standardFraming(0) + feed("#abcdefgh") + feed("%#ab%")},
+            {"body beyond the limit within one read", limit(2) + standardFraming(0) + feed("#abcdef%#ab%")},
+            {"framing changed inside a packet",
+             defaultLimit() + standardFraming(0) + feed("#ab" + Acq) + standardFraming(1) + feed("123456")},
+            {"stop string over two reads",
+             defaultLimit() + standardFraming(2) + feed(DumpStart + "abc\x9A\x9B") + feed("\x9C")},
+            {"overlapping stop string", defaultLimit() + framing("<", "%%", 0) + feed("<a%") + feed("%%b")},
+            {"reset drops a half packet",
+             defaultLimit() + standardFraming(0) + feed("#abc") + resetFramer() + feed("d%#e%")},
+        });
 }
 
 TEST(FuzzProperties, ConfigurationReplies)
 {
-    expectAllPass(CheckConfiguration, {
-        {"example reply", "007MEM=0000000FD=14/03/2015@21:30:00DR=02:00:00"},
-        {"full memory", "123MEM=1677680FD=14/03/2015@24:00:00DR=05:00:00"},
-        {"count above the capacity", "999MEM=9999999FD=xx/xx/xxxx@99:99:99DR=99:99:99"},
-        {"one record short", "007MEM=1677679FD=14/03/2015@21:30:00DR=02:00:00trailing"},
-        {"letters in the count", "007MEM=00A0000FD=14/03/2015@21:30:00DR=02:00:00"},
-        {"one character short", "007MEM=0000000FD=14/03/2015@21:30:00DR=02:00:0"},
-        {"number not a number", " 7 MEM=0000000FD=14/03/2015@21:30:00DR=02:00:00"},
-        {"control bytes in the start", QByteArray("007MEM=0000000FD=14/03/2015@\r\n\x01\x7f:00:00DR=02:00:00", 47)},
-        {"empty", ""},
-    });
+    expectAllPass(
+        CheckConfiguration,
+        {
+            {"example reply", "007MEM=0000000FD=14/03/2015@21:30:00DR=02:00:00"},
+            {"full memory", "123MEM=1677680FD=14/03/2015@24:00:00DR=05:00:00"},
+            {"count above the capacity", "999MEM=9999999FD=xx/xx/xxxx@99:99:99DR=99:99:99"},
+            {"one record short", "007MEM=1677679FD=14/03/2015@21:30:00DR=02:00:00trailing"},
+            {"letters in the count", "007MEM=00A0000FD=14/03/2015@21:30:00DR=02:00:00"},
+            {"one character short", "007MEM=0000000FD=14/03/2015@21:30:00DR=02:00:0"},
+            {"number not a number", " 7 MEM=0000000FD=14/03/2015@21:30:00DR=02:00:00"},
+            {"control bytes in the start", QByteArray("007MEM=0000000FD=14/03/2015@\r\n\x01\x7f:00:00DR=02:00:00", 47)},
+            {"empty", ""},
+        });
 }
 
 TEST(FuzzProperties, ConfigurationCommands)
@@ -118,17 +150,19 @@ TEST(FuzzProperties, ConfigurationCommands)
     // Number (two bytes, less 100), text kind, then the lengths and texts of
     // the memory field, day, start and duration.
     auto command = [](const QByteArray& day, const QByteArray& start, const QByteArray& duration) {
-        return QByteArray("\x6b\x00\x00", 3) + char(7) + "1677680" + char(day.size()) + day + char(start.size())
-               + start + char(duration.size()) + duration;
+        return QByteArray("\x6b\x00\x00", 3) + char(7) + "1677680" + char(day.size()) + day + char(start.size()) + start
+               + char(duration.size()) + duration;
     };
-    expectAllPass(CheckConfiguration, {
-        {"accepted window", command("14/03/2015", "21:30:00", "02:00:00")},
-        {"other day separators", command("14-03.2015", "00:00:00", "99:99:99")},
-        {"start at midnight refused", command("14/03/2015", "24:00:00", "02:00:00")},
-        {"line end inside the day refused", command("14/03\r\n015", "21:30:00", "02:00:00")},
-        {"accented text refused", QByteArray("\x6b\x00\x01", 3) + char(7) + "1677680" + char(11) + "14/03/201\xC3\xA9"
-                                     + char(8) + "21:30:00" + char(8) + "02:00:00"},
-    });
+    expectAllPass(
+        CheckConfiguration,
+        {
+            {"accepted window", command("14/03/2015", "21:30:00", "02:00:00")},
+            {"other day separators", command("14-03.2015", "00:00:00", "99:99:99")},
+            {"start at midnight refused", command("14/03/2015", "24:00:00", "02:00:00")},
+            {"line end inside the day refused", command("14/03\r\n015", "21:30:00", "02:00:00")},
+            {"accented text refused", QByteArray("\x6b\x00\x01", 3) + char(7) + "1677680" + char(11)
+                                          + "14/03/201\xC3\xA9" + char(8) + "21:30:00" + char(8) + "02:00:00"},
+        });
 }
 
 TEST(FuzzProperties, RawFiles)
@@ -184,11 +218,8 @@ TEST(FuzzProperties, KeptInputs)
         const char* target;
         Check check;
     } targets[] = {
-        {"framer", CheckFramer},
-        {"framer", CheckDump},
-        {"configuration", CheckConfiguration},
-        {"conversion", CheckConversion},
-        {"csv_loader", CheckCsvLoader},
+        {"framer", CheckFramer},         {"framer", CheckDump},          {"configuration", CheckConfiguration},
+        {"conversion", CheckConversion}, {"csv_loader", CheckCsvLoader},
     };
     for (const auto& t : targets) {
         const QDir dir(QStringLiteral(KAVORN_REGRESSION_INPUTS "/") + QLatin1String(t.target));

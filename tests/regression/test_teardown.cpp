@@ -21,8 +21,7 @@ using namespace kavorn;
 namespace {
 
 // Counts the events an object receives once armed.
-class EventSpy : public QObject
-{
+class EventSpy : public QObject {
 public:
     bool armed = false;
     int events = 0;
@@ -38,8 +37,7 @@ protected:
 
 }  // namespace
 
-class TestTeardown : public QObject
-{
+class TestTeardown : public QObject {
     Q_OBJECT
 
 private slots:

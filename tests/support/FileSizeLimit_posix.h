@@ -3,8 +3,8 @@
 // this process may grow past `bytes`; writes past that fail as on a full
 // disk (the signal that would end the process is ignored meanwhile).
 
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 namespace kavorn::test {
 

@@ -149,7 +149,10 @@ std::shared_ptr<MemoryLine> MemoryPortFactory::find(const QString& name) const
     return it == lines_.end() ? nullptr : it->second;
 }
 
-std::unique_ptr<Port> MemoryPortFactory::create() { return std::make_unique<MemoryPort>(this); }
+std::unique_ptr<Port> MemoryPortFactory::create()
+{
+    return std::make_unique<MemoryPort>(this);
+}
 
 QStringList MemoryPortFactory::availablePorts() const
 {
@@ -162,9 +165,14 @@ QStringList MemoryPortFactory::availablePorts() const
 
 // ---- MemoryPort ------------------------------------------------------------
 
-MemoryPort::MemoryPort(MemoryPortFactory* factory, QObject* parent) : Port(parent), factory_(factory) {}
+MemoryPort::MemoryPort(MemoryPortFactory* factory, QObject* parent) : Port(parent), factory_(factory)
+{
+}
 
-MemoryPort::~MemoryPort() { close(); }
+MemoryPort::~MemoryPort()
+{
+    close();
+}
 
 bool MemoryPort::open(const QString& name, const PortSettings& settings)
 {
@@ -176,9 +184,15 @@ bool MemoryPort::open(const QString& name, const PortSettings& settings)
     return true;
 }
 
-QString MemoryPort::systemPath(const QString& name) const { return name; }
+QString MemoryPort::systemPath(const QString& name) const
+{
+    return name;
+}
 
-bool MemoryPort::isOpen() const { return line_ != nullptr; }
+bool MemoryPort::isOpen() const
+{
+    return line_ != nullptr;
+}
 
 bool MemoryPort::applySettings(const PortSettings& settings)
 {
@@ -206,7 +220,9 @@ std::optional<bool> MemoryPort::cts()
     return line_ ? line_->cts() : std::optional<bool>(false);
 }
 
-void MemoryPort::flush(int) {}
+void MemoryPort::flush(int)
+{
+}
 
 void MemoryPort::close()
 {

@@ -112,8 +112,8 @@ public:
 
 private:
     friend class MemoryLine;
-    void announce();                        // queued from any thread
-    void announceLost();                    // queued from any thread
+    void announce();      // queued from any thread
+    void announceLost();  // queued from any thread
 
     MemoryPortFactory* factory_;
     std::shared_ptr<MemoryLine> line_;

@@ -41,8 +41,8 @@ inline const PublishedContacts Erie{QDate(2024, 4, 8),
 // A published "hh:mm:ss.s" on the eclipse's day, as an instant.
 inline QDateTime publishedInstant(const PublishedContacts& place, int contact)
 {
-    const QTime time = QTime::fromString(QString::fromLatin1(place.Contacts[size_t(contact)]),
-                                         QStringLiteral("HH:mm:ss.z"));
+    const QTime time =
+        QTime::fromString(QString::fromLatin1(place.Contacts[size_t(contact)]), QStringLiteral("HH:mm:ss.z"));
     return QDateTime(place.Day, time, Qt::UTC);
 }
 

@@ -17,10 +17,9 @@ inline QByteArray Record(quint32 stamp, quint32 light)
 // A 42-byte header: BB BB BB, the marker slot's second field, then time
 // "hhmmss", date "aabbcc", latitude "DDMMfffff", three ignored bytes,
 // longitude "DDDMMffff", three ignored bytes.
-inline QByteArray Header(const char* time = "123456", const char* date = "150115",
-                         const char* latitude = "483812345", const char* longitude = "002171234",
-                         const char* secondField = "\x00\x00\x00", const char* gap1 = "\x00\x00\x00",
-                         const char* gap2 = "\x00\x00\x00")
+inline QByteArray Header(const char* time = "123456", const char* date = "150115", const char* latitude = "483812345",
+                         const char* longitude = "002171234", const char* secondField = "\x00\x00\x00",
+                         const char* gap1 = "\x00\x00\x00", const char* gap2 = "\x00\x00\x00")
 {
     QByteArray h("\xBB\xBB\xBB", 3);
     h.append(secondField, 3);
@@ -37,10 +36,13 @@ inline QByteArray Header(const char* time = "123456", const char* date = "150115
 // The four lines that Header() with its default fields converts to.
 inline QByteArray DefaultHeaderLines()
 {
-    return QByteArray("Time : 12:34:56\r\n"
-                      "Date : 15/01/15\r\n"
-                      "Latitude : 48\xC2\xB0" "38.12345\r\n"
-                      "Longitude : 002\xC2\xB0" "17.1234\r\n");
+    return QByteArray(
+        "Time : 12:34:56\r\n"
+        "Date : 15/01/15\r\n"
+        "Latitude : 48\xC2\xB0"
+        "38.12345\r\n"
+        "Longitude : 002\xC2\xB0"
+        "17.1234\r\n");
 }
 
 }  // namespace kavorn::test

@@ -62,8 +62,7 @@ inline void ClickConnect(MainWindow& window)
 }
 
 // A configuration reply body as the instrument sends it between "#" and "%".
-inline QByteArray Reply(const char* number, const char* count, const char* day, const char* start,
-                        const char* duration)
+inline QByteArray Reply(const char* number, const char* count, const char* day, const char* start, const char* duration)
 {
     return QByteArray(number) + "MEM=" + count + "FD=" + day + "@" + start + "DR=" + duration;
 }

@@ -194,7 +194,8 @@ private slots:
                                                 "2027-02-06 (annulaire)";
         QTest::newRow("date written otherwise") << eclipse("12/08/2026", "42", "-3") << 2 << "--date : « 12/08/2026 »";
         QTest::newRow("latitude past the pole") << eclipse("2026-08-12", "91", "-3") << 2 << "--lat : « 91 »";
-        QTest::newRow("longitude with a latitude's letter") << eclipse("2026-08-12", "42", "3N") << 2 << "--lon : « 3N »";
+        QTest::newRow("longitude with a latitude's letter")
+            << eclipse("2026-08-12", "42", "3N") << 2 << "--lon : « 3N »";
         QTest::newRow("margin in hours") << eclipse("2026-08-12", "42", "-3") + QStringList{"--margin", "1h"} << 2
                                          << "--margin : « 1h »";
         QTest::newRow("no longitude") << QStringList{"eclipse", "--date", "2026-08-12", "--lat", "42"} << 2
@@ -317,17 +318,28 @@ private slots:
         const auto window = [](const char* day, const char* start, const char* duration) {
             return QStringList{"set-window", "--day", day, "--start", start, "--duration", duration};
         };
-        QTest::newRow("day written otherwise") << window("2027-08-01", "10:00:00", "01:00:00") << 2 << "--day : le jour";
-        QTest::newRow("day not in the calendar") << window("29/02/2027", "10:00:00", "01:00:00") << 2 << "--day : le jour";
+        QTest::newRow("day written otherwise")
+            << window("2027-08-01", "10:00:00", "01:00:00") << 2 << "--day : le jour";
+        QTest::newRow("day not in the calendar")
+            << window("29/02/2027", "10:00:00", "01:00:00") << 2 << "--day : le jour";
         QTest::newRow("day with a short year") << window("01/08/27", "10:00:00", "01:00:00") << 2 << "--day : le jour";
-        QTest::newRow("start at midnight's end") << window("01/08/2027", "24:00:00", "01:00:00") << 2 << "--start : l'heure de début";
-        QTest::newRow("start with 60 minutes") << window("01/08/2027", "10:60:00", "01:00:00") << 2 << "--start : l'heure de début";
-        QTest::newRow("start on one digit") << window("01/08/2027", "9:00:00", "01:00:00") << 2 << "--start : l'heure de début";
-        QTest::newRow("start with a command inside") << window("01/08/2027", "10:00:00\r\n$E", "01:00:00") << 2 << "--start : l'heure de début";
-        QTest::newRow("duration past the track bar") << window("01/08/2027", "10:00:00", "04:30:01") << 2 << "--duration : la durée";
-        QTest::newRow("duration without seconds") << window("01/08/2027", "10:00:00", "01:00") << 2 << "--duration : la durée";
-        QTest::newRow("duration missing") << QStringList{"set-window", "--day", "01/08/2027", "--start", "10:00:00"} << 2 << "--duration";
-        QTest::newRow("duration beyond the memory left") << window("01/08/2027", "10:00:00", "00:12:57") << 1 << "--duration : la durée « 00:12:57 » dépasse le temps d'enregistrement";
+        QTest::newRow("start at midnight's end")
+            << window("01/08/2027", "24:00:00", "01:00:00") << 2 << "--start : l'heure de début";
+        QTest::newRow("start with 60 minutes")
+            << window("01/08/2027", "10:60:00", "01:00:00") << 2 << "--start : l'heure de début";
+        QTest::newRow("start on one digit")
+            << window("01/08/2027", "9:00:00", "01:00:00") << 2 << "--start : l'heure de début";
+        QTest::newRow("start with a command inside")
+            << window("01/08/2027", "10:00:00\r\n$E", "01:00:00") << 2 << "--start : l'heure de début";
+        QTest::newRow("duration past the track bar")
+            << window("01/08/2027", "10:00:00", "04:30:01") << 2 << "--duration : la durée";
+        QTest::newRow("duration without seconds")
+            << window("01/08/2027", "10:00:00", "01:00") << 2 << "--duration : la durée";
+        QTest::newRow("duration missing")
+            << QStringList{"set-window", "--day", "01/08/2027", "--start", "10:00:00"} << 2 << "--duration";
+        QTest::newRow("duration beyond the memory left")
+            << window("01/08/2027", "10:00:00", "00:12:57") << 1
+            << "--duration : la durée « 00:12:57 » dépasse le temps d'enregistrement";
     }
     void refusedValuesSendNothing()
     {
@@ -439,11 +451,10 @@ private slots:
         const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
         QCOMPARE(o.value("written").toBool(), true);
         QCOMPARE(o.value("window").toObject().value("cut").toString(), plan.CutText);
-        QCOMPARE(settledCommands(sim, 5),
-                 (QStringList{"$#\\r\\n", "$C?\\r\\n",
-                              QStringLiteral("$C007MEM=1677680FD=%1@%2DR=%3\\r\\n")
-                                  .arg(plan.Texts.Day, plan.Texts.Start, plan.Texts.Duration),
-                              "$C?\\r\\n", "$Q\\r\\n"}));
+        QCOMPARE(settledCommands(sim, 5), (QStringList{"$#\\r\\n", "$C?\\r\\n",
+                                                       QStringLiteral("$C007MEM=1677680FD=%1@%2DR=%3\\r\\n")
+                                                           .arg(plan.Texts.Day, plan.Texts.Start, plan.Texts.Duration),
+                                                       "$C?\\r\\n", "$Q\\r\\n"}));
 
         // A place the shadow misses: nothing is asked of the instrument.
         const Run missed = cli({"eclipse", "--date", "2035-09-02", "--lat", "-33.9", "--lon", "18.4", "--set-window"},
@@ -484,7 +495,8 @@ private slots:
         const int before = commandsIn(sim.logLines()).size();
         const Run again = cli({"download", "nuit.dat"}, sim.devicePath(), dir.path());
         QCOMPARE(again.exitCode, 1);
-        QVERIFY2(again.err.contains("« nuit.dat » existe déjà") && again.err.contains("--force"), qPrintable(again.err));
+        QVERIFY2(again.err.contains("« nuit.dat » existe déjà") && again.err.contains("--force"),
+                 qPrintable(again.err));
         QCOMPARE(readAll(raw), QByteArray("older"));
         QCOMPARE(commandsIn(sim.logLines()).size(), before);
 
@@ -504,8 +516,8 @@ private slots:
         QTest::addColumn<QString>("cause");
         QTest::addColumn<bool>("lineStaysUp");
         QTest::newRow("hang-up") << QStringList{"--hangup-after", "4"} << 4 << "a disparu" << false;
-        QTest::newRow("stall") << QStringList{"--stall-after", "3"} << 3 << "plus rien n'arrive du photomètre depuis 5 s"
-                               << true;
+        QTest::newRow("stall") << QStringList{"--stall-after", "3"} << 3
+                               << "plus rien n'arrive du photomètre depuis 5 s" << true;
     }
     void downloadStoppedEarly()
     {
@@ -583,19 +595,24 @@ private slots:
         // at 1515, record 1000's at 6039. Wire byte 3000 is memory byte 2985.
         QTest::newRow("pauses right after stop-marker bytes")
             << QStringList{"--pause-at", "1515:0.3", "--pause-at", "6039:1.2", "--pause-at", "12000:0.15"} << 0
-            << "nuit.dat : 18 042 octets" << "nuit.dat" << -1 << -1;
+            << "nuit.dat : 18 042 octets"
+            << "nuit.dat" << -1 << -1;
         QTest::newRow("a byte lost") << QStringList{"--drop-byte", "3000"} << 4
-                                     << "n° 3 : 1 199 octets au lieu de 1 200" << "nuit.partial.dat" << 2985 << -1;
+                                     << "n° 3 : 1 199 octets au lieu de 1 200"
+                                     << "nuit.partial.dat" << 2985 << -1;
         QTest::newRow("a byte inserted") << QStringList{"--insert-byte", "3000"} << 4
-                                         << "n° 3 : 1 201 octets au lieu de 1 200" << "nuit.partial.dat" << -1 << 2985;
-        QTest::newRow("announces more than it holds") << QStringList{"--announce", "3100"} << 4
-                                                      << "n° 16 : 42 octets au lieu de 600" << "nuit.partial.dat" << -1 << -1;
-        QTest::newRow("holds more than it announces") << QStringList{"--announce", "2900"} << 4
-                                                      << "1 paquet(s) de plus que les 15 annoncés" << "nuit.partial.dat"
-                                                      << -1 << -1;
-        QTest::newRow("start markers between packets") << QStringList{"--packet-noise"} << 0
-                                                       << "45 octets reçus hors paquets sont conservés dans « nuit.hors-paquets.bin »"
-                                                       << "nuit.dat" << -1 << -1;
+                                         << "n° 3 : 1 201 octets au lieu de 1 200"
+                                         << "nuit.partial.dat" << -1 << 2985;
+        QTest::newRow("announces more than it holds")
+            << QStringList{"--announce", "3100"} << 4 << "n° 16 : 42 octets au lieu de 600"
+            << "nuit.partial.dat" << -1 << -1;
+        QTest::newRow("holds more than it announces")
+            << QStringList{"--announce", "2900"} << 4 << "1 paquet(s) de plus que les 15 annoncés"
+            << "nuit.partial.dat" << -1 << -1;
+        QTest::newRow("start markers between packets")
+            << QStringList{"--packet-noise"} << 0
+            << "45 octets reçus hors paquets sont conservés dans « nuit.hors-paquets.bin »"
+            << "nuit.dat" << -1 << -1;
     }
     void downloadFaults()
     {
@@ -671,7 +688,8 @@ private slots:
             r = cli({"download", "nuit.dat"}, sim.devicePath(), dir.path());
         }
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains("n'ont pas pu être tous écrits") && r.err.contains("nuit.partial.dat"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("n'ont pas pu être tous écrits") && r.err.contains("nuit.partial.dat"),
+                 qPrintable(r.err));
         QVERIFY(!r.err.contains("100 %"));
         QVERIFY(!QFile::exists(dir.filePath("nuit.dat")));
         QVERIFY(QFileInfo(dir.filePath("nuit.partial.dat")).size() <= 8192);
@@ -817,8 +835,10 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("started");
         QTest::addColumn<QString>("said");
-        QTest::newRow("stream") << QStringList{"stream", "--csv", "journal.csv"} << "STREAM" << "a disparu";
-        QTest::newRow("erase") << QStringList{"erase", "--yes"} << "ERASED" << "non vérifié";
+        QTest::newRow("stream") << QStringList{"stream", "--csv", "journal.csv"} << "STREAM"
+                                << "a disparu";
+        QTest::newRow("erase") << QStringList{"erase", "--yes"} << "ERASED"
+                               << "non vérifié";
     }
     void portLostDuringEraseOrStream()
     {

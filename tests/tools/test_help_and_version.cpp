@@ -51,7 +51,7 @@ Outcome runWithoutDisplay(const QString& exe, const QStringList& arguments)
 struct Case {
     const char* variable;  // where ctest put the program's path
     QStringList arguments;
-    QString expected;      // on the standard output
+    QString expected;  // on the standard output
 };
 
 class HelpAndVersion : public ::testing::TestWithParam<Case> {
@@ -76,17 +76,16 @@ const QString Version = QStringLiteral(KAVORN_VERSION);
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, HelpAndVersion,
-    ::testing::Values(
-        Case{"KAVORN_APP", {"--version"}, "kavorn " + Version + "\n"},
-        Case{"KAVORN_APP", {"-v"}, "kavorn " + Version + "\n"},
-        Case{"KAVORN_APP", {"--help"}, "Utilisation : kavorn [options]"},
-        // Qt's own options around ours are no obstacle.
-        Case{"KAVORN_APP", {"-platform", "xcb", "-reverse", "-h"}, "KAVORN_EXTRA_PORTS"},
-        Case{"KAVORN_CONVERT", {"--version"}, "kavorn-convert " + Version + "\n"},
-        Case{"KAVORN_CONVERT", {"--help"}, "Utilisation : kavorn-convert"},
-        Case{"KAVORN_CONVERT", {"--help"}, "-v, --version"},
-        Case{"KAVORN_CLI", {"--version"}, "kavorn-cli " + Version + "\n"},
-        Case{"KAVORN_CLI", {"--help"}, "Utilisation : kavorn-cli"}));
+    ::testing::Values(Case{"KAVORN_APP", {"--version"}, "kavorn " + Version + "\n"},
+                      Case{"KAVORN_APP", {"-v"}, "kavorn " + Version + "\n"},
+                      Case{"KAVORN_APP", {"--help"}, "Utilisation : kavorn [options]"},
+                      // Qt's own options around ours are no obstacle.
+                      Case{"KAVORN_APP", {"-platform", "xcb", "-reverse", "-h"}, "KAVORN_EXTRA_PORTS"},
+                      Case{"KAVORN_CONVERT", {"--version"}, "kavorn-convert " + Version + "\n"},
+                      Case{"KAVORN_CONVERT", {"--help"}, "Utilisation : kavorn-convert"},
+                      Case{"KAVORN_CONVERT", {"--help"}, "-v, --version"},
+                      Case{"KAVORN_CLI", {"--version"}, "kavorn-cli " + Version + "\n"},
+                      Case{"KAVORN_CLI", {"--help"}, "Utilisation : kavorn-cli"}));
 
 // Qt's "-reverse" is a word, not -r -e -v…: the window program goes on to
 // start its window, which fails here for want of a display.
@@ -153,8 +152,8 @@ TEST(ManualPages, NameWhatTheHelpNames)
             EXPECT_FALSE(options.isEmpty());
             for (const QString& option : options)
                 EXPECT_TRUE(manual.contains(option))
-                    << page.name.toStdString() << " " << arguments.join(' ').toStdString() << " shows " << option.toStdString()
-                    << ", its manual page does not";
+                    << page.name.toStdString() << " " << arguments.join(' ').toStdString() << " shows "
+                    << option.toStdString() << ", its manual page does not";
         }
     }
     // Each command of the global help has its paragraph.

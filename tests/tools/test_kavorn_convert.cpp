@@ -126,7 +126,7 @@ TEST_F(KavornConvert, OutputDirectoryAndNameClashes)
     // vol.1.dat and vol.2.dat both map to vol.csv: the second is refused
     // rather than silently replacing the first one's CSV.
     const Outcome clash = run(convert, {QStringLiteral("--output-dir"), path("out"), path("vol.1.dat"),
-                                    path("vol.2.dat"), path("vol.1.dat")});
+                                        path("vol.2.dat"), path("vol.1.dat")});
     EXPECT_EQ(clash.exitCode, 1);
     EXPECT_EQ(readAll(path("out/vol.csv")), SmallCsv);
     EXPECT_FALSE(QFile::exists(path("vol.csv")));
@@ -196,16 +196,18 @@ TEST_F(KavornConvert, ConvertsMemoriesSavedByTheSimulator)
     if (sim.isEmpty() || !QFile::exists(sim))
         GTEST_SKIP() << "KAVORN_SIM is not set or kavorn-sim is not built yet";
 
-    struct Case { int records; int seed; };
+    struct Case {
+        int records;
+        int seed;
+    };
     const Case cases[] = {{0, 1}, {1000, 2}, {60000, 3}};
     for (const Case& c : cases) {
         const QString raw = path(QStringLiteral("sim%1.dat").arg(c.seed));
         // The simulator writes its memory at start-up, prints its device
         // on the first line, then serves until it is told to stop.
         QProcess made;
-        made.start(sim, {QStringLiteral("--records"), QString::number(c.records),
-                         QStringLiteral("--seed"), QString::number(c.seed),
-                         QStringLiteral("--save-memory"), raw});
+        made.start(sim, {QStringLiteral("--records"), QString::number(c.records), QStringLiteral("--seed"),
+                         QString::number(c.seed), QStringLiteral("--save-memory"), raw});
         bool ready = made.waitForStarted(30000);
         while (ready && !made.canReadLine())
             ready = made.waitForReadyRead(30000);

@@ -74,24 +74,26 @@ std::optional<Invocation> ParseInvocation(const QStringList& arguments)
 
 QString GlobalHelp()
 {
-    return QStringLiteral("Utilisation : kavorn-cli [--port CHEMIN] COMMANDE [options]\n"
-                          "\n"
-                          "Le photomètre KAVORN depuis un terminal, sans fenêtre : les mêmes échanges avec "
-                          "l'instrument,\nles mêmes fichiers et les mêmes vérifications que l'application.\n"
-                          "\n")
+    return QStringLiteral(
+               "Utilisation : kavorn-cli [--port CHEMIN] COMMANDE [options]\n"
+               "\n"
+               "Le photomètre KAVORN depuis un terminal, sans fenêtre : les mêmes échanges avec "
+               "l'instrument,\nles mêmes fichiers et les mêmes vérifications que l'application.\n"
+               "\n")
            + QString::fromUtf8(Commands)
-           + QStringLiteral("\n"
-                            "Options générales :\n"
-                            "  --port CHEMIN   utilise ce port sans chercher le photomètre sur les autres\n"
-                            "  -h, --help      affiche cette aide\n"
-                            "  -v, --version   affiche la version du programme\n"
-                            "\n"
-                            "« kavorn-cli COMMANDE --help » décrit une commande.\n"
-                            "\n"
-                            "Sans --port, le photomètre est cherché comme le fait la fenêtre : les ports série "
-                            "du système,\npuis ceux de la variable KAVORN_EXTRA_PORTS (chemins séparés par "
-                            "« : », « ; » sous Windows),\nun toutes les demi-secondes, 20 passages au plus.\n"
-                            "\n")
+           + QStringLiteral(
+               "\n"
+               "Options générales :\n"
+               "  --port CHEMIN   utilise ce port sans chercher le photomètre sur les autres\n"
+               "  -h, --help      affiche cette aide\n"
+               "  -v, --version   affiche la version du programme\n"
+               "\n"
+               "« kavorn-cli COMMANDE --help » décrit une commande.\n"
+               "\n"
+               "Sans --port, le photomètre est cherché comme le fait la fenêtre : les ports série "
+               "du système,\npuis ceux de la variable KAVORN_EXTRA_PORTS (chemins séparés par "
+               "« : », « ; » sous Windows),\nun toutes les demi-secondes, 20 passages au plus.\n"
+               "\n")
            + QString::fromUtf8(ExitCodesHelp);
 }
 
@@ -100,8 +102,8 @@ QString VersionText()
     return QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
 }
 
-CommandParser::CommandParser(const QString& command, const QString& synopsis, const QString& description,
-                             Talks talks, bool exitCodesInHelp)
+CommandParser::CommandParser(const QString& command, const QString& synopsis, const QString& description, Talks talks,
+                             bool exitCodesInHelp)
     : m_command(command), m_synopsis(synopsis), m_talks(talks), m_exitCodesInHelp(exitCodesInHelp)
 {
     m_parser.setApplicationDescription(description);

@@ -24,11 +24,20 @@ void PrintLine(const QString& text)
     FlushOutput();
 }
 
-void PrintNote(const QString& text) { Put(stderr, text.toUtf8() + '\n'); }
+void PrintNote(const QString& text)
+{
+    Put(stderr, text.toUtf8() + '\n');
+}
 
-void PrintError(const QString& text) { Put(stderr, QByteArray("kavorn-cli : ") + text.toUtf8() + '\n'); }
+void PrintError(const QString& text)
+{
+    Put(stderr, QByteArray("kavorn-cli : ") + text.toUtf8() + '\n');
+}
 
-void WriteError(const QString& text) { Put(stderr, text.toUtf8()); }
+void WriteError(const QString& text)
+{
+    Put(stderr, text.toUtf8());
+}
 
 bool WriteOutput(const QByteArray& bytes)
 {

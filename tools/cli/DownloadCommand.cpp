@@ -8,16 +8,16 @@
 #include "Progress.h"
 #include "Terminal.h"
 
-#include "core/files/Converter.h"
-#include "core/files/TextHelpers.h"
 #include "core/dump/MemoryDump.h"
 #include "core/dump/TransferTexts.h"
+#include "core/files/Converter.h"
+#include "core/files/TextHelpers.h"
 #include "core/files/TransferFile.h"
 #include "core/session/CommentLine.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -43,7 +43,10 @@ const char* const Description =
     "Un fichier existant (FICHIER.dat, FICHIER.partial.dat, FICHIER.hors-paquets.bin, et avec\n"
     "--convert le CSV) n'est remplacé qu'avec --force.";
 
-QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+QString Shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 // Says where the bytes that came outside every packet are, if any came.
 void NoteStrays(const MemoryDump& dump)
@@ -71,7 +74,8 @@ int ReportNotWritten(const MemoryDump& dump, const QString& transfer)
 int ReportIncomplete(const MemoryDump& dump, const QString& cause)
 {
     const QStringList differences = dump.differences();
-    const QString what = differences.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(differences.join(QStringLiteral(" ; ")));
+    const QString what =
+        differences.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(differences.join(QStringLiteral(" ; ")));
     if (dump.streamBytes() == 0) {
         PrintError(QStringLiteral("transfert incomplet : %1. Rien n'est arrivé du photomètre (%2 paquet(s) "
                                   "attendus) : aucune donnée n'a été reçue.")
@@ -154,8 +158,8 @@ int RunDownload(const QStringList& arguments, const QString& globalPort)
                   .arg(TimeLeftText(NominalTransferMs(packets))));
     // The end comes once the line has been quiet for two seconds after the
     // last announced packet, so that bytes sent beyond it are seen too.
-    const Instrument::WaitEnd end = instrument.waitUntil(
-        [&] { return dump.stage() == TransferStage::Written || dump.isStalled(); });
+    const Instrument::WaitEnd end =
+        instrument.waitUntil([&] { return dump.stage() == TransferStage::Written || dump.isStalled(); });
     const qint64 elapsedMs = session.clock() - startMs;
     progress.update(dump, session.clock(), true);
     progress.finish();
@@ -174,7 +178,8 @@ int RunDownload(const QStringList& arguments, const QString& globalPort)
     }
     instrument.release();
     if (!dump.fileError().isEmpty() || !dump.isOnDisk())
-        return ReportNotWritten(dump, dump.matchesAnnouncement() ? QString() : dump.differences().join(QStringLiteral(" ; ")));
+        return ReportNotWritten(
+            dump, dump.matchesAnnouncement() ? QString() : dump.differences().join(QStringLiteral(" ; ")));
     if (!dump.matchesAnnouncement())
         return ReportIncomplete(dump, QStringLiteral("le transfert ne correspond pas à ce que le photomètre "
                                                      "annonçait"));

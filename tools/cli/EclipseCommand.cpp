@@ -187,11 +187,11 @@ int RunEclipse(const QStringList& arguments, const QString& globalPort)
     const std::optional<BesselianElements> eclipse = eclipseOn(day);
     if (!eclipse) {
         const std::optional<BesselianElements> next = nextEclipse(day);
-        PrintError(QStringLiteral("aucune éclipse de Soleil connue le %1%2.")
-                       .arg(command.value(date),
-                            next ? QStringLiteral(" ; la suivante est le %1 (%2)")
-                                       .arg(next->Date.toString(Qt::ISODate), eclipseTypeText(next->Type))
-                                 : QString()));
+        PrintError(
+            QStringLiteral("aucune éclipse de Soleil connue le %1%2.")
+                .arg(command.value(date), next ? QStringLiteral(" ; la suivante est le %1 (%2)")
+                                                     .arg(next->Date.toString(Qt::ISODate), eclipseTypeText(next->Type))
+                                               : QString()));
         return BadUsage;
     }
 
@@ -207,8 +207,8 @@ int RunEclipse(const QStringList& arguments, const QString& globalPort)
     bool ok = false;
     const double metres = command.value(height).toDouble(&ok);
     if (!ok || metres < -500 || metres > 9000)
-        return command.usageError(
-            QStringLiteral("--height : « %1 » n'est pas une altitude en mètres (-500 à 9000)").arg(command.value(height)));
+        return command.usageError(QStringLiteral("--height : « %1 » n'est pas une altitude en mètres (-500 à 9000)")
+                                      .arg(command.value(height)));
     const int minutes = command.value(margin).toInt(&ok);
     if (!ok || minutes < 0 || minutes > LongestMarginMinutes)
         return command.usageError(QStringLiteral("--margin : « %1 » n'est pas un nombre de minutes de 0 à %2")

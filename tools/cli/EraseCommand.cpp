@@ -48,8 +48,9 @@ int RunErase(const QStringList& arguments, const QString& globalPort)
         return command.usageError(QStringLiteral("argument en trop « %1 »").arg(command.positionalArguments().first()));
     const bool confirmed = command.isSet(yes);
     if (!confirmed && !StandardInputIsTerminal())
-        return command.usageError(QStringLiteral("l'effacement demande une confirmation et l'entrée standard n'est "
-                                                 "pas un terminal : ajoutez --yes. Rien n'a été envoyé"));
+        return command.usageError(
+            QStringLiteral("l'effacement demande une confirmation et l'entrée standard n'est "
+                           "pas un terminal : ajoutez --yes. Rien n'a été envoyé"));
 
     Instrument instrument(command.port());
     if (const int code = instrument.connect(); code != Done)
@@ -81,7 +82,8 @@ int RunErase(const QStringList& arguments, const QString& globalPort)
     const qint32 left = instrument.session().recordCount();
     instrument.release();
     if (left != 0) {
-        PrintError(QStringLiteral("après l'effacement, le %1 indique encore %2 enregistrement(s).").arg(caption).arg(left));
+        PrintError(
+            QStringLiteral("après l'effacement, le %1 indique encore %2 enregistrement(s).").arg(caption).arg(left));
         return Refused;
     }
     PrintLine(QStringLiteral("Mémoire du %1 effacée : il indique 0 enregistrement.").arg(caption));

@@ -13,12 +13,14 @@ namespace kavorn::cli {
 
 namespace {
 
-QString Shown(const QString& port) { return QDir::toNativeSeparators(port); }
+QString Shown(const QString& port)
+{
+    return QDir::toNativeSeparators(port);
+}
 
 }  // namespace
 
-Instrument::Instrument(const QString& port, int givenPortPasses)
-    : m_givenPort(port), m_givenPortPasses(givenPortPasses)
+Instrument::Instrument(const QString& port, int givenPortPasses) : m_givenPort(port), m_givenPortPasses(givenPortPasses)
 {
     if (!port.isEmpty())
         m_session.portNames = [port] { return port; };
@@ -73,9 +75,15 @@ Instrument::Instrument(const QString& port, int givenPortPasses)
     QObject::connect(&m_stops, &StopRequests::stopRequested, this, wake);
 }
 
-Instrument::~Instrument() { release(); }
+Instrument::~Instrument()
+{
+    release();
+}
 
-void Instrument::release() { m_session.disconnectInstrument(); }
+void Instrument::release()
+{
+    m_session.disconnectInstrument();
+}
 
 int Instrument::connect()
 {
@@ -84,8 +92,8 @@ int Instrument::connect()
         m_session.disconnectInstrument();
         if (!m_quiet)
             PrintError(QStringLiteral("le port « %1 » ne s'ouvre pas : il n'existe pas, ou un autre programme "
-                                  "l'utilise déjà.")
-                       .arg(Shown(m_givenPort)));
+                                      "l'utilise déjà.")
+                           .arg(Shown(m_givenPort)));
         return NoInstrument;
     }
     // The first candidate is probed at once rather than one interval later.
@@ -107,8 +115,8 @@ int Instrument::connect()
         // The port that greeted is the instrument once its configuration reads;
         // otherwise the session has closed it and searches on.
         const int rejections = m_rejections;
-        const WaitEnd reply = waitUntil([this, rejections] { return m_replies > 0 || m_rejections > rejections; },
-                                        ReplyTimeoutMs);
+        const WaitEnd reply =
+            waitUntil([this, rejections] { return m_replies > 0 || m_rejections > rejections; }, ReplyTimeoutMs);
         if (reply != WaitEnd::Done)
             return ReportUnfinishedWait(reply, QStringLiteral("la lecture de la configuration"));
         if (m_replies > 0)
@@ -119,23 +127,26 @@ int Instrument::connect()
 QString Instrument::searchFailure() const
 {
     if (!m_givenPort.isEmpty())
-        return QStringLiteral("aucun photomètre ne répond sur le port « %1 » (%2 essais). Vérifiez le câble et "
-                              "que le photomètre est allumé.")
+        return QStringLiteral(
+                   "aucun photomètre ne répond sur le port « %1 » (%2 essais). Vérifiez le câble et "
+                   "que le photomètre est allumé.")
             .arg(Shown(m_givenPort))
             .arg(m_givenPortPasses);
     QStringList shown;
     for (const QString& name : m_listedPorts)
         shown << Shown(name);
     if (m_session.candidates().isEmpty()) {
-        return shown.isEmpty()
-            ? QStringLiteral("aucun photomètre trouvé : cet ordinateur n'a aucun port série. Branchez le "
-                             "photomètre, ou donnez son port avec --port.")
-            : QStringLiteral("aucun photomètre trouvé : aucun des ports série (%1) ne s'ouvre. Un autre "
-                             "programme les utilise-t-il ?")
-                  .arg(shown.join(QStringLiteral(", ")));
+        return shown.isEmpty() ? QStringLiteral(
+                   "aucun photomètre trouvé : cet ordinateur n'a aucun port série. Branchez le "
+                   "photomètre, ou donnez son port avec --port.")
+                               : QStringLiteral(
+                                     "aucun photomètre trouvé : aucun des ports série (%1) ne s'ouvre. Un autre "
+                                     "programme les utilise-t-il ?")
+                                     .arg(shown.join(QStringLiteral(", ")));
     }
-    return QStringLiteral("aucun photomètre n'a répondu : les ports %1 ont été essayés %2 fois. Vérifiez le "
-                          "câble et que le photomètre est allumé, ou donnez son port avec --port.")
+    return QStringLiteral(
+               "aucun photomètre n'a répondu : les ports %1 ont été essayés %2 fois. Vérifiez le "
+               "câble et que le photomètre est allumé, ou donnez son port avec --port.")
         .arg(shown.join(QStringLiteral(", ")))
         .arg(InstrumentSession::MaxProbePasses);
 }
@@ -147,13 +158,15 @@ int Instrument::readStatus()
     return waitForConfiguration(before, ReplyTimeoutMs);
 }
 
-int Instrument::awaitNextStatus(int timeoutMs) { return waitForConfiguration(m_replies, timeoutMs); }
+int Instrument::awaitNextStatus(int timeoutMs)
+{
+    return waitForConfiguration(m_replies, timeoutMs);
+}
 
 int Instrument::waitForConfiguration(int repliesBefore, int timeoutMs)
 {
     const int refusalsBefore = m_refusals;
-    const WaitEnd end = waitUntil([&] { return m_replies > repliesBefore || m_refusals > refusalsBefore; },
-                                  timeoutMs);
+    const WaitEnd end = waitUntil([&] { return m_replies > repliesBefore || m_refusals > refusalsBefore; }, timeoutMs);
     if (end != WaitEnd::Done)
         return ReportUnfinishedWait(end, QStringLiteral("la lecture de la configuration"));
     if (m_replies > repliesBefore)
@@ -213,17 +226,17 @@ void Instrument::poke()
 int ReportUnfinishedWait(Instrument::WaitEnd end, const QString& what)
 {
     switch (end) {
-    case Instrument::WaitEnd::Stopped:
-        PrintError(QStringLiteral("arrêt demandé : %1 est interrompue.").arg(what));
-        return Refused;
-    case Instrument::WaitEnd::PortLost:
-        // The session has said which port went.
-        return Refused;
-    case Instrument::WaitEnd::TimedOut:
-        PrintError(QStringLiteral("%1 n'a pas abouti : le photomètre ne répond plus.").arg(what));
-        return Refused;
-    case Instrument::WaitEnd::Done:
-        break;
+        case Instrument::WaitEnd::Stopped:
+            PrintError(QStringLiteral("arrêt demandé : %1 est interrompue.").arg(what));
+            return Refused;
+        case Instrument::WaitEnd::PortLost:
+            // The session has said which port went.
+            return Refused;
+        case Instrument::WaitEnd::TimedOut:
+            PrintError(QStringLiteral("%1 n'a pas abouti : le photomètre ne répond plus.").arg(what));
+            return Refused;
+        case Instrument::WaitEnd::Done:
+            break;
     }
     return Done;
 }

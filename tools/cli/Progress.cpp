@@ -37,10 +37,10 @@ QString TransferProgress::line(const MemoryDump& transfer, qint64 nowMs, bool ba
 {
     const qint64 elapsed = std::max<qint64>(1, nowMs - m_startMs);
     const double rate = double(transfer.byteCount()) * 1000.0 / double(elapsed);
-    const QString figures = QStringLiteral("%1 %  %2 octets  %3  reste %4")
-                                .arg(transfer.percent(), 3)
-                                .arg(GroupedNumber(transfer.byteCount()), RateText(rate),
-                                     TimeLeftText(transfer.estimatedMsLeft()));
+    const QString figures =
+        QStringLiteral("%1 %  %2 octets  %3  reste %4")
+            .arg(transfer.percent(), 3)
+            .arg(GroupedNumber(transfer.byteCount()), RateText(rate), TimeLeftText(transfer.estimatedMsLeft()));
     if (!bar)
         return QStringLiteral("Transfert : ") + figures;
     // The bar keeps one width for the whole transfer and leaves room for the

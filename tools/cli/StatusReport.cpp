@@ -30,10 +30,8 @@ StatusFigures FiguresOf(const ConfigurationReply& reply)
 QStringList WindowLines(const StatusFigures& f)
 {
     return {
-        QStringLiteral("Fenêtre de mesure :"),
-        QStringLiteral("  jour    %1").arg(f.day),
-        QStringLiteral("  début   %1 TU").arg(f.start),
-        QStringLiteral("  durée   %1").arg(f.duration),
+        QStringLiteral("Fenêtre de mesure :"),          QStringLiteral("  jour    %1").arg(f.day),
+        QStringLiteral("  début   %1 TU").arg(f.start), QStringLiteral("  durée   %1").arg(f.duration),
         QStringLiteral("  fin     %1 TU").arg(f.end),
     };
 }

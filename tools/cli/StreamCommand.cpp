@@ -57,8 +57,8 @@ int RunStream(const QStringList& arguments, const QString& globalPort)
         bool ok = false;
         const double value = command.value(seconds).toDouble(&ok);
         if (!ok || !std::isfinite(value) || value <= 0 || value > 30.0 * 86400)
-            return command.usageError(
-                QStringLiteral("--seconds attend un nombre de secondes positif, pas « %1 »").arg(command.value(seconds)));
+            return command.usageError(QStringLiteral("--seconds attend un nombre de secondes positif, pas « %1 »")
+                                          .arg(command.value(seconds)));
         limitMs = int(std::lround(value * 1000));
     }
     const QString logPath = command.value(csv);
@@ -84,14 +84,14 @@ int RunStream(const QStringList& arguments, const QString& globalPort)
         });
         QObject::connect(&session, &InstrumentSession::readingReceived, &instrument, [&] { ++readings; });
     } else {
-        QObject::connect(&session, &InstrumentSession::readingReceived, &instrument,
-                         [&](const AcquisitionReading& reading) {
-                             ++readings;
-                             const QByteArray line = QByteArray::number(reading.TimeStamp) + ';'
-                                                     + QByteArray::number(reading.LightValue) + '\n';
-                             if (!WriteOutput(line) || !FlushOutput())
-                                 broken = true;
-                         });
+        QObject::connect(
+            &session, &InstrumentSession::readingReceived, &instrument, [&](const AcquisitionReading& reading) {
+                ++readings;
+                const QByteArray line =
+                    QByteArray::number(reading.TimeStamp) + ';' + QByteArray::number(reading.LightValue) + '\n';
+                if (!WriteOutput(line) || !FlushOutput())
+                    broken = true;
+            });
     }
 
     session.pressRedButton(false, true);  // "$Z"

@@ -35,11 +35,20 @@ bool IsTerminal([[maybe_unused]] std::FILE* stream)
 
 }  // namespace
 
-bool StandardInputIsTerminal() { return IsTerminal(stdin); }
+bool StandardInputIsTerminal()
+{
+    return IsTerminal(stdin);
+}
 
-bool StandardErrorIsTerminal() { return IsTerminal(stderr); }
+bool StandardErrorIsTerminal()
+{
+    return IsTerminal(stderr);
+}
 
-int TerminalColumns() { return 80; }
+int TerminalColumns()
+{
+    return 80;
+}
 
 struct StopRequests::Impl {
     QTimer poll;

@@ -31,10 +31,10 @@ WindowRequestCheck CheckWindowRequest(const QString& day, const QString& start, 
     const QDate date = QDate::fromString(day, QStringLiteral("dd/MM/yyyy"));
     if (!date.isValid() || InstrumentDayText(date) != day) {
         const bool shaped = day.size() == 10 && day.at(2) == QLatin1Char('/') && day.at(5) == QLatin1Char('/');
-        return {std::nullopt, shaped ? QStringLiteral("--day : le jour « %1 » n'existe pas au calendrier.")
-                                           .arg(PrintableText(day))
-                                     : QStringLiteral("--day : le jour « %1 » n'est pas une date jj/mm/aaaa.")
-                                           .arg(PrintableText(day))};
+        return {std::nullopt,
+                shaped
+                    ? QStringLiteral("--day : le jour « %1 » n'existe pas au calendrier.").arg(PrintableText(day))
+                    : QStringLiteral("--day : le jour « %1 » n'est pas une date jj/mm/aaaa.").arg(PrintableText(day))};
     }
 
     const std::optional<qint32> startSeconds = ClockSeconds(start);
@@ -71,9 +71,10 @@ QString CheckWindowFits(const WindowRequest& request, qint32 recordCount)
     const qint32 remaining = RemainingRecordingSecondsFor(recordCount);
     if (request.durationSeconds <= remaining)
         return QString();
-    return QStringLiteral("--duration : la durée « %1 » dépasse le temps d'enregistrement qui reste dans la "
-                          "mémoire du photomètre (%2, %3 enregistrements déjà faits). Transférez puis effacez la "
-                          "mémoire, ou choisissez une durée plus courte.")
+    return QStringLiteral(
+               "--duration : la durée « %1 » dépasse le temps d'enregistrement qui reste dans la "
+               "mémoire du photomètre (%2, %3 enregistrements déjà faits). Transférez puis effacez la "
+               "mémoire, ou choisissez une durée plus courte.")
         .arg(request.texts.Duration, DurationText(remaining, false))
         .arg(recordCount);
 }

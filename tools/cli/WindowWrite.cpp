@@ -47,7 +47,8 @@ int WriteWindow(Instrument& instrument, const WindowRequest& request, bool print
     instrument.release();
     if (!printWindow)
         return Done;
-    PrintLine(QStringLiteral("Fenêtre enregistrée dans le %1 et relue :").arg(InstrumentCaption(figures.instrumentNumber)));
+    PrintLine(
+        QStringLiteral("Fenêtre enregistrée dans le %1 et relue :").arg(InstrumentCaption(figures.instrumentNumber)));
     for (const QString& line : WindowLines(figures).mid(1))
         PrintLine(line);
     return Done;

@@ -25,8 +25,8 @@ struct Command {
 };
 
 const Command Commands[] = {
-    {"ports", RunPorts},     {"status", RunStatus}, {"set-window", RunSetWindow}, {"download", RunDownload},
-    {"erase", RunErase},     {"stream", RunStream}, {"convert", RunConvert}, {"eclipse", RunEclipse},
+    {"ports", RunPorts}, {"status", RunStatus}, {"set-window", RunSetWindow}, {"download", RunDownload},
+    {"erase", RunErase}, {"stream", RunStream}, {"convert", RunConvert},      {"eclipse", RunEclipse},
 };
 
 // Qt's own diagnostics are in English and repeat what the French messages

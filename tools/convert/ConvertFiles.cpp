@@ -51,7 +51,10 @@ QString Absolute(const QString& path)
 
 }  // namespace
 
-QString ConvertDescription() { return QString::fromUtf8(Description); }
+QString ConvertDescription()
+{
+    return QString::fromUtf8(Description);
+}
 
 void AddConvertArguments(QCommandLineParser& parser)
 {
@@ -73,8 +76,8 @@ int RunConversion(const QCommandLineParser& parser, const QString& program, QTex
     if (parser.isSet(QStringLiteral("output-dir"))) {
         outputDir = parser.value(QStringLiteral("output-dir"));
         if (outputDir.isEmpty() || !QDir().mkpath(outputDir)) {
-            err << program << " : impossible de créer le dossier de sortie « "
-                << QDir::toNativeSeparators(outputDir) << " ».\n";
+            err << program << " : impossible de créer le dossier de sortie « " << QDir::toNativeSeparators(outputDir)
+                << " ».\n";
             return 2;
         }
     }
@@ -95,8 +98,7 @@ int RunConversion(const QCommandLineParser& parser, const QString& program, QTex
             if (*earlier == rawKey) {
                 out << shownRaw << " : déjà converti plus haut, ignoré\n";
             } else {
-                err << shownRaw << " : non converti, son fichier CSV « "
-                    << QDir::toNativeSeparators(csvPath)
+                err << shownRaw << " : non converti, son fichier CSV « " << QDir::toNativeSeparators(csvPath)
                     << " » vient d'être écrit pour « " << QDir::toNativeSeparators(*earlier)
                     << " ». Convertissez-le seul ou avec --output-dir vers un autre dossier.\n";
                 allWhole = false;
@@ -109,8 +111,8 @@ int RunConversion(const QCommandLineParser& parser, const QString& program, QTex
         const ConversionResult result = ConvertFile(rawPath, csvPath);
         if (result.csvWritten()) {
             rawForCsv.insert(csvKey, rawKey);
-            out << shownRaw << " : " << result.Sequences << " séquence(s), " << result.Measures
-                << " mesure(s) -> " << QDir::toNativeSeparators(result.OutputPath) << "\n";
+            out << shownRaw << " : " << result.Sequences << " séquence(s), " << result.Measures << " mesure(s) -> "
+                << QDir::toNativeSeparators(result.OutputPath) << "\n";
         }
         if (result.Status != ConversionStatus::Done) {
             allWhole = false;

@@ -6,6 +6,7 @@
 // The drawings are deterministic (fixed random seed for the stars), so running
 // the program again gives the same files.
 
+#include <QConicalGradient>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QConicalGradient>
 #include <QRandomGenerator>
 #include <QtMath>
 
@@ -542,9 +542,9 @@ void drawStars(QPainter& p, const QRectF& area, int count, quint32 seed, qreal m
         const qreal m = rng.generateDouble();
         const qreal radius = 0.35 + m * m * m * maxRadius;
         const int alpha = 90 + int(m * 165);
-        QColor tint = (i % 7 == 0) ? QColor(255, 226, 190, alpha)
-                     : (i % 5 == 0) ? QColor(200, 220, 255, alpha)
-                                    : QColor(255, 255, 255, alpha);
+        QColor tint = (i % 7 == 0)   ? QColor(255, 226, 190, alpha)
+                      : (i % 5 == 0) ? QColor(200, 220, 255, alpha)
+                                     : QColor(255, 255, 255, alpha);
         QRadialGradient star(at, radius * 2.2);
         star.setColorAt(0.0, tint);
         tint.setAlpha(0);
@@ -841,8 +841,8 @@ void drawPhotometer(QPainter& p)
     digits.setBold(true);
     p.setFont(digits);
     p.setPen(QColor(140, 240, 255));
-    p.drawText(QRectF(screen.left() + 3, screen.top() + 1, screen.width() - 6, 11),
-               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("131072"));
+    p.drawText(QRectF(screen.left() + 3, screen.top() + 1, screen.width() - 6, 11), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("131072"));
     // Recording mark.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 80, 70));
@@ -1050,9 +1050,7 @@ int main(int argc, char** argv)
 
     // Family names may carry a foundry suffix ("URW Gothic [urw]"): ask
     // what a font of that name resolves to.
-    auto available = [](const QString& family) {
-        return QFontInfo(QFont(family)).family().startsWith(family);
-    };
+    auto available = [](const QString& family) { return QFontInfo(QFont(family)).family().startsWith(family); };
     if (!available(g_sans))
         g_sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     if (!available(g_gothic))

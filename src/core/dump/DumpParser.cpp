@@ -14,7 +14,9 @@ constexpr qsizetype MarkerBytes = 3;
 
 }  // namespace
 
-DumpParser::DumpParser(DumpPlan plan) : m_plan(plan) {}
+DumpParser::DumpParser(DumpPlan plan) : m_plan(plan)
+{
+}
 
 QByteArrayView DumpParser::view() const
 {

@@ -46,7 +46,7 @@ struct DumpPlan {
 };
 
 struct DumpPacket {
-    qint32 index = 0;         // 0-based, in arrival order
+    qint32 index = 0;  // 0-based, in arrival order
     QByteArray payload;
     qint64 offset = 0;        // stream offset of the first payload byte
     qint32 plannedBytes = 0;  // the length the plan gives this packet

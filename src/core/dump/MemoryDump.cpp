@@ -21,7 +21,10 @@ QString BaseOf(const QString& target)
     return target.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) ? target.chopped(4) : target;
 }
 
-QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+QString Shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 // Replaces `to` by `from` in one step where the system allows it.
 bool ReplaceFile(const QString& from, const QString& to, QString* reason)
@@ -37,7 +40,10 @@ bool ReplaceFile(const QString& from, const QString& to, QString* reason)
 
 }  // namespace
 
-QString PartialPathFor(const QString& target) { return BaseOf(target) + QStringLiteral(".partial.dat"); }
+QString PartialPathFor(const QString& target)
+{
+    return BaseOf(target) + QStringLiteral(".partial.dat");
+}
 
 QString StrayPathFor(const QString& target)
 {
@@ -62,7 +68,10 @@ MemoryDump::MemoryDump(qint64 capacity, QObject* parent)
     clock = [elapsed] { return elapsed->elapsed(); };
 }
 
-MemoryDump::~MemoryDump() { closePartial(); }
+MemoryDump::~MemoryDump()
+{
+    closePartial();
+}
 
 void MemoryDump::reset()
 {
@@ -156,7 +165,8 @@ void MemoryDump::storePacket(DumpPacket& packet)
     if (!packet.regular) {
         ++m_irregular;
         if (!m_firstIrregular)
-            m_firstIrregular = IrregularPacket{packet.index, packet.payload.size(), packet.plannedBytes, packet.terminated};
+            m_firstIrregular =
+                IrregularPacket{packet.index, packet.payload.size(), packet.plannedBytes, packet.terminated};
     }
     if (m_image.size() + packet.payload.size() > m_capacity) {
         m_overflowBytes += packet.payload.size();
@@ -220,16 +230,16 @@ void MemoryDump::lineLost()
 void MemoryDump::endTick()
 {
     switch (m_stage) {
-    case TransferStage::Receiving:
-        return;
-    case TransferStage::AllReceived:
-        writeEnd();
-        emit written();
-        return;
-    case TransferStage::Written:
-        m_endTimer->stop();
-        emit finished();
-        return;
+        case TransferStage::Receiving:
+            return;
+        case TransferStage::AllReceived:
+            writeEnd();
+            emit written();
+            return;
+        case TransferStage::Written:
+            m_endTimer->stop();
+            emit finished();
+            return;
     }
 }
 
@@ -377,7 +387,9 @@ QStringList MemoryDump::differences() const
 {
     QStringList out;
     if (m_packets < m_plan.packets())
-        out << QStringLiteral("il manque %1 paquet(s) sur %2 annoncés").arg(m_plan.packets() - m_packets).arg(m_plan.packets());
+        out << QStringLiteral("il manque %1 paquet(s) sur %2 annoncés")
+                   .arg(m_plan.packets() - m_packets)
+                   .arg(m_plan.packets());
     if (m_packets > m_plan.packets())
         out << QStringLiteral("%1 paquet(s) de plus que les %2 annoncés").arg(surplusPackets()).arg(m_plan.packets());
     if (m_irregular > 0 && m_firstIrregular) {

@@ -68,12 +68,14 @@ QString EraseWarningText(std::optional<qint32> savedRecords, const QString& last
         why = QStringLiteral("Le dernier transfert ne correspond pas à ce que le photomètre annonçait (%1).")
                   .arg(lastDumpProblem);
     else if (savedRecords && reportedRecords)
-        why = QStringLiteral("Le dernier transfert enregistré contient %1 enregistrements, mais le photomètre en "
-                             "annonce maintenant %2.")
+        why = QStringLiteral(
+                  "Le dernier transfert enregistré contient %1 enregistrements, mais le photomètre en "
+                  "annonce maintenant %2.")
                   .arg(GroupedNumber(*savedRecords), GroupedNumber(*reportedRecords));
     else if (reportedRecords)
-        why = QStringLiteral("Les %1 enregistrements du photomètre n'ont pas été transférés dans un fichier depuis "
-                             "la connexion.")
+        why = QStringLiteral(
+                  "Les %1 enregistrements du photomètre n'ont pas été transférés dans un fichier depuis "
+                  "la connexion.")
                   .arg(GroupedNumber(*reportedRecords));
     else
         why = QStringLiteral("La mémoire du photomètre n'a pas été transférée dans un fichier depuis la connexion.");

@@ -21,8 +21,8 @@ namespace {
 const QString TablePath = QStringLiteral(":/eclipses/besselian.csv");
 
 // Columns every line must fill.
-const char* const RequiredColumns[] = {"date", "type", "t0", "dT", "x0", "x1", "y0", "y1",
-                                       "d0", "mu0", "mu1", "l10", "l20", "tanf1", "tanf2"};
+const char* const RequiredColumns[] = {"date", "type", "t0",  "dT",  "x0",  "x1",    "y0",   "y1",
+                                       "d0",   "mu0",  "mu1", "l10", "l20", "tanf1", "tanf2"};
 
 std::optional<EclipseType> typeFromLetter(const QByteArray& letter)
 {
@@ -211,14 +211,14 @@ std::optional<BesselianElements> nextEclipse(const QDate& date)
 QString eclipseTypeText(EclipseType type)
 {
     switch (type) {
-    case EclipseType::Total:
-        return QStringLiteral("totale");
-    case EclipseType::Annular:
-        return QStringLiteral("annulaire");
-    case EclipseType::Hybrid:
-        return QStringLiteral("hybride");
-    case EclipseType::Partial:
-        break;
+        case EclipseType::Total:
+            return QStringLiteral("totale");
+        case EclipseType::Annular:
+            return QStringLiteral("annulaire");
+        case EclipseType::Hybrid:
+            return QStringLiteral("hybride");
+        case EclipseType::Partial:
+            break;
     }
     return QStringLiteral("partielle");
 }

@@ -24,18 +24,18 @@ namespace kavorn {
 enum class EclipseType { Total, Annular, Hybrid, Partial };
 
 struct BesselianElements {
-    QDate Date;                 // UT date of greatest eclipse
+    QDate Date;  // UT date of greatest eclipse
     EclipseType Type = EclipseType::Partial;
-    double T0 = 0;              // reference instant, hours of dynamical time on Date
-    double DeltaT = 0;          // dynamical time minus UT, seconds
+    double T0 = 0;      // reference instant, hours of dynamical time on Date
+    double DeltaT = 0;  // dynamical time minus UT, seconds
     // Coefficients of a0 + a1 t + a2 t^2 + a3 t^3, t in hours from T0.
     std::array<double, 4> X{};  // Earth radii
     std::array<double, 4> Y{};
-    std::array<double, 4> D{};  // declination of the shadow axis, degrees
-    std::array<double, 4> Mu{}; // its ephemeris hour angle, degrees
-    std::array<double, 4> L1{}; // radius of the penumbra on the fundamental plane
-    std::array<double, 4> L2{}; // radius of the umbra (negative: total)
-    double TanF1 = 0;           // half-angles of the two cones
+    std::array<double, 4> D{};   // declination of the shadow axis, degrees
+    std::array<double, 4> Mu{};  // its ephemeris hour angle, degrees
+    std::array<double, 4> L1{};  // radius of the penumbra on the fundamental plane
+    std::array<double, 4> L2{};  // radius of the umbra (negative: total)
+    double TanF1 = 0;            // half-angles of the two cones
     double TanF2 = 0;
     // The published figures for greatest eclipse, when the table gives them.
     double Gamma = 0;

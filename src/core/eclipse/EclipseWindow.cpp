@@ -32,8 +32,9 @@ EclipseWindowPlan planEclipseWindow(const LocalCircumstances& local, qint32 marg
         return plan;
     }
     if (!local.Visible) {
-        plan.Problem = QStringLiteral("Le Soleil est sous l'horizon pendant toute l'éclipse en ce lieu : il n'y a "
-                                      "pas de fenêtre à régler.");
+        plan.Problem = QStringLiteral(
+            "Le Soleil est sous l'horizon pendant toute l'éclipse en ce lieu : il n'y a "
+            "pas de fenêtre à régler.");
         return plan;
     }
     const qint64 margin = std::max(marginSeconds, 0);
@@ -44,8 +45,9 @@ EclipseWindowPlan planEclipseWindow(const LocalCircumstances& local, qint32 marg
     const bool memoryLimits = remainingSeconds && *remainingSeconds < LongestDurationSeconds;
     const qint32 longest = memoryLimits ? std::max(*remainingSeconds, 0) : LongestDurationSeconds;
     if (longest <= 0) {
-        plan.Problem = QStringLiteral("La mémoire du photomètre est pleine : transférez puis effacez-la avant de "
-                                      "régler la fenêtre.");
+        plan.Problem = QStringLiteral(
+            "La mémoire du photomètre est pleine : transférez puis effacez-la avant de "
+            "régler la fenêtre.");
         return plan;
     }
     if (end - start > longest) {
@@ -55,14 +57,13 @@ EclipseWindowPlan planEclipseWindow(const LocalCircumstances& local, qint32 marg
         plan.CutAtEnd = static_cast<qint32>(std::max<qint64>(end - (cutStart + longest), 0));
         start = cutStart;
         end = cutStart + longest;
-        const QString limit = memoryLimits
-                                  ? QStringLiteral("le temps d'enregistrement qui reste dans la mémoire (%1)")
-                                  : QStringLiteral("la plus longue fenêtre de mesure (%1)");
-        plan.CutText = QStringLiteral("La fenêtre complète dure %1, plus que %2 : elle est centrée sur le maximum "
-                                      "et perd %3 au début et %4 à la fin.")
-                           .arg(DurationText(plan.FullDurationSeconds, false),
-                                limit.arg(DurationText(longest, false)), DurationText(plan.CutAtStart, false),
-                                DurationText(plan.CutAtEnd, false));
+        const QString limit = memoryLimits ? QStringLiteral("le temps d'enregistrement qui reste dans la mémoire (%1)")
+                                           : QStringLiteral("la plus longue fenêtre de mesure (%1)");
+        plan.CutText = QStringLiteral(
+                           "La fenêtre complète dure %1, plus que %2 : elle est centrée sur le maximum "
+                           "et perd %3 au début et %4 à la fin.")
+                           .arg(DurationText(plan.FullDurationSeconds, false), limit.arg(DurationText(longest, false)),
+                                DurationText(plan.CutAtStart, false), DurationText(plan.CutAtEnd, false));
         const bool firstOut = local.First->Ut.toMSecsSinceEpoch() < start * 1000;
         const bool lastOut = local.Last->Ut.toMSecsSinceEpoch() > end * 1000;
         if (firstOut && lastOut)

@@ -18,9 +18,9 @@ namespace kavorn {
 inline constexpr qint32 DefaultEclipseMarginSeconds = 600;
 
 struct EclipseWindowPlan {
-    QString Problem;               // French sentence when there is no window; empty otherwise
-    QDate Day;                     // UT day of the start
-    qint32 StartSeconds = 0;       // UT seconds of that day
+    QString Problem;          // French sentence when there is no window; empty otherwise
+    QDate Day;                // UT day of the start
+    qint32 StartSeconds = 0;  // UT seconds of that day
     qint32 DurationSeconds = 0;
     MeasurementWindowTexts Texts;  // as the window editor shows them
     // Before any cut: first contact less the margin to last contact plus it.
@@ -28,7 +28,7 @@ struct EclipseWindowPlan {
     // Seconds left out before the window's start and after its end.
     qint32 CutAtStart = 0;
     qint32 CutAtEnd = 0;
-    QString CutText;               // French sentence about the cut; empty when nothing was cut
+    QString CutText;  // French sentence about the cut; empty when nothing was cut
 
     bool ok() const { return Problem.isEmpty(); }
     bool cut() const { return !CutText.isEmpty(); }

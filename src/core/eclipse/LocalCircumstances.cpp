@@ -37,15 +37,15 @@ Geocentric geocentricOf(const ObserverPlace& place)
     const double phi = place.Latitude * Degree;
     const double u = std::atan2(PolarRatio * std::sin(phi), std::cos(phi));
     const double h = place.Height / EquatorialRadiusMetres;
-    return {PolarRatio * std::sin(u) + h * std::sin(phi), std::cos(u) + h * std::cos(phi), std::sin(phi),
-            std::cos(phi), place.Longitude};
+    return {PolarRatio * std::sin(u) + h * std::sin(phi), std::cos(u) + h * std::cos(phi), std::sin(phi), std::cos(phi),
+            place.Longitude};
 }
 
 // The shadow seen from the observer at t hours of dynamical time from T0.
 struct Shadow {
-    double U = 0, V = 0;  // the axis from the observer on the fundamental plane
-    double A = 0, B = 0;  // their rates per hour
-    double L1 = 0, L2 = 0;  // radii of penumbra and umbra in the observer's plane
+    double U = 0, V = 0;     // the axis from the observer on the fundamental plane
+    double A = 0, B = 0;     // their rates per hour
+    double L1 = 0, L2 = 0;   // radii of penumbra and umbra in the observer's plane
     double SunAltitude = 0;  // degrees
 
     double n2() const { return A * A + B * B; }
@@ -253,14 +253,14 @@ double sunAreaCovered(double magnitude, double moonSunRatio)
 QString localEclipseKindText(LocalEclipseKind kind)
 {
     switch (kind) {
-    case LocalEclipseKind::Total:
-        return QStringLiteral("totale");
-    case LocalEclipseKind::Annular:
-        return QStringLiteral("annulaire");
-    case LocalEclipseKind::Partial:
-        return QStringLiteral("partielle");
-    case LocalEclipseKind::None:
-        break;
+        case LocalEclipseKind::Total:
+            return QStringLiteral("totale");
+        case LocalEclipseKind::Annular:
+            return QStringLiteral("annulaire");
+        case LocalEclipseKind::Partial:
+            return QStringLiteral("partielle");
+        case LocalEclipseKind::None:
+            break;
     }
     return QStringLiteral("aucune");
 }

@@ -23,8 +23,8 @@ struct ObserverPlace {
 enum class LocalEclipseKind { None, Partial, Annular, Total };
 
 struct ContactInstant {
-    QDateTime Ut;              // UTC, to the millisecond
-    double SunAltitude = 0;    // degrees above the horizon (no refraction)
+    QDateTime Ut;            // UTC, to the millisecond
+    double SunAltitude = 0;  // degrees above the horizon (no refraction)
     bool sunUp() const { return SunAltitude > 0; }
 };
 
@@ -60,8 +60,8 @@ LocalCircumstances computeLocalCircumstances(const BesselianElements& elements, 
 // axis then (on the axis for a central eclipse, on the Earth's edge otherwise).
 struct GreatestEclipse {
     QDateTime Ut;
-    double Gamma = 0;      // distance of the axis from the centre, Earth radii; negative south
-    ObserverPlace Place;   // at height 0
+    double Gamma = 0;     // distance of the axis from the centre, Earth radii; negative south
+    ObserverPlace Place;  // at height 0
     bool AxisMeetsEarth = false;
 };
 GreatestEclipse computeGreatestEclipse(const BesselianElements& elements);

@@ -57,8 +57,8 @@ std::optional<BesselianElements> eclipseNear(const QDate& day)
     return std::nullopt;
 }
 
-SequenceContacts contactsForSequence(const QString& dateLine, const QString& latitudeLine,
-                                     const QString& longitudeLine, Hemispheres hemispheres)
+SequenceContacts contactsForSequence(const QString& dateLine, const QString& latitudeLine, const QString& longitudeLine,
+                                     Hemispheres hemispheres)
 {
     SequenceContacts result;
     const std::optional<QDate> day = sequenceDate(dateLine);
@@ -72,8 +72,8 @@ SequenceContacts contactsForSequence(const QString& dateLine, const QString& lat
     }
     const std::optional<ObserverPlace> place = sequencePlace(latitudeLine, longitudeLine, hemispheres);
     if (!place) {
-        result.Problem = QStringLiteral("Les lignes « %1 » et « %2 » ne donnent pas de position.")
-                             .arg(latitudeLine, longitudeLine);
+        result.Problem =
+            QStringLiteral("Les lignes « %1 » et « %2 » ne donnent pas de position.").arg(latitudeLine, longitudeLine);
         return result;
     }
 
@@ -103,8 +103,8 @@ SequenceContacts contactsForSequence(const QString& dateLine, const QString& lat
         const struct {
             const char* label;
             const std::optional<ContactInstant>& contact;
-        } contacts[] = {{"C1", local.First}, {"C2", local.Second}, {"Max", greatest},
-                        {"C3", local.Third}, {"C4", local.Last}};
+        } contacts[] = {
+            {"C1", local.First}, {"C2", local.Second}, {"Max", greatest}, {"C3", local.Third}, {"C4", local.Last}};
         for (const auto& c : contacts) {
             if (c.contact)
                 result.Marks.push_back({QString::fromLatin1(c.label), midnight.msecsTo(c.contact->Ut) / 1000.0});

@@ -47,7 +47,7 @@ struct SequenceContacts {
 // The contacts of the eclipse near the sequence's day (the day itself first)
 // whose greatest eclipse at the place falls between 22:00 the day before and
 // 04:30 the day after.
-SequenceContacts contactsForSequence(const QString& dateLine, const QString& latitudeLine,
-                                     const QString& longitudeLine, Hemispheres hemispheres);
+SequenceContacts contactsForSequence(const QString& dateLine, const QString& latitudeLine, const QString& longitudeLine,
+                                     Hemispheres hemispheres);
 
 }  // namespace kavorn

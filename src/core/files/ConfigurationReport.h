@@ -18,7 +18,7 @@ struct ConfigurationReportTexts {
     QString Day;
     QString Start;
     QString Duration;
-    QString End;          // caption of the end label
+    QString End;  // caption of the end label
 };
 
 // "KAVORN" + number padded to three digits (a longer number kept whole) + "_CONF.txt".

@@ -39,8 +39,7 @@ QString countsText(const ConversionResult& r)
 // a pointer of its own and flushes once it passes limit().
 class BlockWriter {
 public:
-    explicit BlockWriter(QIODevice& out)
-        : m_out(out), m_buffer(new char[size_t(OutputBufferSize + MaxHeaderLinesSize)])
+    explicit BlockWriter(QIODevice& out) : m_out(out), m_buffer(new char[size_t(OutputBufferSize + MaxHeaderLinesSize)])
     {
     }
 
@@ -156,8 +155,9 @@ QString NotARawFileReason(const QString& path)
         return QString();
     if (info.isDir())
         return QStringLiteral("%1 est un dossier, pas un fichier de données brutes.").arg(quoted(path));
-    return QStringLiteral("%1 n'est pas un fichier ordinaire (périphérique, tube nommé ou socket) : ce n'est pas "
-                          "un fichier de données brutes.")
+    return QStringLiteral(
+               "%1 n'est pas un fichier ordinaire (périphérique, tube nommé ou socket) : ce n'est pas "
+               "un fichier de données brutes.")
         .arg(quoted(path));
 }
 
@@ -200,8 +200,8 @@ ConversionResult ConvertFile(QFile& raw, const QString& csvPath, const Conversio
     QFile out(csvPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         r.Status = ConversionStatus::OutputOpenFailed;
-        r.Message = QStringLiteral("Impossible de créer le fichier CSV %1 : %2")
-                        .arg(quoted(csvPath), out.errorString());
+        r.Message =
+            QStringLiteral("Impossible de créer le fichier CSV %1 : %2").arg(quoted(csvPath), out.errorString());
         return r;
     }
 
@@ -215,57 +215,58 @@ ConversionResult ConvertFile(QFile& raw, const QString& csvPath, const Conversio
     }
 
     switch (r.Status) {
-    case ConversionStatus::Done:
-        r.OutputPath = csvPath;
-        break;
-    case ConversionStatus::Truncated:
-        r.OutputPath = csvPath;
-        r.Message =
-            (r.DamageInHeader
-                 ? QStringLiteral("Le fichier de données brutes %1 est endommagé : il se termine au "
-                                  "milieu d'un en-tête de séquence qui commence à l'octet %2 "
-                                  "(en comptant depuis 0) ; il manque %3 octet(s) sur %4.")
-                 : QStringLiteral("Le fichier de données brutes %1 est endommagé : il se termine au "
-                                  "milieu d'un enregistrement qui commence à l'octet %2 "
-                                  "(en comptant depuis 0) ; il manque %3 octet(s) sur %4."))
-                .arg(quoted(rawPath))
-                .arg(r.DamageOffset)
-                .arg((r.DamageInHeader ? SequenceHeaderSize : SlotSize) - (r.RawSize - r.DamageOffset))
-                .arg(r.DamageInHeader ? SequenceHeaderSize : SlotSize)
-            + QStringLiteral("\nLes lignes complètes qui précèdent ont été écrites dans %1 (%2).")
-                  .arg(quoted(csvPath), countsText(r));
-        break;
-    case ConversionStatus::ReadFailed:
-        out.remove();
-        r.Message = QStringLiteral("La lecture du fichier de données brutes %1 a échoué après %2 "
-                                   "octets : %3. Le fichier CSV incomplet a été supprimé.")
-                        .arg(quoted(rawPath))
-                        .arg(r.BytesRead)
-                        .arg(raw.errorString());
-        break;
-    case ConversionStatus::WriteFailed:
-        r.Message = QStringLiteral("L'écriture du fichier CSV %1 a échoué (%2). Le fichier CSV "
-                                   "incomplet a été supprimé ; le fichier de données brutes "
-                                   "n'a pas été modifié.")
-                        .arg(quoted(csvPath), writeError);
-        out.remove();
-        break;
-    case ConversionStatus::Cancelled:
-        out.remove();
-        r.Message = QStringLiteral("La conversion de %1 a été interrompue ; le fichier CSV "
-                                   "incomplet a été supprimé.")
-                        .arg(quoted(rawPath));
-        break;
-    case ConversionStatus::SameFile:
-    case ConversionStatus::InputOpenFailed:
-    case ConversionStatus::OutputOpenFailed:
-        break;
+        case ConversionStatus::Done:
+            r.OutputPath = csvPath;
+            break;
+        case ConversionStatus::Truncated:
+            r.OutputPath = csvPath;
+            r.Message =
+                (r.DamageInHeader ? QStringLiteral("Le fichier de données brutes %1 est endommagé : il se termine au "
+                                                   "milieu d'un en-tête de séquence qui commence à l'octet %2 "
+                                                   "(en comptant depuis 0) ; il manque %3 octet(s) sur %4.")
+                                  : QStringLiteral("Le fichier de données brutes %1 est endommagé : il se termine au "
+                                                   "milieu d'un enregistrement qui commence à l'octet %2 "
+                                                   "(en comptant depuis 0) ; il manque %3 octet(s) sur %4."))
+                    .arg(quoted(rawPath))
+                    .arg(r.DamageOffset)
+                    .arg((r.DamageInHeader ? SequenceHeaderSize : SlotSize) - (r.RawSize - r.DamageOffset))
+                    .arg(r.DamageInHeader ? SequenceHeaderSize : SlotSize)
+                + QStringLiteral("\nLes lignes complètes qui précèdent ont été écrites dans %1 (%2).")
+                      .arg(quoted(csvPath), countsText(r));
+            break;
+        case ConversionStatus::ReadFailed:
+            out.remove();
+            r.Message = QStringLiteral(
+                            "La lecture du fichier de données brutes %1 a échoué après %2 "
+                            "octets : %3. Le fichier CSV incomplet a été supprimé.")
+                            .arg(quoted(rawPath))
+                            .arg(r.BytesRead)
+                            .arg(raw.errorString());
+            break;
+        case ConversionStatus::WriteFailed:
+            r.Message = QStringLiteral(
+                            "L'écriture du fichier CSV %1 a échoué (%2). Le fichier CSV "
+                            "incomplet a été supprimé ; le fichier de données brutes "
+                            "n'a pas été modifié.")
+                            .arg(quoted(csvPath), writeError);
+            out.remove();
+            break;
+        case ConversionStatus::Cancelled:
+            out.remove();
+            r.Message = QStringLiteral(
+                            "La conversion de %1 a été interrompue ; le fichier CSV "
+                            "incomplet a été supprimé.")
+                            .arg(quoted(rawPath));
+            break;
+        case ConversionStatus::SameFile:
+        case ConversionStatus::InputOpenFailed:
+        case ConversionStatus::OutputOpenFailed:
+            break;
     }
     return r;
 }
 
-ConversionResult ConvertFile(const QString& rawPath, const QString& csvPath,
-                             const ConversionOptions& options)
+ConversionResult ConvertFile(const QString& rawPath, const QString& csvPath, const ConversionOptions& options)
 {
     const QString notRaw = NotARawFileReason(rawPath);
     if (!notRaw.isEmpty()) {

@@ -20,14 +20,14 @@ class QIODevice;
 namespace kavorn {
 
 enum class ConversionStatus {
-    Done,            // the whole raw file was converted
-    Truncated,       // the raw file ends inside a slot or a header; the lines before were written
-    SameFile,        // the output would replace the raw file: nothing done
+    Done,       // the whole raw file was converted
+    Truncated,  // the raw file ends inside a slot or a header; the lines before were written
+    SameFile,   // the output would replace the raw file: nothing done
     InputOpenFailed,
     OutputOpenFailed,
-    ReadFailed,      // the raw file could not be read to its end
-    WriteFailed,     // the CSV could not be written; the partial CSV is removed
-    Cancelled,       // stopped on request; the partial CSV is removed
+    ReadFailed,   // the raw file could not be read to its end
+    WriteFailed,  // the CSV could not be written; the partial CSV is removed
+    Cancelled,    // stopped on request; the partial CSV is removed
 };
 
 struct ConversionResult {
@@ -40,15 +40,12 @@ struct ConversionResult {
     // file, and whether it is a header; -1 otherwise.
     qint64 DamageOffset = -1;
     bool DamageInHeader = false;
-    qint64 RawSize = 0;       // size of the raw file, when known
-    QString OutputPath;       // the CSV, when one was written
-    QString Message;          // French text for the user; empty when Done
+    qint64 RawSize = 0;  // size of the raw file, when known
+    QString OutputPath;  // the CSV, when one was written
+    QString Message;     // French text for the user; empty when Done
 
     // A CSV was written and kept (Done or Truncated).
-    bool csvWritten() const
-    {
-        return Status == ConversionStatus::Done || Status == ConversionStatus::Truncated;
-    }
+    bool csvWritten() const { return Status == ConversionStatus::Done || Status == ConversionStatus::Truncated; }
 };
 
 struct ConversionOptions {
@@ -65,8 +62,7 @@ struct ConversionOptions {
 // Converts the raw bytes of `in` (read from its current position) into CSV
 // lines written to `out`. Fills the counts, the status and, for damage, the
 // offset; leaves Message empty (the file-level functions word it).
-ConversionResult ConvertRawToCsv(QIODevice& in, QIODevice& out,
-                                 const ConversionOptions& options = {});
+ConversionResult ConvertRawToCsv(QIODevice& in, QIODevice& out, const ConversionOptions& options = {});
 
 // Why `path` is no raw data file, told before it is opened (opening a named
 // pipe waits for a writer, a device never ends): a folder, a device, a pipe
@@ -82,11 +78,9 @@ bool IsSameFile(const QString& a, const QString& b);
 // raw file itself. On damage the CSV is kept; on a write failure or a
 // cancellation the partial CSV is removed. Message tells the user what
 // happened, naming the files.
-ConversionResult ConvertFile(QFile& raw, const QString& csvPath,
-                             const ConversionOptions& options = {});
+ConversionResult ConvertFile(QFile& raw, const QString& csvPath, const ConversionOptions& options = {});
 
 // The same, opening `rawPath` first.
-ConversionResult ConvertFile(const QString& rawPath, const QString& csvPath,
-                             const ConversionOptions& options = {});
+ConversionResult ConvertFile(const QString& rawPath, const QString& csvPath, const ConversionOptions& options = {});
 
 }  // namespace kavorn

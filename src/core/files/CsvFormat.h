@@ -56,10 +56,10 @@ inline constexpr DigitPairs Pairs{};
 inline quint64 PackedDigits8(quint32 value)
 {
     quint64 y = quint64(value / 10000u) | (quint64(value % 10000u) << 32);  // two lanes of 4 digits
-    quint64 z = ((y * 10486u) >> 20) & 0x0000007F0000007Full;                // each lane / 100
-    y = z | ((y - z * 100u) << 16);                                          // four lanes of 2 digits
-    z = ((y * 103u) >> 10) & 0x000F000F000F000Full;                          // each lane / 10
-    y = z | ((y - z * 10u) << 8);                                            // eight lanes of 1 digit
+    quint64 z = ((y * 10486u) >> 20) & 0x0000007F0000007Full;               // each lane / 100
+    y = z | ((y - z * 100u) << 16);                                         // four lanes of 2 digits
+    z = ((y * 103u) >> 10) & 0x000F000F000F000Full;                         // each lane / 10
+    y = z | ((y - z * 10u) << 8);                                           // eight lanes of 1 digit
     return y | 0x3030303030303030ull;
 }
 

@@ -26,8 +26,9 @@ QString LiveLog::stopAfterWriteFailure()
     const QString name = QDir::toNativeSeparators(m_fileName);
     const QString reason = m_file.errorString();
     forget();
-    return QStringLiteral("L'écriture dans le fichier d'acquisition « %1 » a échoué (%2). "
-                          "L'enregistrement dans le fichier est arrêté.")
+    return QStringLiteral(
+               "L'écriture dans le fichier d'acquisition « %1 » a échoué (%2). "
+               "L'enregistrement dans le fichier est arrêté.")
         .arg(name, reason);
 }
 
@@ -96,8 +97,9 @@ QString LiveLog::close()
     }
     QString error;
     if (!written) {
-        error = QStringLiteral("La fermeture du fichier d'acquisition « %1 » a échoué (%2) : "
-                               "les dernières mesures n'ont peut-être pas été enregistrées.")
+        error = QStringLiteral(
+                    "La fermeture du fichier d'acquisition « %1 » a échoué (%2) : "
+                    "les dernières mesures n'ont peut-être pas été enregistrées.")
                     .arg(QDir::toNativeSeparators(m_fileName), reason);
     }
     forget();

@@ -80,8 +80,8 @@ SequenceHeader SequenceHeader::Decode(const char* p)
     return h;
 }
 
-SequenceHeader SequenceHeader::FromTexts(const QByteArray& time, const QByteArray& date,
-                                         const QByteArray& latitude, const QByteArray& longitude)
+SequenceHeader SequenceHeader::FromTexts(const QByteArray& time, const QByteArray& date, const QByteArray& latitude,
+                                         const QByteArray& longitude)
 {
     SequenceHeader h;
     takeText(h.Hours, time, 0);

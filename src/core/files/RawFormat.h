@@ -80,8 +80,8 @@ struct SequenceHeader {
     // Builds a header from texts of exactly the field widths:
     // time "hhmmss", date "ddmmyy" (three pairs), latitude "DDMMfffff",
     // longitude "DDDMMffff". Missing characters are left as NUL bytes.
-    static SequenceHeader FromTexts(const QByteArray& time, const QByteArray& date,
-                                    const QByteArray& latitude, const QByteArray& longitude);
+    static SequenceHeader FromTexts(const QByteArray& time, const QByteArray& date, const QByteArray& latitude,
+                                    const QByteArray& longitude);
 
     // The 42 bytes of this header: the marker, `markerSecondField` in the
     // second field of the marker slot, the fields, and `filler` in the two

@@ -24,8 +24,14 @@ constexpr qsizetype ReadBlockSize = 1 << 20;
 constexpr qsizetype MaxDigits = 9;  // keeps every value inside 32 bits
 constexpr qsizetype ShownTextLength = 80;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Reads one unsigned decimal number of 1 to MaxDigits digits at p.
 bool readNumber(const char*& p, const char* end, qint32& value)
@@ -83,8 +89,9 @@ QString shownText(QByteArrayView text)
 
 QString readFailureMessage(const SequenceStore& store, qint64 linesRead, const QString& reason)
 {
-    QString text = QStringLiteral("La lecture s'est arrêtée après la ligne %1 (%2) : %3 séquence(s) et "
-                                  "%4 mesure(s) lues, la suite du fichier manque.")
+    QString text = QStringLiteral(
+                       "La lecture s'est arrêtée après la ligne %1 (%2) : %3 séquence(s) et "
+                       "%4 mesure(s) lues, la suite du fichier manque.")
                        .arg(linesRead)
                        .arg(reason)
                        .arg(store.Sequences.size())
@@ -96,9 +103,7 @@ QString readFailureMessage(const SequenceStore& store, qint64 linesRead, const Q
 
 QString invalidLineMessage(qint64 lineNumber, QByteArrayView text)
 {
-    return QStringLiteral("Ligne %1 : « %2 » n'est pas une mesure valide.")
-        .arg(lineNumber)
-        .arg(shownText(text));
+    return QStringLiteral("Ligne %1 : « %2 » n'est pas une mesure valide.").arg(lineNumber).arg(shownText(text));
 }
 
 // ---------------------------------------------------------------------------
@@ -187,9 +192,15 @@ void ConvertedCsvParser::handleLine(const char* begin, const char* end)
         SequenceInfo& s = store.Sequences.back();
         QString line = QString::fromUtf8(begin, end - begin);
         switch (m_headerLinesToCome--) {
-        case 3: s.DateLine = std::move(line); break;
-        case 2: s.LatitudeLine = std::move(line); break;
-        default: s.LongitudeLine = std::move(line); break;
+            case 3:
+                s.DateLine = std::move(line);
+                break;
+            case 2:
+                s.LatitudeLine = std::move(line);
+                break;
+            default:
+                s.LongitudeLine = std::move(line);
+                break;
         }
         return;
     }

@@ -23,15 +23,15 @@ class QIODevice;
 namespace kavorn {
 
 struct SequenceInfo {
-    int Number = 0;           // 1, 2, ... in file order; 0 for measures before any header
+    int Number = 0;  // 1, 2, ... in file order; 0 for measures before any header
     bool HasHeader = false;
-    QString TimeLine;         // the header lines, whole, e.g. "Time : 12:34:56"
+    QString TimeLine;  // the header lines, whole, e.g. "Time : 12:34:56"
     QString DateLine;
     QString LatitudeLine;
     QString LongitudeLine;
-    qsizetype First = 0;      // index of its first measure in the store's arrays
-    qsizetype Count = 0;      // number of measures
-    bool Cut = false;         // the reading stopped inside it: later measures are missing
+    qsizetype First = 0;  // index of its first measure in the store's arrays
+    qsizetype Count = 0;  // number of measures
+    bool Cut = false;     // the reading stopped inside it: later measures are missing
 };
 
 struct SequenceStore {
@@ -59,9 +59,9 @@ struct LoadResult {
     };
     Status status = Loaded;
     SequenceStore Store;
-    qint64 ErrorLine = 0;     // 1-based line number, for InvalidLine
-    QByteArray ErrorText;     // the offending line (without its line end)
-    QString Message;          // French text for the user, empty when Loaded
+    qint64 ErrorLine = 0;  // 1-based line number, for InvalidLine
+    QByteArray ErrorText;  // the offending line (without its line end)
+    QString Message;       // French text for the user, empty when Loaded
 
     bool ok() const { return status == Loaded; }
 };
@@ -75,8 +75,7 @@ LoadResult parseConvertedCsv(QByteArrayView bytes);
 // Incremental form of the reader, for input that arrives in blocks of any
 // size (lines may be cut anywhere). feed() returns false once a line has
 // stopped the reading; later blocks are then ignored.
-class ConvertedCsvParser
-{
+class ConvertedCsvParser {
 public:
     // Expected input size in bytes, to size the arrays once (optional).
     explicit ConvertedCsvParser(qint64 expectedBytes = 0);
@@ -99,7 +98,7 @@ private:
     SequenceInfo& openSequence(int number, bool hasHeader);
 
     LoadResult m_result;
-    QByteArray m_partial;        // start of a line cut by the end of a block
+    QByteArray m_partial;  // start of a line cut by the end of a block
     qint64 m_lineNumber = 0;
     int m_headerLinesToCome = 0;
     int m_lastNumber = 0;

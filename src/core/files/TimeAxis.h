@@ -40,8 +40,7 @@ inline constexpr int StampTimeLength = 12;
 // from the late evening to the early morning opens the next day, so a
 // sequence recorded across midnight stays one continuous curve. Give it
 // stamps of the day only (isStampOfDay).
-class TimeKeyMaker
-{
+class TimeKeyMaker {
 public:
     // Bounds of a midnight crossing. The instrument writes a measure every
     // hundredth of a second, so a real crossing goes from 23:59:59.99 to
@@ -68,7 +67,7 @@ public:
 private:
     static constexpr qint64 Day = StampsPerDay;
     static constexpr double StampsPerSecond = RecordsPerSecond;
-    qint64 m_dayOffset = 0;           // in stamps, a whole number of days
+    qint64 m_dayOffset = 0;            // in stamps, a whole number of days
     qint32 m_previous = EarlyMorning;  // previous stamp; at first neither evening nor morning
 };
 

@@ -25,12 +25,13 @@ TransferWriteResult WriteTransferFile(const QString& path, const QByteArray& byt
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         const QString what = file.error() == QFileDevice::PermissionsError
-            ? QStringLiteral("accès refusé au dossier ou au fichier")
-            : QStringLiteral("le fichier ne peut pas être créé");
+                                 ? QStringLiteral("accès refusé au dossier ou au fichier")
+                                 : QStringLiteral("le fichier ne peut pas être créé");
         return {false, Explained(what, file)};
     }
     if (file.write(bytes) != bytes.size()) {
-        const TransferWriteResult result{false, Explained(QStringLiteral("l'écriture a échoué (disque plein ?)"), file)};
+        const TransferWriteResult result{false,
+                                         Explained(QStringLiteral("l'écriture a échoué (disque plein ?)"), file)};
         file.cancelWriting();
         return result;
     }

@@ -4,7 +4,9 @@
 
 namespace kavorn {
 
-Framer::Framer(qsizetype pendingLimit) : limit_(std::max<qsizetype>(pendingLimit, 1)) {}
+Framer::Framer(qsizetype pendingLimit) : limit_(std::max<qsizetype>(pendingLimit, 1))
+{
+}
 
 void Framer::setFraming(const Framing& framing)
 {

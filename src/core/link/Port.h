@@ -6,7 +6,6 @@
 // A Port is created by a PortFactory and then used on one thread only (the
 // link's reader thread): it is not thread-safe.
 
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QObject>

@@ -9,11 +9,16 @@ namespace {
 QSerialPort::Parity toQt(Parity p)
 {
     switch (p) {
-    case Parity::Odd: return QSerialPort::OddParity;
-    case Parity::Even: return QSerialPort::EvenParity;
-    case Parity::Mark: return QSerialPort::MarkParity;
-    case Parity::Space: return QSerialPort::SpaceParity;
-    case Parity::None: break;
+        case Parity::Odd:
+            return QSerialPort::OddParity;
+        case Parity::Even:
+            return QSerialPort::EvenParity;
+        case Parity::Mark:
+            return QSerialPort::MarkParity;
+        case Parity::Space:
+            return QSerialPort::SpaceParity;
+        case Parity::None:
+            break;
     }
     return QSerialPort::NoParity;
 }
@@ -21,9 +26,12 @@ QSerialPort::Parity toQt(Parity p)
 QSerialPort::FlowControl toQt(FlowControl f)
 {
     switch (f) {
-    case FlowControl::XonXoff: return QSerialPort::SoftwareControl;
-    case FlowControl::Hardware: return QSerialPort::HardwareControl;
-    case FlowControl::None: break;
+        case FlowControl::XonXoff:
+            return QSerialPort::SoftwareControl;
+        case FlowControl::Hardware:
+            return QSerialPort::HardwareControl;
+        case FlowControl::None:
+            break;
     }
     return QSerialPort::NoFlowControl;
 }
@@ -36,7 +44,10 @@ QtPort::QtPort(QObject* parent) : Port(parent)
     connect(&port_, &QSerialPort::errorOccurred, this, &QtPort::onError);
 }
 
-QtPort::~QtPort() { close(); }
+QtPort::~QtPort()
+{
+    close();
+}
 
 QString QtPort::systemPath(const QString& name) const
 {
@@ -45,7 +56,8 @@ QString QtPort::systemPath(const QString& name) const
         return name;
     return QStringLiteral("\\\\.\\") + name;
 #else
-    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1String("./")) || name.startsWith(QLatin1String("../")))
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1String("./"))
+        || name.startsWith(QLatin1String("../")))
         return name;
     return QStringLiteral("/dev/") + name;
 #endif
@@ -70,7 +82,10 @@ bool QtPort::open(const QString& name, const PortSettings& settings)
     return true;
 }
 
-bool QtPort::isOpen() const { return port_.isOpen(); }
+bool QtPort::isOpen() const
+{
+    return port_.isOpen();
+}
 
 bool QtPort::applySettings(const PortSettings& s)
 {
@@ -140,7 +155,10 @@ void QtPort::onError(QSerialPort::SerialPortError error)
     emit lost(error == QSerialPort::ResourceError ? port_.errorString() : QStringLiteral("line hung up"));
 }
 
-std::unique_ptr<Port> QtPortFactory::create() { return std::make_unique<QtPort>(); }
+std::unique_ptr<Port> QtPortFactory::create()
+{
+    return std::make_unique<QtPort>();
+}
 
 QStringList QtPortFactory::availablePorts() const
 {

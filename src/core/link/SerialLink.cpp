@@ -241,7 +241,8 @@ struct SerialLink::Impl {
 
     void postDrain()
     {
-        QMetaObject::invokeMethod(q, [this] { drain(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            q, [this] { drain(false); }, Qt::QueuedConnection);
     }
 
     // Hands waiting packets over, one at a time. `all`: until none is
@@ -312,10 +313,19 @@ SerialLink::~SerialLink()
     close();
 }
 
-QString SerialLink::device() const { return d->device; }
-void SerialLink::setDevice(const QString& device) { d->device = device; }
+QString SerialLink::device() const
+{
+    return d->device;
+}
+void SerialLink::setDevice(const QString& device)
+{
+    d->device = device;
+}
 
-PortSettings SerialLink::settings() const { return d->settings; }
+PortSettings SerialLink::settings() const
+{
+    return d->settings;
+}
 
 void SerialLink::setSettings(const PortSettings& settings)
 {
@@ -323,7 +333,10 @@ void SerialLink::setSettings(const PortSettings& settings)
     d->onReader([r = d->reader, settings] { r->applySettings(settings); });
 }
 
-Framing SerialLink::framing() const { return d->framing.get(); }
+Framing SerialLink::framing() const
+{
+    return d->framing.get();
+}
 
 void SerialLink::setFraming(const Framing& framing)
 {
@@ -335,7 +348,8 @@ void SerialLink::setFraming(const Framing& framing)
         d->framing.generation.fetch_add(1, std::memory_order_release);
     }
     if (d->reader)
-        QMetaObject::invokeMethod(d->reader, [r = d->reader] { r->reframe(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            d->reader, [r = d->reader] { r->reframe(); }, Qt::QueuedConnection);
 }
 
 bool SerialLink::packetCutWithCurrentFraming() const
@@ -343,7 +357,10 @@ bool SerialLink::packetCutWithCurrentFraming() const
     return d->deliveredGeneration == d->framing.generation.load(std::memory_order_acquire);
 }
 
-bool SerialLink::isOpen() const { return d->active; }
+bool SerialLink::isOpen() const
+{
+    return d->active;
+}
 
 void SerialLink::open()
 {
@@ -371,7 +388,8 @@ void SerialLink::open()
         }
     };
     d->reader->onLost = [this, session](const QString& reason) {
-        QMetaObject::invokeMethod(this, [this, session, reason] { d->portLost(session, reason); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, session, reason] { d->portLost(session, reason); }, Qt::QueuedConnection);
     };
     // The reader does little work but must never wait long for the processor:
     // whatever the device cannot hold meanwhile would be lost.
@@ -432,9 +450,15 @@ bool SerialLink::ctsAsserted() const
     return cts.value_or(true);
 }
 
-QStringList SerialLink::availablePorts() const { return d->factory->availablePorts(); }
+QStringList SerialLink::availablePorts() const
+{
+    return d->factory->availablePorts();
+}
 
-quint64 SerialLink::droppedBytes() const { return d->dropped.load(std::memory_order_relaxed); }
+quint64 SerialLink::droppedBytes() const
+{
+    return d->dropped.load(std::memory_order_relaxed);
+}
 
 }  // namespace kavorn
 

@@ -37,8 +37,7 @@ QByteArray LiveLogReadingLine(const AcquisitionReading& reading)
     return line;
 }
 
-std::optional<RedButtonStep> RedButtonPress(bool commandedSelected, bool continuousSelected,
-                                            SessionMode currentMode)
+std::optional<RedButtonStep> RedButtonPress(bool commandedSelected, bool continuousSelected, SessionMode currentMode)
 {
     // The commanded kind is tested first; the radio buttons exclude each other.
     if (commandedSelected)

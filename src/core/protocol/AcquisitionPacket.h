@@ -46,7 +46,6 @@ struct RedButtonStep {
 // Commanded kind: "$A" at every press. Continuous kind: "$Z" unless the
 // stream is already running (mode 5), in which case "$A" stops it. Nothing
 // when no kind is chosen.
-std::optional<RedButtonStep> RedButtonPress(bool commandedSelected, bool continuousSelected,
-                                            SessionMode currentMode);
+std::optional<RedButtonStep> RedButtonPress(bool commandedSelected, bool continuousSelected, SessionMode currentMode);
 
 }  // namespace kavorn

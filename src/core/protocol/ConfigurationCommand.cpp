@@ -7,7 +7,10 @@ namespace kavorn {
 
 namespace {
 
-bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // `text` matches `pattern`, where "9" stands for a digit and "/" for one of `separators`.
 bool Matches(const QString& text, QLatin1String pattern, QLatin1String separators)
@@ -27,10 +30,9 @@ bool Matches(const QString& text, QLatin1String pattern, QLatin1String separator
 QByteArray ConfigurationCommand(qint32 instrumentNumber, const QString& memoryField,
                                 const MeasurementWindowTexts& window)
 {
-    const QString text = QStringLiteral("$C") + ZeroPad(QString::number(instrumentNumber), 3)
-                         + QStringLiteral("MEM=") + memoryField + QStringLiteral("FD=") + window.Day
-                         + QStringLiteral("@") + window.Start + QStringLiteral("DR=") + window.Duration
-                         + QStringLiteral("\r\n");
+    const QString text = QStringLiteral("$C") + ZeroPad(QString::number(instrumentNumber), 3) + QStringLiteral("MEM=")
+                         + memoryField + QStringLiteral("FD=") + window.Day + QStringLiteral("@") + window.Start
+                         + QStringLiteral("DR=") + window.Duration + QStringLiteral("\r\n");
     return text.toLatin1().left(ConfigurationCommandMaxLength);
 }
 

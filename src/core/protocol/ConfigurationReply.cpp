@@ -1,7 +1,7 @@
 #include "core/protocol/ConfigurationReply.h"
 
-#include "core/protocol/SessionTypes.h"
 #include "core/files/TextHelpers.h"
+#include "core/protocol/SessionTypes.h"
 #include "core/protocol/TimeTexts.h"
 
 namespace kavorn {
@@ -33,8 +33,9 @@ ConfigurationReplyDecoding DecodeConfigurationReply(const QByteArray& packet)
 {
     ConfigurationReplyDecoding result;
     if (packet.size() < ConfigurationReplyLength) {
-        result.Error = QStringLiteral("La réponse de configuration du photomètre est trop courte "
-                                      "(%1 caractères au lieu de %2).")
+        result.Error = QStringLiteral(
+                           "La réponse de configuration du photomètre est trop courte "
+                           "(%1 caractères au lieu de %2).")
                            .arg(packet.size())
                            .arg(ConfigurationReplyLength);
         return result;
@@ -55,8 +56,8 @@ ConfigurationReplyDecoding DecodeConfigurationReply(const QByteArray& packet)
     reply.StartText = Field(packet, 29, 8);
     const auto start = TimeTextToSeconds(reply.StartText);
     if (!start) {
-        result.Error = QStringLiteral("L'heure de début « %1 » n'est pas une heure hh:mm:ss.")
-                           .arg(PrintableText(reply.StartText));
+        result.Error =
+            QStringLiteral("L'heure de début « %1 » n'est pas une heure hh:mm:ss.").arg(PrintableText(reply.StartText));
         return result;
     }
     reply.StartSeconds = *start;
@@ -64,8 +65,8 @@ ConfigurationReplyDecoding DecodeConfigurationReply(const QByteArray& packet)
     reply.DurationField = Field(packet, 40, 8);
     const auto duration = TimeTextToSeconds(reply.DurationField);
     if (!duration) {
-        result.Error = QStringLiteral("La durée « %1 » n'est pas une durée hh:mm:ss.")
-                           .arg(PrintableText(reply.DurationField));
+        result.Error =
+            QStringLiteral("La durée « %1 » n'est pas une durée hh:mm:ss.").arg(PrintableText(reply.DurationField));
         return result;
     }
     reply.DurationSeconds = *duration;

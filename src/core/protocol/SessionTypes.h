@@ -36,9 +36,18 @@ inline constexpr qint32 StampsPerDay = 8640000;
 inline constexpr quint32 SequenceMarker = 0xBBBBBB;
 
 // Marker byte strings of the three framings.
-inline QByteArray AcquisitionMarker() { return QByteArray("\x96\x96\x96", 3); }
-inline QByteArray DumpStartMarker() { return QByteArray("\x96\x97\x98", 3); }
-inline QByteArray DumpStopMarker() { return QByteArray("\x9A\x9B\x9C", 3); }
+inline QByteArray AcquisitionMarker()
+{
+    return QByteArray("\x96\x96\x96", 3);
+}
+inline QByteArray DumpStartMarker()
+{
+    return QByteArray("\x96\x97\x98", 3);
+}
+inline QByteArray DumpStopMarker()
+{
+    return QByteArray("\x9A\x9B\x9C", 3);
+}
 
 // The values that tell the serial link how to cut packets: the start string,
 // the stop string and the packet size. A whole-stream framing cuts nothing:
@@ -56,11 +65,20 @@ struct Framing {
 };
 
 // Greeting and configuration replies: "#" body "%".
-inline Framing TextReplyFraming() { return {QByteArray("#"), QByteArray("%"), 0}; }
+inline Framing TextReplyFraming()
+{
+    return {QByteArray("#"), QByteArray("%"), 0};
+}
 // Live readings: 96 96 96 then exactly 6 bytes.
-inline Framing AcquisitionFraming() { return {AcquisitionMarker(), QByteArray(), 6}; }
+inline Framing AcquisitionFraming()
+{
+    return {AcquisitionMarker(), QByteArray(), 6};
+}
 // Memory dump blocks: 96 97 98, payload, 9A 9B 9C.
-inline Framing DumpFraming() { return {DumpStartMarker(), DumpStopMarker(), 0}; }
+inline Framing DumpFraming()
+{
+    return {DumpStartMarker(), DumpStopMarker(), 0};
+}
 // The memory dump as the session receives it: the whole stream, framed by the
 // dump's owner with the packet lengths the record count announces.
 inline Framing DumpStreamFraming(quint32 exchange)

@@ -1,10 +1,10 @@
 #include "core/session/InstrumentSession.h"
 
+#include "core/dump/TransferTexts.h"
 #include "core/link/PortList.h"
 #include "core/link/SerialLink.h"
 #include "core/protocol/Commands.h"
 #include "core/protocol/Greeting.h"
-#include "core/dump/TransferTexts.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
@@ -63,9 +63,15 @@ InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject
 
 InstrumentSession::~InstrumentSession() = default;
 
-bool InstrumentSession::isPortOpen() const { return m_link->isOpen(); }
+bool InstrumentSession::isPortOpen() const
+{
+    return m_link->isOpen();
+}
 
-QString InstrumentSession::portName() const { return m_link->device(); }
+QString InstrumentSession::portName() const
+{
+    return m_link->device();
+}
 
 qint32 InstrumentSession::remainingRecordingSeconds() const
 {
@@ -262,16 +268,20 @@ bool InstrumentSession::pressRedButton(bool commandedSelected, bool continuousSe
     return true;
 }
 
-void InstrumentSession::awaitDump() { setMode(SessionMode::MemoryTransfer); }
+void InstrumentSession::awaitDump()
+{
+    setMode(SessionMode::MemoryTransfer);
+}
 
 QString InstrumentSession::startDump(const QString& target)
 {
     // The record count sets how many packets complete the dump: a count of
     // another instrument, or of none, would end it early or never.
     if (!m_replyThisConnection)
-        return QStringLiteral("La configuration du photomètre n'a pas encore été lue depuis la connexion : le "
-                              "nombre d'enregistrements à transférer n'est pas connu. Lisez la configuration "
-                              "(bouton de lecture) puis recommencez.");
+        return QStringLiteral(
+            "La configuration du photomètre n'a pas encore été lue depuis la connexion : le "
+            "nombre d'enregistrements à transférer n'est pas connu. Lisez la configuration "
+            "(bouton de lecture) puis recommencez.");
     if (const QString refused = m_dump->start(recordCount(), target); !refused.isEmpty())
         return QStringLiteral("Rien n'a été transféré : %1.").arg(refused);
     m_dumpThisConnection = true;
@@ -306,8 +316,7 @@ void InstrumentSession::eraseMemory(const std::function<bool()>& confirm)
 
 QString InstrumentSession::eraseWarning() const
 {
-    const std::optional<qint32> reported =
-        m_replyThisConnection ? std::optional<qint32>(recordCount()) : std::nullopt;
+    const std::optional<qint32> reported = m_replyThisConnection ? std::optional<qint32>(recordCount()) : std::nullopt;
     std::optional<qint32> saved;
     QString problem;
     if (m_dumpThisConnection) {
@@ -317,7 +326,7 @@ QString InstrumentSession::eraseWarning() const
         problem = m_dump->differences().join(QStringLiteral(" ; "));
         if (m_dump->lateBytes() > 0)
             problem = (problem.isEmpty() ? QString() : problem + QStringLiteral(" ; "))
-                + QStringLiteral("%1 octets arrivés après la fin").arg(GroupedNumber(m_dump->lateBytes()));
+                      + QStringLiteral("%1 octets arrivés après la fin").arg(GroupedNumber(m_dump->lateBytes()));
     }
     return EraseWarningText(saved, problem, reported);
 }
@@ -340,7 +349,8 @@ void InstrumentSession::handlePacket(const QByteArray& packet)
         // Told on a later turn of the event loop, never inside the delivery.
         const QString message = QStringLiteral("Erreur pendant le traitement d'une réponse du photomètre : %1")
                                     .arg(QString::fromLocal8Bit(e.what()));
-        QMetaObject::invokeMethod(this, [this, message] { emit errorReported(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, message] { emit errorReported(message); }, Qt::QueuedConnection);
     }
 }
 

@@ -172,7 +172,7 @@ private:
     Connection m_connection = Connection::Disconnected;
     ReplyHandlers m_routes;
 
-    QTimer* m_probeTimer;  // "Timer_Connexion"
+    QTimer* m_probeTimer;      // "Timer_Connexion"
     QStringList m_candidates;  // ports that opened at the last listing
     int m_probeIndex = 0;      // 1-based index of the candidate the next tick probes
     int m_probePasses = 0;

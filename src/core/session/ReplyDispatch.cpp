@@ -5,17 +5,17 @@ namespace kavorn {
 ReplyRoute RouteFor(SessionMode mode)
 {
     switch (mode) {
-    case SessionMode::Connecting:
-        return ReplyRoute::Greeting;
-    case SessionMode::Configuration:
-        return ReplyRoute::Configuration;
-    case SessionMode::CommandedAcquisition:
-    case SessionMode::ContinuousAcquisition:
-        return ReplyRoute::Acquisition;
-    case SessionMode::MemoryTransfer:
-        return ReplyRoute::Dump;
-    case SessionMode::Idle:
-        break;
+        case SessionMode::Connecting:
+            return ReplyRoute::Greeting;
+        case SessionMode::Configuration:
+            return ReplyRoute::Configuration;
+        case SessionMode::CommandedAcquisition:
+        case SessionMode::ContinuousAcquisition:
+            return ReplyRoute::Acquisition;
+        case SessionMode::MemoryTransfer:
+            return ReplyRoute::Dump;
+        case SessionMode::Idle:
+            break;
     }
     return ReplyRoute::Dropped;
 }
@@ -30,22 +30,22 @@ ReplyRoute DispatchReply(SessionMode mode, const QByteArray& packet, const Reply
             handler(packet);
     };
     switch (route) {
-    case ReplyRoute::Greeting:
-        call(handlers.greeting);
-        break;
-    case ReplyRoute::Configuration:
-        if (handlers.beforeConfiguration)
-            handlers.beforeConfiguration();
-        call(handlers.configuration);
-        break;
-    case ReplyRoute::Acquisition:
-        call(handlers.acquisition);
-        break;
-    case ReplyRoute::Dump:
-        call(handlers.dump);
-        break;
-    case ReplyRoute::Dropped:
-        break;
+        case ReplyRoute::Greeting:
+            call(handlers.greeting);
+            break;
+        case ReplyRoute::Configuration:
+            if (handlers.beforeConfiguration)
+                handlers.beforeConfiguration();
+            call(handlers.configuration);
+            break;
+        case ReplyRoute::Acquisition:
+            call(handlers.acquisition);
+            break;
+        case ReplyRoute::Dump:
+            call(handlers.dump);
+            break;
+        case ReplyRoute::Dropped:
+            break;
     }
     return route;
 }

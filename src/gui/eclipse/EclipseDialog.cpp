@@ -94,8 +94,9 @@ void EclipseDialog::buildControls()
         edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(editName));
         edit->setPlaceholderText(QStringLiteral("45.7640 ou 45°45.84'"));
-        edit->setToolTip(QStringLiteral("Degrés décimaux (45.7640) ou degrés et minutes décimales (45°45.84' "
-                                        "ou 45 45.84)"));
+        edit->setToolTip(
+            QStringLiteral("Degrés décimaux (45.7640) ou degrés et minutes décimales (45°45.84' "
+                           "ou 45 45.84)"));
         side = new QComboBox(this);
         side->setObjectName(QString::fromLatin1(sideName));
         side->addItems({positive, negative});
@@ -103,12 +104,12 @@ void EclipseDialog::buildControls()
         row->addWidget(side);
         return row;
     };
-    choice->addRow(QStringLiteral("Latitude :"), coordinate("Edit_Latitude", "ComboBox_HemisphereLatitude",
-                                                            QStringLiteral("N"), QStringLiteral("S"),
-                                                            m_latitudeEdit, m_latitudeSide));
-    choice->addRow(QStringLiteral("Longitude :"), coordinate("Edit_Longitude", "ComboBox_HemisphereLongitude",
-                                                             QStringLiteral("E"), QStringLiteral("W"),
-                                                             m_longitudeEdit, m_longitudeSide));
+    choice->addRow(QStringLiteral("Latitude :"),
+                   coordinate("Edit_Latitude", "ComboBox_HemisphereLatitude", QStringLiteral("N"), QStringLiteral("S"),
+                              m_latitudeEdit, m_latitudeSide));
+    choice->addRow(QStringLiteral("Longitude :"),
+                   coordinate("Edit_Longitude", "ComboBox_HemisphereLongitude", QStringLiteral("E"),
+                              QStringLiteral("W"), m_longitudeEdit, m_longitudeSide));
     m_heightBox = new QSpinBox(this);
     m_heightBox->setObjectName(QStringLiteral("SpinBox_Altitude"));
     m_heightBox->setRange(-500, 9000);
@@ -162,8 +163,7 @@ void EclipseDialog::fillEclipses(const QDate& today)
 {
     int next = -1;
     for (const BesselianElements& e : knownEclipses()) {
-        m_eclipseBox->addItem(QStringLiteral("%1, %2").arg(InstrumentDayText(e.Date), eclipseTypeText(e.Type)),
-                              e.Date);
+        m_eclipseBox->addItem(QStringLiteral("%1, %2").arg(InstrumentDayText(e.Date), eclipseTypeText(e.Type)), e.Date);
         if (next < 0 && e.Date >= today)
             next = m_eclipseBox->count() - 1;
     }
@@ -254,9 +254,9 @@ void EclipseDialog::recompute()
     m_magnitudeLabel->setText(QString::number(local.Magnitude, 'f', 3));
     m_obscurationLabel->setText(QStringLiteral("%1 %").arg(local.Obscuration * 100, 0, 'f', 1));
     const int central = int(std::lround(local.CentralDuration));
-    m_durationLabel->setText(central > 0 ? QStringLiteral("%1 min %2 s").arg(central / 60).arg(central % 60, 2, 10,
-                                                                                                QLatin1Char('0'))
-                                         : QStringLiteral("—"));
+    m_durationLabel->setText(
+        central > 0 ? QStringLiteral("%1 min %2 s").arg(central / 60).arg(central % 60, 2, 10, QLatin1Char('0'))
+                    : QStringLiteral("—"));
     if (m_plan.ok()) {
         m_windowLabel->setText(QStringLiteral("Jour %1, début %2 TU, durée %3 (fin %4 TU)")
                                    .arg(m_plan.Texts.Day, m_plan.Texts.Start, m_plan.Texts.Duration,

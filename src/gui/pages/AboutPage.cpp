@@ -1,6 +1,6 @@
+#include "gui/pages/AboutPage.h"
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
-#include "gui/pages/AboutPage.h"
 
 #include <QPixmap>
 
@@ -15,8 +15,8 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
     picture->setGeometry(4, 3, 400, 400);
     picture->setPixmap(QPixmap(QStringLiteral(":/pictures/about.png")));
 
-    controls::label(this, "Label_Version", QRect(132, 407, 164, 16),
-                    QStringLiteral("Version 1.2  - Janvier 2015"), font(), look::clBlack);
+    controls::label(this, "Label_Version", QRect(132, 407, 164, 16), QStringLiteral("Version 1.2  - Janvier 2015"),
+                    font(), look::clBlack);
 }
 
 }  // namespace kavorn

@@ -7,11 +7,11 @@
 #include "gui/pages/ChartFeed.h"
 #include "gui/widgets/RedButton.h"
 
+#include <qcustomplot.h>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <qcustomplot.h>
 
 namespace kavorn {
 
@@ -100,8 +100,8 @@ void AcquisitionPage::buildControls()
     m_chart->yAxis->setPadding(12);
     m_chart->setNoAntialiasingOnDrag(true);
 
-    m_clearButton = controls::button(this, "Button_ClearGraph", QRect(108, 415, 55, 19), QStringLiteral("Clear"),
-                                     arial(11, false));
+    m_clearButton =
+        controls::button(this, "Button_ClearGraph", QRect(108, 415, 55, 19), QStringLiteral("Clear"), arial(11, false));
 }
 
 void AcquisitionPage::report(const QString& text)
@@ -181,8 +181,9 @@ void AcquisitionPage::stopLogAfterFailure(const QString& text)
     // and that the readings are still plotted here.
     m_logBox->setChecked(false);
     const QString stopped = QStringLiteral("est arrêté.");
-    report(text.endsWith(stopped) ? text.chopped(1) + QStringLiteral(" ; les mesures restent affichées sur le graphique.")
-                                  : text);
+    report(text.endsWith(stopped)
+               ? text.chopped(1) + QStringLiteral(" ; les mesures restent affichées sur le graphique.")
+               : text);
 }
 
 void AcquisitionPage::resetDisplay()

@@ -46,17 +46,19 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QRect& geometr
 QColor ColourOf(CommentColour colour)
 {
     switch (colour) {
-    case CommentColour::Red: return clRed;
-    case CommentColour::Green: return clGreen;
-    case CommentColour::Purple: break;
+        case CommentColour::Red:
+            return clRed;
+        case CommentColour::Green:
+            return clGreen;
+        case CommentColour::Purple:
+            break;
     }
     return clPurple;
 }
 
 }  // namespace
 
-ConnectionPanel::ConnectionPanel(InstrumentSession& session, QWidget* parent)
-    : QFrame(parent), m_session(session)
+ConnectionPanel::ConnectionPanel(InstrumentSession& session, QWidget* parent) : QFrame(parent), m_session(session)
 {
     buildControls();
 
@@ -111,9 +113,9 @@ void ConnectionPanel::buildControls()
     m_progress->setProgress(0);
     m_progress->setVisible(false);
 
-    m_readButton = speedButton(this, "SpeedButton_LireConfiguration", QRect(164, 20, 28, 28),
-                               QStringLiteral(":/pictures/lire.png"),
-                               QStringLiteral("Lire la configuration du photomètre"));
+    m_readButton =
+        speedButton(this, "SpeedButton_LireConfiguration", QRect(164, 20, 28, 28),
+                    QStringLiteral(":/pictures/lire.png"), QStringLiteral("Lire la configuration du photomètre"));
     m_writeButton = speedButton(this, "SpeedButton_EcrireConfiguration", QRect(200, 20, 28, 28),
                                 QStringLiteral(":/pictures/ecrire.png"),
                                 QStringLiteral("Ecrire la nouvelle configuration dans le photomètre"));
@@ -130,8 +132,8 @@ void ConnectionPanel::buildControls()
 
     m_clockLabel = controls::label(this, "Label_Horloge", QRect(276, 4, 125, 35), QString(), arial(29, true), clGray,
                                    Qt::AlignCenter);
-    m_clockMark = controls::label(this, "Label_TU_PC", QRect(399, 20, 16, 15), QStringLiteral("PC"),
-                                  arial(12, true), clNavy);
+    m_clockMark =
+        controls::label(this, "Label_TU_PC", QRect(399, 20, 16, 15), QStringLiteral("PC"), arial(12, true), clNavy);
     m_dateLabel = controls::label(this, "Label_Date", QRect(256, 36, 157, 15), QString(), arial(11, true), clNavy,
                                   Qt::AlignCenter);
 }
@@ -215,9 +217,15 @@ void ConnectionPanel::showConfiguration()
     m_commentTimer->start();
 }
 
-void ConnectionPanel::windowChanged() { m_commentState.ConfigurationUnchanged = false; }
+void ConnectionPanel::windowChanged()
+{
+    m_commentState.ConfigurationUnchanged = false;
+}
 
-void ConnectionPanel::windowWritten() { m_commentState.ConfigurationUnchanged = true; }
+void ConnectionPanel::windowWritten()
+{
+    m_commentState.ConfigurationUnchanged = true;
+}
 
 void ConnectionPanel::durationChecked(bool fits)
 {

@@ -60,15 +60,15 @@ void ConversionGroup::buildControls()
                                             QStringLiteral("Conversion des données"), smallBold);
     m_chooseButton = controls::button(client, "Button_FichierConversion", QRect(14, 12, 130, 25),
                                       QStringLiteral("Fichier données brutes"), small);
-    m_nameLabel = controls::label(client, "Label_NomFichierConversion", QRect(156, 17, 234, 14), NoFileText,
-                                  smallBold, clMaroon, Qt::AlignRight | Qt::AlignVCenter);
-    m_convertButton = controls::button(client, "Button_Conversion", QRect(12, 56, 92, 25),
-                                       QStringLiteral("Conversion"), small);
+    m_nameLabel = controls::label(client, "Label_NomFichierConversion", QRect(156, 17, 234, 14), NoFileText, smallBold,
+                                  clMaroon, Qt::AlignRight | Qt::AlignVCenter);
+    m_convertButton =
+        controls::button(client, "Button_Conversion", QRect(12, 56, 92, 25), QStringLiteral("Conversion"), small);
     m_convertButton->setEnabled(false);
-    m_statusLabel = controls::label(client, "Label_ResteConversion", QRect(144, 61, 159, 14), IdleText, smallBold,
-                                    clGreen);
-    m_viewButton = controls::button(client, "Button_Visualiser", QRect(14, 96, 76, 25),
-                                    QStringLiteral("Visualiser"), small);
+    m_statusLabel =
+        controls::label(client, "Label_ResteConversion", QRect(144, 61, 159, 14), IdleText, smallBold, clGreen);
+    m_viewButton =
+        controls::button(client, "Button_Visualiser", QRect(14, 96, 76, 25), QStringLiteral("Visualiser"), small);
     m_viewButton->setEnabled(false);
 }
 
@@ -91,8 +91,7 @@ void ConversionGroup::chooseFile()
         return;
 
     const QString shown = QDir::toNativeSeparators(path);
-    const QString kept =
-        m_rawFile ? QStringLiteral("\nLe fichier choisi auparavant reste sélectionné.") : QString();
+    const QString kept = m_rawFile ? QStringLiteral("\nLe fichier choisi auparavant reste sélectionné.") : QString();
     const QString notRaw = NotARawFileReason(path);
     if (!notRaw.isEmpty()) {
         m_prompts.warn(MessageTitle, notRaw + kept);
@@ -151,7 +150,8 @@ void ConversionGroup::convert()
             if (percent == lastPercent)
                 return;
             lastPercent = percent;
-            QMetaObject::invokeMethod(this, [this, percent] { showProgress(percent); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, percent] { showProgress(percent); }, Qt::QueuedConnection);
         };
         m_result = ConvertFile(*raw, csvPath, options);
     });

@@ -71,9 +71,15 @@ void MemoryPage::resetDisplay()
     m_countLabel->setText(QStringLiteral("000"));
 }
 
-QString MemoryPage::remainingText() const { return m_remainingLabel->text(); }
+QString MemoryPage::remainingText() const
+{
+    return m_remainingLabel->text();
+}
 
-QString MemoryPage::recordCountText() const { return m_countLabel->text(); }
+QString MemoryPage::recordCountText() const
+{
+    return m_countLabel->text();
+}
 
 void MemoryPage::erase()
 {

@@ -48,9 +48,9 @@ void TransferGroup::buildControls()
 
     m_fileButton = controls::button(client, "Button_FichierTransfertMemoire", QRect(12, 12, 94, 25),
                                     QStringLiteral("Nom du fichier"), small);
-    m_fileLabel = controls::label(client, "Label_NomFichierTransfertMemoire", QRect(124, 17, 268, 14),
-                                  QStringLiteral("Aucun nom de fichier"), smallBold, clMaroon,
-                                  Qt::AlignRight | Qt::AlignVCenter);
+    m_fileLabel =
+        controls::label(client, "Label_NomFichierTransfertMemoire", QRect(124, 17, 268, 14),
+                        QStringLiteral("Aucun nom de fichier"), smallBold, clMaroon, Qt::AlignRight | Qt::AlignVCenter);
     m_startButton = controls::button(client, "Button_TransfertMemoire", QRect(14, 56, 116, 25),
                                      QStringLiteral("Démarrer le transfert"), small);
     m_startButton->setEnabled(false);
@@ -86,9 +86,9 @@ void TransferGroup::buildControls()
 
 QString TransferGroup::askFileName()
 {
-    return WithDatExtension(m_prompts.saveFile({QStringLiteral("Enregistrer sous"), m_fileName,
-                                                QStringLiteral("Fichiers données (*.dat)"), QString(), false,
-                                                QStringLiteral("transfert")}));
+    return WithDatExtension(
+        m_prompts.saveFile({QStringLiteral("Enregistrer sous"), m_fileName, QStringLiteral("Fichiers données (*.dat)"),
+                            QString(), false, QStringLiteral("transfert")}));
 }
 
 void TransferGroup::showProgress()
@@ -120,11 +120,10 @@ void TransferGroup::showNotWritten(const QString& path, const QString& reason)
     keepForSaving(QStringLiteral("Fichier non écrit !"),
                   QStringLiteral("%1 octets reçus sont conservés : enregistrez-les dans un autre fichier.")
                       .arg(GroupedNumber(dump.byteCount())));
-    m_prompts.warn(TransferTitle,
-                   QStringLiteral("Le fichier « %1 » n'a pas été écrit : %2.\n\n"
-                                  "Les %3 octets reçus de l'instrument sont conservés. Cliquez sur "
-                                  "« Enregistrer » pour les enregistrer dans un autre fichier.")
-                       .arg(shown, reason, GroupedNumber(dump.byteCount())));
+    m_prompts.warn(TransferTitle, QStringLiteral("Le fichier « %1 » n'a pas été écrit : %2.\n\n"
+                                                 "Les %3 octets reçus de l'instrument sont conservés. Cliquez sur "
+                                                 "« Enregistrer » pour les enregistrer dans un autre fichier.")
+                                      .arg(shown, reason, GroupedNumber(dump.byteCount())));
 }
 
 void TransferGroup::progressed()
@@ -187,8 +186,8 @@ void TransferGroup::written()
     if (!dump.fileError().isEmpty() || !dump.isOnDisk()) {
         // The message stays until the user saves or starts again.
         m_startButton->setEnabled(false);
-        showNotWritten(m_fileName, dump.fileError().isEmpty() ? QStringLiteral("aucun fichier n'a été ouvert")
-                                                              : dump.fileError());
+        showNotWritten(m_fileName,
+                       dump.fileError().isEmpty() ? QStringLiteral("aucun fichier n'a été ouvert") : dump.fileError());
         return;
     }
     m_unsaved = false;
@@ -207,8 +206,9 @@ void TransferGroup::written()
     m_estimateLabel->setText(QStringLiteral("Données dans « %1 » : à vérifier.").arg(dump.writtenPath()));
     m_estimateLabel->show();
     m_lastEstimate.clear();
-    QString text = QStringLiteral("Le transfert ne correspond pas à ce que le photomètre annonçait :\n%1.\n\n"
-                                  "Tout ce qui est arrivé est enregistré dans « %2 » (et non dans « %3 »).")
+    QString text = QStringLiteral(
+                       "Le transfert ne correspond pas à ce que le photomètre annonçait :\n%1.\n\n"
+                       "Tout ce qui est arrivé est enregistré dans « %2 » (et non dans « %3 »).")
                        .arg(differences, dump.writtenPath(), m_fileName);
     if (!dump.strayPath().isEmpty())
         text += QStringLiteral("\nLes %1 octets reçus hors paquets sont dans « %2 ».")
@@ -281,29 +281,31 @@ bool TransferGroup::settleUnsavedData(const QString& action)
     if (!holdsUnsavedData())
         return true;
     const MemoryDump& dump = m_session.memoryDump();
-    const QString state = dump.isReceiving()
-        ? QStringLiteral("Le transfert de la mémoire est en cours : les %1 octets déjà reçus ne sont dans aucun "
-                         "fichier.")
-        : QStringLiteral("Les %1 octets reçus du photomètre ne sont pas encore enregistrés dans un fichier.");
-    const QString question = state.arg(GroupedNumber(dump.byteCount()))
-        + QStringLiteral("\nLes enregistrer avant de %1 ?").arg(action);
+    const QString state =
+        dump.isReceiving()
+            ? QStringLiteral(
+                "Le transfert de la mémoire est en cours : les %1 octets déjà reçus ne sont dans aucun "
+                "fichier.")
+            : QStringLiteral("Les %1 octets reçus du photomètre ne sont pas encore enregistrés dans un fichier.");
+    const QString question =
+        state.arg(GroupedNumber(dump.byteCount())) + QStringLiteral("\nLes enregistrer avant de %1 ?").arg(action);
     switch (m_prompts.askToSave(TransferTitle, question)) {
-    case SaveAnswer::Save:
-        // Everything arrived and its file is chosen: written there now
-        // rather than at the next tick. Otherwise the user names a file; a
-        // failed write keeps the data and nothing goes on.
-        if (dump.stage() == TransferStage::AllReceived && !m_unsaved) {
-            m_session.memoryDump().endNow();
-            return !m_unsaved && m_session.memoryDump().isOnDisk();
-        }
-        if (const QString path = askFileName(); !path.isEmpty())
-            return saveReceivedTo(path);
-        return false;
-    case SaveAnswer::Discard:
-        discardReceived();
-        return true;
-    case SaveAnswer::Cancel:
-        break;
+        case SaveAnswer::Save:
+            // Everything arrived and its file is chosen: written there now
+            // rather than at the next tick. Otherwise the user names a file; a
+            // failed write keeps the data and nothing goes on.
+            if (dump.stage() == TransferStage::AllReceived && !m_unsaved) {
+                m_session.memoryDump().endNow();
+                return !m_unsaved && m_session.memoryDump().isOnDisk();
+            }
+            if (const QString path = askFileName(); !path.isEmpty())
+                return saveReceivedTo(path);
+            return false;
+        case SaveAnswer::Discard:
+            discardReceived();
+            return true;
+        case SaveAnswer::Cancel:
+            break;
     }
     return false;
 }

@@ -11,7 +11,6 @@
 // disconnects or erases, data not yet in a file are saved, discarded or kept
 // as the user answers; the bar shows the percentage and the time left.
 
-
 #include <QGroupBox>
 #include <QString>
 

@@ -111,9 +111,10 @@ void WindowingPage::buildControls()
     m_capacityLabel->setVisible(false);
 
     // In the free space right of the day, on the day button's line.
-    m_eclipseButton = controls::button(this, "Button_Eclipse", QRect(300, 18, 100, 25), QStringLiteral("Éclipse…"),
-                                       arial(11, false));
-    m_eclipseButton->setToolTip(QStringLiteral("Régler la fenêtre sur les contacts d'une éclipse de Soleil en un lieu"));
+    m_eclipseButton =
+        controls::button(this, "Button_Eclipse", QRect(300, 18, 100, 25), QStringLiteral("Éclipse…"), arial(11, false));
+    m_eclipseButton->setToolTip(
+        QStringLiteral("Régler la fenêtre sur les contacts d'une éclipse de Soleil en un lieu"));
 }
 
 MeasurementWindowTexts WindowingPage::windowTexts() const
@@ -121,7 +122,10 @@ MeasurementWindowTexts WindowingPage::windowTexts() const
     return {m_dayLabel->text(), m_startEdit->text(), m_durationEdit->text()};
 }
 
-QString WindowingPage::endText() const { return m_endLabel->text(); }
+QString WindowingPage::endText() const
+{
+    return m_endLabel->text();
+}
 
 void WindowingPage::showConfiguration(const ConfigurationReply& reply)
 {
@@ -163,14 +167,13 @@ void WindowingPage::markUnderstood(QLineEdit* edit, QString& mark, const QColor&
 
 void WindowingPage::writeConfiguration()
 {
-    const QString notUnderstood =
-        !m_startNotUnderstood.isEmpty()
-            ? QStringLiteral("L'heure de début « %1 » reçue du photomètre n'est pas comprise")
-                  .arg(PrintableText(m_startNotUnderstood))
-        : !m_durationNotUnderstood.isEmpty()
-            ? QStringLiteral("La durée « %1 » reçue du photomètre n'est pas comprise")
-                  .arg(PrintableText(m_durationNotUnderstood))
-            : QString();
+    const QString notUnderstood = !m_startNotUnderstood.isEmpty()
+                                      ? QStringLiteral("L'heure de début « %1 » reçue du photomètre n'est pas comprise")
+                                            .arg(PrintableText(m_startNotUnderstood))
+                                  : !m_durationNotUnderstood.isEmpty()
+                                      ? QStringLiteral("La durée « %1 » reçue du photomètre n'est pas comprise")
+                                            .arg(PrintableText(m_durationNotUnderstood))
+                                      : QString();
     if (!notUnderstood.isEmpty()) {
         emit writeRefused(QStringLiteral("Configuration non envoyée"),
                           notUnderstood + QStringLiteral(" : réglez-la avant d'écrire la configuration."));

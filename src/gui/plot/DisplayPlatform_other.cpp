@@ -4,6 +4,8 @@ namespace kavorn {
 
 // Windows and macOS draw without a display server: Qt's default platform
 // works in every session.
-void useOffscreenPlatformWithoutDisplay() {}
+void useOffscreenPlatformWithoutDisplay()
+{
+}
 
 }  // namespace kavorn

@@ -82,7 +82,8 @@ void markContacts(QCustomPlot& plot, const SequenceInfo& s, Hemispheres sides)
     clearContactLines(plot);
     const SequenceContacts drawn =
         s.HasHeader ? drawContactLines(plot, s.DateLine, s.LatitudeLine, s.LongitudeLine, sides) : SequenceContacts{};
-    const QString problem = s.HasHeader ? drawn.Problem : QStringLiteral("Elle n'a pas d'en-tête (ni date ni position).");
+    const QString problem =
+        s.HasHeader ? drawn.Problem : QStringLiteral("Elle n'a pas d'en-tête (ni date ni position).");
     if (!problem.isEmpty())
         printLine(stderr, QStringLiteral("kavorn : séquence %1 tracée sans contacts. %2").arg(s.Number).arg(problem));
 }
@@ -104,14 +105,14 @@ int plotCharts(const PlotOptions& options)
     const QString file = shownPath(options.File);
     const LoadResult loaded = loadConvertedCsv(options.File);
     switch (loaded.status) {
-    case LoadResult::Loaded:
-        break;
-    case LoadResult::OpenFailed:
-    case LoadResult::ReadFailed:
-        return refuse(loaded.Message);  // names the file
-    case LoadResult::InvalidLine:
-    case LoadResult::OutOfMemory:
-        return refuse(QStringLiteral("fichier « %1 » : %2").arg(file, loaded.Message));
+        case LoadResult::Loaded:
+            break;
+        case LoadResult::OpenFailed:
+        case LoadResult::ReadFailed:
+            return refuse(loaded.Message);  // names the file
+        case LoadResult::InvalidLine:
+        case LoadResult::OutOfMemory:
+            return refuse(QStringLiteral("fichier « %1 » : %2").arg(file, loaded.Message));
     }
     const SequenceStore& store = loaded.Store;
     if (store.measureCount() == 0)
@@ -152,7 +153,8 @@ int plotCharts(const PlotOptions& options)
     }
     if (pdf) {
         if (!document->finish())
-            return refuse(QStringLiteral("impossible d'enregistrer le document « %1 ».").arg(shownPath(options.OutputPath)));
+            return refuse(
+                QStringLiteral("impossible d'enregistrer le document « %1 ».").arg(shownPath(options.OutputPath)));
         printLine(stdout, shownPath(options.OutputPath));
     }
     return PlotDone;

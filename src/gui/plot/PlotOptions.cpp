@@ -140,8 +140,9 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
     }
 
     if (parser.isSet(png) == parser.isSet(pdf))
-        return usageError(QStringLiteral("il faut une sortie et une seule : « --png IMAGE.png » ou "
-                                         "« --pdf DOCUMENT.pdf »"));
+        return usageError(
+            QStringLiteral("il faut une sortie et une seule : « --png IMAGE.png » ou "
+                           "« --pdf DOCUMENT.pdf »"));
     options.Output = parser.isSet(pdf) ? PlotOptions::Format::Pdf : PlotOptions::Format::Png;
     options.OutputPath = parser.value(parser.isSet(pdf) ? pdf : png);
     if (options.OutputPath.isEmpty())

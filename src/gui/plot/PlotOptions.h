@@ -26,9 +26,9 @@ struct PlotOptions {
     bool AllSequences = false;    // one picture, or one page, per sequence
     std::optional<int> Sequence;  // the sequence asked for; none: the one the viewer shows first
     Format Output = Format::Png;
-    QString OutputPath;           // the picture or document to write
-    QSize Size = DefaultSize;     // the chart laid out in pixels (PDF: page size in points)
-    bool Contacts = false;        // the eclipse's contacts drawn on the chart
+    QString OutputPath;        // the picture or document to write
+    QSize Size = DefaultSize;  // the chart laid out in pixels (PDF: page size in points)
+    bool Contacts = false;     // the eclipse's contacts drawn on the chart
     // The hemispheres of the sequences' positions, which their lines do not
     // say; none: those the viewer remembers.
     std::optional<Hemispheres> Sides;

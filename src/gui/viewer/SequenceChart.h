@@ -22,8 +22,7 @@ namespace kavorn {
 
 // Time-of-day marks "hh:mm:ss.zzz" for an axis in seconds since midnight;
 // the steps are those of QCPAxisTickerTime (hours down to milliseconds).
-class TimeOfDayTicker : public QCPAxisTickerTime
-{
+class TimeOfDayTicker : public QCPAxisTickerTime {
 public:
     TimeOfDayTicker();
     QString labelFor(double seconds) { return getTickLabel(seconds, QLocale::c(), QLatin1Char('g'), 0); }
@@ -32,8 +31,7 @@ protected:
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
 };
 
-class SequenceChart
-{
+class SequenceChart {
 public:
     // Styles the plot's axes and adds the series of measures to it. The plot
     // must outlive this object.
@@ -74,8 +72,7 @@ private:
 // A PDF document of charts, one a page. Each page is `layout` points wide
 // and high with the chart laid out at that size in pixels, so the chart's
 // texts keep on paper the size they have on screen.
-class ChartPdf
-{
+class ChartPdf {
 public:
     ChartPdf(const QString& path, QSize layout, const QString& title);
     ~ChartPdf();

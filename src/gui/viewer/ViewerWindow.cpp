@@ -38,8 +38,9 @@ const QString InitialLongitude = QStringLiteral("Longitude  :");
 const QString InitialSize = QStringLiteral("Size :");
 
 const QString InitialCursor = QStringLiteral("Curseur :");
-const QString ContactsTip = QStringLiteral("Marquer les contacts de l'éclipse (C1, C2, Max, C3, C4) calculés pour "
-                                           "la date et la position de la séquence");
+const QString ContactsTip = QStringLiteral(
+    "Marquer les contacts de l'éclipse (C1, C2, Max, C3, C4) calculés pour "
+    "la date et la position de la séquence");
 
 QString sizeText(qsizetype count)
 {
@@ -123,8 +124,7 @@ void ClickableImage::mousePressEvent(QMouseEvent* event)
 
 void ClickableImage::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     event->accept();
     if (click)
@@ -225,9 +225,9 @@ void ViewerWindow::buildControls()
         return b;
     };
     m_wholeViewButton = toolButton("Button_VueComplete", 204, QStringLiteral("Tout voir"),
-                                    QStringLiteral("Revoir toute la séquence (ou double-clic sur le graphique)"));
+                                   QStringLiteral("Revoir toute la séquence (ou double-clic sur le graphique)"));
     m_pngButton = toolButton("Button_ExportPNG", 270, QStringLiteral("PNG..."),
-                                  QStringLiteral("Enregistrer le graphique affiché en image PNG"));
+                             QStringLiteral("Enregistrer le graphique affiché en image PNG"));
 
     m_dateLabel = label("Label_Date", 336, InitialDate);
     m_timeLabel = label("Label_Time", 448, InitialTime);
@@ -353,8 +353,7 @@ void ViewerWindow::updateContactLines()
         m_contactsBox->setChecked(false);
         return;
     }
-    const SequenceContacts drawn =
-        drawContactLines(*m_chart, s->DateLine, s->LatitudeLine, s->LongitudeLine, *sides);
+    const SequenceContacts drawn = drawContactLines(*m_chart, s->DateLine, s->LatitudeLine, s->LongitudeLine, *sides);
     m_contactsBox->setToolTip(drawn.Problem.isEmpty()
                                   ? QStringLiteral("Contacts de l'éclipse du %1 (%2 à la position de la séquence)")
                                         .arg(InstrumentDayText(drawn.EclipseDate), localEclipseKindText(drawn.Kind))
@@ -363,8 +362,7 @@ void ViewerWindow::updateContactLines()
 
 void ViewerWindow::addImageChoice(QMenu* menu, const QString& text, ImageFormat format, ImageSize size)
 {
-    connect(menu->addAction(text), &QAction::triggered, this,
-            [this, format, size] { chooseImageFile(format, size); });
+    connect(menu->addAction(text), &QAction::triggered, this, [this, format, size] { chooseImageFile(format, size); });
 }
 
 void ViewerWindow::setupChart()
@@ -379,8 +377,7 @@ void ViewerWindow::setupChart()
     m_chart->axisRect()->setRangeDrag(Qt::Horizontal);
     m_chart->axisRect()->setRangeZoom(Qt::Horizontal);
     m_chart->setNoAntialiasingOnDrag(true);
-    connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
-            &ViewerWindow::fitValueAxisToVisibleTimes);
+    connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, &ViewerWindow::fitValueAxisToVisibleTimes);
     connect(m_chart, &QCustomPlot::mouseDoubleClick, this, &ViewerWindow::showWholeSequence);
     connect(m_chart, &QCustomPlot::beforeReplot, this, &ViewerWindow::updatePointMarkers);
 
@@ -427,9 +424,8 @@ void ViewerWindow::readPointAt(QPointF mouse)
     if (nearest == data->constEnd()
         || (nearest != data->constBegin() && key - (nearest - 1)->key <= nearest->key - key))
         --nearest;
-    m_cursorLabel->setText(QStringLiteral("Curseur : %1 UT, lumière %2")
-                               .arg(timeOfDayText(nearest->key))
-                               .arg(qint64(nearest->value)));
+    m_cursorLabel->setText(
+        QStringLiteral("Curseur : %1 UT, lumière %2").arg(timeOfDayText(nearest->key)).arg(qint64(nearest->value)));
     m_cursorLabel->adjustSize();
     m_cursorMark->position->setCoords(nearest->key, nearest->value);
     m_cursorMark->setVisible(true);
@@ -457,8 +453,9 @@ void ViewerWindow::reportError(const QString& text)
 bool ViewerWindow::loadConvertedFile()
 {
     if (m_convertedFileName.isEmpty()) {
-        reportError(QStringLiteral("Aucun fichier de données converties à afficher : "
-                                   "faites d'abord une conversion."));
+        reportError(
+            QStringLiteral("Aucun fichier de données converties à afficher : "
+                           "faites d'abord une conversion."));
         return false;
     }
 
@@ -517,14 +514,14 @@ void ViewerWindow::fillSequenceList()
         m_sequenceBox->addItem(QString::number(s.Number), s.Number);
         if (!s.HasHeader)
             m_sequenceBox->setItemData(m_sequenceBox->count() - 1,
-                                           QStringLiteral("Mesures placées avant le premier en-tête du fichier"),
-                                           Qt::ToolTipRole);
+                                       QStringLiteral("Mesures placées avant le premier en-tête du fichier"),
+                                       Qt::ToolTipRole);
     }
     m_sequenceBox->setCurrentIndex(-1);
 }
 
 void ViewerWindow::setHeaderLabels(const QString& date, const QString& time, const QString& latitude,
-                                 const QString& longitude)
+                                   const QString& longitude)
 {
     m_dateLabel->setText(date);
     m_timeLabel->setText(time);
@@ -607,9 +604,8 @@ bool ViewerWindow::showSequence(int n)
         m_shownSequence = -1;
         updateContactLines();
         m_chart->replot(QCustomPlot::rpQueuedReplot);
-        reportError(QStringLiteral("Mémoire insuffisante pour tracer les %1 mesures de la séquence %2.")
-                        .arg(s->Count)
-                        .arg(n));
+        reportError(
+            QStringLiteral("Mémoire insuffisante pour tracer les %1 mesures de la séquence %2.").arg(s->Count).arg(n));
         return false;
     }
     // Stamps outside the day (an erased slot) are neither drawn nor counted.
@@ -712,10 +708,10 @@ void ViewerWindow::chooseImageFile(ImageFormat format, ImageSize size)
     }
     const bool pdf = format == ImageFormat::Pdf;
     const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("png");
-    const QString path = m_prompts.saveFile(
-        {QStringLiteral("Exporter le graphique"), suggestedExportName(suffix),
-         pdf ? QStringLiteral("Document PDF (*.pdf)") : QStringLiteral("Image PNG (*.png)"), suffix, true,
-         QStringLiteral("export")});
+    const QString path =
+        m_prompts.saveFile({QStringLiteral("Exporter le graphique"), suggestedExportName(suffix),
+                            pdf ? QStringLiteral("Document PDF (*.pdf)") : QStringLiteral("Image PNG (*.png)"), suffix,
+                            true, QStringLiteral("export")});
     if (path.isEmpty())
         return;
     exportImage(withSuffix(path, suffix), format, size);
@@ -749,10 +745,9 @@ void ViewerWindow::chooseCsvFile()
         reportError(QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."));
         return;
     }
-    const QString path = m_prompts.saveFile({QStringLiteral("Exporter les mesures de la séquence"),
-                                             suggestedExportName(QStringLiteral("csv")),
-                                             QStringLiteral("Fichier CSV (*.csv)"), QStringLiteral("csv"), true,
-                                             QStringLiteral("export")});
+    const QString path = m_prompts.saveFile(
+        {QStringLiteral("Exporter les mesures de la séquence"), suggestedExportName(QStringLiteral("csv")),
+         QStringLiteral("Fichier CSV (*.csv)"), QStringLiteral("csv"), true, QStringLiteral("export")});
     if (path.isEmpty())
         return;
     exportCsv(withSuffix(path, QStringLiteral("csv")));

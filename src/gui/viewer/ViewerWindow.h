@@ -3,8 +3,8 @@
 // a time, light value against time of day, with the sequence's header lines
 // above the chart.
 
-#include "core/files/SequenceStore.h"
 #include "core/eclipse/SequenceContacts.h"
+#include "core/files/SequenceStore.h"
 #include "gui/viewer/SequenceChart.h"
 
 #include <QLabel>
@@ -29,22 +29,22 @@ namespace kavorn {
 class Prompts;
 
 // A picture that acts on a left click.
-class ClickableImage : public QLabel
-{
+class ClickableImage : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
 signals:
     void clicked();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     bool m_pressed = false;
 };
 
-class ViewerWindow : public QWidget
-{
+class ViewerWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -82,8 +82,8 @@ public:
     // Image files the chart is exported to, and at what size.
     enum class ImageFormat { Png, Pdf };
     struct ImageSize {
-        QSize Layout;       // size the chart is laid out at; empty: its size on screen
-        double Scale = 1;   // PNG pixels per laid-out pixel
+        QSize Layout;      // size the chart is laid out at; empty: its size on screen
+        double Scale = 1;  // PNG pixels per laid-out pixel
     };
     // Writes the chart, at the given size, to a PNG or PDF file; false if it
     // could not be written (the user has been told).
@@ -132,8 +132,7 @@ private:
     void showNoSequence();
     void setSizeLabel(qsizetype count, bool cut = false);
     void placeHeaderLabels();
-    void setHeaderLabels(const QString& date, const QString& time, const QString& latitude,
-                         const QString& longitude);
+    void setHeaderLabels(const QString& date, const QString& time, const QString& latitude, const QString& longitude);
     void fitValueAxisToVisibleTimes();
     // Draws or removes the eclipse's contacts on the shown sequence, as the
     // "Contacts" box says.
@@ -168,7 +167,7 @@ private:
     QToolButton* m_imageButton = nullptr;
     QLabel* m_cursorLabel = nullptr;
     QCheckBox* m_contactsBox = nullptr;
-    QCPLayer* m_cursorLayer = nullptr;   // drawn again alone when the mouse moves
+    QCPLayer* m_cursorLayer = nullptr;  // drawn again alone when the mouse moves
     QCPItemTracer* m_cursorMark = nullptr;
 
     SequenceStore m_store;

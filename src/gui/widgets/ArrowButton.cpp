@@ -8,7 +8,9 @@
 
 namespace kavorn {
 
-ArrowButton::ArrowButton(QWidget* parent) : ArrowButton(Direction::Left, parent) {}
+ArrowButton::ArrowButton(QWidget* parent) : ArrowButton(Direction::Left, parent)
+{
+}
 
 ArrowButton::ArrowButton(Direction type, QWidget* parent) : QAbstractButton(parent), m_type(type)
 {
@@ -48,27 +50,26 @@ void ArrowButton::paintEvent(QPaintEvent*)
 
     QPolygonF triangle;
     switch (m_type) {
-    case Direction::Left:
-        triangle << QPointF(c.x() - half / 1.15, c.y()) << QPointF(c.x() + half / 1.15, c.y() - half)
-                 << QPointF(c.x() + half / 1.15, c.y() + half);
-        break;
-    case Direction::Right:
-        triangle << QPointF(c.x() + half / 1.15, c.y()) << QPointF(c.x() - half / 1.15, c.y() - half)
-                 << QPointF(c.x() - half / 1.15, c.y() + half);
-        break;
-    case Direction::Up:
-        triangle << QPointF(c.x(), c.y() - half / 1.15) << QPointF(c.x() - half, c.y() + half / 1.15)
-                 << QPointF(c.x() + half, c.y() + half / 1.15);
-        break;
-    case Direction::Down:
-        triangle << QPointF(c.x(), c.y() + half / 1.15) << QPointF(c.x() - half, c.y() - half / 1.15)
-                 << QPointF(c.x() + half, c.y() - half / 1.15);
-        break;
+        case Direction::Left:
+            triangle << QPointF(c.x() - half / 1.15, c.y()) << QPointF(c.x() + half / 1.15, c.y() - half)
+                     << QPointF(c.x() + half / 1.15, c.y() + half);
+            break;
+        case Direction::Right:
+            triangle << QPointF(c.x() + half / 1.15, c.y()) << QPointF(c.x() - half / 1.15, c.y() - half)
+                     << QPointF(c.x() - half / 1.15, c.y() + half);
+            break;
+        case Direction::Up:
+            triangle << QPointF(c.x(), c.y() - half / 1.15) << QPointF(c.x() - half, c.y() + half / 1.15)
+                     << QPointF(c.x() + half, c.y() + half / 1.15);
+            break;
+        case Direction::Down:
+            triangle << QPointF(c.x(), c.y() + half / 1.15) << QPointF(c.x() - half, c.y() - half / 1.15)
+                     << QPointF(c.x() + half, c.y() - half / 1.15);
+            break;
     }
 
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const QColor colour = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                          QPalette::ButtonText);
+    const QColor colour = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     painter.drawPolygon(triangle);

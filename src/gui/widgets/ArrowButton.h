@@ -6,8 +6,7 @@ namespace kavorn {
 
 // A small button that shows a filled triangle pointing left, right, up or
 // down. Used for one-step nudges beside the track bars.
-class ArrowButton : public QAbstractButton
-{
+class ArrowButton : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(Direction direction READ direction WRITE setDirection)
 

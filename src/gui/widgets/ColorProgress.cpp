@@ -1,14 +1,16 @@
 #include "gui/widgets/ColorProgress.h"
 
+#include <qdrawutil.h>
 #include <QPainter>
 #include <QStyle>
-#include <qdrawutil.h>
 
 #include <algorithm>
 
 namespace kavorn {
 
-ColorProgress::ColorProgress(QWidget* parent) : QWidget(parent) {}
+ColorProgress::ColorProgress(QWidget* parent) : QWidget(parent)
+{
+}
 
 void ColorProgress::setForeColor(const QColor& color)
 {

@@ -9,8 +9,7 @@ namespace kavorn {
 // ForeColor, and optionally the percentage centred in the widget's font.
 // Progress always stays within 0..MaxValue; a MaxValue of 0 shows an empty
 // gauge at 0 %.
-class ColorProgress : public QWidget
-{
+class ColorProgress : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor ForeColor READ ForeColor WRITE setForeColor)
     Q_PROPERTY(int MaxValue READ MaxValue WRITE setMaxValue)

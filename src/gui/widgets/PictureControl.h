@@ -9,8 +9,7 @@ namespace kavorn {
 // A control that paints one named picture at its top-left corner, like an
 // image control. When transparent, only the picture's own pixels are painted
 // and the parent shows through; otherwise the background is filled first.
-class PictureControl : public QWidget
-{
+class PictureControl : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
 
@@ -41,8 +40,7 @@ private:
 // changes. clicked() is raised when a left press that began on the control is
 // released over it, after the picture is back at rest, so a click handler that
 // opens a dialog does not leave the button drawn pressed.
-class PictureButton : public PictureControl
-{
+class PictureButton : public PictureControl {
     Q_OBJECT
 
 public:

@@ -65,7 +65,11 @@ Parsed Parse(qint32 announced, const QByteArray& wire, const std::vector<int>& c
 
 TEST(DumpParser, PlanFollowsTheRecordCount)
 {
-    struct Case { qint32 records; qint32 packets; qint32 lastBytes; };
+    struct Case {
+        qint32 records;
+        qint32 packets;
+        qint32 lastBytes;
+    };
     const Case cases[] = {{0, 1, 0}, {199, 1, 1194}, {200, 2, 0}, {401, 3, 6}, {1677680, 8389, 480}, {-5, 1, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(DumpPlan{c.records}.packets(), c.packets) << c.records;
@@ -104,7 +108,7 @@ TEST(DumpParser, DamagedOrUnexpectedStreamsKeepEveryByte)
         const char* name;
         qint32 announced;
         QByteArray wire;
-        QByteArray image;     // what must be stored
+        QByteArray image;  // what must be stored
         qsizetype strayBytes;
         int irregular;
         int packets;
@@ -125,10 +129,10 @@ TEST(DumpParser, DamagedOrUnexpectedStreamsKeepEveryByte)
     QList<QByteArray> longer = PayloadsOf(MemoryWithMarkerBytes(1600));
     const Case cases[] = {
         {"one byte lost", 1521, lost, memory.left(inPacket2 - 2 * 6 - 3) + memory.mid(inPacket2 - 2 * 6 - 2), 0, 1, 8},
-        {"one byte inserted", 1521,  inserted,
-         memory.left(inPacket2 - 15) + char(0x55) + memory.mid(inPacket2 - 15), 0, 1, 8},
-        {"start marker repeated between packets", 1521, Wire(payloads, QByteArray("\x96\x97\x98", 3)), memory,
-         7 * 3, 0, 8},
+        {"one byte inserted", 1521, inserted, memory.left(inPacket2 - 15) + char(0x55) + memory.mid(inPacket2 - 15), 0,
+         1, 8},
+        {"start marker repeated between packets", 1521, Wire(payloads, QByteArray("\x96\x97\x98", 3)), memory, 7 * 3, 0,
+         8},
         {"noise between packets", 1521, Wire(payloads, QByteArray("\x01\x9A\x9B", 3)), memory, 7 * 3, 0, 8},
         {"a record fewer than announced", 1521, Wire(shortLast), memory.chopped(6), 0, 1, 8},
         {"announced more than the memory holds", 1600, wire, memory, 0, 1, 8},
@@ -162,7 +166,7 @@ TEST(DumpParser, AShortPacketEndsAtTheNextStartOrTheEndOfTheStream)
     Parsed parsed;
     parser.feed(wire, pieces);
     Collect(pieces, parsed);
-    EXPECT_EQ(parsed.packets, 7);                 // the last one waits
+    EXPECT_EQ(parsed.packets, 7);                   // the last one waits
     EXPECT_EQ(parser.waitingBytes(), 120 * 6 + 3);  // its payload and its stop marker
     parser.endOfStream(pieces);
     Collect(pieces, parsed);

@@ -108,7 +108,13 @@ TEST(MemoryDump, ARegularDumpIsOnDiskAsItArrivesThenTakesItsName)
 
 TEST(MemoryDump, ADumpThatDiffersStaysUnderThePartialNameAndSaysWhy)
 {
-    struct Case { const char* name; qint32 announced; QByteArray wire; QByteArray image; const char* words; };
+    struct Case {
+        const char* name;
+        qint32 announced;
+        QByteArray wire;
+        QByteArray image;
+        const char* words;
+    };
     const QByteArray memory = MemoryWithMarkerBytes(1521);
     const QList<QByteArray> payloads = PayloadsOf(memory);
     QByteArray lost = Wire(payloads);

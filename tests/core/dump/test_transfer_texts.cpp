@@ -1,6 +1,6 @@
 #include "core/dump/TransferTexts.h"
-#include "core/protocol/SessionTypes.h"
 #include "core/files/TransferFile.h"
+#include "core/protocol/SessionTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,14 +16,16 @@ using namespace kavorn;
 
 TEST(TransferTexts, ExpectedPacketsBarMaximumAndLineTime)
 {
-    struct Case { qint32 records; qint32 packets; qint32 barMax; };
+    struct Case {
+        qint32 records;
+        qint32 packets;
+        qint32 barMax;
+    };
     const Case cases[] = {
-        {0, 1, 1},             // empty memory, or no status reply yet: one packet ends it
-        {199, 1, 1},           // fewer than 200 records: the bar still has a maximum
-        {200, 2, 1},
-        {401, 3, 2},
-        {RecordCapacity, 8389, 8388},
-        {-5, 1, 1},            // a malformed count never leaves the transfer waiting forever
+        {0, 1, 1},    // empty memory, or no status reply yet: one packet ends it
+        {199, 1, 1},  // fewer than 200 records: the bar still has a maximum
+        {200, 2, 1}, {401, 3, 2}, {RecordCapacity, 8389, 8388},
+        {-5, 1, 1},  // a malformed count never leaves the transfer waiting forever
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExpectedDumpPackets(c.records), c.packets) << c.records;
@@ -50,8 +52,10 @@ TEST(TransferTexts, EraseWarningSaysWhatIsNotInAFile)
         {"saved transfer holds the memory", 450, "", 450, nullptr},
         {"empty memory loses nothing", nullopt, "", 0, nullptr},
         {"never transferred", nullopt, "", 450, "Les 450 enregistrements du photomètre n'ont pas été transférés"},
-        {"recorded since the transfer", 450, "", 1200, "contient 450 enregistrements, mais le photomètre en annonce maintenant 1 200"},
-        {"dump other than announced", nullopt, "4 paquet(s) de plus", 450, "ne correspond pas à ce que le photomètre annonçait (4 paquet(s) de plus)"},
+        {"recorded since the transfer", 450, "", 1200,
+         "contient 450 enregistrements, mais le photomètre en annonce maintenant 1 200"},
+        {"dump other than announced", nullopt, "4 paquet(s) de plus", 450,
+         "ne correspond pas à ce que le photomètre annonçait (4 paquet(s) de plus)"},
         {"count not read since the connection", nullopt, "", nullopt, "n'a pas été transférée"},
     };
     for (const Case& c : cases) {
@@ -67,7 +71,10 @@ TEST(TransferTexts, EraseWarningSaysWhatIsNotInAFile)
 
 TEST(TransferTexts, ProgressStallAndNumbers)
 {
-    struct Case { QString text; const char* expected; };
+    struct Case {
+        QString text;
+        const char* expected;
+    };
     const Case cases[] = {
         {TransferProgressText(0, 219'560), "0 % – reste environ 3 min 40 s"},
         {TransferProgressText(42, 65'000), "42 % – reste environ 1 min 05 s"},
@@ -117,10 +124,13 @@ TEST(TransferFile, FailuresSayWhyInFrenchAndLeaveAnOlderFileIntact)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("ancien");
     }
-    struct Case { QString path; const char* words; };
+    struct Case {
+        QString path;
+        const char* words;
+    };
     const Case cases[] = {
-        {plain + "/dessous.dat", "ne peut pas être créé"},   // parent is a file
-        {dir.path(), "dossier"},                                // a directory
+        {plain + "/dessous.dat", "ne peut pas être créé"},  // parent is a file
+        {dir.path(), "dossier"},                            // a directory
         {QString(), "aucun nom"},
         {dir.filePath("absent/x.dat"), "ne peut pas être créé"},
     };

@@ -39,11 +39,24 @@ TEST(EclipseTexts, AnglesAsTyped)
         const char* text;
         std::optional<double> degrees;
     } latitudes[] = {
-        {"42.06", 42.06},       {"-3.52", -3.52},       {"42,06", 42.06},        {"42.06N", 42.06},
-        {"42.06 s", -42.06},    {"S 42.06", -42.06},    {"42 03.6", 42.06},      {"42°03.6'", 42.06},
-        {"42° 03.6' S", -42.06}, {"42°03'36\"", 42.06}, {"+5", 5.0},             {"", std::nullopt},
-        {"-42.06 S", std::nullopt}, {"42.5 30", std::nullopt}, {"42 60", std::nullopt},
-        {"42 03 60", std::nullopt}, {"42.06E", std::nullopt}, {"quarante", std::nullopt},
+        {"42.06", 42.06},
+        {"-3.52", -3.52},
+        {"42,06", 42.06},
+        {"42.06N", 42.06},
+        {"42.06 s", -42.06},
+        {"S 42.06", -42.06},
+        {"42 03.6", 42.06},
+        {"42°03.6'", 42.06},
+        {"42° 03.6' S", -42.06},
+        {"42°03'36\"", 42.06},
+        {"+5", 5.0},
+        {"", std::nullopt},
+        {"-42.06 S", std::nullopt},
+        {"42.5 30", std::nullopt},
+        {"42 60", std::nullopt},
+        {"42 03 60", std::nullopt},
+        {"42.06E", std::nullopt},
+        {"quarante", std::nullopt},
     };
     for (const auto& c : latitudes) {
         const std::optional<double> read = parseAngle(QString::fromUtf8(c.text), 'N', 'S');

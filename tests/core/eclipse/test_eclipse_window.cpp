@@ -88,12 +88,12 @@ TEST(EclipseWindow, TooLongIsCutToTheLongestWindowCentredOnGreatestEclipse)
     EXPECT_EQ(plan.CutAtStart + plan.CutAtEnd, plan.FullDurationSeconds - LongestDurationSeconds);
     EXPECT_GT(plan.CutAtStart, 0);
     EXPECT_GT(plan.CutAtEnd, 0);
-    EXPECT_TRUE(plan.CutText.startsWith(QStringLiteral("La fenêtre complète dure %1, plus que la plus longue "
-                                                       "fenêtre de mesure (04:30:00) : elle est centrée sur le "
-                                                       "maximum et perd %2 au début et %3 à la fin.")
-                                            .arg(DurationText(plan.FullDurationSeconds, false),
-                                                 DurationText(plan.CutAtStart, false),
-                                                 DurationText(plan.CutAtEnd, false))))
+    EXPECT_TRUE(
+        plan.CutText.startsWith(QStringLiteral("La fenêtre complète dure %1, plus que la plus longue "
+                                               "fenêtre de mesure (04:30:00) : elle est centrée sur le "
+                                               "maximum et perd %2 au début et %3 à la fin.")
+                                    .arg(DurationText(plan.FullDurationSeconds, false),
+                                         DurationText(plan.CutAtStart, false), DurationText(plan.CutAtEnd, false))))
         << plan.CutText.toStdString();
     // Only margin was lost: the contacts stay inside.
     EXPECT_FALSE(plan.CutText.contains(QStringLiteral("hors de la fenêtre")));
@@ -107,7 +107,8 @@ TEST(EclipseWindow, CutToTheRecordingTimeLeftSaysWhichContactsAreLost)
     ASSERT_TRUE(plan.ok());
     expectEditorTexts(plan);
     EXPECT_EQ(plan.DurationSeconds, 3600);
-    EXPECT_TRUE(plan.CutText.contains(QStringLiteral("le temps d'enregistrement qui reste dans la mémoire (01:00:00)")));
+    EXPECT_TRUE(
+        plan.CutText.contains(QStringLiteral("le temps d'enregistrement qui reste dans la mémoire (01:00:00)")));
     EXPECT_TRUE(plan.CutText.endsWith(QStringLiteral(" Le premier et le dernier contact restent hors de la fenêtre.")));
     // More time left than the longest window: the longest window rules.
     const EclipseWindowPlan roomy = planEclipseWindow(local, 7200, 20000);

@@ -35,12 +35,13 @@ double secondsFrom(const ContactInstant& computed, const QDate& day, const char*
 
 TEST(EclipseTable, ReadsCommentedTableWithMissingTermsAndExtraColumns)
 {
-    const QByteArray text = "# origin of the figures\n"
-                            "\n"
-                            "date,type,t0,dT,x0,x1,y0,y1,d0,mu0,mu1,l10,l20,tanf1,tanf2,remark\n"
-                            "2030-01-02,A,6,77.5,0.1,0.5,-0.2,0.2,-22.9,270.5,15.0,0.56,0.01,0.0047,0.0046,new\n"
-                            "# a later line\n"
-                            "2029-05-04,P,10,77,1.1,0.4,0.3,0.1,16,330,15,0.54,-0.01,0.0046,0.0046,\n";
+    const QByteArray text =
+        "# origin of the figures\n"
+        "\n"
+        "date,type,t0,dT,x0,x1,y0,y1,d0,mu0,mu1,l10,l20,tanf1,tanf2,remark\n"
+        "2030-01-02,A,6,77.5,0.1,0.5,-0.2,0.2,-22.9,270.5,15.0,0.56,0.01,0.0047,0.0046,new\n"
+        "# a later line\n"
+        "2029-05-04,P,10,77,1.1,0.4,0.3,0.1,16,330,15,0.54,-0.01,0.0046,0.0046,\n";
     const EclipseTable table = parseEclipseTable(text);
     ASSERT_EQ(table.Problem, QString());
     ASSERT_EQ(table.Eclipses.size(), 2);
@@ -154,23 +155,44 @@ TEST(LocalCircumstances, PublishedPlaces)
         double tolerance;  // seconds
         LocalEclipseKind kind;
     } places[] = {
-        {"Erie PA", {2024, 4, 8}, {42.129072, -80.085281, 15},
-         {"18:02:21.6", "19:16:17.2", "19:18:08.5", "19:20:01.5", "20:30:45.1"}, 1.020, 72.8, 1.5,
+        {"Erie PA",
+         {2024, 4, 8},
+         {42.129072, -80.085281, 15},
+         {"18:02:21.6", "19:16:17.2", "19:18:08.5", "19:20:01.5", "20:30:45.1"},
+         1.020,
+         72.8,
+         1.5,
          LocalEclipseKind::Total},
-        {"Gulf Shores AL", {2017, 8, 21}, {30.26, -87.69, 0},
-         {"17:02:33.5", nullptr, "18:34:44.6", nullptr, "20:01:35.1"}, 0.838, 69.4, 1.5, LocalEclipseKind::Partial},
-        {"Covarrubias", {2026, 8, 12}, {42.06, -3.52, 894},
-         {"17:33:50.0", "18:28:45.6", "18:29:38.1", "18:30:32.4", nullptr}, 1.016, 74.0, 1.5,
+        {"Gulf Shores AL",
+         {2017, 8, 21},
+         {30.26, -87.69, 0},
+         {"17:02:33.5", nullptr, "18:34:44.6", nullptr, "20:01:35.1"},
+         0.838,
+         69.4,
+         1.5,
+         LocalEclipseKind::Partial},
+        {"Covarrubias",
+         {2026, 8, 12},
+         {42.06, -3.52, 894},
+         {"17:33:50.0", "18:28:45.6", "18:29:38.1", "18:30:32.4", nullptr},
+         1.016,
+         74.0,
+         1.5,
          LocalEclipseKind::Total},
         // No ΔT published: the table's own, hence a looser tolerance.
-        {"Albuquerque NM", {2023, 10, 14}, {35.1917, -106.5989, 1510},
-         {nullptr, "16:34:28.1", "16:36:51.6", "16:39:17.1", nullptr}, 0.973, std::nullopt, 3.0,
+        {"Albuquerque NM",
+         {2023, 10, 14},
+         {35.1917, -106.5989, 1510},
+         {nullptr, "16:34:28.1", "16:36:51.6", "16:39:17.1", nullptr},
+         0.973,
+         std::nullopt,
+         3.0,
          LocalEclipseKind::Annular},
     };
     for (const auto& p : places) {
         SCOPED_TRACE(p.name);
-        const LocalCircumstances local = computeLocalCircumstances(eclipse(p.day.year(), p.day.month(), p.day.day()),
-                                                                   p.place, p.deltaT);
+        const LocalCircumstances local =
+            computeLocalCircumstances(eclipse(p.day.year(), p.day.month(), p.day.day()), p.place, p.deltaT);
         ASSERT_EQ(local.Kind, p.kind);
         EXPECT_NEAR(local.Magnitude, p.magnitude, 0.0006);
         const std::optional<ContactInstant> computed[5] = {local.First, local.Second, local.Greatest, local.Third,
@@ -250,12 +272,13 @@ TEST(SunAreaCovered, DiscOverlapCases)
     const struct {
         double magnitude, ratio, covered;
     } cases[] = {
-        {0.0, 1.0, 0.0},                                     // discs touching
-        {-0.2, 1.0, 0.0},                                    // apart
-        {0.5, 1.0, 2.0 / 3.0 - std::sqrt(3.0) / (2 * std::numbers::pi)},  // equal discs, each centre on the other's edge
-        {0.975, 0.95, 0.95 * 0.95},                          // annular, Moon centred
-        {0.95, 0.95, 0.95 * 0.95},                           // annular, Moon inside touching the edge
-        {1.02, 1.04, 1.0},                                   // total
+        {0.0, 1.0, 0.0},   // discs touching
+        {-0.2, 1.0, 0.0},  // apart
+        {0.5, 1.0,
+         2.0 / 3.0 - std::sqrt(3.0) / (2 * std::numbers::pi)},  // equal discs, each centre on the other's edge
+        {0.975, 0.95, 0.95 * 0.95},                             // annular, Moon centred
+        {0.95, 0.95, 0.95 * 0.95},                              // annular, Moon inside touching the edge
+        {1.02, 1.04, 1.0},                                      // total
     };
     for (const auto& c : cases)
         EXPECT_NEAR(sunAreaCovered(c.magnitude, c.ratio), c.covered, 1e-9) << c.magnitude << " " << c.ratio;

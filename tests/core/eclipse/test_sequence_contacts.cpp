@@ -23,16 +23,19 @@ TEST(SequenceContacts, HeaderLinesAsTheConversionWritesThem)
     EXPECT_NEAR(southEast->Latitude, -42.06, 1e-9);
     EXPECT_NEAR(southEast->Longitude, 3.52, 1e-9);
     // The degree sign as read from a file in another encoding.
-    EXPECT_TRUE(sequencePlace(QString::fromLatin1("Latitude : 42\xC2\xB0" "03.60000"), longitude, {}).has_value());
+    EXPECT_TRUE(sequencePlace(QString::fromLatin1("Latitude : 42\xC2\xB0"
+                                                  "03.60000"),
+                              longitude, {})
+                    .has_value());
     EXPECT_FALSE(sequencePlace(QStringLiteral("Latitude : 42°63.00000"), longitude, {}).has_value());
     EXPECT_FALSE(sequencePlace(QStringLiteral("Latitude : 95°00.00000"), longitude, {}).has_value());
 }
 
 TEST(SequenceContacts, MarksOnTheSequencesTimeAxis)
 {
-    const SequenceContacts c = contactsForSequence(QStringLiteral("Date : 12/08/26"),
-                                                   QStringLiteral("Latitude : 42°03.60000"),
-                                                   QStringLiteral("Longitude : 003°31.2000"), {true, false});
+    const SequenceContacts c =
+        contactsForSequence(QStringLiteral("Date : 12/08/26"), QStringLiteral("Latitude : 42°03.60000"),
+                            QStringLiteral("Longitude : 003°31.2000"), {true, false});
     ASSERT_EQ(c.Problem, QString());
     EXPECT_EQ(c.Kind, LocalEclipseKind::Total);
     ASSERT_EQ(c.Marks.size(), 5u);
@@ -50,30 +53,30 @@ TEST(SequenceContacts, MarksOnTheSequencesTimeAxis)
 
     // Recorded from the evening before the eclipse's day: the contacts lie
     // past midnight on the sequence's axis. A partial eclipse has three.
-    const SequenceContacts evening = contactsForSequence(QStringLiteral("Date : 01/09/35"),
-                                                         QStringLiteral("Latitude : 35°40.80000"),
-                                                         QStringLiteral("Longitude : 139°41.4000"), {true, true});
+    const SequenceContacts evening =
+        contactsForSequence(QStringLiteral("Date : 01/09/35"), QStringLiteral("Latitude : 35°40.80000"),
+                            QStringLiteral("Longitude : 139°41.4000"), {true, true});
     ASSERT_EQ(evening.Problem, QString());
     EXPECT_EQ(evening.EclipseDate, QDate(2035, 9, 2));
     ASSERT_EQ(evening.Marks.size(), 3u);
     EXPECT_LT(evening.Marks[0].Seconds, 86400);  // C1 at 23:45 on the 1st
     EXPECT_GT(evening.Marks[2].Seconds, 86400);
 
-    const SequenceContacts none = contactsForSequence(QStringLiteral("Date : 15/01/15"),
-                                                      QStringLiteral("Latitude : 48°38.12345"),
-                                                      QStringLiteral("Longitude : 002°17.1234"), {});
+    const SequenceContacts none =
+        contactsForSequence(QStringLiteral("Date : 15/01/15"), QStringLiteral("Latitude : 48°38.12345"),
+                            QStringLiteral("Longitude : 002°17.1234"), {});
     EXPECT_EQ(none.Problem, QStringLiteral("Aucune éclipse de Soleil connue le 15/01/2015."));
     EXPECT_TRUE(none.Marks.empty());
     // The day after an eclipse seen in the afternoon: nothing to mark.
-    const SequenceContacts dayAfter = contactsForSequence(QStringLiteral("Date : 13/08/26"),
-                                                          QStringLiteral("Latitude : 42°03.60000"),
-                                                          QStringLiteral("Longitude : 003°31.2000"), {true, false});
+    const SequenceContacts dayAfter =
+        contactsForSequence(QStringLiteral("Date : 13/08/26"), QStringLiteral("Latitude : 42°03.60000"),
+                            QStringLiteral("Longitude : 003°31.2000"), {true, false});
     EXPECT_TRUE(dayAfter.Marks.empty());
     EXPECT_EQ(dayAfter.Problem, QStringLiteral("Aucune éclipse de Soleil connue le 13/08/2026."));
     // The wrong hemispheres put the place where the shadow never goes.
-    const SequenceContacts south = contactsForSequence(QStringLiteral("Date : 12/08/26"),
-                                                       QStringLiteral("Latitude : 42°03.60000"),
-                                                       QStringLiteral("Longitude : 003°31.2000"), {false, false});
+    const SequenceContacts south =
+        contactsForSequence(QStringLiteral("Date : 12/08/26"), QStringLiteral("Latitude : 42°03.60000"),
+                            QStringLiteral("Longitude : 003°31.2000"), {false, false});
     EXPECT_TRUE(south.Marks.empty());
     EXPECT_FALSE(south.Problem.isEmpty());
 }

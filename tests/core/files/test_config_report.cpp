@@ -38,13 +38,16 @@ TEST(ConfigurationReport, EightLinesInUtf8WithCrLf)
     texts.Duration = QStringLiteral("02:00:00");
     texts.End = QStringLiteral("Fin 23:30:00 TU");
     const QByteArray expected =
-        "Photom\xC3\xA8tre n\xC2\xB0" "7\r\n"
+        "Photom\xC3\xA8tre n\xC2\xB0"
+        "7\r\n"
         "---------------------------\r\n"
         "Il reste 04h 39mn 36s d'enregistrement\r\n"
         "Nombre d'enregistrements m\xC3\xA9moire : 0\r\n"
         "Jour des mesures : 14/03/2015\r\n"
-        "Heure de d\xC3\xA9" "but des mesures : 21:30:00\r\n"
-        "Dur\xC3\xA9" "e des mesures : 02:00:00\r\n"
+        "Heure de d\xC3\xA9"
+        "but des mesures : 21:30:00\r\n"
+        "Dur\xC3\xA9"
+        "e des mesures : 02:00:00\r\n"
         "Fin 23:30:00 TU\r\n";
     EXPECT_EQ(ConfigurationReportContent(texts), expected);
 }

@@ -41,7 +41,10 @@ Converted convert(const QByteArray& raw, qint64 blockSize = 1 << 20)
 
 TEST(CsvLines, ExampleMeasures)
 {
-    struct Case { quint32 stamp, light; const char* line; };
+    struct Case {
+        quint32 stamp, light;
+        const char* line;
+    };
     const Case cases[] = {
         {15000, 500, "0015000;0000500\r\n"},
         {0xFFFFFF, 0xFFFFFF, "16777215;16777215\r\n"},
@@ -51,8 +54,7 @@ TEST(CsvLines, ExampleMeasures)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(convert(Record(c.stamp, c.light)).csv.toStdString(), c.line);
-        EXPECT_EQ(DecodeSlot(Record(c.stamp, c.light).constData()),
-                  (RawRecord{c.stamp, c.light}));
+        EXPECT_EQ(DecodeSlot(Record(c.stamp, c.light).constData()), (RawRecord{c.stamp, c.light}));
     }
 }
 
@@ -101,18 +103,22 @@ TEST(CsvLines, DigitWriterOverEveryFieldValue)
 TEST(CsvLines, ExampleHeaderLinesWithDegreeSignInUtf8)
 {
     // The marker slot's second field and the two gaps never reach the output.
-    const Converted c = convert(Header("123456", "150115", "483812345", "002171234",
-                                       "\x12\x34\x56", "ZZZ", "YYY"));
+    const Converted c = convert(Header("123456", "150115", "483812345", "002171234", "\x12\x34\x56", "ZZZ", "YYY"));
     EXPECT_EQ(c.csv, DefaultHeaderLines());
     EXPECT_EQ(c.result.Sequences, 1);
     EXPECT_EQ(c.result.Measures, 0);
     EXPECT_FALSE(c.csv.startsWith("\xEF\xBB\xBF"));  // no byte-order mark
 
     // The characters are copied as stored, whatever they are.
-    const Converted odd = convert(Header("ab:def", "x/y/z.", "99999\xFF" "999", "---------"));
+    const Converted odd = convert(Header("ab:def", "x/y/z.",
+                                         "99999\xFF"
+                                         "999",
+                                         "---------"));
     EXPECT_EQ(odd.csv, QByteArray("Time : ab::d:ef\r\n"
                                   "Date : x//y//z.\r\n"
-                                  "Latitude : 99\xC2\xB0" "99.9\xFF" "999\r\n"
+                                  "Latitude : 99\xC2\xB0"
+                                  "99.9\xFF"
+                                  "999\r\n"
                                   "Longitude : ---\xC2\xB0--.----\r\n"));
 }
 
@@ -122,7 +128,8 @@ TEST(CsvLines, HeaderStructMatchesFileLayout)
     EXPECT_EQ(h.Encode(), Header());
     EXPECT_EQ(SequenceHeader::Decode(Header().constData()), h);
     EXPECT_EQ(HeaderLines(h), DefaultHeaderLines());
-    EXPECT_EQ(h.LatitudeLine(), QByteArray("Latitude : 48\xC2\xB0" "38.12345"));
+    EXPECT_EQ(h.LatitudeLine(), QByteArray("Latitude : 48\xC2\xB0"
+                                           "38.12345"));
 }
 
 TEST(Conversion, FileStructures)
@@ -131,8 +138,11 @@ TEST(Conversion, FileStructures)
     const QByteArray l1 = "0000100;0000001\r\n", l2 = "0000200;0000002\r\n";
     const QByteArray H = Header(), HL = DefaultHeaderLines();
     const QByteArray H2 = Header("010203", "040506", "070809101", "121314151");
-    const QByteArray HL2 = "Time : 01:02:03\r\nDate : 04/05/06\r\n"
-                           "Latitude : 07\xC2\xB0" "08.09101\r\nLongitude : 121\xC2\xB0" "31.4151\r\n";
+    const QByteArray HL2 =
+        "Time : 01:02:03\r\nDate : 04/05/06\r\n"
+        "Latitude : 07\xC2\xB0"
+        "08.09101\r\nLongitude : 121\xC2\xB0"
+        "31.4151\r\n";
     struct Case {
         const char* what;
         QByteArray raw;
@@ -145,8 +155,7 @@ TEST(Conversion, FileStructures)
         {"one header alone", H, HL, 1, 0},
         {"two headers in a row", H + H2 + m1, HL + HL2 + l1, 2, 1},
         {"measures before the first header", m1 + m2 + H + m1, l1 + l2 + HL + l1, 1, 3},
-        {"marker with any second field", Header("123456", "150115", "483812345", "002171234",
-                                                "\xBB\xBB\xBB") + m2,
+        {"marker with any second field", Header("123456", "150115", "483812345", "002171234", "\xBB\xBB\xBB") + m2,
          HL + l2, 1, 1},
         {"two sequences", H + m1 + m2 + H2 + m2, HL + l1 + l2 + HL2 + l2, 2, 3},
     };
@@ -285,7 +294,9 @@ TEST(Conversion, ReportsWriteFailureCancellationAndProgress)
 
 TEST(TextHelpers, SeparatorHelpers)
 {
-    struct Case { const char *sep, *s, *afterFirst, *afterLast, *beforeFirst; };
+    struct Case {
+        const char *sep, *s, *afterFirst, *afterLast, *beforeFirst;
+    };
     const Case cases[] = {
         {".", "vol.1.dat", "1.dat", "dat", "vol"},
         {".", "data", "", "", ""},
@@ -304,7 +315,9 @@ TEST(TextHelpers, SeparatorHelpers)
 
 TEST(TextHelpers, ConvertedPathFor)
 {
-    struct Case { const char *raw, *outDir, *csv; };
+    struct Case {
+        const char *raw, *outDir, *csv;
+    };
     const Case cases[] = {
         {"/mesures/vol.1.dat", "", "/mesures/vol.csv"},
         {"/mesures/vol1.dat", "", "/mesures/vol1.csv"},
@@ -326,7 +339,6 @@ TEST(TextHelpers, ConvertedPathFor)
 #endif
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ConvertedPathFor(QString::fromUtf8(c.raw), QString::fromUtf8(c.outDir)).toStdString(),
-                  c.csv)
+        EXPECT_EQ(ConvertedPathFor(QString::fromUtf8(c.raw), QString::fromUtf8(c.outDir)).toStdString(), c.csv)
             << c.raw;
 }

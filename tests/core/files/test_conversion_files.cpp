@@ -79,8 +79,7 @@ TEST_F(ConversionFiles, NeverWritesOverTheRawFile)
     // name that reaches the raw file through another spelling or a link.
     const QByteArray raw = Header() + Record(1, 2);
     write(path("data.csv"), raw);
-    QStringList outputs = {ConvertedPathFor(path("data.csv")),
-                           dir.path() + QStringLiteral("/./sub/../data.csv")};
+    QStringList outputs = {ConvertedPathFor(path("data.csv")), dir.path() + QStringLiteral("/./sub/../data.csv")};
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
 #ifdef Q_OS_UNIX
     ASSERT_TRUE(QFile::link(path("data.csv"), path("link.csv")));
@@ -154,7 +153,12 @@ TEST_F(ConversionFiles, UnfinishedConversionRemovesThePartialCsv)
     write(path("vol.dat"), raw);
 
     enum class Way { WriteFails, ReadFails, Cancelled };
-    struct Case { const char* name; Way way; ConversionStatus status; const char* words; };
+    struct Case {
+        const char* name;
+        Way way;
+        ConversionStatus status;
+        const char* words;
+    };
     const Case cases[] = {
         {"disk full", Way::WriteFails, ConversionStatus::WriteFailed, "L'écriture du fichier CSV"},
         {"raw file unreadable", Way::ReadFails, ConversionStatus::ReadFailed, "a échoué après"},

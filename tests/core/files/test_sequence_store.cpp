@@ -26,10 +26,16 @@ QByteArray csv(std::initializer_list<const char*> lines)
     return out;
 }
 
-const char* const Header1[] = {"Time : 12:34:56", "Date : 15/01/15", "Latitude : 48\xC2\xB0" "38.12345",
-                               "Longitude : 002\xC2\xB0" "17.1234"};
-const char* const Header2[] = {"Time : 13:00:00", "Date : 16/01/15", "Latitude : 45\xC2\xB0" "00.00000",
-                               "Longitude : 005\xC2\xB0" "43.0000"};
+const char* const Header1[] = {"Time : 12:34:56", "Date : 15/01/15",
+                               "Latitude : 48\xC2\xB0"
+                               "38.12345",
+                               "Longitude : 002\xC2\xB0"
+                               "17.1234"};
+const char* const Header2[] = {"Time : 13:00:00", "Date : 16/01/15",
+                               "Latitude : 45\xC2\xB0"
+                               "00.00000",
+                               "Longitude : 005\xC2\xB0"
+                               "43.0000"};
 
 struct Expected {
     int number;
@@ -57,9 +63,8 @@ void expectStore(const SequenceStore& store, const std::vector<Expected>& expect
 
 TEST(ConvertedCsv, HeaderLinesAreKeptWholeAndMeasuresGoToTheirSequence)
 {
-    const QByteArray file = csv({Header1[0], Header1[1], Header1[2], Header1[3], "0015000;0000500",
-                                 "0015001;0000501", Header2[0], Header2[1], Header2[2], Header2[3],
-                                 "8639999;16777215"});
+    const QByteArray file = csv({Header1[0], Header1[1], Header1[2], Header1[3], "0015000;0000500", "0015001;0000501",
+                                 Header2[0], Header2[1], Header2[2], Header2[3], "8639999;16777215"});
     const LoadResult r = parseConvertedCsv(file);
     ASSERT_TRUE(r.ok()) << r.Message.toStdString();
     EXPECT_TRUE(r.Message.isEmpty());
@@ -88,12 +93,11 @@ TEST(ConvertedCsv, LayoutsTheReaderAccepts)
               "0000001;0000002", "0000003;0000004"}),
          {{1, true, {}, {}}, {2, true, {1, 3}, {2, 4}}}},
         {"a header with no measure at the end of the file",
-         csv({Header1[0], Header1[1], Header1[2], Header1[3], "0000001;0000002", Header2[0], Header2[1],
-              Header2[2], Header2[3]}),
+         csv({Header1[0], Header1[1], Header1[2], Header1[3], "0000001;0000002", Header2[0], Header2[1], Header2[2],
+              Header2[3]}),
          {{1, true, {1}, {2}}, {2, true, {}, {}}}},
         {"measures before the first header become sequence 0",
-         csv({"0000010;0000020", "0000011;0000021", Header1[0], Header1[1], Header1[2], Header1[3],
-              "0000001;0000002"}),
+         csv({"0000010;0000020", "0000011;0000021", Header1[0], Header1[1], Header1[2], Header1[3], "0000001;0000002"}),
          {{0, false, {10, 11}, {20, 21}}, {1, true, {1}, {2}}}},
         {"a file of measures only", csv({"0000010;0000020"}), {{0, false, {10}, {20}}}},
         {"values of 8 digits are read whole, short ones too",
@@ -103,9 +107,9 @@ TEST(ConvertedCsv, LayoutsTheReaderAccepts)
          QByteArray("Time : 1\nDate : 2\nLatitude : 3\nLongitude : 4\n\n0000001;0000002\n  \r\n0000003;0000004"),
          {{1, true, {1, 3}, {2, 4}}}},
         {"trailing blanks after a measure",
-         csv({"0000001;0000002 ", "0000003;0000004\t"}), {{0, false, {1, 3}, {2, 4}}}},
-        {"a header cut short by the end of the file", QByteArray("Time : 1\r\nDate : 2\r\n"),
-         {{1, true, {}, {}}}},
+         csv({"0000001;0000002 ", "0000003;0000004\t"}),
+         {{0, false, {1, 3}, {2, 4}}}},
+        {"a header cut short by the end of the file", QByteArray("Time : 1\r\nDate : 2\r\n"), {{1, true, {}, {}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +137,8 @@ TEST(ConvertedCsv, AByteOrderMarkOpeningALineIsSkipped)
         {"before a measure line",
          bom + csv({"0000010;0000020", Header1[0], Header1[1], Header1[2], Header1[3], "0000001;0000002"}),
          {{0, false, {10}, {20}}, {1, true, {1}, {2}}}},
-        {"before a header", bom + csv({Header1[0], Header1[1], Header1[2], Header1[3], "0000001;0000002"}),
+        {"before a header",
+         bom + csv({Header1[0], Header1[1], Header1[2], Header1[3], "0000001;0000002"}),
          {{1, true, {1}, {2}}}},
         {"before an empty line", bom + "\r\n0000001;0000002", {{0, false, {1}, {2}}}},
         {"alone", bom, {}},
@@ -163,14 +168,22 @@ TEST(ConvertedCsv, AByteOrderMarkOpeningALineIsSkipped)
 TEST(ConvertedCsv, ALineThatIsNoMeasureStopsTheReadingAndKeepsWhatCameBefore)
 {
     const std::vector<QByteArray> badLines = {
-        "0015000;",      "0015000",          ";0000500",          "0015000;00005x0", "12:00;5",
-        "-5;3",          "0015000;0000500;7", "1234567890;1",     "0015000 ;0000500", "0015000;-500",
+        "0015000;",
+        "0015000",
+        ";0000500",
+        "0015000;00005x0",
+        "12:00;5",
+        "-5;3",
+        "0015000;0000500;7",
+        "1234567890;1",
+        "0015000 ;0000500",
+        "0015000;-500",
         QByteArray("0015000\0;0000500", 16),
     };
     for (const QByteArray& bad : badLines) {
         SCOPED_TRACE(bad.toStdString());
-        const QByteArray file = csv({Header1[0], Header1[1], Header1[2], Header1[3], "0000001;0000002"})
-                                + bad + "\r\n" + csv({"0000003;0000004", Header2[0]});
+        const QByteArray file = csv({Header1[0], Header1[1], Header1[2], Header1[3], "0000001;0000002"}) + bad + "\r\n"
+                                + csv({"0000003;0000004", Header2[0]});
         const LoadResult r = parseConvertedCsv(file);
         EXPECT_EQ(r.status, LoadResult::InvalidLine);
         EXPECT_EQ(r.ErrorLine, 6);
@@ -202,7 +215,8 @@ TEST(ConvertedCsv, BlocksCutAnywhereGiveTheSameResult)
 {
     QByteArray file = csv({"0000010;0000020", Header1[0], Header1[1], Header1[2], Header1[3]});
     for (int i = 0; i < 300; ++i)
-        file += QByteArray::number(15000 + i).rightJustified(7, '0') + ';' + QByteArray::number(i).rightJustified(7, '0') + "\r\n";
+        file += QByteArray::number(15000 + i).rightJustified(7, '0') + ';'
+                + QByteArray::number(i).rightJustified(7, '0') + "\r\n";
     file += csv({Header2[0], Header2[1], Header2[2], Header2[3], "0000001;0000002"});
     const LoadResult whole = parseConvertedCsv(file);
     ASSERT_TRUE(whole.ok());
@@ -284,7 +298,8 @@ TEST(ConvertedCsv, AFileThatBreaksWhileReadKeepsWhatWasReadAndSaysSo)
         EXPECT_EQ(r.Store.Sequences[1].Count, 100);
         EXPECT_EQ(r.Store.stamps(r.Store.Sequences[1]).back(), 1099);
         EXPECT_TRUE(r.Store.Sequences[1].Cut);
-        EXPECT_TRUE(r.Message.contains(QStringLiteral("2 séquence(s) et 400 mesure(s) lues"))) << r.Message.toStdString();
+        EXPECT_TRUE(r.Message.contains(QStringLiteral("2 séquence(s) et 400 mesure(s) lues")))
+            << r.Message.toStdString();
         EXPECT_TRUE(r.Message.contains(QStringLiteral("la suite du fichier manque"))) << r.Message.toStdString();
         EXPECT_TRUE(r.Message.contains(QStringLiteral("La séquence 2 s'arrête"))) << r.Message.toStdString();
     }
@@ -298,8 +313,7 @@ TEST(ConvertedCsv, AFileThatBreaksWhileReadKeepsWhatWasReadAndSaysSo)
 }
 
 // A device that claims a size no memory can hold.
-class HugeDevice : public QIODevice
-{
+class HugeDevice : public QIODevice {
 public:
     HugeDevice() { open(QIODevice::ReadOnly); }
     qint64 size() const override { return qint64(1) << 50; }
@@ -345,4 +359,3 @@ TEST(TimeAxis, StampsAreSecondsOfTheDay)
     EXPECT_EQ(timeOfDayText(-0.5).toStdString(), "23:59:59.500");
     EXPECT_EQ(timeOfDayText(59.9996).toStdString(), "00:01:00.000");  // rounding carries
 }
-

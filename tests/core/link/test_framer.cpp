@@ -12,7 +12,10 @@ using kavorn::Framing;
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
 
 std::vector<QByteArray> feedAll(Framer& framer, const std::vector<QByteArray>& chunks)
 {
@@ -53,13 +56,26 @@ const std::vector<Case> Cases = {
      Acquisition,
      {hex("969696010203040506969696 07")},
      {hex("010203040506")}},
-    {"fixed-size reading completed later", Acquisition, {hex("969696010203040506969696 07"), hex("0809 0a0b0c")},
+    {"fixed-size reading completed later",
+     Acquisition,
+     {hex("969696010203040506969696 07"), hex("0809 0a0b0c")},
      {hex("010203040506"), hex("0708090a0b0c")}},
-    {"marker bytes inside a reading are data", Acquisition, {hex("969696 969696 969696 969696")}, {hex("969696969696")}},
-    {"three-byte start split over two reads", Acquisition, {hex("9696"), hex("96 010203040506")}, {hex("010203040506")}},
-    {"start split over three reads", Acquisition, {hex("96"), hex("96"), hex("96"), hex("0102030405"), hex("06")},
+    {"marker bytes inside a reading are data",
+     Acquisition,
+     {hex("969696 969696 969696 969696")},
+     {hex("969696969696")}},
+    {"three-byte start split over two reads",
+     Acquisition,
+     {hex("9696"), hex("96 010203040506")},
      {hex("010203040506")}},
-    {"false start before the real one", Acquisition, {hex("9696 00 96"), hex("9696 aabbccddeeff")}, {hex("aabbccddeeff")}},
+    {"start split over three reads",
+     Acquisition,
+     {hex("96"), hex("96"), hex("96"), hex("0102030405"), hex("06")},
+     {hex("010203040506")}},
+    {"false start before the real one",
+     Acquisition,
+     {hex("9696 00 96"), hex("9696 aabbccddeeff")},
+     {hex("aabbccddeeff")}},
     {"both strings empty: nothing, whatever the size", {{}, {}, 6}, {"abcdefghijkl", "mnop"}, {}},
     {"packet size wins over the stop string", {"#", "%", 6}, {"#ab%cdef%"}, {"ab%cde"}},
     {"no start string: packets end at each stop string", {{}, "%", 0}, {"ab%cd%e"}, {"ab", "cd"}},
@@ -68,9 +84,13 @@ const std::vector<Case> Cases = {
      Dump,
      {hex("969798 01969798 02 9a9b9c")},
      {hex("01969798 02")}},
-    {"dump stop marker split across reads", Dump, {hex("969798 0102 9a"), hex("9b"), hex("9c 969798 03 9a9b9c")},
+    {"dump stop marker split across reads",
+     Dump,
+     {hex("969798 0102 9a"), hex("9b"), hex("9c 969798 03 9a9b9c")},
      {hex("0102"), hex("03")}},
-    {"stop marker in a payload cuts the packet there", Dump, {hex("969798 01 9a9b9c 02 9a9b9c 969798 03 9a9b9c")},
+    {"stop marker in a payload cuts the packet there",
+     Dump,
+     {hex("969798 01 9a9b9c 02 9a9b9c 969798 03 9a9b9c")},
      {hex("01"), hex("03")}},
 };
 
@@ -132,7 +152,8 @@ TEST(Framer, OverlongPacketIsDroppedAndFramingResumes)
     // Too long is too long, also when the whole packet comes in one read.
     Framer once(64);
     once.setFraming(Text);
-    EXPECT_EQ(show(once.feed("#" + QByteArray(65, 'a') + "%#" + QByteArray(64, 'b') + "%")), show({QByteArray(64, 'b')}));
+    EXPECT_EQ(show(once.feed("#" + QByteArray(65, 'a') + "%#" + QByteArray(64, 'b') + "%")),
+              show({QByteArray(64, 'b')}));
     EXPECT_EQ(once.droppedBytes(), 65u);
 }
 

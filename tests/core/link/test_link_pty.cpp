@@ -1,7 +1,7 @@
 // SerialLink over a real pseudo-terminal, against kavorn-sim.
 
-#include "support/SimProcess.h"
 #include "core/link/SerialLink.h"
+#include "support/SimProcess.h"
 
 #include "core/protocol/Commands.h"
 
@@ -105,10 +105,9 @@ private slots:
         link->send(cmd::ConfigurationRequest);
         QTRY_COMPARE(received.size(), 3);
         QCOMPARE(received[2], QByteArray("012MEM=0000450FD=01/07/2016@22:15:00DR=01:30:00"));
-        QCOMPARE(sim.logLines().mid(1, 5), (QStringList{"$#\\r\\n", "$C?\\r\\n",
-                                                        "$C012MEM=0000000FD=01/07/2016@22:15:00DR=01:30:00\\r\\n",
-                                                        "CONFIG 012MEM=0000450FD=01/07/2016@22:15:00DR=01:30:00",
-                                                        "$C?\\r\\n"}));
+        QCOMPARE(sim.logLines().mid(1, 5),
+                 (QStringList{"$#\\r\\n", "$C?\\r\\n", "$C012MEM=0000000FD=01/07/2016@22:15:00DR=01:30:00\\r\\n",
+                              "CONFIG 012MEM=0000450FD=01/07/2016@22:15:00DR=01:30:00", "$C?\\r\\n"}));
     }
 
     void dumpMatchesTheInstrumentMemory_data()
@@ -126,8 +125,9 @@ private slots:
         QFETCH(QStringList, faults);
         SimProcess sim;
         const QString saved = sim.filePath("memory.dat");
-        QVERIFY2(sim.start(QStringList{"--records", QString::number(records), "--fast", "--save-memory", saved} + faults),
-                 qPrintable(sim.error()));
+        QVERIFY2(
+            sim.start(QStringList{"--records", QString::number(records), "--fast", "--save-memory", saved} + faults),
+            qPrintable(sim.error()));
         connectTo(sim, DumpFraming());
         const QByteArray image = transfer(records / 200 + 1, 30000);
         QFile f(saved);

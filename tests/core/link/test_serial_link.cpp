@@ -1,7 +1,7 @@
 // SerialLink driven through the in-memory port.
 
-#include "support/PortMemory.h"
 #include "core/link/SerialLink.h"
+#include "support/PortMemory.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
-#include "core/protocol/Commands.h"
-#include "core/protocol/AcquisitionPacket.h"
 #include "core/files/LiveLog.h"
+#include "core/protocol/AcquisitionPacket.h"
+#include "core/protocol/Commands.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,12 +37,16 @@ QByteArray ReadAll(const QString& path)
 
 TEST(AcquisitionPacket, DecodesTwoBigEndian24BitValues)
 {
-    struct Case { QByteArray packet; quint32 stamp; quint32 light; };
+    struct Case {
+        QByteArray packet;
+        quint32 stamp;
+        quint32 light;
+    };
     const Case cases[] = {
         {Bytes({0x00, 0x00, 0x01, 0x00, 0x01, 0x00}), 1, 256},
         {Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), 16777215, 16777215},
         {Bytes({0x01, 0x02, 0x03, 0x04, 0x05, 0x06}), 0x010203, 0x040506},
-        {Bytes({0x83, 0xD6, 0x00, 0x00, 0x00, 0x00}), 8640000, 0},  // one day of hundredths
+        {Bytes({0x83, 0xD6, 0x00, 0x00, 0x00, 0x00}), 8640000, 0},        // one day of hundredths
         {Bytes({0x80, 0x00, 0x00, 0x04, 0x00, 0x00}), 0x800000, 262144},  // high bit: no sign
     };
     for (const Case& c : cases) {
@@ -62,7 +66,10 @@ TEST(AcquisitionPacket, RejectsPacketsThatAreNotSixBytes)
 TEST(AcquisitionPacket, LogLinesEndWithCrLf)
 {
     EXPECT_EQ(LiveLogHeaderLine(), QByteArray("Date;Light\r\n"));
-    struct Case { AcquisitionReading reading; const char* line; };
+    struct Case {
+        AcquisitionReading reading;
+        const char* line;
+    };
     const Case cases[] = {
         {{1, 256}, "1;256\r\n"},
         {{0, 0}, "0;0\r\n"},
@@ -115,7 +122,8 @@ TEST(RedButton, PressesAlternateInContinuousKindAndRepeatInCommandedKind)
         }
         return std::make_pair(sent, mode);
     };
-    EXPECT_EQ(pressSequence(false, 3), std::make_pair(QByteArray("$Z\r\n$A\r\n$Z\r\n"), SessionMode::ContinuousAcquisition));
+    EXPECT_EQ(pressSequence(false, 3),
+              std::make_pair(QByteArray("$Z\r\n$A\r\n$Z\r\n"), SessionMode::ContinuousAcquisition));
     EXPECT_EQ(pressSequence(true, 2), std::make_pair(QByteArray("$A\r\n$A\r\n"), SessionMode::CommandedAcquisition));
 }
 
@@ -290,8 +298,7 @@ TEST_F(LiveLogTest, PreviousLogFailingWhenANewOneOpensIsReported)
             ASSERT_TRUE(full.isSet());
             error = log.open(path(QString::fromLatin1(c.next)));
         }
-        EXPECT_TRUE(error.contains(QStringLiteral("La fermeture du fichier d'acquisition")))
-            << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("La fermeture du fichier d'acquisition"))) << error.toStdString();
         EXPECT_TRUE(error.contains(QFileInfo(first).fileName())) << error.toStdString();
         EXPECT_EQ(error.contains(QStringLiteral("Impossible d'ouvrir")), !c.nextOpens) << error.toStdString();
         EXPECT_EQ(log.isOpen(), c.nextOpens);

@@ -13,7 +13,10 @@ const MeasurementWindowTexts Example{QStringLiteral("14/03/2015"), QStringLitera
 
 TEST(ConfigurationCommand, AssemblesTheFields)
 {
-    struct Case { qint32 number; const char* expected; };
+    struct Case {
+        qint32 number;
+        const char* expected;
+    };
     const Case cases[] = {
         {7, "$C007MEM=1677680FD=14/03/2015@21:30:00DR=02:00:00\r\n"},
         {0, "$C000MEM=1677680FD=14/03/2015@21:30:00DR=02:00:00\r\n"},
@@ -40,7 +43,13 @@ TEST(ConfigurationCommand, UsesTheMemoryFieldSettingAndCutsAt132)
 
 TEST(ConfigurationCommand, ChecksTheTextsBeforeAWrite)
 {
-    struct Case { const char* memory; const char* day; const char* start; const char* duration; const char* errorPart; };
+    struct Case {
+        const char* memory;
+        const char* day;
+        const char* start;
+        const char* duration;
+        const char* errorPart;
+    };
     const Case cases[] = {
         {"1677680", "14/03/2015", "21:30:00", "02:00:00", nullptr},
         {"1677680", "14-03-2015", "00:00:00", "04:30:00", nullptr},

@@ -1,5 +1,5 @@
-#include "core/protocol/SessionTypes.h"
 #include "core/protocol/ConfigurationReply.h"
+#include "core/protocol/SessionTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,10 @@ TEST(ConfigurationReply, UnreadableCountMeansFullMemory)
 
 TEST(ConfigurationReply, RefusesWholeReplyWhenAFieldIsUnusable)
 {
-    struct Case { QByteArray packet; const char* errorPart; };
+    struct Case {
+        QByteArray packet;
+        const char* errorPart;
+    };
     const QByteArray good = Reply("007", "0000000", "14/03/2015", "21:30:00", "02:00:00");
     const Case cases[] = {
         {good.left(46), "trop courte (46 caractères au lieu de 47)"},
@@ -74,7 +77,11 @@ TEST(ConfigurationReply, RefusesWholeReplyWhenAFieldIsUnusable)
 
 TEST(ConfigurationReply, RemainingTimeTruncatesAndNeverGoesNegative)
 {
-    struct Case { qint32 count; qint32 seconds; const char* text; };
+    struct Case {
+        qint32 count;
+        qint32 seconds;
+        const char* text;
+    };
     const Case cases[] = {
         {0, 16776, "Il reste 04h 39mn 36s d'enregistrement"},
         {RecordCapacity, 0, "Il reste 00h 00mn 00s d'enregistrement"},

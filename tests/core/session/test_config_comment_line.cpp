@@ -8,7 +8,11 @@ using namespace kavorn;
 
 namespace {
 
-struct Tick { const char* caption; CommentColour colour; qint32 countdown; };
+struct Tick {
+    const char* caption;
+    CommentColour colour;
+    qint32 countdown;
+};
 
 const char* const Changed = "La configuration a changé";
 const char* const Ok = "La configuration est OK";
@@ -29,24 +33,42 @@ TEST(CommentLine, TickByTick)
         std::vector<Tick> ticks;
     };
     const Scenario scenarios[] = {
-        {"just read", true, true, 0,
-         {{Number, CommentColour::Purple, 0}, {Number, CommentColour::Purple, 0}}},
-        {"edited, fits", false, true, 0,
+        {"just read", true, true, 0, {{Number, CommentColour::Purple, 0}, {Number, CommentColour::Purple, 0}}},
+        {"edited, fits",
+         false,
+         true,
+         0,
          {{Changed, CommentColour::Red, 6}, {Changed, CommentColour::Red, 6}, {Changed, CommentColour::Red, 6}}},
-        {"edited, too long", false, false, 6,
-         {{Limited, CommentColour::Red, 5}, {Limited, CommentColour::Red, 5}}},
-        {"written, fits: five green ticks then the number", true, true, 6,
-         {{Ok, CommentColour::Green, 5}, {Ok, CommentColour::Green, 4}, {Ok, CommentColour::Green, 3},
-          {Ok, CommentColour::Green, 2}, {Ok, CommentColour::Green, 1}, {Number, CommentColour::Purple, 0},
+        {"edited, too long", false, false, 6, {{Limited, CommentColour::Red, 5}, {Limited, CommentColour::Red, 5}}},
+        {"written, fits: five green ticks then the number",
+         true,
+         true,
+         6,
+         {{Ok, CommentColour::Green, 5},
+          {Ok, CommentColour::Green, 4},
+          {Ok, CommentColour::Green, 3},
+          {Ok, CommentColour::Green, 2},
+          {Ok, CommentColour::Green, 1},
+          {Number, CommentColour::Purple, 0},
           {Number, CommentColour::Purple, 0}}},
-        {"written while too long: the counter jumps over zero", true, false, 5,
-         {{Limited, CommentColour::Red, 3}, {Limited, CommentColour::Red, 1}, {Limited, CommentColour::Red, -1},
-          {Limited, CommentColour::Red, -3}, {Limited, CommentColour::Red, -5}}},
-        {"written just as the duration went too long", true, false, 6,
-         {{Limited, CommentColour::Red, 4}, {Limited, CommentColour::Red, 2}, {Number, CommentColour::Purple, 0},
+        {"written while too long: the counter jumps over zero",
+         true,
+         false,
+         5,
+         {{Limited, CommentColour::Red, 3},
+          {Limited, CommentColour::Red, 1},
+          {Limited, CommentColour::Red, -1},
+          {Limited, CommentColour::Red, -3},
+          {Limited, CommentColour::Red, -5}}},
+        {"written just as the duration went too long",
+         true,
+         false,
+         6,
+         {{Limited, CommentColour::Red, 4},
+          {Limited, CommentColour::Red, 2},
+          {Number, CommentColour::Purple, 0},
           {Number, CommentColour::Purple, 0}}},
-        {"edited, too long, before any tick", false, false, 0,
-         {{Limited, CommentColour::Red, 5}}},
+        {"edited, too long, before any tick", false, false, 0, {{Limited, CommentColour::Red, 5}}},
     };
     for (const Scenario& s : scenarios) {
         CommentState state;

@@ -9,7 +9,10 @@ using namespace kavorn;
 
 TEST(ListSerialPorts, SplitsOnCommas)
 {
-    struct Case { const char* text; QStringList expected; };
+    struct Case {
+        const char* text;
+        QStringList expected;
+    };
     const Case cases[] = {
         {"", {}},
         {"COM1", {"COM1"}},
@@ -45,7 +48,10 @@ TEST(ExtraPorts, ComeFromTheEnvironmentAfterTheSystemPorts)
 
 TEST(ReplyDispatch, RoutesByModeAlone)
 {
-    struct Case { qint32 mode; ReplyRoute route; };
+    struct Case {
+        qint32 mode;
+        ReplyRoute route;
+    };
     const Case cases[] = {
         {qint32(SessionMode::Idle), ReplyRoute::Dropped},
         {qint32(SessionMode::Connecting), ReplyRoute::Greeting},
@@ -74,11 +80,21 @@ TEST(ReplyDispatch, RoutesByModeAlone)
         EXPECT_EQ(DispatchReply(mode, "#x", handlers), c.route) << c.mode;
         QStringList expected;
         switch (c.route) {
-        case ReplyRoute::Dropped: break;
-        case ReplyRoute::Greeting: expected << "greeting:#x"; break;
-        case ReplyRoute::Configuration: expected << "buttons" << "configuration:#x"; break;
-        case ReplyRoute::Acquisition: expected << "acquisition:#x"; break;
-        case ReplyRoute::Dump: expected << "dump:#x"; break;
+            case ReplyRoute::Dropped:
+                break;
+            case ReplyRoute::Greeting:
+                expected << "greeting:#x";
+                break;
+            case ReplyRoute::Configuration:
+                expected << "buttons"
+                         << "configuration:#x";
+                break;
+            case ReplyRoute::Acquisition:
+                expected << "acquisition:#x";
+                break;
+            case ReplyRoute::Dump:
+                expected << "dump:#x";
+                break;
         }
         EXPECT_EQ(calls, expected) << c.mode;
     }

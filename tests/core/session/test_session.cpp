@@ -124,8 +124,9 @@ private slots:
     {
         instrument->setResponder([](const QByteArray& written) -> QByteArray {
             if (written == "$#\r\n")
-                return "#" + QStringLiteral("#KAVORN photomètre n° 042 version 3.10 (2026) numéro de série 0042").toUtf8()
-                    + "%";
+                return "#"
+                       + QStringLiteral("#KAVORN photomètre n° 042 version 3.10 (2026) numéro de série 0042").toUtf8()
+                       + "%";
             return Instrument(written);
         });
         InstrumentSession session(ports);
@@ -146,9 +147,13 @@ private slots:
         QTest::addColumn<QByteArray>("probeAnswer");
         QTest::addColumn<QByteArray>("replyAnswer");
         QTest::addColumn<bool>("greets");
-        QTest::newRow("no # at the body's start") << QByteArray("#x\x01\xFE\x9A garbage" "%") << QByteArray() << false;
-        QTest::newRow("binary body after #, reply unreadable")
-            << QByteArray("#" "#\x01\xFE\x9A garbage" "%") << QByteArray("#\x01\x02%") << true;
+        QTest::newRow("no # at the body's start") << QByteArray(
+            "#x\x01\xFE\x9A garbage"
+            "%") << QByteArray() << false;
+        QTest::newRow("binary body after #, reply unreadable") << QByteArray(
+            "#"
+            "#\x01\xFE\x9A garbage"
+            "%") << QByteArray("#\x01\x02%") << true;
         QTest::newRow("greets, reply unreadable")
             << QByteArray("##GPS%") << QByteArray("#$GPGGA,123519,4807.038,N%") << true;
     }
@@ -248,9 +253,8 @@ private slots:
         QSignalSpy found(&session, &InstrumentSession::instrumentFound);
         session.startSearch();
         QVERIFY(rejected.wait(5000));
-        instrument->setResponder([](const QByteArray& written) -> QByteArray {
-            return written == "$#\r\n" ? Greeting : QByteArray();
-        });
+        instrument->setResponder(
+            [](const QByteArray& written) -> QByteArray { return written == "$#\r\n" ? Greeting : QByteArray(); });
         QTRY_COMPARE_WITH_TIMEOUT(found.size(), 2, 5000);  // the search went on and found it again
         QCOMPARE(refusedReplies.size(), 0);
         instrument->takeWritten();

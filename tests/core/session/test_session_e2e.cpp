@@ -108,9 +108,9 @@ private slots:
         for (const QString& line : sim.logLines())
             if (line.startsWith(QLatin1Char('$')))
                 commands << line;
-        QCOMPARE(commands, (QStringList{"$#\\r\\n", "$C?\\r\\n",
-                                        "$C012MEM=1677680FD=20/12/2026@01:00:00DR=01:30:00\\r\\n", "$C?\\r\\n",
-                                        "$Z\\r\\n", "$A\\r\\n", "$T\\r\\n", "$E\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));
+        QCOMPARE(commands,
+                 (QStringList{"$#\\r\\n", "$C?\\r\\n", "$C012MEM=1677680FD=20/12/2026@01:00:00DR=01:30:00\\r\\n",
+                              "$C?\\r\\n", "$Z\\r\\n", "$A\\r\\n", "$T\\r\\n", "$E\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     }
 

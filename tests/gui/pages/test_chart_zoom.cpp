@@ -3,9 +3,9 @@
 
 #include "gui/pages/ChartFeed.h"
 
+#include <qcustomplot.h>
 #include <QWheelEvent>
 #include <QtTest>
-#include <qcustomplot.h>
 
 using namespace kavorn;
 

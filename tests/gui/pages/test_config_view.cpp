@@ -63,9 +63,9 @@ struct ConfigWindow : WindowFixture {
 QStringList Screen(const ConfigWindow& f)
 {
     QStringList out;
-    for (const char* name : {"Label_Commentaire", "Label_ResteEnregistrementMemoire",
-                             "Label_NombreEnregistrementsMemoire", "Label_JourDesMesures", "Edit_DebutMesures",
-                             "Edit_DureeMesures", "Label_FinMesures"})
+    for (const char* name :
+         {"Label_Commentaire", "Label_ResteEnregistrementMemoire", "Label_NombreEnregistrementsMemoire",
+          "Label_JourDesMesures", "Edit_DebutMesures", "Edit_DureeMesures", "Label_FinMesures"})
         out << f.text(name);
     out << QString::number(f.c<QSlider>("TrackBar_DebutMesures")->value())
         << QString::number(f.c<QSlider>("TrackBar_DureeMesures")->value())
@@ -161,12 +161,11 @@ void TestConfigurationView::memoryCount_data()
     QTest::newRow("full") << QByteArray("1677680") << 1677680 << "Il reste 00h 00mn 00s d'enregistrement" << 1677680;
     QTest::newRow("100 below") << QByteArray("1677580") << 1677580 << "Il reste 00h 00mn 01s d'enregistrement"
                                << 1677580;
-    QTest::newRow("1 below") << QByteArray("1677679") << 1677679 << "Il reste 00h 00mn 00s d'enregistrement"
-                             << 1677679;
-    QTest::newRow("not a number") << QByteArray("12x4567") << 1677680
-                                  << "Il reste 00h 00mn 00s d'enregistrement" << 1677680;
-    QTest::newRow("above capacity") << QByteArray("2000000") << 2000000
-                                    << "Il reste 00h 00mn 00s d'enregistrement" << 1677680;
+    QTest::newRow("1 below") << QByteArray("1677679") << 1677679 << "Il reste 00h 00mn 00s d'enregistrement" << 1677679;
+    QTest::newRow("not a number") << QByteArray("12x4567") << 1677680 << "Il reste 00h 00mn 00s d'enregistrement"
+                                  << 1677680;
+    QTest::newRow("above capacity") << QByteArray("2000000") << 2000000 << "Il reste 00h 00mn 00s d'enregistrement"
+                                    << 1677680;
     QTest::newRow("one hour used") << QByteArray("0360000") << 360000 << "Il reste 03h 39mn 36s d'enregistrement"
                                    << 360000;
 }

@@ -3,8 +3,8 @@
 
 #include "support/WindowFixture.h"
 
-#include "core/session/InstrumentSession.h"
 #include "core/dump/TransferTexts.h"
+#include "core/session/InstrumentSession.h"
 #include "gui/Look.h"
 #include "gui/pages/ConnectionPanel.h"
 
@@ -57,8 +57,12 @@ private slots:
         auto silent = m_f->ports->line(QStringLiteral("COM1"));
         auto instrument = m_f->ports->line(QStringLiteral("COM2"));
         instrument->setResponder([](const QByteArray& w) -> QByteArray {
-            if (w == "$#\r\n") return "#" "#KAVORN" "%";
-            if (w == "$C?\r\n") return kReply;
+            if (w == "$#\r\n")
+                return "#"
+                       "#KAVORN"
+                       "%";
+            if (w == "$C?\r\n")
+                return kReply;
             return {};
         });
         session().portNames = [] { return QStringLiteral("COM1,COM2"); };
@@ -109,8 +113,11 @@ private slots:
         QTest::mouseClick(m_button, Qt::LeftButton);
         session().probeNext();  // opens and probes COM1
         QCOMPARE(instrument->takeWritten(), QByteArray("$#\r\n"));
-        instrument->inject("#" "#KAVORN" "%");
-        QThread::msleep(100);  // framed by the reader, not yet handed to the session
+        instrument->inject(
+            "#"
+            "#KAVORN"
+            "%");
+        QThread::msleep(100);   // framed by the reader, not yet handed to the session
         session().probeNext();  // closes COM1: the greeting comes out
 
         QVERIFY(session().isPortOpen());
@@ -123,8 +130,7 @@ private slots:
 
         // The configuration asked for on the reopened port is shown.
         instrument->inject(kReply);
-        QTRY_COMPARE_WITH_TIMEOUT(m_f->c<QLabel>("Label_Commentaire")->text(), QStringLiteral("Photomètre n°7"),
-                                  5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_f->c<QLabel>("Label_Commentaire")->text(), QStringLiteral("Photomètre n°7"), 5000);
         QVERIFY(m_f->prompts.messages().isEmpty());
     }
 
@@ -213,7 +219,12 @@ private slots:
         session().probeNext();
         QCOMPARE(line->takeWritten(), QByteArray("$#\r\n"));
 
-        line->inject("#" "xKAVORN" "%" "#" "%");
+        line->inject(
+            "#"
+            "xKAVORN"
+            "%"
+            "#"
+            "%");
         QTest::qWait(100);
         QCOMPARE(found.size(), 0);
         QCOMPARE(session().mode(), SessionMode::Connecting);
@@ -221,7 +232,10 @@ private slots:
         QVERIFY(m_timer->isActive());
         QCOMPARE(line->written(), QByteArray());
 
-        line->inject("#" "#KAVORN" "%");
+        line->inject(
+            "#"
+            "#KAVORN"
+            "%");
         QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, 5000);
         QCOMPARE(session().mode(), SessionMode::Configuration);
         QCOMPARE(line->takeWritten(), QByteArray("$C?\r\n"));
@@ -233,7 +247,10 @@ private slots:
     {
         QVERIFY(m_f->connect());
         QSignalSpy found(&session(), &InstrumentSession::instrumentFound);
-        m_f->line->inject("#" "#KAVORN" "%");
+        m_f->line->inject(
+            "#"
+            "#KAVORN"
+            "%");
         QTest::qWait(100);
         QCOMPARE(found.size(), 0);
         QCOMPARE(session().mode(), SessionMode::Idle);
@@ -321,8 +338,10 @@ private slots:
     {
         auto other = m_f->ports->line(QStringLiteral("COM1"));
         other->setResponder([](const QByteArray& w) -> QByteArray {
-            if (w == "$#\r\n") return "##GPS%";
-            if (w == "$C?\r\n") return "#$GPRMC,081836,A,3751.65,S%";
+            if (w == "$#\r\n")
+                return "##GPS%";
+            if (w == "$C?\r\n")
+                return "#$GPRMC,081836,A,3751.65,S%";
             return {};
         });
         m_f->ports->line(QStringLiteral("COM2"));

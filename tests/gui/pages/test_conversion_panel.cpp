@@ -112,11 +112,11 @@ private:
     std::function<void()> m_seen;
 };
 
-#define EXPECT_STATE(f, label, enabled, status, timer) \
-    do { \
+#define EXPECT_STATE(f, label, enabled, status, timer)            \
+    do {                                                          \
         (f).expectState(label, enabled, status, timer, __LINE__); \
-        if (QTest::currentTestFailed()) \
-            return; \
+        if (QTest::currentTestFailed())                           \
+            return;                                               \
     } while (false)
 
 QByteArray readAll(const QString& path)
@@ -292,14 +292,14 @@ private slots:
         for (int s = 0; s < 7; ++s) {
             const QByteArray time = QByteArray::number(100000 + s * 1111);
             bytes += Header(time.constData());
-            expected += "Time : " + time.left(2) + ':' + time.mid(2, 2) + ':' + time.mid(4, 2) + "\r\n"
-                + otherHeaderLines;
+            expected +=
+                "Time : " + time.left(2) + ':' + time.mid(2, 2) + ':' + time.mid(4, 2) + "\r\n" + otherHeaderLines;
             for (int m = 0; m < 60001; ++m) {
                 const quint32 stamp = quint32(s * 100000 + m);
                 const quint32 light = quint32((m * 2654435761u) & 0xFFFFFF);
                 bytes += Record(stamp, light);
                 expected += QByteArray::number(stamp).rightJustified(7, '0') + ';'
-                    + QByteArray::number(light).rightJustified(7, '0') + "\r\n";
+                            + QByteArray::number(light).rightJustified(7, '0') + "\r\n";
             }
         }
         bytes += Header().left(17);  // and a damaged end

@@ -63,7 +63,8 @@ void typeCovarrubias(EclipseDialog& dialog)
 // "hh:mm:ss" (or "hh:mm:ss.s") as seconds of the day; -1 when unreadable.
 double secondsOfDay(const QString& text)
 {
-    const QTime time = QTime::fromString(text, text.size() > 8 ? QStringLiteral("HH:mm:ss.z") : QStringLiteral("HH:mm:ss"));
+    const QTime time =
+        QTime::fromString(text, text.size() > 8 ? QStringLiteral("HH:mm:ss.z") : QStringLiteral("HH:mm:ss"));
     return time.isValid() ? time.msecsSinceStartOfDay() / 1000.0 : -1;
 }
 
@@ -134,7 +135,8 @@ private slots:
         // to the second.
         const double start = secondsOfDay(f.pageText("Edit_DebutMesures"));
         const double end = start + secondsOfDay(f.pageText("Edit_DureeMesures"));
-        QVERIFY2(qAbs(start - (published(0) - 600)) <= ContactToleranceSeconds + 1, qPrintable(f.pageText("Edit_DebutMesures")));
+        QVERIFY2(qAbs(start - (published(0) - 600)) <= ContactToleranceSeconds + 1,
+                 qPrintable(f.pageText("Edit_DebutMesures")));
         QVERIFY2(qAbs(end - (lastShown + 600)) <= 1, qPrintable(f.pageText("Edit_DureeMesures")));
         QCOMPARE(f.page().windowTexts().Start, f.pageText("Edit_DebutMesures"));
         QCOMPARE(f.pageText("Label_FinMesures"), QStringLiteral("Fin %1 TU").arg(DurationText(int(end), false)));

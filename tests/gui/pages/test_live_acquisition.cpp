@@ -97,7 +97,7 @@ class LiveAcquisitionTest : public QObject {
         const qsizetype before = chart().pointCount();
         send(stamp, light);
         return QTest::qWaitFor([&] { return chart().pointCount() == before + 1; }, 5000)
-            && lightLabel()->text() == QString::number(light);
+               && lightLabel()->text() == QString::number(light);
     }
 
 private slots:
@@ -125,19 +125,25 @@ private slots:
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<SessionMode>("after");
         QTest::newRow("continu, 3 presses from idle")
-            << "continu" << "idle" << 3 << QByteArray("$Z\r\n$A\r\n$Z\r\n") << SessionMode::ContinuousAcquisition;
+            << "continu"
+            << "idle" << 3 << QByteArray("$Z\r\n$A\r\n$Z\r\n") << SessionMode::ContinuousAcquisition;
         QTest::newRow("continu, 2 presses")
-            << "continu" << "idle" << 2 << QByteArray("$Z\r\n$A\r\n") << SessionMode::CommandedAcquisition;
+            << "continu"
+            << "idle" << 2 << QByteArray("$Z\r\n$A\r\n") << SessionMode::CommandedAcquisition;
         QTest::newRow("commandée, 2 presses")
-            << "commandee" << "idle" << 2 << QByteArray("$A\r\n$A\r\n") << SessionMode::CommandedAcquisition;
+            << "commandee"
+            << "idle" << 2 << QByteArray("$A\r\n$A\r\n") << SessionMode::CommandedAcquisition;
         QTest::newRow("continu after a commanded press")
-            << "continu" << "commanded" << 1 << QByteArray("$Z\r\n") << SessionMode::ContinuousAcquisition;
+            << "continu"
+            << "commanded" << 1 << QByteArray("$Z\r\n") << SessionMode::ContinuousAcquisition;
         QTest::newRow("continu while a configuration is awaited")
-            << "continu" << "configuration" << 1 << QByteArray("$Z\r\n") << SessionMode::ContinuousAcquisition;
+            << "continu"
+            << "configuration" << 1 << QByteArray("$Z\r\n") << SessionMode::ContinuousAcquisition;
         QTest::newRow("commandée while the stream runs")
-            << "commandee" << "stream" << 1 << QByteArray("$A\r\n") << SessionMode::CommandedAcquisition;
-        QTest::newRow("no kind chosen")
-            << "" << "configuration" << 2 << QByteArray() << SessionMode::Configuration;
+            << "commandee"
+            << "stream" << 1 << QByteArray("$A\r\n") << SessionMode::CommandedAcquisition;
+        QTest::newRow("no kind chosen") << ""
+                                        << "configuration" << 2 << QByteArray() << SessionMode::Configuration;
     }
 
     void redButtonSendsByKindAndMode()
@@ -217,9 +223,12 @@ private slots:
         QTest::addColumn<quint32>("light");
         QTest::addColumn<QString>("stampText");
         QTest::addColumn<QString>("lightText");
-        QTest::newRow("00 00 01 00 01 00") << 1u << 256u << "1" << "256";
-        QTest::newRow("FF FF FF FF FF FF") << 16777215u << 16777215u << "16777215" << "16777215";
-        QTest::newRow("zeros") << 0u << 0u << "0" << "0";
+        QTest::newRow("00 00 01 00 01 00") << 1u << 256u << "1"
+                                           << "256";
+        QTest::newRow("FF FF FF FF FF FF") << 16777215u << 16777215u << "16777215"
+                                           << "16777215";
+        QTest::newRow("zeros") << 0u << 0u << "0"
+                               << "0";
     }
 
     void readingsAreShownPlottedAndLogged()
@@ -333,9 +342,11 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("why");
-        QTest::newRow("missing folder") << "pas/de/dossier/journal.csv" << "Impossible d'ouvrir";
+        QTest::newRow("missing folder") << "pas/de/dossier/journal.csv"
+                                        << "Impossible d'ouvrir";
         // Opens, but the header cannot be written.
-        QTest::newRow("full disk") << "/dev/full" << "a échoué";
+        QTest::newRow("full disk") << "/dev/full"
+                                   << "a échoué";
     }
 
     void failedOpeningUnticksTheBoxAndSaysWhy()
@@ -432,7 +443,8 @@ private slots:
         QVERIFY(sendAndWait(9, 90));
         QCOMPARE(chart().points(), (Points{{9, 90}}));
         QCOMPARE(page().closeLiveLog(), QString());
-        QCOMPARE(ReadAll(path("journal.csv")), QByteArray("Date;Light\r\n0;0\r\n1;10\r\n2;20\r\n3;30\r\n4;40\r\n9;90\r\n"));
+        QCOMPARE(ReadAll(path("journal.csv")),
+                 QByteArray("Date;Light\r\n0;0\r\n1;10\r\n2;20\r\n3;30\r\n4;40\r\n9;90\r\n"));
     }
 
     void chartKeepsArrivalOrderWhenStampsGoBack()

@@ -190,8 +190,7 @@ void TestTransferPage::transferWritesThePayloadsThenGoesIdle_data()
     QTest::newRow("200 records") << 200 << QList<QByteArray>{QByteArray(1200, '\x22'), erased} << 1;
     // The dump's stop marker inside the records is data.
     const QByteArray bright = QByteArray("\x00\x10\x00\x9A\x9B\x9C", 6).repeated(200);
-    QTest::newRow("stop markers inside the records") << 450
-        << QList<QByteArray>{bright, bright, bright.left(300)} << 2;
+    QTest::newRow("stop markers inside the records") << 450 << QList<QByteArray>{bright, bright, bright.left(300)} << 2;
 }
 
 void TestTransferPage::transferWritesThePayloadsThenGoesIdle()
@@ -385,7 +384,8 @@ void TestTransferPage::dumpLongerThanAnnouncedIsNotCalledDone()
         // Kept whole under the partial name, the differences said.
         QCOMPARE(b.status()->text(), QString("Transfert incomplet !"));
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(ReadFile(dir.filePath("m.partial.dat")), announced[0] + announced[1] + announced[2] + surplus[0] + surplus[1]);
+        QCOMPARE(ReadFile(dir.filePath("m.partial.dat")),
+                 announced[0] + announced[1] + announced[2] + surplus[0] + surplus[1]);
         QCOMPARE(b.f.prompts.warnings.size(), 1);
         const QString warning = b.f.prompts.warnings[0];
         QVERIFY2(warning.contains("2 paquet(s) de plus que les 3 annoncés") && warning.contains("m.partial.dat"),
@@ -436,7 +436,8 @@ void TestTransferPage::packetsOfOtherLengthsAreKeptAndSaid()
     QVERIFY(!QFile::exists(path));
     QCOMPARE(b.status()->text(), QString("Transfert incomplet !"));
     QCOMPARE(b.f.prompts.warnings.size(), 1);
-    QVERIFY2(b.f.prompts.warnings[0].contains("3 paquet(s) d'une longueur inattendue (le premier, n° 1 : 4 octets au lieu de 1 200)"),
+    QVERIFY2(b.f.prompts.warnings[0].contains(
+                 "3 paquet(s) d'une longueur inattendue (le premier, n° 1 : 4 octets au lieu de 1 200)"),
              qPrintable(b.f.prompts.warnings[0]));
     QVERIFY(!b.group().holdsUnsavedData());
 }
@@ -466,7 +467,8 @@ void TestTransferPage::fileThatCannotBeCreatedIsSaidBeforeTheTransfer()
     QCOMPARE(b.f.line->written(), QByteArray());  // nothing asked of the instrument
     QCOMPARE(b.f.prompts.warnings.size(), 1);
     QVERIFY2(b.f.prompts.warnings[0].contains("Rien n'a été transféré")
-                 && b.f.prompts.warnings[0].contains(QDir::toNativeSeparators(dir.filePath(where == "absent" ? "absent/memoire.partial.dat" : "plain/memoire.partial.dat"))),
+                 && b.f.prompts.warnings[0].contains(QDir::toNativeSeparators(
+                     dir.filePath(where == "absent" ? "absent/memoire.partial.dat" : "plain/memoire.partial.dat"))),
              qPrintable(b.f.prompts.warnings[0]));
     QCOMPARE(b.status()->text(), QString("Aucun transfert en cours"));
     QVERIFY(!b.group().holdsUnsavedData());
@@ -616,19 +618,26 @@ void TestTransferPage::leavingAsksWhatBecomesOfUnsavedData_data()
     QTest::addColumn<SaveAnswer>("answer");
     QTest::addColumn<bool>("nameGiven");  // the save dialog's answer
     QTest::addColumn<bool>("goesOn");
-    QTest::newRow("close while receiving, cancel") << "close" << "receiving" << SaveAnswer::Cancel << false << false;
-    QTest::newRow("close while receiving, save") << "close" << "receiving" << SaveAnswer::Save << true << true;
-    QTest::newRow("close while receiving, save dialog cancelled")
-        << "close" << "receiving" << SaveAnswer::Save << false << false;
-    QTest::newRow("close before the file is written, save") << "close" << "received" << SaveAnswer::Save << false << true;
-    QTest::newRow("disconnect while receiving, discard")
-        << "disconnect" << "receiving" << SaveAnswer::Discard << false << true;
-    QTest::newRow("disconnect while stalled, cancel") << "disconnect" << "stalled" << SaveAnswer::Cancel << false << false;
-    QTest::newRow("disconnect while stalled, save") << "disconnect" << "stalled" << SaveAnswer::Save << true << true;
-    QTest::newRow("erase while receiving, cancel") << "erase" << "receiving" << SaveAnswer::Cancel << false << false;
-    QTest::newRow("erase while receiving, save") << "erase" << "receiving" << SaveAnswer::Save << true << true;
-    QTest::newRow("erase before the file is written, discard")
-        << "erase" << "received" << SaveAnswer::Discard << false << true;
+    QTest::newRow("close while receiving, cancel") << "close"
+                                                   << "receiving" << SaveAnswer::Cancel << false << false;
+    QTest::newRow("close while receiving, save") << "close"
+                                                 << "receiving" << SaveAnswer::Save << true << true;
+    QTest::newRow("close while receiving, save dialog cancelled") << "close"
+                                                                  << "receiving" << SaveAnswer::Save << false << false;
+    QTest::newRow("close before the file is written, save") << "close"
+                                                            << "received" << SaveAnswer::Save << false << true;
+    QTest::newRow("disconnect while receiving, discard") << "disconnect"
+                                                         << "receiving" << SaveAnswer::Discard << false << true;
+    QTest::newRow("disconnect while stalled, cancel") << "disconnect"
+                                                      << "stalled" << SaveAnswer::Cancel << false << false;
+    QTest::newRow("disconnect while stalled, save") << "disconnect"
+                                                    << "stalled" << SaveAnswer::Save << true << true;
+    QTest::newRow("erase while receiving, cancel") << "erase"
+                                                   << "receiving" << SaveAnswer::Cancel << false << false;
+    QTest::newRow("erase while receiving, save") << "erase"
+                                                 << "receiving" << SaveAnswer::Save << true << true;
+    QTest::newRow("erase before the file is written, discard") << "erase"
+                                                               << "received" << SaveAnswer::Discard << false << true;
 }
 
 void TestTransferPage::leavingAsksWhatBecomesOfUnsavedData()
@@ -673,9 +682,9 @@ void TestTransferPage::leavingAsksWhatBecomesOfUnsavedData()
     // Asked once, in French, naming what would be lost and what the user was doing.
     QCOMPARE(b.f.prompts.saveQuestions.size(), 1);
     const QString question = b.f.prompts.saveQuestions[0];
-    const QString doing = action == "close" ? "fermer la fenêtre"
-        : action == "disconnect"             ? "vous déconnecter"
-                                             : "effacer la mémoire";
+    const QString doing = action == "close"        ? "fermer la fenêtre"
+                          : action == "disconnect" ? "vous déconnecter"
+                                                   : "effacer la mémoire";
     QVERIFY2(question.contains(receivedText) && question.endsWith("Les enregistrer avant de " + doing + " ?"),
              qPrintable(question));
     // A file name is asked for only where no file is chosen for a complete dump.
@@ -741,7 +750,7 @@ void TestTransferPage::savingIntoAnUnwritableFileStopsTheAction()
         QVERIFY(b.f.window->isVisible());
         QVERIFY(b.session().isPortOpen());
         QCOMPARE(b.f.line->written(), QByteArray());  // neither "$Q" nor "$E"
-        QCOMPARE(b.f.prompts.questions.size(), 0);     // the erase was not even asked
+        QCOMPARE(b.f.prompts.questions.size(), 0);    // the erase was not even asked
         QVERIFY(b.group().holdsUnsavedData());
         QCOMPARE(b.dump().byteCount(), 2400);
     }
@@ -823,12 +832,19 @@ void TestTransferPage::eraseSaysWhenTheMemoryIsNotInAFile_data()
 {
     QTest::addColumn<QString>("history");
     QTest::addColumn<QString>("warning");  // empty: the usual question alone
-    QTest::newRow("nothing transferred") << "none" << "Les 450 enregistrements du photomètre n'ont pas été transférés";
-    QTest::newRow("transferred and saved") << "saved" << "";
-    QTest::newRow("recorded more since") << "grown" << "contient 450 enregistrements, mais le photomètre en annonce maintenant 600";
-    QTest::newRow("transferred in an earlier connection") << "reconnected" << "Les 450 enregistrements";
-    QTest::newRow("written to no file") << "unsaved" << "Les 450 enregistrements";
-    QTest::newRow("empty memory") << "empty" << "";
+    QTest::newRow("nothing transferred") << "none"
+                                         << "Les 450 enregistrements du photomètre n'ont pas été transférés";
+    QTest::newRow("transferred and saved") << "saved"
+                                           << "";
+    QTest::newRow("recorded more since")
+        << "grown"
+        << "contient 450 enregistrements, mais le photomètre en annonce maintenant 600";
+    QTest::newRow("transferred in an earlier connection") << "reconnected"
+                                                          << "Les 450 enregistrements";
+    QTest::newRow("written to no file") << "unsaved"
+                                        << "Les 450 enregistrements";
+    QTest::newRow("empty memory") << "empty"
+                                  << "";
 }
 
 void TestTransferPage::eraseSaysWhenTheMemoryIsNotInAFile()

@@ -86,11 +86,21 @@ void TestWindowEditor::endLabelFollowsBothBars_data()
     QTest::addColumn<QString>("startText");
     QTest::addColumn<QString>("durationText");
     QTest::addColumn<QString>("end");
-    QTest::newRow("past midnight") << 82800 << 16200 << "23:00:00" << "04:30:00" << "Fin 27:30:00 TU";
-    QTest::newRow("zero") << 0 << 0 << "00:00:00" << "00:00:00" << "Fin 00:00:00 TU";
-    QTest::newRow("longest") << 86399 << 16200 << "23:59:59" << "04:30:00" << "Fin 28:29:59 TU";
-    QTest::newRow("example") << 77400 << 7200 << "21:30:00" << "02:00:00" << "Fin 23:30:00 TU";
-    QTest::newRow("held in range") << 90000 << 20000 << "23:59:59" << "04:30:00" << "Fin 28:29:59 TU";
+    QTest::newRow("past midnight") << 82800 << 16200 << "23:00:00"
+                                   << "04:30:00"
+                                   << "Fin 27:30:00 TU";
+    QTest::newRow("zero") << 0 << 0 << "00:00:00"
+                          << "00:00:00"
+                          << "Fin 00:00:00 TU";
+    QTest::newRow("longest") << 86399 << 16200 << "23:59:59"
+                             << "04:30:00"
+                             << "Fin 28:29:59 TU";
+    QTest::newRow("example") << 77400 << 7200 << "21:30:00"
+                             << "02:00:00"
+                             << "Fin 23:30:00 TU";
+    QTest::newRow("held in range") << 90000 << 20000 << "23:59:59"
+                                   << "04:30:00"
+                                   << "Fin 28:29:59 TU";
 }
 
 void TestWindowEditor::endLabelFollowsBothBars()
@@ -116,7 +126,13 @@ void TestWindowEditor::endLabelFollowsBothBars()
 
 void TestWindowEditor::arrowsStepOneSecondAndStopAtTheEnds()
 {
-    struct Case { const char* arrow; const char* bar; int from; int to; const char* edit; };
+    struct Case {
+        const char* arrow;
+        const char* bar;
+        int from;
+        int to;
+        const char* edit;
+    };
     const Case cases[] = {
         {"Arrow_DroiteDebutMesures", "TrackBar_DebutMesures", 77400, 77401, "21:30:01"},
         {"Arrow_GaucheDebutMesures", "TrackBar_DebutMesures", 77400, 77399, "21:29:59"},
@@ -298,7 +314,11 @@ void TestWindowEditor::writeSendsTheWindowOnScreen()
 
 void TestWindowEditor::writeRefusesTextsTheInstrumentCannotRead()
 {
-    struct Case { QByteArray reply; bool connected; const char* detailPart; };
+    struct Case {
+        QByteArray reply;
+        bool connected;
+        const char* detailPart;
+    };
     const Case cases[] = {
         // A garbled day (ten characters, so the reply is read) must not
         // smuggle an erase into the write.

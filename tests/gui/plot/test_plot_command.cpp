@@ -4,8 +4,8 @@
 
 #include "gui/plot/PlotOptions.h"
 #include "gui/viewer/ViewerWindow.h"
-#include "support/FixtureFile.h"
 #include "support/FakePrompts.h"
+#include "support/FixtureFile.h"
 #include "support/PublishedContacts.h"
 #include "support/WindowFixture.h"
 
@@ -78,8 +78,7 @@ bool isCurveBlue(QRgb pixel)
 
 }  // namespace
 
-class TestPlotCommand : public QObject
-{
+class TestPlotCommand : public QObject {
     Q_OBJECT
 
 private:
@@ -110,8 +109,9 @@ private slots:
         QTest::addColumn<QString>("said");  // part of the error, or "" when accepted
 
         QTest::newRow("png") << QStringList{"--plot", "m.csv", "--png", "m.png"} << 0 << "";
-        QTest::newRow("pdf, all, size") << QStringList{"--plot=m.csv", "--sequence", "all", "--pdf", "m.pdf",
-                                                       "--size", "800x600"} << 0 << "";
+        QTest::newRow("pdf, all, size") << QStringList{"--plot=m.csv", "--sequence", "all",    "--pdf",
+                                                       "m.pdf",        "--size",     "800x600"}
+                                        << 0 << "";
         QTest::newRow("sequence 0") << QStringList{"--plot", "m.csv", "--sequence=0", "--png", "m.png"} << 0 << "";
         QTest::newRow("help after --plot") << QStringList{"--plot", "--help"} << 0 << "";
         QTest::newRow("no output") << QStringList{"--plot", "m.csv"} << 2 << "il faut une sortie";
@@ -137,8 +137,8 @@ private slots:
                 << QStringList{"--plot", "m.csv", "--sequence", sequence, "--png", "a.png"} << 2
                 << QString::fromUtf8("séquence « %1 » incorrecte").arg(sequence);
         for (const char* size : {"800", "800*600", "99x600", "800x10001", "0x0", "x600"})
-            QTest::addRow("size \"%s\"", size) << QStringList{"--plot", "m.csv", "--size", size, "--png", "a.png"}
-                                               << 2 << QString::fromUtf8("taille « %1 » incorrecte").arg(size);
+            QTest::addRow("size \"%s\"", size) << QStringList{"--plot", "m.csv", "--size", size, "--png", "a.png"} << 2
+                                               << QString::fromUtf8("taille « %1 » incorrecte").arg(size);
     }
 
     void commandLine()
@@ -180,8 +180,8 @@ private slots:
         QVERIFY(all.Options->Contacts);
         QVERIFY(!all.Options->Sides);  // those the viewer remembers
 
-        for (const auto& [given, north, east] : {std::tuple{"NE", true, true}, {"sw", false, false}, {"SO", false, false},
-                                                 {"Nw", true, false}}) {
+        for (const auto& [given, north, east] :
+             {std::tuple{"NE", true, true}, {"sw", false, false}, {"SO", false, false}, {"Nw", true, false}}) {
             const PlotRequest sided = parsePlotArguments(
                 {"kavorn", "--plot", "m.csv", "--png", "m.png", "--contacts", "--hemispheres", given});
             QVERIFY2(sided.Options && sided.Options->Sides, given);
@@ -223,7 +223,8 @@ private slots:
             for (int x = 0; x < image.width(); ++x)
                 if (isCurveBlue(image.pixel(x, y)))
                     curve |= QRect(x, y, 1, 1);
-        QVERIFY2(curve.width() > 400 && curve.height() > 250, qPrintable(QStringLiteral("%1x%2").arg(curve.width()).arg(curve.height())));
+        QVERIFY2(curve.width() > 400 && curve.height() > 250,
+                 qPrintable(QStringLiteral("%1x%2").arg(curve.width()).arg(curve.height())));
         int low = 0;
         int high = 0;
         for (int y = curve.top(); y <= curve.bottom(); ++y) {
@@ -249,8 +250,7 @@ private slots:
         QVERIFY(form.showSequence(2));
         const QString shown = m_dir.filePath("viewer.png");
         QVERIFY(form.exportImage(shown, ViewerWindow::ImageFormat::Png, {QSize(640, 480), 1}));
-        QVERIFY(QImage(shown).convertToFormat(QImage::Format_RGB32)
-                == image.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(QImage(shown).convertToFormat(QImage::Format_RGB32) == image.convertToFormat(QImage::Format_RGB32));
     }
 
     // "--contacts": the picture the viewer shows with its "Contacts" box
@@ -259,8 +259,11 @@ private slots:
     // hemispheres given nor remembered, nothing is drawn.
     void contactsAsTheViewerMarksThem()
     {
-        QByteArray day = QByteArray("Time : 17:00:00\r\nDate : 12/08/26\r\nLatitude : 42\xC2\xB0" "03.60000\r\n"
-                                    "Longitude : 003\xC2\xB0" "31.2000\r\n");
+        QByteArray day = QByteArray(
+            "Time : 17:00:00\r\nDate : 12/08/26\r\nLatitude : 42\xC2\xB0"
+            "03.60000\r\n"
+            "Longitude : 003\xC2\xB0"
+            "31.2000\r\n");
         for (int i = 0; i < 180; ++i)
             day += measure(6120000 + i * 6000, 1000 + 4 * i);
         QByteArray otherDay = QByteArray("Time : 10:00:00\r\nDate : 20/08/26\r\n");
@@ -268,8 +271,8 @@ private slots:
             otherDay += measure(3600000 + i, 500 + i);
         const QString csv = write("covarrubias.csv", day + otherDay);
         const QString png = m_dir.filePath("contacts.png");
-        const Run run = runKavorn({csv, "--sequence", "all", "--png", png, "--size", "640x480", "--contacts",
-                                   "--hemispheres", "NW"});
+        const Run run = runKavorn(
+            {csv, "--sequence", "all", "--png", png, "--size", "640x480", "--contacts", "--hemispheres", "NW"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.contains(QStringLiteral("séquence 2 tracée sans contacts. Aucune éclipse de Soleil connue")),
                  qPrintable(run.err));
@@ -296,9 +299,11 @@ private slots:
         }
         QCOMPARE(lineKeys.size(), 5);
         for (int k = 0; k < 4; ++k) {
-            const double published = test::publishedInstant(test::Covarrubias, k).time().msecsSinceStartOfDay() / 1000.0;
+            const double published =
+                test::publishedInstant(test::Covarrubias, k).time().msecsSinceStartOfDay() / 1000.0;
             QVERIFY2(qAbs(lineKeys[k] - published) <= test::ContactToleranceSeconds,
-                     qPrintable(QStringLiteral("contact %1 at %2 s, published %3 s").arg(k).arg(lineKeys[k]).arg(published)));
+                     qPrintable(
+                         QStringLiteral("contact %1 at %2 s, published %3 s").arg(k).arg(lineKeys[k]).arg(published)));
         }
         const QString marked = m_dir.filePath("marked.png");
         QVERIFY(form.exportImage(marked, ViewerWindow::ImageFormat::Png, {QSize(640, 480), 1}));
@@ -321,8 +326,8 @@ private slots:
     void everySequence()
     {
         // Sequence 2 has no measure: it still gets its picture, or its page.
-        const QString csv =
-            write("three.csv", stepSequence("10:00:00", 3600000) + header("10:30:00") + stepSequence("11:00:00", 3960000));
+        const QString csv = write(
+            "three.csv", stepSequence("10:00:00", 3600000) + header("10:30:00") + stepSequence("11:00:00", 3960000));
 
         const Run pngs = runKavorn({csv, "--sequence", "all", "--png", m_dir.filePath("night.png")});
         QCOMPARE(pngs.exitCode, 0);
@@ -357,9 +362,10 @@ private slots:
         QTest::addColumn<QString>("said");
 
         const QByteArray good = stepSequence("10:00:00", 3600000) + stepSequence("11:00:00", 3960000);
-        QTest::newRow("missing file") << "absent.csv" << QByteArray() << QStringList{} << "Impossible d'ouvrir le fichier";
-        QTest::newRow("no such sequence") << "two.csv" << good << QStringList{"--sequence", "3"}
-                                          << "n'a pas de séquence 3 (ses séquences : 1, 2)";
+        QTest::newRow("missing file") << "absent.csv" << QByteArray() << QStringList{}
+                                      << "Impossible d'ouvrir le fichier";
+        QTest::newRow("no such sequence")
+            << "two.csv" << good << QStringList{"--sequence", "3"} << "n'a pas de séquence 3 (ses séquences : 1, 2)";
         QTest::newRow("headers only") << "empty.csv" << header("10:00:00") + header("11:00:00") << QStringList{}
                                       << "ne contient aucune mesure";
         QTest::newRow("empty file") << "nothing.csv" << QByteArray("") << QStringList{} << "ne contient aucune mesure";
@@ -395,7 +401,8 @@ private slots:
         }
         const Run usage = runKavorn({csv, "--png"});
         QCOMPARE(usage.exitCode, 2);
-        QVERIFY2(usage.err.contains(QStringLiteral("kavorn : il manque une valeur après « --png »")), qPrintable(usage.err));
+        QVERIFY2(usage.err.contains(QStringLiteral("kavorn : il manque une valeur après « --png »")),
+                 qPrintable(usage.err));
         const Run help = runKavorn({"--help"});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.startsWith(QStringLiteral("Utilisation : kavorn --plot")));

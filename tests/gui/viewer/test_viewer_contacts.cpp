@@ -45,10 +45,24 @@ struct ContactsViewer {
         QSettings().remove(ViewerWindow::EastKey);
         // Covarrubias on the eclipse day, from 17:00 UT; a day without eclipse;
         // the eclipse day again.
-        const QByteArray file =
-            sequence("17:00:00", "12/08/26", "42\xC2\xB0" "03.60000", "003\xC2\xB0" "31.2000", 6120000)
-            + sequence("17:00:00", "20/08/26", "42\xC2\xB0" "03.60000", "003\xC2\xB0" "31.2000", 6120000)
-            + sequence("17:00:00", "12/08/26", "42\xC2\xB0" "03.60000", "003\xC2\xB0" "31.2000", 6120000);
+        const QByteArray file = sequence("17:00:00", "12/08/26",
+                                         "42\xC2\xB0"
+                                         "03.60000",
+                                         "003\xC2\xB0"
+                                         "31.2000",
+                                         6120000)
+                                + sequence("17:00:00", "20/08/26",
+                                           "42\xC2\xB0"
+                                           "03.60000",
+                                           "003\xC2\xB0"
+                                           "31.2000",
+                                           6120000)
+                                + sequence("17:00:00", "12/08/26",
+                                           "42\xC2\xB0"
+                                           "03.60000",
+                                           "003\xC2\xB0"
+                                           "31.2000",
+                                           6120000);
         QFile f(dir.filePath(QStringLiteral("eclipse.csv")));
         if (f.open(QIODevice::WriteOnly))
             f.write(file);

@@ -3,8 +3,8 @@
 // the window's place kept between runs.
 
 #include "gui/viewer/ViewerWindow.h"
-#include "support/FixtureFile.h"
 #include "support/FakePrompts.h"
+#include "support/FixtureFile.h"
 #include "support/WindowFixture.h"
 
 #include <QFile>
@@ -44,8 +44,7 @@ const QByteArray ErasedLine = "16777215;16777215\r\n";
 
 }  // namespace
 
-class TestViewerTools : public QObject
-{
+class TestViewerTools : public QObject {
     Q_OBJECT
 
 private:
@@ -143,13 +142,13 @@ private slots:
     {
         ViewerWindow form(m_prompts);
         auto* size = control<QLabel>(form, "Label_Size");
-        const QByteArray file =
-            header("23:59:59") + measure(at(23, 59, 59, 98), 10) + measure(at(23, 59, 59, 99), 11) + measure(0, 12)
-            + measure(1, 13) + ErasedLine
-            // An afternoon sequence with a stray early stamp and two lines past the day.
-            + header("15:00:00") + measure(at(15, 0, 0), 20) + measure(StampsPerDay, 5) + measure(at(1, 0, 0), 21)
-            + measure(at(15, 0, 0, 1), 22) + ErasedLine + measure(at(15, 0, 0, 2), 23)
-            + header("16:00:00") + measure(at(16, 0, 0), 30);
+        const QByteArray file = header("23:59:59") + measure(at(23, 59, 59, 98), 10) + measure(at(23, 59, 59, 99), 11)
+                                + measure(0, 12) + measure(1, 13)
+                                + ErasedLine
+                                // An afternoon sequence with a stray early stamp and two lines past the day.
+                                + header("15:00:00") + measure(at(15, 0, 0), 20) + measure(StampsPerDay, 5)
+                                + measure(at(1, 0, 0), 21) + measure(at(15, 0, 0, 1), 22) + ErasedLine
+                                + measure(at(15, 0, 0, 2), 23) + header("16:00:00") + measure(at(16, 0, 0), 30);
         load(form, file, 1);
         QVERIFY(m_prompts.warnings.isEmpty());
         QCOMPARE(form.store().find(1)->Count, 5);  // the store holds the file as it is
@@ -176,8 +175,7 @@ private slots:
     {
         ViewerWindow form(m_prompts);
         load(form, header("23:59:59") + measure(at(23, 59, 59), 100) + measure(at(23, 59, 59, 50), 150)
-                       + measure(0, 200) + measure(50, 16777214) + ErasedLine
-                       + header("00:00:00"));
+                       + measure(0, 200) + measure(50, 16777214) + ErasedLine + header("00:00:00"));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCustomPlot* plot = chart(form);
@@ -260,10 +258,12 @@ private slots:
         QVERIFY(m_prompts.fileDialogs.isEmpty());
         m_prompts.warnings.clear();
 
-        load(form, header("10:00:00") + measure(100, 1)
-                       // Across midnight, a measure out of order and an erased slot.
-                       + header("23:59:59") + measure(at(23, 59, 59, 98), 7) + measure(at(23, 59, 59, 99), 8)
-                       + measure(at(23, 59, 59, 97), 6) + measure(0, 9) + measure(1, 1234567) + ErasedLine,
+        load(form,
+             header("10:00:00")
+                 + measure(100, 1)
+                 // Across midnight, a measure out of order and an erased slot.
+                 + header("23:59:59") + measure(at(23, 59, 59, 98), 7) + measure(at(23, 59, 59, 99), 8)
+                 + measure(at(23, 59, 59, 97), 6) + measure(0, 9) + measure(1, 1234567) + ErasedLine,
              2);
         const QString out = m_dir.filePath(QStringLiteral("sequence"));
         m_prompts.files << out;
@@ -276,11 +276,12 @@ private slots:
         QVERIFY(asked.ConfirmOverwrite);
         QVERIFY(m_prompts.warnings.isEmpty());
         // In the order of the file, hours from 00 again after midnight, CR LF.
-        const QByteArray expected = "23:59:59.980;7\r\n"
-                                    "23:59:59.990;8\r\n"
-                                    "23:59:59.970;6\r\n"
-                                    "00:00:00.000;9\r\n"
-                                    "00:00:00.010;1234567\r\n";
+        const QByteArray expected =
+            "23:59:59.980;7\r\n"
+            "23:59:59.990;8\r\n"
+            "23:59:59.970;6\r\n"
+            "00:00:00.000;9\r\n"
+            "00:00:00.010;1234567\r\n";
         QCOMPARE(read(out + QStringLiteral(".csv")), expected);
 
         // A file chosen again is replaced whole.
@@ -322,7 +323,7 @@ private slots:
             const char* choice;
             const char* answer;  // the name the user types
             const char* written;
-            QSize pixels;        // PNG only
+            QSize pixels;  // PNG only
         };
         const QSize shown = chart(form)->size();
         const Case cases[] = {
@@ -340,8 +341,8 @@ private slots:
             QVERIFY2(m_prompts.warnings.isEmpty(), qPrintable(m_prompts.warnings.join('\n')));
             QCOMPARE(m_prompts.fileDialogs.size(), 1);
             const bool pdf = c.pixels.isEmpty();
-            QCOMPARE(m_prompts.fileDialogs[0].Start,
-                     m_dir.filePath(pdf ? QStringLiteral("night_sequence1.pdf") : QStringLiteral("night_sequence1.png")));
+            QCOMPARE(m_prompts.fileDialogs[0].Start, m_dir.filePath(pdf ? QStringLiteral("night_sequence1.pdf")
+                                                                        : QStringLiteral("night_sequence1.png")));
             QCOMPARE(m_prompts.fileDialogs[0].Filter,
                      pdf ? QStringLiteral("Document PDF (*.pdf)") : QStringLiteral("Image PNG (*.png)"));
             const QString path = m_dir.filePath(QString::fromLatin1(c.written));

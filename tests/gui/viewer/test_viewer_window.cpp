@@ -2,13 +2,13 @@
 // chart, zoom and export. Its controls are found by their object names; its
 // messages and the PNG file name go through fake prompts.
 
-#include "core/protocol/SessionTypes.h"
 #include "core/files/Converter.h"
-#include "gui/viewer/ViewerWindow.h"
 #include "core/files/TimeAxis.h"
+#include "core/protocol/SessionTypes.h"
+#include "gui/viewer/ViewerWindow.h"
 #include "support/BrokenFile.h"
-#include "support/FixtureFile.h"
 #include "support/FakePrompts.h"
+#include "support/FixtureFile.h"
 #include "support/WindowFixture.h"
 
 #include <QComboBox>
@@ -88,8 +88,7 @@ struct Viewer {
 
 }  // namespace
 
-class TestViewerWindow : public QObject
-{
+class TestViewerWindow : public QObject {
     Q_OBJECT
 
 private:
@@ -348,8 +347,8 @@ private slots:
         // A bad line stops the reading: what came before is listed and shown.
         errors.clear();
         QVERIFY(!v.load(write("bad.csv", header("08:00:00", "06/06/21") + measures(100, 2, 1)
-                                             + header("09:00:00", "06/06/21") + measure(5, 5)
-                                             + "0000006;00x0006\r\n" + measures(7, 3, 1))));
+                                             + header("09:00:00", "06/06/21") + measure(5, 5) + "0000006;00x0006\r\n"
+                                             + measures(7, 3, 1))));
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].startsWith(QStringLiteral("Ligne 12 : « 0000006;00x0006 » n'est pas une mesure valide.")),
                  qPrintable(errors[0]));
@@ -376,7 +375,8 @@ private slots:
     void fileThatBreaksWhileRead()
     {
         QFETCH(int, how);
-        const QByteArray first = header("08:00:00", "06/06/21") + measures(100, 300, 1) + header("09:00:00", "06/06/21");
+        const QByteArray first =
+            header("08:00:00", "06/06/21") + measures(100, 300, 1) + header("09:00:00", "06/06/21");
         const QByteArray content = first + measures(5000, 300, 1);
         Viewer v;
         v.form.fileOpener = [&](const QString&) -> std::unique_ptr<QIODevice> {
@@ -466,7 +466,7 @@ private slots:
     {
         Viewer v;
         v.prompts.files << m_dir.filePath("chart");  // no suffix: ".png" is added
-        v.png->click();                                 // nothing shown yet
+        v.png->click();                              // nothing shown yet
         QCOMPARE(v.prompts.warnings.size(), 1);
         QCOMPARE(v.prompts.fileDialogs.size(), 0);
 

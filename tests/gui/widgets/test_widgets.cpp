@@ -1,6 +1,6 @@
 #include "gui/widgets/ArrowButton.h"
-#include "gui/widgets/RedButton.h"
 #include "gui/widgets/ColorProgress.h"
+#include "gui/widgets/RedButton.h"
 #include "gui/widgets/Resources.h"
 
 #include <QSignalSpy>
@@ -10,8 +10,7 @@
 
 using namespace kavorn;
 
-class WidgetsTest : public QObject
-{
+class WidgetsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -296,7 +295,8 @@ void WidgetsTest::arrowClickAndType()
 
     // Each direction paints its own triangle.
     QList<QImage> faces;
-    for (ArrowButton::Direction type : {ArrowButton::Direction::Left, ArrowButton::Direction::Right, ArrowButton::Direction::Up, ArrowButton::Direction::Down}) {
+    for (ArrowButton::Direction type : {ArrowButton::Direction::Left, ArrowButton::Direction::Right,
+                                        ArrowButton::Direction::Up, ArrowButton::Direction::Down}) {
         arrow->setDirection(type);
         QCOMPARE(arrow->direction(), type);
         faces << arrow->grab().toImage();
