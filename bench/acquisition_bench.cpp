@@ -44,7 +44,7 @@ namespace {
 
 // One reading as the instrument sends it: the marker 96 96 96, then the
 // stamp and the light value on three bytes each.
-QByteArray Reading(quint32 stamp, quint32 light)
+QByteArray reading(quint32 stamp, quint32 light)
 {
     const char bytes[9] = {
         '\x96',           '\x96',     '\x96', char(stamp >> 16), char(stamp >> 8), char(stamp), char(light >> 16),
@@ -81,19 +81,19 @@ struct Bench {
         QObject::connect(&f.session(), &InstrumentSession::readingReceived, [this] { ++received; });
 
         for (qsizetype i = 0; i < points; ++i)
-            feed().addPoint(double(i), Light(i));
+            feed().addPoint(double(i), light(i));
         next = quint32(points);
         feed().repaintNow();
     }
 
-    static double Light(qsizetype i) { return 100000.0 + double((i * 7919) % 20000); }
+    static double light(qsizetype i) { return 100000.0 + double((i * 7919) % 20000); }
 
     ChartFeed& feed() { return f.window->acquisitionPage().chartFeed(); }
 
     // The instrument sends the next reading.
     void sendOne()
     {
-        f.line->inject(Reading(next, quint32(Light(next))));
+        f.line->inject(reading(next, quint32(light(next))));
         ++next;
     }
 
@@ -125,7 +125,7 @@ struct Bench {
     qint64 received = 0;
 };
 
-void BM_HandleReading(benchmark::State& st)
+void bmHandleReading(benchmark::State& st)
 {
     Bench bench(st.range(0));
     QTemporaryDir dir;
@@ -140,7 +140,7 @@ void BM_HandleReading(benchmark::State& st)
         fail(qPrintable(bench.f.prompts.messages().join(QLatin1Char('\n'))));
 }
 
-void BM_Repaint(benchmark::State& st)
+void bmRepaint(benchmark::State& st)
 {
     Bench bench(st.range(0));
     for (auto _ : st)
@@ -149,7 +149,7 @@ void BM_Repaint(benchmark::State& st)
     st.counters["repaint_ms"] = benchmark::Counter(double(bench.feed().lastRepaintNs()) / 1e6);
 }
 
-void BM_ClickLatency(benchmark::State& st)
+void bmClickLatency(benchmark::State& st)
 {
     Bench bench(st.range(0));
     for (auto _ : st) {
@@ -199,9 +199,9 @@ void BM_ClickLatency(benchmark::State& st)
 
 }  // namespace
 
-BENCHMARK(BM_HandleReading)->ArgsProduct({{0, 360000, 3000000}, {0, 1}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Repaint)->Arg(0)->Arg(360000)->Arg(3000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClickLatency)->Arg(0)->Arg(360000)->Arg(3000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmHandleReading)->ArgsProduct({{0, 360000, 3000000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bmRepaint)->Arg(0)->Arg(360000)->Arg(3000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmClickLatency)->Arg(0)->Arg(360000)->Arg(3000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

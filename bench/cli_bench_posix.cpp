@@ -33,7 +33,7 @@ using Measure = kavorn::bench::ProcessFigures;
 
 // Runs kavorn-cli with `args`, its standard output and error going to
 // `outputPath`, the simulator's device as the only port.
-Measure RunCli(const std::vector<std::string>& args, const std::string& device, const std::string& outputPath)
+Measure runCli(const std::vector<std::string>& args, const std::string& device, const std::string& outputPath)
 {
     std::vector<std::string> env = kavorn::bench::environmentWithout({"KAVORN_EXTRA_PORTS", "KAVORN_NO_SYSTEM_PORTS"});
     env.push_back("KAVORN_EXTRA_PORTS=" + device);
@@ -43,7 +43,7 @@ Measure RunCli(const std::vector<std::string>& args, const std::string& device, 
     return kavorn::bench::runMeasured(argStrings, env, outputPath);
 }
 
-QByteArray ReadAll(const QString& path)
+QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     std::printf("kavorn-cli status, instrument on the only port probed, %d runs\n", statusRuns);
     std::vector<double> walls;
     for (int i = 0; i < statusRuns; ++i) {
-        const Measure m = RunCli({"status"}, device, output);
+        const Measure m = runCli({"status"}, device, output);
         if (m.exitCode != 0) {
             std::printf("  run %d: exit code %d (see %s)\n", i + 1, m.exitCode, output.c_str());
             return 1;
@@ -93,14 +93,14 @@ int main(int argc, char** argv)
     std::printf("  start to exit          min %.3f s, median %.3f s, max %.3f s\n", walls.front(),
                 walls[walls.size() / 2], walls.back());
 
-    const qint32 packets = ExpectedDumpPackets(records);
-    const double wire = double(NominalTransferMs(packets)) / 1000.0;
+    const qint32 packets = expectedDumpPackets(records);
+    const double wire = double(nominalTransferMs(packets)) / 1000.0;
     std::printf("kavorn-cli download of %d records (%d packets), simulator paced at %lld bytes/s\n", records, packets,
                 static_cast<long long>(LineBytesPerSecond));
     std::fflush(stdout);
     const QString file = dir.filePath("download.dat");
-    const Measure d = RunCli({"download", file.toStdString()}, device, output);
-    const bool same = d.exitCode == 0 && ReadAll(file) == ReadAll(memory);
+    const Measure d = runCli({"download", file.toStdString()}, device, output);
+    const bool same = d.exitCode == 0 && readAll(file) == readAll(memory);
     std::printf("  exit code              %d\n", d.exitCode);
     std::printf("  start to exit          %.3f s (search and status included)\n", d.wallSeconds);
     std::printf("  line's own time        %.3f s\n", wire);

@@ -40,7 +40,7 @@ bool makeRawFile(const QString& path, qint64 slotCount, qint64* sequences, qint6
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const QByteArray header = SequenceHeader::FromTexts("213000", "140315", "483812345", "002171234").Encode();
+    const QByteArray header = SequenceHeader::fromTexts("213000", "140315", "483812345", "002171234").encode();
     QByteArray block;
     block.reserve(1 << 20);
     quint32 stamp = 7740000;
@@ -59,7 +59,7 @@ bool makeRawFile(const QString& path, qint64 slotCount, qint64* sequences, qint6
             continue;
         }
         seed = seed * 1103515245u + 12345u;
-        EncodeRecord(slot, {stamp, (seed >> 8) & 0xFFFFFF});
+        encodeRecord(slot, {stamp, (seed >> 8) & 0xFFFFFF});
         block.append(slot, SlotSize);
         stamp = (stamp + 1) % quint32(StampsPerDay);
         --left;
@@ -170,18 +170,18 @@ int main(int argc, char* argv[])
 
     // A sixteenth of the memory first: if the peak does not move when the
     // full memory is converted, memory use does not grow with the file.
-    const ConversionResult small = ConvertFile(smallRaw, dir.filePath(QStringLiteral("small.csv")));
+    const ConversionResult small = convertFile(smallRaw, dir.filePath(QStringLiteral("small.csv")));
     const qint64 rssAfterSmall = bench::peakResidentBytes();
 
     ConversionResult full;
     const QString fullCsv = dir.filePath(QStringLiteral("full.csv"));
     const Times convertMs = timeRuns(runs, [&] {
-        full = ConvertFile(fullRaw, fullCsv);
-        return full.Status == ConversionStatus::Done;
+        full = convertFile(fullRaw, fullCsv);
+        return full.status == ConversionStatus::Done;
     });
     const qint64 rssAfterFull = bench::peakResidentBytes();
-    if (!convertMs.ok() || small.Status != ConversionStatus::Done) {
-        std::fprintf(stderr, "conversion failed: %s\n", qPrintable(full.Message));
+    if (!convertMs.ok() || small.status != ConversionStatus::Done) {
+        std::fprintf(stderr, "conversion failed: %s\n", qPrintable(full.message));
         return 1;
     }
 
@@ -197,7 +197,7 @@ int main(int argc, char* argv[])
         QBuffer in(&rawBytes);
         in.open(QIODevice::ReadOnly);
         Discard out;
-        return ConvertRawToCsv(in, out).Status == ConversionStatus::Done;
+        return convertRawToCsv(in, out).status == ConversionStatus::Done;
     });
     rawBytes = QByteArray();
 
@@ -223,16 +223,16 @@ int main(int argc, char* argv[])
     const double copyCpu = std::min(median(copyMs.cpu), median(smallCopyMs.cpu));
 
     std::printf("Conversion of a full memory (%d slots)\n", RecordCapacity);
-    std::printf("  raw file   %10lld bytes (%.1f MiB), %lld sequences, %lld measures\n", (long long)full.RawSize,
-                mib(full.RawSize), (long long)full.Sequences, (long long)full.Measures);
-    std::printf("  CSV file   %10lld bytes (%.1f MiB)\n", (long long)full.BytesWritten, mib(full.BytesWritten));
+    std::printf("  raw file   %10lld bytes (%.1f MiB), %lld sequences, %lld measures\n", (long long)full.rawSize,
+                mib(full.rawSize), (long long)full.sequences, (long long)full.measures);
+    std::printf("  CSV file   %10lld bytes (%.1f MiB)\n", (long long)full.bytesWritten, mib(full.bytesWritten));
     std::printf("  %d runs, in ms                  wall med wall min  cpu med\n", runs);
     row("conversion (file to file)", convertMs);
     row("formatting alone (memory)", formatMs);
     row("copy of the CSV, 1 MiB blocks", copyMs);
     row("copy of the CSV, 64 KiB blocks", smallCopyMs);
     row("copy of the CSV, QFile::copy", qtCopyMs);
-    std::printf("  conversion: %.1f ns per measure (fastest run)\n", convMin * 1e6 / double(full.Measures));
+    std::printf("  conversion: %.1f ns per measure (fastest run)\n", convMin * 1e6 / double(full.measures));
     std::printf("  ratio conversion / faster block copy: %.2f fastest wall, %.2f cpu (goal: 3 or less)\n",
                 convMin / copyMin, copyCpu > 0 ? convCpu / copyCpu : 0.0);
     if (rssStart >= 0) {

@@ -99,7 +99,7 @@ void idleProcessorTime(Pty& pty, int seconds)
 {
     SerialLink link;
     link.setDevice(pty.device);
-    link.setFraming(AcquisitionFraming());
+    link.setFraming(acquisitionFraming());
     link.open();
     runFor(200);
     const double cpu0 = cpuSeconds();
@@ -117,7 +117,7 @@ void latency(Pty& pty, int count)
 {
     SerialLink link;
     link.setDevice(pty.device);
-    link.setFraming(AcquisitionFraming());
+    link.setFraming(acquisitionFraming());
     std::vector<Clock::time_point> sent(static_cast<std::size_t>(count));
     std::vector<double> delays;
     delays.reserve(std::size_t(count));
@@ -215,7 +215,7 @@ RateResult sendDump(Pty& pty, double rate, int packets)
     constexpr qsizetype WirePacket = 1206;
     SerialLink link;
     link.setDevice(pty.device);
-    link.setFraming(DumpFraming());
+    link.setFraming(dumpFraming());
     RateResult result;
     std::vector<Clock::time_point> written(static_cast<std::size_t>(packets));
     std::vector<double> lags;
@@ -238,7 +238,7 @@ RateResult sendDump(Pty& pty, double rate, int packets)
 
     QByteArray wire;
     for (int i = 0; i < packets; ++i)
-        wire += DumpStartMarker() + dumpPayload(i) + DumpStopMarker();
+        wire += dumpStartMarker() + dumpPayload(i) + dumpStopMarker();
 
     std::atomic<bool> finished{false};
     std::thread writer([&] {

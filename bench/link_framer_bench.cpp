@@ -14,7 +14,7 @@ QByteArray dumpStream()
     QByteArray payload(1200, '\0');
     for (int i = 0; i < payload.size(); ++i)
         payload[i] = char(i % 0x90);
-    QByteArray wire = DumpStartMarker() + payload + DumpStopMarker();
+    QByteArray wire = dumpStartMarker() + payload + dumpStopMarker();
     QByteArray stream;
     stream.reserve(wire.size() * 8389);
     for (int i = 0; i < 8389; ++i)
@@ -22,14 +22,14 @@ QByteArray dumpStream()
     return stream;
 }
 
-void BM_DumpFraming(benchmark::State& state)
+void bmDumpFraming(benchmark::State& state)
 {
     static const QByteArray stream = dumpStream();
     const qsizetype read = state.range(0);
     std::vector<QByteArray> out;
     for (auto _ : state) {
         Framer framer;
-        framer.setFraming(DumpFraming());
+        framer.setFraming(dumpFraming());
         out.clear();
         for (qsizetype at = 0; at < stream.size(); at += read)
             framer.feed(QByteArrayView(stream).sliced(at, std::min(read, stream.size() - at)), out);
@@ -37,17 +37,17 @@ void BM_DumpFraming(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * stream.size());
 }
-BENCHMARK(BM_DumpFraming)->Arg(32)->Arg(512)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmDumpFraming)->Arg(32)->Arg(512)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
 
-void BM_AcquisitionFraming(benchmark::State& state)
+void bmAcquisitionFraming(benchmark::State& state)
 {
     QByteArray stream;
     for (int i = 0; i < 100000; ++i)
-        stream += AcquisitionMarker() + QByteArray::fromHex("0102030405") + char(i % 256);
+        stream += acquisitionMarker() + QByteArray::fromHex("0102030405") + char(i % 256);
     std::vector<QByteArray> out;
     for (auto _ : state) {
         Framer framer;
-        framer.setFraming(AcquisitionFraming());
+        framer.setFraming(acquisitionFraming());
         out.clear();
         for (qsizetype at = 0; at < stream.size(); at += 9)
             framer.feed(QByteArrayView(stream).sliced(at, 9), out);
@@ -55,7 +55,7 @@ void BM_AcquisitionFraming(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * stream.size());
 }
-BENCHMARK(BM_AcquisitionFraming)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmAcquisitionFraming)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

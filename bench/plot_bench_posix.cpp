@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     // started with posix_spawn begins with the launcher's peak memory).
     if (argc == 3 && std::string(argv[1]) == "--read") {
         const LoadResult loaded = loadConvertedCsv(QString::fromLocal8Bit(argv[2]));
-        return loaded.ok() && loaded.Store.measureCount() == Measures ? 0 : 1;
+        return loaded.ok() && loaded.store.measureCount() == Measures ? 0 : 1;
     }
     if (argc == 3 && std::string(argv[1]) == "--write")
         return writeConvertedMemory(QString::fromLocal8Bit(argv[2])) ? 0 : 1;

@@ -31,7 +31,7 @@ using test::control;
 
 namespace {
 
-double CpuSeconds()
+double cpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -97,14 +97,14 @@ int main(int argc, char** argv)
     std::printf("Transfer of %s records, simulator %s\n", qPrintable(records),
                 fast ? "unpaced" : "paced at 46080 bytes/s");
     std::fflush(stdout);
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = cpuSeconds();
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
     while (session.mode() != SessionMode::Idle && !stalled)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);  // sleeps until an event
     const double seconds = clock.nsecsElapsed() / 1e9;
-    const double cpu = CpuSeconds() - cpu0;
+    const double cpu = cpuSeconds() - cpu0;
 
     if (stalled)
         std::printf("  the transfer stalled: no packet for 5 s\n");

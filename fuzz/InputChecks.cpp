@@ -80,7 +80,7 @@ struct FramerModel {
             return;
         framing = f;
         seen = false;
-        if (f.WholeStream)
+        if (f.wholeStream)
             pending.clear();
     }
 
@@ -92,15 +92,15 @@ struct FramerModel {
 
     void feed(const QByteArray& chunk, std::vector<QByteArray>& out)
     {
-        if (framing.WholeStream) {
+        if (framing.wholeStream) {
             if (!chunk.isEmpty())
                 out.push_back(chunk);
             return;
         }
         pending += chunk;
-        const QByteArray& start = framing.StartString;
-        const QByteArray& stop = framing.StopString;
-        const qsizetype size = framing.PacketSize;
+        const QByteArray& start = framing.startString;
+        const QByteArray& stop = framing.stopString;
+        const qsizetype size = framing.packetSize;
         for (;;) {
             if (!seen) {
                 if (!start.isEmpty()) {
@@ -160,20 +160,20 @@ Framing framingFrom(ByteSource& in)
 {
     switch (in.byte() % 5) {
         case 0:
-            return TextReplyFraming();
+            return textReplyFraming();
         case 1:
-            return AcquisitionFraming();
+            return acquisitionFraming();
         case 2:
-            return DumpFraming();
+            return dumpFraming();
         case 3:
-            return DumpStreamFraming(in.byte());
+            return dumpStreamFraming(in.byte());
         default:
             break;
     }
     Framing f;
-    f.StartString = in.take(in.byte() % 5);
-    f.StopString = in.take(in.byte() % 5);
-    f.PacketSize = qint32(in.byte() % 16) - 2;  // negative sizes too
+    f.startString = in.take(in.byte() % 5);
+    f.stopString = in.take(in.byte() % 5);
+    f.packetSize = qint32(in.byte() % 16) - 2;  // negative sizes too
     return f;
 }
 
@@ -208,33 +208,33 @@ std::optional<int> clockSeconds(const QByteArray& bytes)
 
 std::string checkReplyDecoding(const QByteArray& packet)
 {
-    const ConfigurationReplyDecoding d = DecodeConfigurationReply(packet);
-    REQUIRE(d.Reply.has_value() == d.Error.isEmpty(), "a reply is either decoded or refused with a message");
-    REQUIRE(!hasControlCharacter(d.Error), "the refusal message is readable text");
+    const ConfigurationReplyDecoding d = decodeConfigurationReply(packet);
+    REQUIRE(d.reply.has_value() == d.error.isEmpty(), "a reply is either decoded or refused with a message");
+    REQUIRE(!hasControlCharacter(d.error), "the refusal message is readable text");
     if (packet.size() < ConfigurationReplyLength) {
-        REQUIRE(!d.Reply, "a short reply is refused");
+        REQUIRE(!d.reply, "a short reply is refused");
         return {};
     }
     const auto number = digitsOf(packet.mid(0, 3));
     const auto start = clockSeconds(packet.mid(28, 8));
     const auto duration = clockSeconds(packet.mid(39, 8));
-    REQUIRE(d.Reply.has_value() == (number && start && duration),
+    REQUIRE(d.reply.has_value() == (number && start && duration),
             "a reply is refused exactly when its number, start or duration is not a number");
-    if (!d.Reply)
+    if (!d.reply)
         return {};
-    const ConfigurationReply& r = *d.Reply;
-    REQUIRE(r.InstrumentNumber == *number, "instrument number");
-    REQUIRE(r.MemoryRecordCount == digitsOf(packet.mid(7, 7)).value_or(RecordCapacity), "record count");
-    REQUIRE(r.Day == QString::fromLatin1(packet.mid(17, 10)), "day shown as received");
-    REQUIRE(r.StartText == QString::fromLatin1(packet.mid(28, 8)), "start text");
-    REQUIRE(r.StartSeconds == *start, "start seconds");
-    REQUIRE(r.DurationField == QString::fromLatin1(packet.mid(39, 8)), "duration text");
-    REQUIRE(r.DurationSeconds == *duration, "duration seconds");
+    const ConfigurationReply& r = *d.reply;
+    REQUIRE(r.instrumentNumber == *number, "instrument number");
+    REQUIRE(r.memoryRecordCount == digitsOf(packet.mid(7, 7)).value_or(RecordCapacity), "record count");
+    REQUIRE(r.day == QString::fromLatin1(packet.mid(17, 10)), "day shown as received");
+    REQUIRE(r.startText == QString::fromLatin1(packet.mid(28, 8)), "start text");
+    REQUIRE(r.startSeconds == *start, "start seconds");
+    REQUIRE(r.durationField == QString::fromLatin1(packet.mid(39, 8)), "duration text");
+    REQUIRE(r.durationSeconds == *duration, "duration seconds");
 
-    const qint32 remaining = RemainingRecordingSecondsFor(r.MemoryRecordCount);
-    REQUIRE(remaining == std::max(0, RecordCapacity - r.MemoryRecordCount) / 100,
+    const qint32 remaining = remainingRecordingSecondsFor(r.memoryRecordCount);
+    REQUIRE(remaining == std::max(0, RecordCapacity - r.memoryRecordCount) / 100,
             "remaining time: whole seconds of the free records, never negative");
-    REQUIRE(RemainingRecordingText(remaining).startsWith(QStringLiteral("Il reste ")), "remaining time text");
+    REQUIRE(remainingRecordingText(remaining).startsWith(QStringLiteral("Il reste ")), "remaining time text");
     return {};
 }
 
@@ -253,18 +253,18 @@ std::string checkCommand(ByteSource& in)
     };
     const QString memory = text(9);
     MeasurementWindowTexts window;
-    window.Day = text(12);
-    window.Start = text(10);
-    window.Duration = text(10);
+    window.day = text(12);
+    window.start = text(10);
+    window.duration = text(10);
 
-    const QByteArray command = ConfigurationCommand(number, memory, window);
+    const QByteArray command = configurationCommand(number, memory, window);
     REQUIRE(command.size() <= ConfigurationCommandMaxLength, "the command fits the instrument's buffer");
-    const QString problem = CheckConfigurationTexts(memory, window);
+    const QString problem = checkConfigurationTexts(memory, window);
     if (!problem.isEmpty()) {
         REQUIRE(!hasControlCharacter(problem), "the refusal message is readable text");
         return {};
     }
-    REQUIRE(allAscii(memory) && allAscii(window.Day) && allAscii(window.Start) && allAscii(window.Duration),
+    REQUIRE(allAscii(memory) && allAscii(window.day) && allAscii(window.start) && allAscii(window.duration),
             "accepted texts are plain ASCII");
     if (number < 0 || number > 999)
         return {};
@@ -274,14 +274,14 @@ std::string checkCommand(ByteSource& in)
             "an accepted command stays one command");
 
     // The instrument answers with the same fields at the same places.
-    const ConfigurationReplyDecoding back = DecodeConfigurationReply(command.mid(2));
-    REQUIRE(back.Reply.has_value(), "an accepted command decodes as a reply");
-    REQUIRE(back.Reply->InstrumentNumber == number, "number read back");
-    REQUIRE(back.Reply->MemoryRecordCount == memory.toInt(), "memory field read back");
-    REQUIRE(back.Reply->Day == window.Day, "day read back");
-    REQUIRE(back.Reply->StartText == window.Start, "start read back");
-    REQUIRE(back.Reply->DurationField == window.Duration, "duration read back");
-    REQUIRE(back.Reply->StartSeconds < 24 * 3600, "an accepted start is within the day");
+    const ConfigurationReplyDecoding back = decodeConfigurationReply(command.mid(2));
+    REQUIRE(back.reply.has_value(), "an accepted command decodes as a reply");
+    REQUIRE(back.reply->instrumentNumber == number, "number read back");
+    REQUIRE(back.reply->memoryRecordCount == memory.toInt(), "memory field read back");
+    REQUIRE(back.reply->day == window.day, "day read back");
+    REQUIRE(back.reply->startText == window.start, "start read back");
+    REQUIRE(back.reply->durationField == window.duration, "duration read back");
+    REQUIRE(back.reply->startSeconds < 24 * 3600, "an accepted start is within the day");
     return {};
 }
 
@@ -289,13 +289,13 @@ std::string checkTimeTexts(ByteSource& in)
 {
     const auto seconds =
         qint32(quint32(in.byte()) | quint32(in.byte()) << 8 | quint32(in.byte()) << 16 | quint32(in.byte()) << 24);
-    const QString clock = DurationText(seconds, false);
-    const QString units = DurationText(seconds, true);
+    const QString clock = durationText(seconds, false);
+    const QString units = durationText(seconds, true);
     REQUIRE(units.endsWith(QLatin1Char('s')), "duration with units");
     REQUIRE((seconds < 0) == clock.startsWith(QLatin1Char('-')), "sign of a duration");
     if (seconds >= 0 && seconds < 100 * 3600) {
         REQUIRE(clock.size() == 8, "hh:mm:ss below 100 hours");
-        REQUIRE(TimeTextToSeconds(clock) == seconds, "hh:mm:ss reads back");
+        REQUIRE(timeTextToSeconds(clock) == seconds, "hh:mm:ss reads back");
     }
     return {};
 }
@@ -386,22 +386,22 @@ ConversionRun convert(const QByteArray& raw, qint64 blockSize)
     QBuffer out(&run.csv);
     out.open(QIODevice::WriteOnly);
     ConversionOptions options;
-    options.BlockSize = blockSize;
+    options.blockSize = blockSize;
     qint64 last = 0;
-    options.Progress = [&](qint64 done, qint64 total) {
+    options.progress = [&](qint64 done, qint64 total) {
         if (done < last || done > total || total != raw.size())
             run.progressSound = false;
         last = done;
     };
-    run.result = ConvertRawToCsv(in, out, options);
+    run.result = convertRawToCsv(in, out, options);
     return run;
 }
 
 bool sameCounts(const ConversionResult& a, const ConversionResult& b)
 {
-    return a.Status == b.Status && a.Sequences == b.Sequences && a.Measures == b.Measures && a.BytesRead == b.BytesRead
-           && a.BytesWritten == b.BytesWritten && a.DamageOffset == b.DamageOffset
-           && a.DamageInHeader == b.DamageInHeader;
+    return a.status == b.status && a.sequences == b.sequences && a.measures == b.measures && a.bytesRead == b.bytesRead
+           && a.bytesWritten == b.bytesWritten && a.damageOffset == b.damageOffset
+           && a.damageInHeader == b.damageInHeader;
 }
 
 // ---------------------------------------------------------------------------
@@ -409,14 +409,14 @@ bool sameCounts(const ConversionResult& a, const ConversionResult& b)
 
 bool sameStore(const SequenceStore& a, const SequenceStore& b)
 {
-    if (a.Stamps != b.Stamps || a.Lights != b.Lights || a.Sequences.size() != b.Sequences.size())
+    if (a.stamps != b.stamps || a.lights != b.lights || a.sequences.size() != b.sequences.size())
         return false;
-    for (size_t i = 0; i < a.Sequences.size(); ++i) {
-        const SequenceInfo& x = a.Sequences[i];
-        const SequenceInfo& y = b.Sequences[i];
-        if (x.Number != y.Number || x.HasHeader != y.HasHeader || x.First != y.First || x.Count != y.Count
-            || x.TimeLine != y.TimeLine || x.DateLine != y.DateLine || x.LatitudeLine != y.LatitudeLine
-            || x.LongitudeLine != y.LongitudeLine)
+    for (size_t i = 0; i < a.sequences.size(); ++i) {
+        const SequenceInfo& x = a.sequences[i];
+        const SequenceInfo& y = b.sequences[i];
+        if (x.number != y.number || x.hasHeader != y.hasHeader || x.first != y.first || x.count != y.count
+            || x.timeLine != y.timeLine || x.dateLine != y.dateLine || x.latitudeLine != y.latitudeLine
+            || x.longitudeLine != y.longitudeLine)
             return false;
     }
     return true;
@@ -425,38 +425,38 @@ bool sameStore(const SequenceStore& a, const SequenceStore& b)
 std::string sameLoad(const LoadResult& a, const LoadResult& b, const char* what)
 {
     REQUIRE(a.status == b.status, std::string(what) + ": status");
-    REQUIRE(a.ErrorLine == b.ErrorLine, std::string(what) + ": error line");
-    REQUIRE(a.ErrorText == b.ErrorText, std::string(what) + ": error text");
-    REQUIRE(a.Message == b.Message, std::string(what) + ": message");
-    REQUIRE(sameStore(a.Store, b.Store), std::string(what) + ": store");
+    REQUIRE(a.errorLine == b.errorLine, std::string(what) + ": error line");
+    REQUIRE(a.errorText == b.errorText, std::string(what) + ": error text");
+    REQUIRE(a.message == b.message, std::string(what) + ": message");
+    REQUIRE(sameStore(a.store, b.store), std::string(what) + ": store");
     return {};
 }
 
 std::string storeIsSound(const LoadResult& r)
 {
-    const SequenceStore& s = r.Store;
-    REQUIRE(s.Stamps.size() == s.Lights.size(), "one light per stamp");
+    const SequenceStore& s = r.store;
+    REQUIRE(s.stamps.size() == s.lights.size(), "one light per stamp");
     qsizetype next = 0;
-    for (size_t i = 0; i < s.Sequences.size(); ++i) {
-        const SequenceInfo& q = s.Sequences[i];
-        REQUIRE(q.First == next && q.Count >= 0, "sequences cover the measures in order, once");
-        next += q.Count;
-        if (q.Number == 0) {
-            REQUIRE(i == 0 && !q.HasHeader && q.Count > 0, "sequence 0 holds the measures before any header");
+    for (size_t i = 0; i < s.sequences.size(); ++i) {
+        const SequenceInfo& q = s.sequences[i];
+        REQUIRE(q.first == next && q.count >= 0, "sequences cover the measures in order, once");
+        next += q.count;
+        if (q.number == 0) {
+            REQUIRE(i == 0 && !q.hasHeader && q.count > 0, "sequence 0 holds the measures before any header");
         } else {
-            REQUIRE(q.HasHeader, "a numbered sequence has a header");
-            REQUIRE(q.Number == (i == 0 || s.Sequences[0].Number != 0 ? int(i) + 1 : int(i)),
+            REQUIRE(q.hasHeader, "a numbered sequence has a header");
+            REQUIRE(q.number == (i == 0 || s.sequences[0].number != 0 ? int(i) + 1 : int(i)),
                     "sequences are numbered 1, 2, ... in file order");
-            REQUIRE(s.find(q.Number) == &q, "a sequence is found by its number");
+            REQUIRE(s.find(q.number) == &q, "a sequence is found by its number");
         }
-        REQUIRE(s.stamps(q).size() == size_t(q.Count) && s.lights(q).size() == size_t(q.Count), "spans");
+        REQUIRE(s.stampsOf(q).size() == size_t(q.count) && s.lightsOf(q).size() == size_t(q.count), "spans");
     }
     REQUIRE(next == s.measureCount(), "every measure belongs to a sequence");
-    REQUIRE(std::all_of(s.Stamps.begin(), s.Stamps.end(), [](qint32 v) { return v >= 0; })
-                && std::all_of(s.Lights.begin(), s.Lights.end(), [](qint32 v) { return v >= 0; }),
+    REQUIRE(std::all_of(s.stamps.begin(), s.stamps.end(), [](qint32 v) { return v >= 0; })
+                && std::all_of(s.lights.begin(), s.lights.end(), [](qint32 v) { return v >= 0; }),
             "values are unsigned decimals");
-    REQUIRE(r.ok() == r.Message.isEmpty(), "a message exactly when the file was not read whole");
-    REQUIRE((r.status == LoadResult::InvalidLine) == (r.ErrorLine > 0), "the line that stopped the reading");
+    REQUIRE(r.ok() == r.message.isEmpty(), "a message exactly when the file was not read whole");
+    REQUIRE((r.status == LoadResult::InvalidLine) == (r.errorLine > 0), "the line that stopped the reading");
     return {};
 }
 
@@ -464,17 +464,17 @@ std::string storeIsSound(const LoadResult& r)
 std::optional<QByteArray> writeBack(const SequenceStore& s)
 {
     QByteArray csv;
-    for (const SequenceInfo& q : s.Sequences) {
-        if (q.HasHeader) {
-            for (const QString* line : {&q.TimeLine, &q.DateLine, &q.LatitudeLine, &q.LongitudeLine}) {
+    for (const SequenceInfo& q : s.sequences) {
+        if (q.hasHeader) {
+            for (const QString* line : {&q.timeLine, &q.dateLine, &q.latitudeLine, &q.longitudeLine}) {
                 const QByteArray bytes = line->toUtf8();
                 if (bytes.size() > ConvertedCsvParser::MaxLineLength - 2)
                     return std::nullopt;  // grew past the longest line by re-encoding
                 csv += bytes + "\r\n";
             }
         }
-        for (qsizetype k = q.First; k < q.First + q.Count; ++k)
-            csv += padded(s.Stamps[size_t(k)]) + ";" + padded(s.Lights[size_t(k)]) + "\r\n";
+        for (qsizetype k = q.first; k < q.first + q.count; ++k)
+            csv += padded(s.stamps[size_t(k)]) + ";" + padded(s.lights[size_t(k)]) + "\r\n";
     }
     return csv;
 }
@@ -483,7 +483,7 @@ std::optional<QByteArray> writeBack(const SequenceStore& s)
 
 // ---------------------------------------------------------------------------
 
-std::string CheckFramer(const std::uint8_t* data, std::size_t size)
+std::string checkFramer(const std::uint8_t* data, std::size_t size)
 {
     ByteSource in(data, size);
     const unsigned first = in.byte();
@@ -521,12 +521,12 @@ std::string CheckFramer(const std::uint8_t* data, std::size_t size)
 
         const Framing& f = framer.framing();
         for (const QByteArray& packet : got) {
-            if (f.WholeStream)
+            if (f.wholeStream)
                 REQUIRE(!packet.isEmpty() && packet == chunk, "a whole stream is handed over as it comes" + at);
-            else if (f.PacketSize > 0)
-                REQUIRE(packet.size() == f.PacketSize, "fixed-size packet" + at);
+            else if (f.packetSize > 0)
+                REQUIRE(packet.size() == f.packetSize, "fixed-size packet" + at);
             else
-                REQUIRE(!packet.contains(f.StopString) && packet.size() <= limit,
+                REQUIRE(!packet.contains(f.stopString) && packet.size() <= limit,
                         "a delimited packet holds no stop string and fits the limit" + at);
         }
         REQUIRE(got == want, "packets as the framing rules give them" + at);
@@ -535,7 +535,7 @@ std::string CheckFramer(const std::uint8_t* data, std::size_t size)
         REQUIRE(framer.startSeen() == model.seen, "start seen" + at);
         REQUIRE(framer.droppedBytes() == model.dropped && framer.overflowCount() == model.overflows,
                 "dropped bytes counted" + at);
-        REQUIRE(framer.pendingSize() <= std::max<qsizetype>(limit, f.StartString.size() - 1),
+        REQUIRE(framer.pendingSize() <= std::max<qsizetype>(limit, f.startString.size() - 1),
                 "pending bytes stay bounded" + at);
     }
     return {};
@@ -546,7 +546,7 @@ std::string CheckFramer(const std::uint8_t* data, std::size_t size)
 
 // A dump as the protocol puts it on the wire, written out plainly: packets of
 // 200 records, the rest in the last one (one erased slot when nothing is left).
-QByteArray PlainDumpWire(const QByteArray& memory, QList<QByteArray>& payloads)
+QByteArray plainDumpWire(const QByteArray& memory, QList<QByteArray>& payloads)
 {
     for (qsizetype at = 0; at < memory.size(); at += 1200)
         if (memory.size() - at >= 1200)
@@ -557,7 +557,7 @@ QByteArray PlainDumpWire(const QByteArray& memory, QList<QByteArray>& payloads)
         payloads << QByteArray(6, char(0xFF));
     QByteArray wire;
     for (const QByteArray& p : payloads)
-        wire += DumpStartMarker() + p + DumpStopMarker();
+        wire += dumpStartMarker() + p + dumpStopMarker();
     return wire;
 }
 
@@ -572,7 +572,7 @@ struct DumpRun {
 
 // Feeds `wire` cut where `cuts` says; `stallAt` marks the cuts after which
 // the line stays quiet (the stream is settled where a last packet waits).
-DumpRun RunDump(qint32 records, const QByteArray& wire, const std::vector<qsizetype>& cuts,
+DumpRun runDump(qint32 records, const QByteArray& wire, const std::vector<qsizetype>& cuts,
                 const std::vector<bool>& stallAt)
 {
     DumpParser parser(DumpPlan{records});
@@ -587,7 +587,7 @@ DumpRun RunDump(qint32 records, const QByteArray& wire, const std::vector<qsizet
                 ++run.irregular;
             else if (p.payload.size() != p.plannedBytes && !(p.plannedBytes == 0 && p.payload.size() == 6))
                 run.problem = "a regular packet of " + str(p.payload.size()) + " bytes, planned " + str(p.plannedBytes);
-            if (!p.regular && p.payload.contains(DumpStopMarker() + DumpStartMarker()))
+            if (!p.regular && p.payload.contains(dumpStopMarker() + dumpStartMarker()))
                 run.problem = "a packet of another length runs past the start of the next one";
         }
         for (const DumpStray& st : pieces.strays) {
@@ -617,7 +617,7 @@ DumpRun RunDump(qint32 records, const QByteArray& wire, const std::vector<qsizet
     return run;
 }
 
-std::string CheckDump(const std::uint8_t* data, std::size_t size)
+std::string checkDump(const std::uint8_t* data, std::size_t size)
 {
     ByteSource in(data, size);
     // A memory of up to 1 023 records whose bytes come from the input, so
@@ -634,7 +634,7 @@ std::string CheckDump(const std::uint8_t* data, std::size_t size)
         memory.append(bytes, 6);
     }
     QList<QByteArray> payloads;
-    const QByteArray clean = PlainDumpWire(memory, payloads);
+    const QByteArray clean = plainDumpWire(memory, payloads);
     QByteArray expected;
     for (const QByteArray& p : payloads)
         expected += p;
@@ -652,7 +652,7 @@ std::string CheckDump(const std::uint8_t* data, std::size_t size)
     // The clean stream, however cut and paused, is stored whole and regular
     // (a quiet line settles only a last packet of another length).
     std::vector<bool> noStall(cuts.size(), false);
-    const DumpRun whole = RunDump(records, clean, cuts, noStall);
+    const DumpRun whole = runDump(records, clean, cuts, noStall);
     REQUIRE(whole.problem.empty(), whole.problem);
     REQUIRE(whole.image == expected, "a clean dump is stored byte for byte");
     REQUIRE(whole.packets == payloads.size() && whole.irregular == 0 && whole.strays == 0, "a clean dump is regular");
@@ -670,26 +670,26 @@ std::string CheckDump(const std::uint8_t* data, std::size_t size)
                 damaged.insert(at, char(in.byte()));
                 break;
             case 2:
-                damaged.insert(at, DumpStartMarker());
+                damaged.insert(at, dumpStartMarker());
                 break;
             default:
                 damaged[at] = char(in.byte());
                 break;
         }
     }
-    const DumpRun cut = RunDump(records, damaged, cuts, stalls);
+    const DumpRun cut = runDump(records, damaged, cuts, stalls);
     REQUIRE(cut.problem.empty(), cut.problem);
     REQUIRE(cut.accounted == damaged.size(),
             "every byte is in a packet or set aside: " + str(cut.accounted) + " of " + str(damaged.size()));
     // Without quiet moments the cuts change nothing.
-    const DumpRun once = RunDump(records, damaged, {}, {});
-    const DumpRun pieces = RunDump(records, damaged, cuts, noStall);
+    const DumpRun once = runDump(records, damaged, {}, {});
+    const DumpRun pieces = runDump(records, damaged, cuts, noStall);
     REQUIRE(once.image == pieces.image && once.packets == pieces.packets && once.strays == pieces.strays,
             "the line's cuts change nothing");
     return {};
 }
 
-std::string CheckConfiguration(const std::uint8_t* data, std::size_t size)
+std::string checkConfiguration(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray packet(reinterpret_cast<const char*>(data), qsizetype(size));
     std::string problem = checkReplyDecoding(packet);
@@ -706,7 +706,7 @@ std::string CheckConfiguration(const std::uint8_t* data, std::size_t size)
     return {};
 }
 
-std::string CheckConversion(const std::uint8_t* data, std::size_t size)
+std::string checkConversion(const std::uint8_t* data, std::size_t size)
 {
     ByteSource in(data, size);
     const unsigned first = in.byte();
@@ -719,17 +719,17 @@ std::string CheckConversion(const std::uint8_t* data, std::size_t size)
 
     REQUIRE(run.progressSound, "progress grows and stays within the size");
     REQUIRE(run.csv == m.csv, "CSV bytes as formatted plainly (block size " + str(blockSize) + ")");
-    REQUIRE(r.Measures == m.measures && r.Sequences == m.sequences, "counts");
-    REQUIRE(r.BytesRead == m.consumed && r.BytesRead == 6 * r.Measures + 42 * r.Sequences, "bytes read");
-    REQUIRE(r.BytesWritten == run.csv.size(), "bytes written");
-    REQUIRE(r.RawSize == raw.size(), "raw size");
+    REQUIRE(r.measures == m.measures && r.sequences == m.sequences, "counts");
+    REQUIRE(r.bytesRead == m.consumed && r.bytesRead == 6 * r.measures + 42 * r.sequences, "bytes read");
+    REQUIRE(r.bytesWritten == run.csv.size(), "bytes written");
+    REQUIRE(r.rawSize == raw.size(), "raw size");
     if (m.consumed == raw.size()) {
-        REQUIRE(r.Status == ConversionStatus::Done && r.DamageOffset == -1, "a whole file is done");
+        REQUIRE(r.status == ConversionStatus::Done && r.damageOffset == -1, "a whole file is done");
     } else {
         const qsizetype left = raw.size() - m.consumed;
-        REQUIRE(r.Status == ConversionStatus::Truncated && r.DamageOffset == m.consumed,
+        REQUIRE(r.status == ConversionStatus::Truncated && r.damageOffset == m.consumed,
                 "a cut file is reported where its last slot starts");
-        REQUIRE(r.DamageInHeader == (left >= 3 && u24(raw.constData() + m.consumed) == 0xBBBBBB),
+        REQUIRE(r.damageInHeader == (left >= 3 && u24(raw.constData() + m.consumed) == 0xBBBBBB),
                 "a cut header is told apart from a cut measure");
     }
 
@@ -744,15 +744,15 @@ std::string CheckConversion(const std::uint8_t* data, std::size_t size)
     if (run.csv.count('\n') != m.measures + 4 * m.sequences)
         return {};
     const LoadResult back = parseConvertedCsv(run.csv);
-    REQUIRE(back.ok(), "the viewer reads the converted file: " + back.Message.toStdString());
-    REQUIRE(back.Store.Stamps == m.stamps && back.Store.Lights == m.lights, "measures read back");
-    REQUIRE(back.Store.Sequences.size() == m.parts.size(), "sequences read back");
+    REQUIRE(back.ok(), "the viewer reads the converted file: " + back.message.toStdString());
+    REQUIRE(back.store.stamps == m.stamps && back.store.lights == m.lights, "measures read back");
+    REQUIRE(back.store.sequences.size() == m.parts.size(), "sequences read back");
     for (size_t i = 0; i < m.parts.size(); ++i) {
-        const SequenceInfo& q = back.Store.Sequences[i];
+        const SequenceInfo& q = back.store.sequences[i];
         const ModelSequence& want = m.parts[i];
-        REQUIRE(q.HasHeader == want.hasHeader && q.Count == want.count, "sequence " + str(qint64(i)) + " read back");
+        REQUIRE(q.hasHeader == want.hasHeader && q.count == want.count, "sequence " + str(qint64(i)) + " read back");
         if (want.hasHeader) {
-            const QString lines[4] = {q.TimeLine, q.DateLine, q.LatitudeLine, q.LongitudeLine};
+            const QString lines[4] = {q.timeLine, q.dateLine, q.latitudeLine, q.longitudeLine};
             for (int k = 0; k < 4; ++k)
                 REQUIRE(lines[k] == QString::fromUtf8(want.lines[k]), "header line read back");
         }
@@ -760,7 +760,7 @@ std::string CheckConversion(const std::uint8_t* data, std::size_t size)
     return {};
 }
 
-std::string CheckCsvLoader(const std::uint8_t* data, std::size_t size)
+std::string checkCsvLoader(const std::uint8_t* data, std::size_t size)
 {
     ByteSource in(data, size);
     const unsigned seed = in.byte() | (in.byte() << 8);
@@ -789,12 +789,12 @@ std::string CheckCsvLoader(const std::uint8_t* data, std::size_t size)
         return problem;
 
     // What was read, written back as a converted file, reads the same.
-    const std::optional<QByteArray> rewritten = writeBack(whole.Store);
+    const std::optional<QByteArray> rewritten = writeBack(whole.store);
     if (!rewritten)
         return {};
     LoadResult again = parseConvertedCsv(*rewritten);
-    REQUIRE(again.ok(), "the store written back reads whole: " + again.Message.toStdString());
-    REQUIRE(sameStore(again.Store, whole.Store), "the store written back reads the same");
+    REQUIRE(again.ok(), "the store written back reads whole: " + again.message.toStdString());
+    REQUIRE(sameStore(again.store, whole.store), "the store written back reads the same");
     return {};
 }
 

@@ -16,7 +16,7 @@ namespace kavorn::fuzz {
 // step with a plain model of the same rules: packets, pending bytes, dropped
 // bytes; fixed-size packets have their size, delimited packets never hold
 // the stop string, pending bytes stay bounded.
-std::string CheckFramer(const std::uint8_t* data, std::size_t size);
+std::string checkFramer(const std::uint8_t* data, std::size_t size);
 
 // The memory dump's framing with the packet lengths a record count announces,
 // on a memory taken from the bytes: a clean stream cut anywhere, with quiet
@@ -24,23 +24,23 @@ std::string CheckFramer(const std::uint8_t* data, std::size_t size);
 // the line (bytes lost, added, changed, start markers repeated) accounts for
 // every byte in a packet or set aside, never lets a packet of another length
 // run past the start of the next, and comes out the same however the line cuts it.
-std::string CheckDump(const std::uint8_t* data, std::size_t size);
+std::string checkDump(const std::uint8_t* data, std::size_t size);
 
 // The configuration reply decoder on the bytes as one packet, and the
 // configuration command assembled from texts taken from the bytes: a command
 // whose texts pass the checks is 51 bytes and decodes back, after its "$C",
 // into the same fields.
-std::string CheckConfiguration(const std::uint8_t* data, std::size_t size);
+std::string checkConfiguration(const std::uint8_t* data, std::size_t size);
 
 // Raw-to-CSV conversion of the bytes in memory: same bytes and counts for any
 // block size, same bytes as a plain line-by-line model, consistent counts and
 // damage report, and the CSV read back by the viewer's reader gives the same
 // measures.
-std::string CheckConversion(const std::uint8_t* data, std::size_t size);
+std::string checkConversion(const std::uint8_t* data, std::size_t size);
 
 // The viewer's reader of converted files: the same result whether the text
 // comes whole or cut into blocks of any size, and a store whose sequences
 // cover its measures exactly once, in order.
-std::string CheckCsvLoader(const std::uint8_t* data, std::size_t size);
+std::string checkCsvLoader(const std::uint8_t* data, std::size_t size);
 
 }  // namespace kavorn::fuzz

@@ -1,4 +1,4 @@
-// libFuzzer entry: see CheckConfiguration in InputChecks.h for what is checked.
+// libFuzzer entry: see checkConfiguration in InputChecks.h for what is checked.
 #include "InputChecks.h"
 
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string problem = kavorn::fuzz::CheckConfiguration(data, size);
+    const std::string problem = kavorn::fuzz::checkConfiguration(data, size);
     if (!problem.empty()) {
         std::fprintf(stderr, "CheckConfiguration: %s\n", problem.c_str());
         std::abort();

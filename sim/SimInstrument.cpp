@@ -286,13 +286,13 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
 }
 
 Instrument::Instrument(const Options& options)
-    : options_(options), day_(options.day), start_(options.start), duration_(options.duration), rng_(options.seed)
+    : m_options(options), m_day(options.day), m_start(options.start), m_duration(options.duration), m_rng(options.seed)
 {
-    if (!options_.memoryFile.empty())
-        load(options_.memoryFile);
+    if (!m_options.memoryFile.empty())
+        load(m_options.memoryFile);
     else
         generate();
-    setStreamStamp(std::uint32_t(clockSeconds(start_) * 100));
+    setStreamStamp(std::uint32_t(clockSeconds(m_start) * 100));
 }
 
 void Instrument::load(const std::string& path)
@@ -300,15 +300,15 @@ void Instrument::load(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path);
-    memory_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    memory_.resize(std::min<std::size_t>(memory_.size() / SlotSize, Capacity) * SlotSize);
+    m_memory.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    m_memory.resize(std::min<std::size_t>(m_memory.size() / SlotSize, Capacity) * SlotSize);
 }
 
 void Instrument::generate()
 {
-    const long n = std::clamp(options_.records, 0L, Capacity);
-    memory_.clear();
-    memory_.reserve(std::size_t(n) * SlotSize);
+    const long n = std::clamp(m_options.records, 0L, Capacity);
+    m_memory.clear();
+    m_memory.reserve(std::size_t(n) * SlotSize);
     std::normal_distribution<double> scintillation(0.0, 400.0);
     std::uniform_int_distribution<int> digit(0, 9);
 
@@ -316,7 +316,7 @@ void Instrument::generate()
     while (sequences > 0 && n < sequences * 8)
         --sequences;
     const long measures = n - 7 * sequences;
-    long startSeconds = clockSeconds(start_);
+    long startSeconds = clockSeconds(m_start);
     for (long s = 0; s < std::max(sequences, 1L); ++s) {
         long count = sequences == 0 ? n : measures / sequences + (s < measures % sequences ? 1 : 0);
         if (sequences > 0) {
@@ -326,20 +326,20 @@ void Instrument::generate()
             put24(h, std::uint32_t(s + 1));
             const long t = startSeconds % 86400;
             h += twoDigits(t / 3600) + twoDigits(t / 60 % 60) + twoDigits(t % 60);
-            h += day_.substr(0, 2) + day_.substr(3, 2) + day_.substr(8, 2);
-            std::string lat = digits(43 + long(rng_() % 6), 2) + digits(long(rng_() % 60), 2);
+            h += m_day.substr(0, 2) + m_day.substr(3, 2) + m_day.substr(8, 2);
+            std::string lat = digits(43 + long(m_rng() % 6), 2) + digits(long(m_rng() % 60), 2);
             for (int i = 0; i < 5; ++i)
-                lat += char('0' + digit(rng_));
-            std::string lon = digits(long(rng_() % 8), 3) + digits(long(rng_() % 60), 2);
+                lat += char('0' + digit(m_rng));
+            std::string lon = digits(long(m_rng() % 8), 3) + digits(long(m_rng() % 60), 2);
             for (int i = 0; i < 4; ++i)
-                lon += char('0' + digit(rng_));
+                lon += char('0' + digit(m_rng));
             h += lat + "  N" + lon + "  E";
-            memory_ += h;
+            m_memory += h;
         }
         const std::uint32_t stamp0 = std::uint32_t(startSeconds % 86400) * 100;
         for (long k = 0; k < count; ++k) {
-            put24(memory_, (stamp0 + std::uint32_t(k)) % StampsPerDay);
-            put24(memory_, lightAt(k, count, scintillation(rng_)));
+            put24(m_memory, (stamp0 + std::uint32_t(k)) % StampsPerDay);
+            put24(m_memory, lightAt(k, count, scintillation(m_rng)));
         }
         startSeconds += count / 100 + 300;  // five minutes between sequences
     }
@@ -354,13 +354,13 @@ Bytes Instrument::dumpPayload(long index) const
         return Bytes(SlotSize, char(0xFF));  // nothing left: one slot as erased memory reads
     if (first >= last)
         return {};
-    return memory_.substr(std::size_t(first) * SlotSize, std::size_t(last - first) * SlotSize);
+    return m_memory.substr(std::size_t(first) * SlotSize, std::size_t(last - first) * SlotSize);
 }
 
 Bytes Instrument::dumpImage() const
 {
     Bytes image;
-    image.reserve(memory_.size() + SlotSize);
+    image.reserve(m_memory.size() + SlotSize);
     for (long i = 0; i < dumpPacketCount(); ++i)
         image += dumpPayload(i);
     return image;
@@ -368,8 +368,9 @@ Bytes Instrument::dumpImage() const
 
 std::string Instrument::configurationText() const
 {
-    const long announced = options_.announce >= 0 ? options_.announce : recordCount();
-    return digits(options_.number, 3) + "MEM=" + digits(announced, 7) + "FD=" + day_ + "@" + start_ + "DR=" + duration_;
+    const long announced = m_options.announce >= 0 ? m_options.announce : recordCount();
+    return digits(m_options.number, 3) + "MEM=" + digits(announced, 7) + "FD=" + m_day + "@" + m_start
+           + "DR=" + m_duration;
 }
 
 Bytes Instrument::greetingReply() const
@@ -379,9 +380,9 @@ Bytes Instrument::greetingReply() const
 
 Bytes Instrument::configurationReply() const
 {
-    if (options_.badConfig) {
+    if (m_options.badConfig) {
         // Letters among the number and count digits, a start that is no time.
-        return "#" + std::string("0?7MEM=00A0000FD=") + day_ + "@2x:30:00DR=" + duration_ + "%";
+        return "#" + std::string("0?7MEM=00A0000FD=") + m_day + "@2x:30:00DR=" + m_duration + "%";
     }
     return "#" + configurationText() + "%";
 }
@@ -390,11 +391,11 @@ Bytes Instrument::nextReading()
 {
     std::normal_distribution<double> scintillation(0.0, 400.0);
     Bytes r("\x96\x96\x96", 3);
-    put24(r, stamp_);
+    put24(r, m_stamp);
     // A slow cycle of about a minute with its own eclipse-like dip.
     const long period = 6000;
-    put24(r, lightAt(long(stamp_ % period), period, scintillation(rng_)));
-    stamp_ = (stamp_ + 1) % StampsPerDay;
+    put24(r, lightAt(long(m_stamp % period), period, scintillation(m_rng)));
+    m_stamp = (m_stamp + 1) % StampsPerDay;
     return r;
 }
 
@@ -438,9 +439,9 @@ bool Instrument::applyConfiguration(const std::string& command)
     if (!isDay(day) || body[p + 10] != '@' || !isClock(start) || clockSeconds(start) >= 86400
         || body.compare(p + 19, 3, "DR=") != 0 || !isClock(duration))
         return false;
-    day_ = day;
-    start_ = start;
-    duration_ = duration;
+    m_day = day;
+    m_start = start;
+    m_duration = duration;
     return true;
 }
 
@@ -448,9 +449,9 @@ Bytes Instrument::noise()
 {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789 ?!*+-=";
     Bytes out;
-    const int n = 1 + int(rng_() % 16);
+    const int n = 1 + int(m_rng() % 16);
     for (int i = 0; i < n; ++i)
-        out.push_back(alphabet[rng_() % (sizeof alphabet - 1)]);
+        out.push_back(alphabet[m_rng() % (sizeof alphabet - 1)]);
     return out;
 }
 

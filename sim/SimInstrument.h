@@ -57,8 +57,8 @@ public:
     explicit Instrument(const Options& options);
 
     // Memory built from the seed or loaded from a file; throws on a bad file.
-    const Bytes& memory() const { return memory_; }
-    long recordCount() const { return long(memory_.size() / SlotSize); }
+    const Bytes& memory() const { return m_memory; }
+    long recordCount() const { return long(m_memory.size() / SlotSize); }
     // Number of packets a dump sends, and the payload of packet `index`.
     long dumpPacketCount() const { return recordCount() / SlotsPerPacket + 1; }
     Bytes dumpPayload(long index) const;
@@ -76,22 +76,22 @@ public:
     Action interpret(const std::string& command);
     // Applies a configuration command; false (and nothing changes) when malformed.
     bool applyConfiguration(const std::string& command);
-    void erase() { memory_.clear(); }
+    void erase() { m_memory.clear(); }
 
     // Bytes without any start marker, sent before replies with --noise.
     Bytes noise();
     // Starts the readings' time stamps at this time of day (hundredths).
-    void setStreamStamp(std::uint32_t stamp) { stamp_ = stamp % 8640000u; }
+    void setStreamStamp(std::uint32_t stamp) { m_stamp = stamp % 8640000u; }
 
 private:
     void generate();
     void load(const std::string& path);
 
-    Options options_;
-    Bytes memory_;
-    std::string day_, start_, duration_;
-    std::mt19937_64 rng_;
-    std::uint32_t stamp_ = 0;
+    Options m_options;
+    Bytes m_memory;
+    std::string m_day, m_start, m_duration;
+    std::mt19937_64 m_rng;
+    std::uint32_t m_stamp = 0;
 };
 
 std::string escaped(const std::string& bytes);  // "$C?\r\n" shown with \r \n

@@ -42,30 +42,30 @@ public:
     explicit Log(const std::string& path)
     {
         if (!path.empty())
-            file_ = std::fopen(path.c_str(), "a");
+            m_file = std::fopen(path.c_str(), "a");
     }
     ~Log()
     {
-        if (file_)
-            std::fclose(file_);
+        if (m_file)
+            std::fclose(m_file);
     }
     void line(const std::string& text)
     {
-        if (!file_)
+        if (!m_file)
             return;
-        std::fputs(text.c_str(), file_);
-        std::fputc('\n', file_);
-        std::fflush(file_);
+        std::fputs(text.c_str(), m_file);
+        std::fputc('\n', m_file);
+        std::fflush(m_file);
     }
 
 private:
-    std::FILE* file_ = nullptr;
+    std::FILE* m_file = nullptr;
 };
 
 class Simulator {
 public:
     Simulator(const Options& o, Instrument& instrument, Log& log, int master, int slave)
-        : o_(o), instrument_(instrument), log_(log), master_(master), slave_(slave)
+        : m_o(o), m_instrument(instrument), m_log(log), m_master(master), m_slave(slave)
     {
     }
 
@@ -76,8 +76,8 @@ public:
             produce(t);
             if (!flush(t))
                 return hangUp();
-            pollfd p{master_, POLLIN, 0};
-            if (blocked_)
+            pollfd p{m_master, POLLIN, 0};
+            if (m_blocked)
                 p.events |= POLLOUT;
             const double wake = nextWake(t);
             const int timeoutMs = wake < 0 ? 1000 : int(std::max(0.0, (wake - t) * 1000.0) + 0.5);
@@ -86,26 +86,26 @@ public:
                 return 1;
             if (ready > 0 && (p.revents & POLLIN))
                 readCommands();
-            if (ready > 0 && (p.revents & POLLOUT) && blocked_) {
-                blocked_ = false;
-                paceStart_ = now();  // no burst to catch up on the time spent blocked
-                paced_ = 0;
+            if (ready > 0 && (p.revents & POLLOUT) && m_blocked) {
+                m_blocked = false;
+                m_paceStart = now();  // no burst to catch up on the time spent blocked
+                m_paced = 0;
             }
         }
         return 0;
     }
 
 private:
-    std::size_t pendingOutput() const { return out_.size() - outHead_; }
+    std::size_t pendingOutput() const { return m_out.size() - m_outHead; }
 
     void queue(const Bytes& bytes)
     {
         if (pendingOutput() == 0) {
-            paceStart_ = now();
-            paced_ = 0;
+            m_paceStart = now();
+            m_paced = 0;
         }
-        out_ += bytes;
-        queuedTotal_ += bytes.size();
+        m_out += bytes;
+        m_queuedTotal += bytes.size();
     }
 
     static bool listed(const std::vector<long>& offsets, long at)
@@ -119,13 +119,13 @@ private:
         Bytes out;
         out.reserve(wire.size() + 4);
         for (const char c : wire) {
-            const long at = dumpOffset_++;
-            if (listed(o_.insertBytes, at))
+            const long at = m_dumpOffset++;
+            if (listed(m_o.insertBytes, at))
                 out += '\x55';
-            for (const auto& [offset, seconds] : o_.pauses)
+            for (const auto& [offset, seconds] : m_o.pauses)
                 if (offset == at)
-                    pausePoints_.push_back({queuedTotal_ + out.size(), seconds});
-            if (listed(o_.dropBytes, at))
+                    m_pausePoints.push_back({m_queuedTotal + out.size(), seconds});
+            if (listed(m_o.dropBytes, at))
                 continue;
             out += c;
         }
@@ -134,8 +134,8 @@ private:
 
     void reply(const Bytes& bytes)
     {
-        if (o_.noise)
-            queue(instrument_.noise());
+        if (m_o.noise)
+            queue(m_instrument.noise());
         queue(bytes);
     }
 
@@ -143,53 +143,53 @@ private:
     {
         char buf[4096];
         for (;;) {
-            const ssize_t n = ::read(master_, buf, sizeof buf);
+            const ssize_t n = ::read(m_master, buf, sizeof buf);
             if (n <= 0)
                 break;
-            in_.append(buf, std::size_t(n));
+            m_in.append(buf, std::size_t(n));
         }
-        for (std::size_t end; (end = in_.find("\r\n")) != std::string::npos;) {
-            std::string line = in_.substr(0, end + 2);
-            in_.erase(0, end + 2);
+        for (std::size_t end; (end = m_in.find("\r\n")) != std::string::npos;) {
+            std::string line = m_in.substr(0, end + 2);
+            m_in.erase(0, end + 2);
             const std::size_t dollar = line.find('$');
             if (dollar == std::string::npos)
                 continue;
             handle(line.substr(dollar));
         }
-        if (in_.size() > 4096)
-            in_.erase(0, in_.size() - 256);
+        if (m_in.size() > 4096)
+            m_in.erase(0, m_in.size() - 256);
     }
 
     void handle(const std::string& command)
     {
-        log_.line(escaped(command));
-        switch (instrument_.interpret(command)) {
+        m_log.line(escaped(command));
+        switch (m_instrument.interpret(command)) {
             case Instrument::Action::Greeting:
-                reply(instrument_.greetingReply());
+                reply(m_instrument.greetingReply());
                 break;
             case Instrument::Action::Configuration:
-                reply(instrument_.configurationReply());
+                reply(m_instrument.configurationReply());
                 break;
             case Instrument::Action::ConfigWrite:
-                if (instrument_.applyConfiguration(command))
-                    log_.line("CONFIG " + instrument_.configurationText());
+                if (m_instrument.applyConfiguration(command))
+                    m_log.line("CONFIG " + m_instrument.configurationText());
                 else
-                    log_.line("CONFIG-IGNORED");
+                    m_log.line("CONFIG-IGNORED");
                 break;
             case Instrument::Action::StartStream:
                 stopDump();
-                if (!streaming_) {
-                    streaming_ = true;
-                    streamStart_ = now();
-                    streamCount_ = 0;
-                    if (o_.noise)
-                        queue(instrument_.noise());
-                    log_.line("STREAM");
+                if (!m_streaming) {
+                    m_streaming = true;
+                    m_streamStart = now();
+                    m_streamCount = 0;
+                    if (m_o.noise)
+                        queue(m_instrument.noise());
+                    m_log.line("STREAM");
                 }
                 break;
             case Instrument::Action::SingleReading:
                 stopStream();
-                reply(instrument_.nextReading());
+                reply(m_instrument.nextReading());
                 break;
             case Instrument::Action::Dump:
                 stopStream();
@@ -197,18 +197,18 @@ private:
                 break;
             case Instrument::Action::Erase:
                 stopDump();
-                instrument_.erase();
-                log_.line("ERASED");
+                m_instrument.erase();
+                m_log.line("ERASED");
                 break;
             case Instrument::Action::Quit:
                 // Streams and dumps stop; what was not sent yet is abandoned.
                 stopStream();
                 stopDump();
-                out_.clear();
-                outHead_ = 0;
-                if (hangupOffset_ != std::string::npos)
-                    hangupOffset_ = 0;
-                log_.line("STOP");
+                m_out.clear();
+                m_outHead = 0;
+                if (m_hangupOffset != std::string::npos)
+                    m_hangupOffset = 0;
+                m_log.line("STOP");
                 break;
             case Instrument::Action::None:
                 break;
@@ -217,70 +217,70 @@ private:
 
     void stopStream()
     {
-        if (streaming_)
-            log_.line("STREAM-END");
-        streaming_ = false;
+        if (m_streaming)
+            m_log.line("STREAM-END");
+        m_streaming = false;
     }
 
     void startDump()
     {
-        dumping_ = true;
-        nextPacket_ = 0;
-        dumpOffset_ = 0;
-        pausePoints_.clear();
-        hangupOffset_ = std::string::npos;
-        log_.line("DUMP " + std::to_string(instrument_.dumpPacketCount()));
-        if (o_.noise)
-            queue(instrument_.noise());
+        m_dumping = true;
+        m_nextPacket = 0;
+        m_dumpOffset = 0;
+        m_pausePoints.clear();
+        m_hangupOffset = std::string::npos;
+        m_log.line("DUMP " + std::to_string(m_instrument.dumpPacketCount()));
+        if (m_o.noise)
+            queue(m_instrument.noise());
     }
 
-    void stopDump() { dumping_ = false; }
+    void stopDump() { m_dumping = false; }
 
     // Adds readings that are due and dump packets while the queue is short.
     void produce(double t)
     {
-        if (streaming_) {
-            const double period = 1.0 / o_.streamHz;
-            long due = long((t - streamStart_) / period) + 1;
-            if (due - streamCount_ > o_.streamHz) {  // far behind (nobody reading): skip ahead
-                streamCount_ = due - 1;
+        if (m_streaming) {
+            const double period = 1.0 / m_o.streamHz;
+            long due = long((t - m_streamStart) / period) + 1;
+            if (due - m_streamCount > m_o.streamHz) {  // far behind (nobody reading): skip ahead
+                m_streamCount = due - 1;
             }
-            while (streamCount_ < due && pendingOutput() < 65536) {
-                queue(instrument_.nextReading());
-                ++streamCount_;
+            while (m_streamCount < due && pendingOutput() < 65536) {
+                queue(m_instrument.nextReading());
+                ++m_streamCount;
             }
         }
-        while (dumping_ && pendingOutput() < 65536) {
-            if (o_.hangupAfter >= 0 && nextPacket_ >= o_.hangupAfter) {
-                hangupOffset_ = out_.size();  // hang up once this much is sent
-                dumping_ = false;
+        while (m_dumping && pendingOutput() < 65536) {
+            if (m_o.hangupAfter >= 0 && m_nextPacket >= m_o.hangupAfter) {
+                m_hangupOffset = m_out.size();  // hang up once this much is sent
+                m_dumping = false;
                 break;
             }
-            if (o_.stallAfter >= 0 && nextPacket_ >= o_.stallAfter) {
-                log_.line("STALLED");
-                dumping_ = false;
+            if (m_o.stallAfter >= 0 && m_nextPacket >= m_o.stallAfter) {
+                m_log.line("STALLED");
+                m_dumping = false;
                 break;
             }
             Bytes packet;
-            if (o_.packetNoise && nextPacket_ > 0)
+            if (m_o.packetNoise && m_nextPacket > 0)
                 packet += "\x96\x97\x98";
             packet += "\x96\x97\x98";
-            packet += instrument_.dumpPayload(nextPacket_);
+            packet += m_instrument.dumpPayload(m_nextPacket);
             packet += "\x9A\x9B\x9C";
             queueDump(packet);
-            if (++nextPacket_ >= instrument_.dumpPacketCount())
-                dumping_ = false;
+            if (++m_nextPacket >= m_instrument.dumpPacketCount())
+                m_dumping = false;
         }
     }
 
     // Earliest time the next byte may leave, under the line's pace.
     double canWriteAt(double t) const
     {
-        if (t < gapUntil_)
-            return gapUntil_;
-        if (o_.fast)
+        if (t < m_gapUntil)
+            return m_gapUntil;
+        if (m_o.fast)
             return t;
-        return paceStart_ + double(paced_ + 1) / o_.bytesPerSecond;
+        return m_paceStart + double(m_paced + 1) / m_o.bytesPerSecond;
     }
 
     double nextWake(double t) const
@@ -290,71 +290,71 @@ private:
             if (wake < 0 || w < wake)
                 wake = w;
         };
-        if (pendingOutput() > 0 && !blocked_)
+        if (pendingOutput() > 0 && !m_blocked)
             consider(std::max(t, canWriteAt(t)));
-        if (streaming_)
-            consider(streamStart_ + double(streamCount_) / o_.streamHz);
+        if (m_streaming)
+            consider(m_streamStart + double(m_streamCount) / m_o.streamHz);
         return wake;
     }
 
     // Writes what the pace allows. False when the line must hang up now.
     bool flush(double t)
     {
-        while (pendingOutput() > 0 && !blocked_) {
-            if (hangupOffset_ != std::string::npos && outHead_ >= hangupOffset_)
+        while (pendingOutput() > 0 && !m_blocked) {
+            if (m_hangupOffset != std::string::npos && m_outHead >= m_hangupOffset)
                 return false;
             if (canWriteAt(t) > t + 1e-4)
                 break;
             std::size_t n = pendingOutput();
-            if (!pausePoints_.empty()) {
-                const auto [at, seconds] = pausePoints_.front();
-                if (sentTotal_ >= at) {
-                    pausePoints_.pop_front();
-                    gapUntil_ = t + seconds;
-                    log_.line("PAUSE " + std::to_string(seconds));
+            if (!m_pausePoints.empty()) {
+                const auto [at, seconds] = m_pausePoints.front();
+                if (m_sentTotal >= at) {
+                    m_pausePoints.pop_front();
+                    m_gapUntil = t + seconds;
+                    m_log.line("PAUSE " + std::to_string(seconds));
                     break;
                 }
-                n = std::min<std::size_t>(n, at - sentTotal_);
+                n = std::min<std::size_t>(n, at - m_sentTotal);
             }
-            if (!o_.fast) {
-                const double allowed = (t - paceStart_) * o_.bytesPerSecond - double(paced_);
+            if (!m_o.fast) {
+                const double allowed = (t - m_paceStart) * m_o.bytesPerSecond - double(m_paced);
                 n = std::min<std::size_t>(n, std::size_t(std::max(1.0, allowed)));
             }
-            if (o_.tinyWrites)
+            if (m_o.tinyWrites)
                 n = std::min<std::size_t>(n, 1 + std::size_t(std::rand() % 3));
-            if (hangupOffset_ != std::string::npos)
-                n = std::min(n, hangupOffset_ - outHead_);
-            const ssize_t w = ::write(master_, out_.data() + outHead_, n);
-            if (w <= 0 && o_.noWait && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (m_hangupOffset != std::string::npos)
+                n = std::min(n, m_hangupOffset - m_outHead);
+            const ssize_t w = ::write(m_master, m_out.data() + m_outHead, n);
+            if (w <= 0 && m_o.noWait && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 // The instrument does not wait: what finds no room is gone.
-                log_.line("LOST " + std::to_string(n));
-                outHead_ += n;
-                paced_ += n;
-                sentTotal_ += n;
+                m_log.line("LOST " + std::to_string(n));
+                m_outHead += n;
+                m_paced += n;
+                m_sentTotal += n;
                 continue;
             }
             if (w <= 0) {
-                blocked_ = true;  // the application is not reading: wait for room
+                m_blocked = true;  // the application is not reading: wait for room
                 break;
             }
-            outHead_ += std::size_t(w);
-            paced_ += std::size_t(w);
-            sentTotal_ += std::size_t(w);
-            if (o_.tinyWrites) {
-                gapUntil_ = t + 0.0003;
+            m_outHead += std::size_t(w);
+            m_paced += std::size_t(w);
+            m_sentTotal += std::size_t(w);
+            if (m_o.tinyWrites) {
+                m_gapUntil = t + 0.0003;
                 break;
             }
         }
-        if (outHead_ == out_.size()) {
-            out_.clear();
-            outHead_ = 0;
-            if (hangupOffset_ != std::string::npos)
+        if (m_outHead == m_out.size()) {
+            m_out.clear();
+            m_outHead = 0;
+            if (m_hangupOffset != std::string::npos)
                 return false;
-        } else if (outHead_ > (1u << 20)) {
-            out_.erase(0, outHead_);
-            if (hangupOffset_ != std::string::npos)
-                hangupOffset_ -= outHead_;
-            outHead_ = 0;
+        } else if (m_outHead > (1u << 20)) {
+            m_out.erase(0, m_outHead);
+            if (m_hangupOffset != std::string::npos)
+                m_hangupOffset -= m_outHead;
+            m_outHead = 0;
         }
         return true;
     }
@@ -365,39 +365,39 @@ private:
         // the bytes still waiting at the device.
         for (int i = 0; i < 2000; ++i) {
             int waiting = 0;
-            if (::ioctl(slave_, FIONREAD, &waiting) != 0 || waiting == 0)
+            if (::ioctl(m_slave, FIONREAD, &waiting) != 0 || waiting == 0)
                 break;
             ::usleep(1000);
         }
         ::usleep(20000);
-        log_.line("HANGUP");
-        ::close(master_);
-        ::close(slave_);
+        m_log.line("HANGUP");
+        ::close(m_master);
+        ::close(m_slave);
         return 0;
     }
 
-    const Options& o_;
-    Instrument& instrument_;
-    Log& log_;
-    int master_;
-    int slave_;
-    std::string in_;
-    Bytes out_;
-    std::size_t outHead_ = 0;
-    std::size_t queuedTotal_ = 0;                             // every byte ever queued
-    std::size_t sentTotal_ = 0;                               // every byte ever written (or lost)
-    long dumpOffset_ = 0;                                     // bytes of the current dump queued, before faults
-    std::deque<std::pair<std::size_t, double>> pausePoints_;  // (queuedTotal_ offset, seconds)
-    double paceStart_ = 0;
-    std::size_t paced_ = 0;
-    double gapUntil_ = 0;
-    bool streaming_ = false;
-    double streamStart_ = 0;
-    long streamCount_ = 0;
-    bool dumping_ = false;
-    long nextPacket_ = 0;
-    std::size_t hangupOffset_ = std::string::npos;
-    bool blocked_ = false;
+    const Options& m_o;
+    Instrument& m_instrument;
+    Log& m_log;
+    int m_master;
+    int m_slave;
+    std::string m_in;
+    Bytes m_out;
+    std::size_t m_outHead = 0;
+    std::size_t m_queuedTotal = 0;                             // every byte ever queued
+    std::size_t m_sentTotal = 0;                               // every byte ever written (or lost)
+    long m_dumpOffset = 0;                                     // bytes of the current dump queued, before faults
+    std::deque<std::pair<std::size_t, double>> m_pausePoints;  // (queuedTotal_ offset, seconds)
+    double m_paceStart = 0;
+    std::size_t m_paced = 0;
+    double m_gapUntil = 0;
+    bool m_streaming = false;
+    double m_streamStart = 0;
+    long m_streamCount = 0;
+    bool m_dumping = false;
+    long m_nextPacket = 0;
+    std::size_t m_hangupOffset = std::string::npos;
+    bool m_blocked = false;
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace {
 
 // Qt's help text in French: the usage line rewritten, the section titles
 // translated.
-QString HelpText(const QCommandLineParser& parser)
+QString helpText(const QCommandLineParser& parser)
 {
     QString text = parser.helpText();
     text = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
@@ -42,19 +42,19 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(kavorn::tools::ConvertDescription());
+    parser.setApplicationDescription(kavorn::tools::convertDescription());
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("Affiche cette aide."));
     const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
                                            QStringLiteral("Affiche la version du programme."));
     parser.addOptions({helpOption, versionOption});
-    kavorn::tools::AddConvertArguments(parser);
+    kavorn::tools::addConvertArguments(parser);
     if (!parser.parse(QCoreApplication::arguments())) {
         err << "kavorn-convert : " << parser.errorText() << "\n« kavorn-convert --help » explique l'utilisation.\n";
         return 2;
     }
     if (parser.isSet(helpOption)) {
-        out << HelpText(parser);
+        out << helpText(parser);
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -62,5 +62,5 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    return kavorn::tools::RunConversion(parser, QStringLiteral("kavorn-convert"), out, err);
+    return kavorn::tools::runConversion(parser, QStringLiteral("kavorn-convert"), out, err);
 }

@@ -16,7 +16,7 @@ Clock::Clock(QLabel* time, QLabel* mark, QLabel* date, QTimer* timer, QObject* p
     connect(timer, &QTimer::timeout, this, &Clock::tick);
 }
 
-QString LongTimeText(const QTime& time, const QLocale& locale)
+QString longTimeText(const QTime& time, const QLocale& locale)
 {
     // The system's long time format without its time-zone name, which the
     // panel has no room for: for French settings 14:05:09.
@@ -28,8 +28,8 @@ QString LongTimeText(const QTime& time, const QLocale& locale)
 void Clock::showNow()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    m_time->setText(LongTimeText(now.time()));
-    m_date->setText(FrenchDateText(now.date()));
+    m_time->setText(longTimeText(now.time()));
+    m_date->setText(frenchDateText(now.date()));
 }
 
 void Clock::tick()

@@ -13,7 +13,7 @@ class QTimer;
 namespace kavorn {
 
 // The time in the locale's long format, without the time-zone name.
-QString LongTimeText(const QTime& time, const QLocale& locale = QLocale::system());
+QString longTimeText(const QTime& time, const QLocale& locale = QLocale::system());
 
 class Clock : public QObject {
     Q_OBJECT

@@ -106,15 +106,15 @@ QString MainWindow::writeConfigurationReport()
 {
     // The report records what the window shows at the disconnection.
     ConfigurationReportTexts texts;
-    texts.InstrumentNumber = m_session->instrumentNumber();
-    texts.Remaining = m_memory->remainingText();
-    texts.RecordCount = m_memory->recordCountText();
+    texts.instrumentNumber = m_session->instrumentNumber();
+    texts.remaining = m_memory->remainingText();
+    texts.recordCount = m_memory->recordCountText();
     const MeasurementWindowTexts window = m_windowing->windowTexts();
-    texts.Day = window.Day;
-    texts.Start = window.Start;
-    texts.Duration = window.Duration;
-    texts.End = m_windowing->endText();
-    return WriteReportFile(ConfigurationReportFileName(texts.InstrumentNumber), ConfigurationReportContent(texts));
+    texts.day = window.day;
+    texts.start = window.start;
+    texts.duration = window.duration;
+    texts.end = m_windowing->endText();
+    return writeReportFile(configurationReportFileName(texts.instrumentNumber), configurationReportContent(texts));
 }
 
 bool MainWindow::requestDisconnection()

@@ -22,37 +22,37 @@ namespace {
 
 QString settingsKey(const FileChoice& choice)
 {
-    return QStringLiteral("dossiers/") + choice.Key;
+    return QStringLiteral("dossiers/") + choice.key;
 }
 
 // Where the dialog opens: the folder of `Start`, or else the folder the
 // dialog was left in last time; a bare suggested name goes into that folder.
 QString startPlace(const FileChoice& choice)
 {
-    if (choice.Key.isEmpty())
-        return choice.Start;
+    if (choice.key.isEmpty())
+        return choice.start;
     const QString remembered = QSettings().value(settingsKey(choice)).toString();
     if (remembered.isEmpty() || !QDir(remembered).exists())
-        return choice.Start;
-    if (choice.Start.isEmpty())
+        return choice.start;
+    if (choice.start.isEmpty())
         return remembered;
-    if (QFileInfo(choice.Start).isRelative() && !choice.Start.contains(QLatin1Char('/')))
-        return QDir(remembered).filePath(choice.Start);
-    return choice.Start;
+    if (QFileInfo(choice.start).isRelative() && !choice.start.contains(QLatin1Char('/')))
+        return QDir(remembered).filePath(choice.start);
+    return choice.start;
 }
 
 QString runFileDialog(QWidget* parent, const FileChoice& choice, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent, choice.Title, startPlace(choice), choice.Filter);
+    QFileDialog dialog(parent, choice.title, startPlace(choice), choice.filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!choice.DefaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(choice.DefaultSuffix);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !choice.ConfirmOverwrite);
+    if (!choice.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(choice.defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !choice.confirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString chosen = dialog.selectedFiles().constFirst();
-    if (!choice.Key.isEmpty())
+    if (!choice.key.isEmpty())
         QSettings().setValue(settingsKey(choice), QFileInfo(chosen).absolutePath());
     return chosen;
 }
@@ -133,10 +133,10 @@ std::optional<Hemispheres> DialogPrompts::chooseHemispheres(const QString& quest
     auto* form = new QFormLayout;
     auto* latitude = new QComboBox(&dialog);
     latitude->addItems({QStringLiteral("Nord"), QStringLiteral("Sud")});
-    latitude->setCurrentIndex(shown.North ? 0 : 1);
+    latitude->setCurrentIndex(shown.north ? 0 : 1);
     auto* longitude = new QComboBox(&dialog);
     longitude->addItems({QStringLiteral("Est"), QStringLiteral("Ouest")});
-    longitude->setCurrentIndex(shown.East ? 0 : 1);
+    longitude->setCurrentIndex(shown.east ? 0 : 1);
     form->addRow(QStringLiteral("Latitude :"), latitude);
     form->addRow(QStringLiteral("Longitude :"), longitude);
     layout->addLayout(form);

@@ -16,17 +16,17 @@ namespace kavorn {
 
 // What a file dialog shows.
 struct FileChoice {
-    QString Title;
+    QString title;
     // The folder it opens in, or a suggested file.
-    QString Start;
-    QString Filter;
+    QString start;
+    QString filter;
     // Added when the user types a name without one; empty for none.
-    QString DefaultSuffix;
+    QString defaultSuffix;
     // Asks before replacing an existing file (save dialogs).
-    bool ConfirmOverwrite = false;
+    bool confirmOverwrite = false;
     // Names the dialog in the settings: it opens where it was left last time,
     // even in another run. Empty: nothing is remembered.
-    QString Key;
+    QString key;
 };
 
 // What becomes of data not yet in a file before the window goes on.

@@ -55,7 +55,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 10000);
         QCOMPARE(look::textColor(comment), look::clPurple);
-        QCOMPARE(control<ColorProgress>(form, "ColorProgress_OccupationMemoire")->Progress(), 0);
+        QCOMPARE(control<ColorProgress>(form, "ColorProgress_OccupationMemoire")->progress(), 0);
         QCOMPARE(text("Label_ResteEnregistrementMemoire"), QStringLiteral("Il reste 04h 39mn 36s d'enregistrement"));
         QCOMPARE(text("Label_NombreEnregistrementsMemoire"), QStringLiteral("0"));
         QCOMPARE(text("Label_JourDesMesures"), QStringLiteral("14/03/2015"));
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(text("Label_JourDesMesures"), QStringLiteral("15/12/2026"));
         QCOMPARE(durationBar->value(), 10800);
         QCOMPARE(text("Label_FinMesures"), QStringLiteral("Fin 24:30:02 TU"));
-        QVERIFY(form.connectionPanel().commentState().ConfigurationUnchanged);
+        QVERIFY(form.connectionPanel().commentState().configurationUnchanged);
         QCOMPARE(form.session().mode(), SessionMode::Idle);
 
         // Disconnect: the report records what the window showed.

@@ -32,8 +32,8 @@ QByteArray readAll(const QString& path)
 bool connectTo(MainWindow& form, test::SimProcess& sim)
 {
     qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
-    test::ShortenWaits(form);
-    test::ClickConnect(form);
+    test::shortenWaits(form);
+    test::clickConnect(form);
     return QTest::qWaitFor(
         [&] {
             return form.session().mode() == SessionMode::Idle
@@ -127,7 +127,7 @@ private slots:
         const QString dat = m_tmp.filePath("bruit.dat");
         startTransfer(form, prompts, dat);
         QTRY_COMPARE_WITH_TIMEOUT(form.session().memoryDump().stage(), TransferStage::AllReceived, 30000);
-        QVERIFY(test::EndOfTransferTick(form));
+        QVERIFY(test::endOfTransferTick(form));
         QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QStringLiteral("Transfert terminé !"));
         QVERIFY(readAll(dat) == readAll(memory));
 
@@ -150,7 +150,7 @@ private slots:
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
-        test::ClickConnect(form);
+        test::clickConnect(form);
         auto* comment = control<QLabel>(form, "Label_Commentaire");
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Autre appareil ignoré"), 10000);
         QVERIFY(!comment->toolTip().isEmpty());  // why, for the user who points at it

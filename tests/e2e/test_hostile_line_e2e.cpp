@@ -20,12 +20,12 @@ using kavorn::test::control;
 
 namespace {
 
-void Put24(QByteArray& out, quint32 v)
+void put24(QByteArray& out, quint32 v)
 {
     out.append(char((v >> 16) & 0xFF)).append(char((v >> 8) & 0xFF)).append(char(v & 0xFF));
 }
 
-QByteArray ReadFile(const QString& path)
+QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
@@ -80,8 +80,8 @@ private slots:
         // 450 records: two full packets of 200, then a last one of 50.
         QByteArray memory;
         for (quint32 i = 0; i < 450; ++i) {
-            Put24(memory, 7740000 + i);
-            Put24(memory, i);
+            put24(memory, 7740000 + i);
+            put24(memory, i);
         }
         const auto put = [&memory](int offset, const char* hex) {
             const QByteArray bytes = QByteArray::fromHex(hex);
@@ -100,7 +100,7 @@ private slots:
         QVERIFY2(
             sim.start({"--memory", sim.filePath("memory.dat"), "--save-memory", sim.filePath("dump.dat"), "--fast"}),
             qPrintable(sim.error()));
-        QCOMPARE(ReadFile(sim.filePath("dump.dat")), memory);
+        QCOMPARE(readFile(sim.filePath("dump.dat")), memory);
 
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
         test::FakePrompts prompts;
@@ -114,7 +114,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"),
                                   15000);
         QCOMPARE(form.session().memoryDump().packetCount(), 3);
-        QCOMPARE(ReadFile(path).toHex(), memory.toHex());
+        QCOMPARE(readFile(path).toHex(), memory.toHex());
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
@@ -127,8 +127,8 @@ private slots:
         QByteArray memory;
         memory.reserve(qsizetype(RecordCapacity) * 6);
         for (qint32 k = 0; k < RecordCapacity; ++k) {
-            Put24(memory, quint32(3600 * 100 + k) % StampsPerDay);
-            Put24(memory, k % 97 == 13 ? 0x9A9B9Cu : quint32(k % 50000));
+            put24(memory, quint32(3600 * 100 + k) % StampsPerDay);
+            put24(memory, k % 97 == 13 ? 0x9A9B9Cu : quint32(k % 50000));
         }
         test::SimProcess sim;
         QFile file(sim.filePath("memory.dat"));
@@ -163,7 +163,7 @@ private slots:
                                   120000);
         QCOMPARE(sim.logLines().filter(QStringLiteral("PAUSE")).size(), 6);
         QCOMPARE(form.session().memoryDump().packetCount(), 8389);
-        const QByteArray written = ReadFile(path);
+        const QByteArray written = readFile(path);
         QCOMPARE(written.size(), memory.size());
         QVERIFY(written == memory);
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));

@@ -29,7 +29,7 @@ namespace {
 using Points = std::vector<std::pair<double, double>>;
 
 // Time stamps follow each other one hundredth apart: no reading lost or doubled.
-bool Consecutive(const std::vector<double>& stamps, QString& why)
+bool consecutive(const std::vector<double>& stamps, QString& why)
 {
     for (size_t i = 1; i < stamps.size(); ++i) {
         if (stamps[i] != stamps[i - 1] + 1) {
@@ -42,7 +42,7 @@ bool Consecutive(const std::vector<double>& stamps, QString& why)
 
 // Waits until no reading has arrived for `quietMs`: a running stream brings
 // one every 10 ms, so a quiet chart means it has stopped.
-bool WaitForQuiet(const ChartFeed& chart, int quietMs = 300, int timeoutMs = 10000)
+bool waitForQuiet(const ChartFeed& chart, int quietMs = 300, int timeoutMs = 10000)
 {
     QElapsedTimer total;
     total.start();
@@ -61,7 +61,7 @@ bool WaitForQuiet(const ChartFeed& chart, int quietMs = 300, int timeoutMs = 100
     return false;
 }
 
-std::vector<double> Stamps(const Points& points)
+std::vector<double> stamps(const Points& points)
 {
     std::vector<double> stamps;
     for (const auto& p : points)
@@ -94,7 +94,7 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-        test::ClickConnect(form);
+        test::clickConnect(form);
         QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Commentaire")->text(), QStringLiteral("Photomètre n°7"),
                                   10000);
         control<QTabWidget>(form, "PageControl_Parametres")->setCurrentIndex(1);
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(session.mode(), SessionMode::CommandedAcquisition);
         QVERIFY(sim.waitForLog(QStringLiteral("$A\\r\\n")));
         QVERIFY(sim.waitForLog(QStringLiteral("STREAM-END")));
-        QVERIFY2(WaitForQuiet(chart), "readings still arrive after the stream's end");
+        QVERIFY2(waitForQuiet(chart), "readings still arrive after the stream's end");
         const qsizetype stopped = chart.pointCount();
 
         // Stream again, then log it: the commanded kind enables the box while
@@ -142,13 +142,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(chart.pointCount() >= atLogOpen + 120, 10000);
         QTest::mouseClick(red, Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("STREAM-END"), 5000, 2));
-        QVERIFY(WaitForQuiet(chart));
+        QVERIFY(waitForQuiet(chart));
         QTest::mouseClick(logBox, Qt::LeftButton);  // untick: closes the log
         QVERIFY(!session.isLiveLogOpen());
 
         const Points points = chart.points();
         QString why;
-        QVERIFY2(Consecutive(Stamps(points), why), qPrintable(why));
+        QVERIFY2(consecutive(stamps(points), why), qPrintable(why));
 
         QFile log(logPath);
         QVERIFY(log.open(QIODevice::ReadOnly));

@@ -23,7 +23,7 @@ using kavorn::test::control;
 
 namespace {
 
-void Put24(QByteArray& out, quint32 v)
+void put24(QByteArray& out, quint32 v)
 {
     out.append(char((v >> 16) & 0xFF)).append(char((v >> 8) & 0xFF)).append(char(v & 0xFF));
 }
@@ -31,7 +31,7 @@ void Put24(QByteArray& out, quint32 v)
 // A raw memory of `slotCount` 6-byte slots: a sequence header, then measures.
 // Stamps stay below 0x840000 and light values below 0x40000, so the dump's
 // stop marker 9A 9B 9C cannot appear inside a payload.
-QByteArray MakeMemory(qint32 slotCount)
+QByteArray makeMemory(qint32 slotCount)
 {
     QByteArray m;
     m.reserve(qsizetype(slotCount) * 6);
@@ -51,19 +51,19 @@ QByteArray MakeMemory(qint32 slotCount)
         measures -= 7;
     }
     for (qint32 i = 0; i < measures; ++i) {
-        Put24(m, quint32(7740000 + i) % StampsPerDay);
-        Put24(m, quint32(i) * 7919u & 0x3FFFFu);
+        put24(m, quint32(7740000 + i) % StampsPerDay);
+        put24(m, quint32(i) * 7919u & 0x3FFFFu);
     }
     return m;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
+bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-QByteArray ReadFile(const QString& path)
+QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
@@ -95,14 +95,14 @@ private slots:
     {
         QFETCH(qint32, records);
         test::SimProcess sim;
-        const QByteArray memory = MakeMemory(records);
-        QVERIFY(WriteFile(sim.filePath("memory.dat"), memory));
+        const QByteArray memory = makeMemory(records);
+        QVERIFY(writeFile(sim.filePath("memory.dat"), memory));
         QVERIFY2(
             sim.start({"--memory", sim.filePath("memory.dat"), "--save-memory", sim.filePath("dump.dat"), "--fast"}),
             qPrintable(sim.error()));
         // What the dump carries: the memory, and for a count that is a multiple
         // of 200 one more packet holding a slot of erased memory.
-        const QByteArray dumped = ReadFile(sim.filePath("dump.dat"));
+        const QByteArray dumped = readFile(sim.filePath("dump.dat"));
         QVERIFY(dumped.startsWith(memory));
 
         test::FakePrompts prompts;
@@ -120,11 +120,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(form.session().mode(), SessionMode::Idle, 120000);
         const qint64 received = clock.elapsed();
         QCOMPARE(form.session().memoryDump().stage(), TransferStage::AllReceived);
-        QVERIFY(test::EndOfTransferTick(form));
+        QVERIFY(test::endOfTransferTick(form));
         QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"));
         qInfo("%d records: %lld bytes received in %lld ms", records, qint64(dumped.size()), received);
 
-        const QByteArray written = ReadFile(path);
+        const QByteArray written = readFile(path);
         QCOMPARE(written.size(), dumped.size());
         QVERIFY(written == dumped);
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
@@ -148,13 +148,13 @@ private slots:
         auto* status = control<QLabel>(form, "Label_Transfert");
         QCOMPARE(status->text(), QString("Transfert en cours..."));
         // Five seconds pass without a packet.
-        skippedMs = TransferStallMs;
+        m_skippedMs = TransferStallMs;
         QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString("Bloqué : 3/11"), 5000);
 
         const QString partial = m_tmp.filePath("partiel.dat");
         prompts.files << partial;
         QTest::mouseClick(control<QPushButton>(form, "Button_EnregistrerTransfert"), Qt::LeftButton);
-        QCOMPARE(ReadFile(partial), ReadFile(sim.filePath("dump.dat")).left(3 * 1200));
+        QCOMPARE(readFile(partial), readFile(sim.filePath("dump.dat")).left(3 * 1200));
         QCOMPARE(form.session().mode(), SessionMode::Idle);
         QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QString("Données enregistrées !"));
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
@@ -165,7 +165,7 @@ private slots:
         test::SimProcess sim;
         QVERIFY2(sim.start({"--records", "450", "--fast", "--save-memory", sim.filePath("dump.dat")}),
                  qPrintable(sim.error()));
-        QVERIFY(WriteFile(m_tmp.filePath("plain"), "x"));
+        QVERIFY(writeFile(m_tmp.filePath("plain"), "x"));
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
         connectTo(form, sim);
@@ -183,9 +183,9 @@ private slots:
         QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(form.session().memoryDump().stage(), TransferStage::AllReceived, 10000);
-        QVERIFY(test::EndOfTransferTick(form));
+        QVERIFY(test::endOfTransferTick(form));
         QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"));
-        QCOMPARE(ReadFile(good), ReadFile(sim.filePath("dump.dat")));
+        QCOMPARE(readFile(good), readFile(sim.filePath("dump.dat")));
         QCOMPARE(sim.logLines().count("$T\\r\\n"), 1);  // the refused start sent nothing
     }
 
@@ -225,19 +225,19 @@ private:
     void connectTo(MainWindow& form, test::SimProcess& sim)
     {
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
-        test::ShortenWaits(form);
-        skippedMs = 0;
+        test::shortenWaits(form);
+        m_skippedMs = 0;
         auto sinceStart = std::make_shared<QElapsedTimer>();
         sinceStart->start();
-        form.session().clock = [this, sinceStart] { return sinceStart->elapsed() + skippedMs; };
-        test::ClickConnect(form);
+        form.session().clock = [this, sinceStart] { return sinceStart->elapsed() + m_skippedMs; };
+        test::clickConnect(form);
         QTRY_VERIFY_WITH_TIMEOUT(sim.logLines().contains("$C?\\r\\n"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(form.session().mode(), SessionMode::Idle, 5000);
     }
 
     QTemporaryDir m_tmp;
     // Time the test makes pass at once on the session's clock.
-    qint64 skippedMs = 0;
+    qint64 m_skippedMs = 0;
 };
 
 QTEST_MAIN(TestTransferE2E)

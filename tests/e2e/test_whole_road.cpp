@@ -89,10 +89,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* pages = control<QTabWidget>(form, "PageControl_Parametres");
         // The window's own waits are not under test here.
-        test::ShortenWaits(form);
+        test::shortenWaits(form);
 
         // Connect: the configuration is shown.
-        test::ClickConnect(form);
+        test::clickConnect(form);
         QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Commentaire")->text(), QStringLiteral("Photomètre n°7"),
                                   10000);
         QCOMPARE(control<QLabel>(form, "Label_NombreEnregistrementsMemoire")->text(), QStringLiteral("120000"));
@@ -158,7 +158,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(form.session().memoryDump().stage(), TransferStage::AllReceived, 20000);
-        QVERIFY(test::EndOfTransferTick(form));
+        QVERIFY(test::endOfTransferTick(form));
         QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QStringLiteral("Transfert terminé !"));
         const QByteArray expected = readAll(memory);
         // 120000 slots in 600 full packets, and a last packet of one erased slot.

@@ -288,8 +288,8 @@ private slots:
         QVERIFY(!m_f->c<QLabel>("Label_Horloge")->text().isEmpty());
         QVERIFY(!m_f->c<QLabel>("Label_Date")->text().isEmpty());
         auto* transfer = m_f->c<ColorProgress>("ColorProgress_Transfert");
-        QCOMPARE(transfer->MaxValue(), 72005);
-        QCOMPARE(transfer->ForeColor(), QColor(128, 111, 176));
+        QCOMPARE(transfer->maxValue(), 72005);
+        QCOMPARE(transfer->foreColor(), QColor(128, 111, 176));
         // Nothing touched the line while the window opened.
         QCOMPARE(m_f->line->openCount(), 0);
         QVERIFY(m_f->prompts.messages().isEmpty());
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(!m_f->c<QAbstractButton>("RadioButton_AcquisitionEnContinu")->isChecked());
         QVERIFY(!m_f->c<QAbstractButton>("RadioButton_AcquisitionCommandee")->isChecked());
         QVERIFY(m_f->c<QWidget>("BoutonRouge")->isHidden());
-        QCOMPARE(m_f->c<ColorProgress>("ColorProgress_OccupationMemoire")->Progress(), 0);
+        QCOMPARE(m_f->c<ColorProgress>("ColorProgress_OccupationMemoire")->progress(), 0);
         QCOMPARE(chart.pointCount(), 0);
         const struct {
             const char* name;
@@ -439,7 +439,7 @@ private:
         QByteArray expected = "Date;Light\r\n";
         QByteArray wire;
         for (int i = 1; i <= 20; ++i) {
-            wire += AcquisitionMarker() + QByteArray("\x00\x00", 2) + char(i) + QByteArray("\x00\x01", 2) + char(i);
+            wire += acquisitionMarker() + QByteArray("\x00\x00", 2) + char(i) + QByteArray("\x00\x01", 2) + char(i);
             expected += QByteArray::number(i) + ';' + QByteArray::number(256 + i) + "\r\n";
         }
         m_f->line->inject(wire);

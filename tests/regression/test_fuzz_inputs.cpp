@@ -100,7 +100,7 @@ void expectAllPass(Check check, const std::vector<Case>& cases)
 TEST(FuzzProperties, FramerRuns)
 {
     expectAllPass(
-        CheckFramer,
+        checkFramer,
         {
             {"markers and stray bytes in one read",
              defaultLimit() + standardFraming(0) + feed("xx#abc%yy") + feed("#d%")},
@@ -131,7 +131,7 @@ TEST(FuzzProperties, FramerRuns)
 TEST(FuzzProperties, ConfigurationReplies)
 {
     expectAllPass(
-        CheckConfiguration,
+        checkConfiguration,
         {
             {"example reply", "007MEM=0000000FD=14/03/2015@21:30:00DR=02:00:00"},
             {"full memory", "123MEM=1677680FD=14/03/2015@24:00:00DR=05:00:00"},
@@ -154,7 +154,7 @@ TEST(FuzzProperties, ConfigurationCommands)
                + char(duration.size()) + duration;
     };
     expectAllPass(
-        CheckConfiguration,
+        checkConfiguration,
         {
             {"accepted window", command("14/03/2015", "21:30:00", "02:00:00")},
             {"other day separators", command("14-03.2015", "00:00:00", "99:99:99")},
@@ -184,7 +184,7 @@ TEST(FuzzProperties, RawFiles)
     // Every block size across a header.
     for (int n = 1; n <= 50; ++n)
         cases.push_back({"block sizes across a header", blockSize(n) + measures + header() + measures});
-    expectAllPass(CheckConversion, cases);
+    expectAllPass(checkConversion, cases);
 }
 
 TEST(FuzzProperties, ConvertedFiles)
@@ -207,7 +207,7 @@ TEST(FuzzProperties, ConvertedFiles)
     for (const Case& t : texts)
         for (const int choice : {0, 1, 2, 3, 4, 5, 6, 7, 8 | 0, 8 | 5, 16 | 3})
             cases.push_back({t.name, QByteArray(1, char(choice)) + '\0' + t.input});
-    expectAllPass(CheckCsvLoader, cases);
+    expectAllPass(checkCsvLoader, cases);
 }
 
 TEST(FuzzProperties, KeptInputs)
@@ -218,8 +218,8 @@ TEST(FuzzProperties, KeptInputs)
         const char* target;
         Check check;
     } targets[] = {
-        {"framer", CheckFramer},         {"framer", CheckDump},          {"configuration", CheckConfiguration},
-        {"conversion", CheckConversion}, {"csv_loader", CheckCsvLoader},
+        {"framer", checkFramer},         {"framer", checkDump},          {"configuration", checkConfiguration},
+        {"conversion", checkConversion}, {"csv_loader", checkCsvLoader},
     };
     for (const auto& t : targets) {
         const QDir dir(QStringLiteral(KAVORN_REGRESSION_INPUTS "/") + QLatin1String(t.target));

@@ -9,7 +9,7 @@
 
 namespace kavorn::test {
 
-inline bool MakeNamedPipe(const QString& path)
+inline bool makeNamedPipe(const QString& path)
 {
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }

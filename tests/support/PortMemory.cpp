@@ -9,108 +9,108 @@ namespace kavorn {
 
 void MemoryLine::inject(QByteArrayView bytes)
 {
-    QMutexLocker lock(&mutex_);
-    if (!port_ || bytes.isEmpty())
+    QMutexLocker lock(&m_mutex);
+    if (!m_port || bytes.isEmpty())
         return;
-    inbound_.append(bytes.data(), bytes.size());
-    QMetaObject::invokeMethod(port_, &MemoryPort::announce, Qt::QueuedConnection);
+    m_inbound.append(bytes.data(), bytes.size());
+    QMetaObject::invokeMethod(m_port, &MemoryPort::announce, Qt::QueuedConnection);
 }
 
 QByteArray MemoryLine::written() const
 {
-    QMutexLocker lock(&mutex_);
-    return written_;
+    QMutexLocker lock(&m_mutex);
+    return m_written;
 }
 
 QByteArray MemoryLine::takeWritten()
 {
-    QMutexLocker lock(&mutex_);
-    return std::exchange(written_, QByteArray());
+    QMutexLocker lock(&m_mutex);
+    return std::exchange(m_written, QByteArray());
 }
 
 void MemoryLine::setResponder(std::function<QByteArray(const QByteArray&)> responder)
 {
-    QMutexLocker lock(&mutex_);
-    responder_ = std::move(responder);
+    QMutexLocker lock(&m_mutex);
+    m_responder = std::move(responder);
 }
 
 void MemoryLine::setCts(std::optional<bool> cts)
 {
-    QMutexLocker lock(&mutex_);
-    cts_ = cts;
+    QMutexLocker lock(&m_mutex);
+    m_cts = cts;
 }
 
 void MemoryLine::vanish()
 {
-    QMutexLocker lock(&mutex_);
-    present_ = false;
-    inbound_.clear();
-    if (port_)
-        QMetaObject::invokeMethod(port_, &MemoryPort::announceLost, Qt::QueuedConnection);
+    QMutexLocker lock(&m_mutex);
+    m_present = false;
+    m_inbound.clear();
+    if (m_port)
+        QMetaObject::invokeMethod(m_port, &MemoryPort::announceLost, Qt::QueuedConnection);
 }
 
 void MemoryLine::reappear()
 {
-    QMutexLocker lock(&mutex_);
-    present_ = true;
+    QMutexLocker lock(&m_mutex);
+    m_present = true;
 }
 
 bool MemoryLine::isOpen() const
 {
-    QMutexLocker lock(&mutex_);
-    return port_ != nullptr;
+    QMutexLocker lock(&m_mutex);
+    return m_port != nullptr;
 }
 
 int MemoryLine::openCount() const
 {
-    QMutexLocker lock(&mutex_);
-    return openCount_;
+    QMutexLocker lock(&m_mutex);
+    return m_openCount;
 }
 
 PortSettings MemoryLine::settings() const
 {
-    QMutexLocker lock(&mutex_);
-    return settings_;
+    QMutexLocker lock(&m_mutex);
+    return m_settings;
 }
 
 bool MemoryLine::attach(MemoryPort* port, const PortSettings& settings)
 {
-    QMutexLocker lock(&mutex_);
-    if (!present_ || (port_ && port_ != port))
+    QMutexLocker lock(&m_mutex);
+    if (!m_present || (m_port && m_port != port))
         return false;  // gone, or already open elsewhere (ports are exclusive)
-    port_ = port;
-    inbound_.clear();
-    settings_ = settings;
-    ++openCount_;
+    m_port = port;
+    m_inbound.clear();
+    m_settings = settings;
+    ++m_openCount;
     return true;
 }
 
 void MemoryLine::detach(MemoryPort* port)
 {
-    QMutexLocker lock(&mutex_);
-    if (port_ == port) {
-        port_ = nullptr;
-        inbound_.clear();
+    QMutexLocker lock(&m_mutex);
+    if (m_port == port) {
+        m_port = nullptr;
+        m_inbound.clear();
     }
 }
 
 QByteArray MemoryLine::takeInbound(MemoryPort* port)
 {
-    QMutexLocker lock(&mutex_);
-    if (port_ != port)
+    QMutexLocker lock(&m_mutex);
+    if (m_port != port)
         return {};
-    return std::exchange(inbound_, QByteArray());
+    return std::exchange(m_inbound, QByteArray());
 }
 
 void MemoryLine::received(MemoryPort* port, QByteArrayView data)
 {
     std::function<QByteArray(const QByteArray&)> responder;
     {
-        QMutexLocker lock(&mutex_);
-        if (port_ != port)
+        QMutexLocker lock(&m_mutex);
+        if (m_port != port)
             return;
-        written_.append(data.data(), data.size());
-        responder = responder_;
+        m_written.append(data.data(), data.size());
+        responder = m_responder;
     }
     if (responder) {
         const QByteArray reply = responder(data.toByteArray());
@@ -121,22 +121,22 @@ void MemoryLine::received(MemoryPort* port, QByteArrayView data)
 
 std::optional<bool> MemoryLine::cts() const
 {
-    QMutexLocker lock(&mutex_);
-    return cts_;
+    QMutexLocker lock(&m_mutex);
+    return m_cts;
 }
 
 void MemoryLine::storeSettings(const PortSettings& settings)
 {
-    QMutexLocker lock(&mutex_);
-    settings_ = settings;
+    QMutexLocker lock(&m_mutex);
+    m_settings = settings;
 }
 
 // ---- MemoryPortFactory -----------------------------------------------------
 
 std::shared_ptr<MemoryLine> MemoryPortFactory::line(const QString& name)
 {
-    QMutexLocker lock(&mutex_);
-    auto& slot = lines_[name];
+    QMutexLocker lock(&m_mutex);
+    auto& slot = m_lines[name];
     if (!slot)
         slot = std::make_shared<MemoryLine>();
     return slot;
@@ -144,9 +144,9 @@ std::shared_ptr<MemoryLine> MemoryPortFactory::line(const QString& name)
 
 std::shared_ptr<MemoryLine> MemoryPortFactory::find(const QString& name) const
 {
-    QMutexLocker lock(&mutex_);
-    const auto it = lines_.find(name);
-    return it == lines_.end() ? nullptr : it->second;
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_lines.find(name);
+    return it == m_lines.end() ? nullptr : it->second;
 }
 
 std::unique_ptr<Port> MemoryPortFactory::create()
@@ -156,16 +156,16 @@ std::unique_ptr<Port> MemoryPortFactory::create()
 
 QStringList MemoryPortFactory::availablePorts() const
 {
-    QMutexLocker lock(&mutex_);
+    QMutexLocker lock(&m_mutex);
     QStringList names;
-    for (const auto& entry : lines_)
+    for (const auto& entry : m_lines)
         names << entry.first;
     return names;
 }
 
 // ---- MemoryPort ------------------------------------------------------------
 
-MemoryPort::MemoryPort(MemoryPortFactory* factory, QObject* parent) : Port(parent), factory_(factory)
+MemoryPort::MemoryPort(MemoryPortFactory* factory, QObject* parent) : Port(parent), m_factory(factory)
 {
 }
 
@@ -177,10 +177,10 @@ MemoryPort::~MemoryPort()
 bool MemoryPort::open(const QString& name, const PortSettings& settings)
 {
     close();
-    std::shared_ptr<MemoryLine> line = factory_->find(name);
+    std::shared_ptr<MemoryLine> line = m_factory->find(name);
     if (!line || !line->attach(this, settings))
         return false;
-    line_ = std::move(line);
+    m_line = std::move(line);
     return true;
 }
 
@@ -191,33 +191,33 @@ QString MemoryPort::systemPath(const QString& name) const
 
 bool MemoryPort::isOpen() const
 {
-    return line_ != nullptr;
+    return m_line != nullptr;
 }
 
 bool MemoryPort::applySettings(const PortSettings& settings)
 {
-    if (!line_)
+    if (!m_line)
         return false;
-    line_->storeSettings(settings);
+    m_line->storeSettings(settings);
     return true;
 }
 
 bool MemoryPort::write(QByteArrayView data)
 {
-    if (!line_)
+    if (!m_line)
         return false;
-    line_->received(this, data);
+    m_line->received(this, data);
     return true;
 }
 
 QByteArray MemoryPort::readAll()
 {
-    return line_ ? line_->takeInbound(this) : QByteArray();
+    return m_line ? m_line->takeInbound(this) : QByteArray();
 }
 
 std::optional<bool> MemoryPort::cts()
 {
-    return line_ ? line_->cts() : std::optional<bool>(false);
+    return m_line ? m_line->cts() : std::optional<bool>(false);
 }
 
 void MemoryPort::flush(int)
@@ -226,21 +226,21 @@ void MemoryPort::flush(int)
 
 void MemoryPort::close()
 {
-    if (line_) {
-        line_->detach(this);
-        line_.reset();
+    if (m_line) {
+        m_line->detach(this);
+        m_line.reset();
     }
 }
 
 void MemoryPort::announce()
 {
-    if (line_)
+    if (m_line)
         emit readyRead();
 }
 
 void MemoryPort::announceLost()
 {
-    if (!line_)
+    if (!m_line)
         return;
     close();
     emit lost(QStringLiteral("périphérique retiré"));

@@ -67,15 +67,15 @@ private:
     std::optional<bool> cts() const;
     void storeSettings(const PortSettings& settings);
 
-    mutable QMutex mutex_;
-    MemoryPort* port_ = nullptr;
-    QByteArray inbound_;
-    QByteArray written_;
-    std::function<QByteArray(const QByteArray&)> responder_;
-    std::optional<bool> cts_ = true;
-    bool present_ = true;
-    int openCount_ = 0;
-    PortSettings settings_;
+    mutable QMutex m_mutex;
+    MemoryPort* m_port = nullptr;
+    QByteArray m_inbound;
+    QByteArray m_written;
+    std::function<QByteArray(const QByteArray&)> m_responder;
+    std::optional<bool> m_cts = true;
+    bool m_present = true;
+    int m_openCount = 0;
+    PortSettings m_settings;
 };
 
 class MemoryPortFactory final : public PortFactory {
@@ -90,8 +90,8 @@ private:
     friend class MemoryPort;
     std::shared_ptr<MemoryLine> find(const QString& name) const;
 
-    mutable QMutex mutex_;
-    std::map<QString, std::shared_ptr<MemoryLine>> lines_;
+    mutable QMutex m_mutex;
+    std::map<QString, std::shared_ptr<MemoryLine>> m_lines;
 };
 
 class MemoryPort final : public Port {
@@ -115,8 +115,8 @@ private:
     void announce();      // queued from any thread
     void announceLost();  // queued from any thread
 
-    MemoryPortFactory* factory_;
-    std::shared_ptr<MemoryLine> line_;
+    MemoryPortFactory* m_factory;
+    std::shared_ptr<MemoryLine> m_line;
 };
 
 }  // namespace kavorn

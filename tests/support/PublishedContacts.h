@@ -18,12 +18,12 @@
 namespace kavorn::test {
 
 struct PublishedContacts {
-    QDate Day;
-    double Latitude;   // degrees, north positive
-    double Longitude;  // degrees, east positive
-    double Height;     // metres
+    QDate day;
+    double latitude;   // degrees, north positive
+    double longitude;  // degrees, east positive
+    double height;     // metres
     // "hh:mm:ss.s" UT of C1, C2, greatest eclipse, C3, C4; nullptr when not given.
-    std::array<const char*, 5> Contacts;
+    std::array<const char*, 5> contacts;
 };
 
 inline constexpr double ContactToleranceSeconds = 3.0;
@@ -42,8 +42,8 @@ inline const PublishedContacts Erie{QDate(2024, 4, 8),
 inline QDateTime publishedInstant(const PublishedContacts& place, int contact)
 {
     const QTime time =
-        QTime::fromString(QString::fromLatin1(place.Contacts[size_t(contact)]), QStringLiteral("HH:mm:ss.z"));
-    return QDateTime(place.Day, time, Qt::UTC);
+        QTime::fromString(QString::fromLatin1(place.contacts[size_t(contact)]), QStringLiteral("HH:mm:ss.z"));
+    return QDateTime(place.day, time, Qt::UTC);
 }
 
 // Seconds from the published instant of `contact` to `shown`, an instant
@@ -54,7 +54,7 @@ inline std::optional<double> secondsFromPublished(const PublishedContacts& place
     const QTime time = QTime::fromString(shown.left(10), QStringLiteral("HH:mm:ss.z"));
     if (!time.isValid())
         return std::nullopt;
-    return publishedInstant(place, contact).msecsTo(QDateTime(place.Day, time, Qt::UTC)) / 1000.0;
+    return publishedInstant(place, contact).msecsTo(QDateTime(place.day, time, Qt::UTC)) / 1000.0;
 }
 
 }  // namespace kavorn::test

@@ -7,7 +7,7 @@
 
 namespace kavorn::test {
 
-inline QByteArray Record(quint32 stamp, quint32 light)
+inline QByteArray record(quint32 stamp, quint32 light)
 {
     const char bytes[6] = {char(stamp >> 16), char(stamp >> 8), char(stamp),
                            char(light >> 16), char(light >> 8), char(light)};
@@ -17,7 +17,7 @@ inline QByteArray Record(quint32 stamp, quint32 light)
 // A 42-byte header: BB BB BB, the marker slot's second field, then time
 // "hhmmss", date "aabbcc", latitude "DDMMfffff", three ignored bytes,
 // longitude "DDDMMffff", three ignored bytes.
-inline QByteArray Header(const char* time = "123456", const char* date = "150115", const char* latitude = "483812345",
+inline QByteArray header(const char* time = "123456", const char* date = "150115", const char* latitude = "483812345",
                          const char* longitude = "002171234", const char* secondField = "\x00\x00\x00",
                          const char* gap1 = "\x00\x00\x00", const char* gap2 = "\x00\x00\x00")
 {
@@ -34,7 +34,7 @@ inline QByteArray Header(const char* time = "123456", const char* date = "150115
 }
 
 // The four lines that Header() with its default fields converts to.
-inline QByteArray DefaultHeaderLines()
+inline QByteArray defaultHeaderLines()
 {
     return QByteArray(
         "Time : 12:34:56\r\n"

@@ -37,52 +37,52 @@ public:
     bool start(QStringList args = {}, int timeoutMs = 10000)
     {
         stop();
-        error_.clear();
+        m_error.clear();
         if (executable().isEmpty()) {
-            error_ = QStringLiteral("KAVORN_SIM is not set");
+            m_error = QStringLiteral("KAVORN_SIM is not set");
             return false;
         }
         const int at = args.indexOf(QStringLiteral("--log"));
         if (at >= 0 && at + 1 < args.size()) {
-            logPath_ = args[at + 1];
+            m_logPath = args[at + 1];
         } else {
-            logPath_ = dir_.filePath(QStringLiteral("sim-%1.log").arg(++runs_));
-            args << QStringLiteral("--log") << logPath_;
+            m_logPath = m_dir.filePath(QStringLiteral("sim-%1.log").arg(++m_runs));
+            args << QStringLiteral("--log") << m_logPath;
         }
-        process_.setProgram(executable());
-        process_.setArguments(args);
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.start();
-        if (!process_.waitForStarted(timeoutMs)) {
-            error_ = QStringLiteral("kavorn-sim did not start: ") + process_.errorString();
+        m_process.setProgram(executable());
+        m_process.setArguments(args);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(timeoutMs)) {
+            m_error = QStringLiteral("kavorn-sim did not start: ") + m_process.errorString();
             return false;
         }
         QDeadlineTimer deadline(timeoutMs);
         QByteArray out;
         while (!out.contains('\n')) {
-            if (deadline.hasExpired() || process_.state() != QProcess::Running) {
-                error_ = QStringLiteral("kavorn-sim gave no device path: ")
-                         + QString::fromLocal8Bit(process_.readAllStandardError());
+            if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
+                m_error = QStringLiteral("kavorn-sim gave no device path: ")
+                          + QString::fromLocal8Bit(m_process.readAllStandardError());
                 stop();
                 return false;
             }
-            process_.waitForReadyRead(50);
-            out += process_.readAllStandardOutput();
+            m_process.waitForReadyRead(50);
+            out += m_process.readAllStandardOutput();
         }
-        device_ = QString::fromLocal8Bit(out.left(out.indexOf('\n'))).trimmed();
+        m_device = QString::fromLocal8Bit(out.left(out.indexOf('\n'))).trimmed();
         return true;
     }
 
-    QString devicePath() const { return device_; }
-    QString logPath() const { return logPath_; }
-    QString error() const { return error_; }
+    QString devicePath() const { return m_device; }
+    QString logPath() const { return m_logPath; }
+    QString error() const { return m_error; }
     // A folder for the test's files, removed with this object.
-    QString filePath(const QString& name) const { return dir_.filePath(name); }
-    bool isRunning() const { return process_.state() == QProcess::Running; }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
 
     QStringList logLines() const
     {
-        QFile f(logPath_);
+        QFile f(m_logPath);
         if (!f.open(QIODevice::ReadOnly))
             return {};
         return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -107,33 +107,33 @@ public:
     bool waitForExit(int timeoutMs = 5000)
     {
         QDeadlineTimer deadline(timeoutMs);
-        while (process_.state() != QProcess::NotRunning) {
+        while (m_process.state() != QProcess::NotRunning) {
             if (deadline.hasExpired())
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            process_.waitForFinished(5);
+            m_process.waitForFinished(5);
         }
         return true;
     }
 
     void stop()
     {
-        if (process_.state() == QProcess::NotRunning)
+        if (m_process.state() == QProcess::NotRunning)
             return;
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) {
-            process_.kill();
-            process_.waitForFinished(3000);
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
         }
     }
 
 private:
-    QProcess process_;
-    QTemporaryDir dir_;
-    QString device_;
-    QString logPath_;
-    QString error_;
-    int runs_ = 0;
+    QProcess m_process;
+    QTemporaryDir m_dir;
+    QString m_device;
+    QString m_logPath;
+    QString m_error;
+    int m_runs = 0;
 };
 
 }  // namespace kavorn::test

@@ -39,8 +39,8 @@ T* control(const QObject& root, const char* name)
 // window's test checks those): the status re-read after an erase and the
 // start of a conversion come after `ms`, and the end-of-transfer timer,
 // whose first tick writes the file and whose second puts the status back to
-// idle, ticks only through EndOfTransferTick, so that each step can be seen.
-inline void ShortenWaits(const QObject& window, int ms = 20)
+// idle, ticks only through endOfTransferTick, so that each step can be seen.
+inline void shortenWaits(const QObject& window, int ms = 20)
 {
     control<QTimer>(window, "Timer_FinTransfert")->setInterval(24 * 3600 * 1000);
     for (const char* name : {"Timer_Memoire", "Timer_Conversion"})
@@ -48,28 +48,28 @@ inline void ShortenWaits(const QObject& window, int ms = 20)
 }
 
 // One tick of the end-of-transfer timer, now.
-inline bool EndOfTransferTick(const QObject& window)
+inline bool endOfTransferTick(const QObject& window)
 {
     return QMetaObject::invokeMethod(control<QTimer>(window, "Timer_FinTransfert"), "timeout", Qt::DirectConnection);
 }
 
 // Clicks the connection button and probes the first port at once rather
 // than one probing interval later.
-inline void ClickConnect(MainWindow& window)
+inline void clickConnect(MainWindow& window)
 {
     control<QPushButton>(window, "BitBtn_Connexion")->click();
     window.session().probeNext();
 }
 
 // A configuration reply body as the instrument sends it between "#" and "%".
-inline QByteArray Reply(const char* number, const char* count, const char* day, const char* start, const char* duration)
+inline QByteArray reply(const char* number, const char* count, const char* day, const char* start, const char* duration)
 {
     return QByteArray(number) + "MEM=" + count + "FD=" + day + "@" + start + "DR=" + duration;
 }
 
-inline QByteArray ExampleReply()
+inline QByteArray exampleReply()
 {
-    return Reply("007", "0000000", "14/03/2015", "21:30:00", "02:00:00");
+    return reply("007", "0000000", "14/03/2015", "21:30:00", "02:00:00");
 }
 
 struct WindowFixture {
@@ -97,7 +97,7 @@ struct WindowFixture {
     // Clicks the connection button with an instrument on COM7 that greets and
     // answers the configuration request with `reply`; waits for the reply to
     // be shown. What the window sent is taken from the line.
-    bool connect(const QByteArray& reply = ExampleReply())
+    bool connect(const QByteArray& reply = exampleReply())
     {
         line->setResponder([reply](const QByteArray& written) -> QByteArray {
             if (written == "$#\r\n")

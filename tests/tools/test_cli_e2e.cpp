@@ -385,19 +385,19 @@ private slots:
         const QStringList expected{
             "Éclipse totale du 12/08/2026, vue de 42°03.60' N, 3°31.20' W, 894 m :",
             "  éclipse totale en ce lieu",
-            "  1er contact   " + contactTimeText(*local.First, e.Date) + ", Soleil à 18.2°",
-            "  2e contact    " + contactTimeText(*local.Second, e.Date) + ", Soleil à 8.1°",
-            "  maximum       " + contactTimeText(local.Greatest, e.Date) + ", Soleil à 7.9°",
-            "  3e contact    " + contactTimeText(*local.Third, e.Date) + ", Soleil à 7.8°",
-            "  4e contact    " + contactTimeText(*local.Last, e.Date) + ", Soleil à -1.4° (sous l'horizon)",
+            "  1er contact   " + contactTimeText(*local.first, e.date) + ", Soleil à 18.2°",
+            "  2e contact    " + contactTimeText(*local.second, e.date) + ", Soleil à 8.1°",
+            "  maximum       " + contactTimeText(local.greatest, e.date) + ", Soleil à 7.9°",
+            "  3e contact    " + contactTimeText(*local.third, e.date) + ", Soleil à 7.8°",
+            "  4e contact    " + contactTimeText(*local.last, e.date) + ", Soleil à -1.4° (sous l'horizon)",
             "  magnitude    1.015",
             "  obscuration  100.0 %",
             "  durée de la totalité  1 min 45 s",
             "Fenêtre de mesure (marges de 15 min) :",
             "  jour    12/08/2026",
-            "  début   " + plan.Texts.Start + " TU",
-            "  durée   " + plan.Texts.Duration,
-            "  fin     " + DurationText(plan.StartSeconds + plan.DurationSeconds, false) + " TU",
+            "  début   " + plan.texts.start + " TU",
+            "  durée   " + plan.texts.duration,
+            "  fin     " + durationText(plan.startSeconds + plan.durationSeconds, false) + " TU",
         };
         QCOMPARE(text.out.split('\n', Qt::SkipEmptyParts), expected);
         QVERIFY(text.out.contains("début   17:18:4"));  // first contact at 17:33:4x
@@ -410,7 +410,7 @@ private slots:
         const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
         QCOMPARE(o.value("local_type").toString(), "totale");
         QCOMPARE(o.value("eclipse_type").toString(), "totale");
-        QCOMPARE(o.value("c1").toObject().value("ut").toString(), local.First->Ut.toString(Qt::ISODateWithMs));
+        QCOMPARE(o.value("c1").toObject().value("ut").toString(), local.first->ut.toString(Qt::ISODateWithMs));
         const char* const contactKeys[4] = {"c1", "c2", "max", "c3"};
         for (int k = 0; k < 4; ++k) {
             const QString ut = o.value(contactKeys[k]).toObject().value("ut").toString();
@@ -420,13 +420,13 @@ private slots:
                                 <= test::ContactToleranceSeconds * 1000,
                      qPrintable(ut));
         }
-        QVERIFY(qAbs(o.value("c4").toObject().value("sun_altitude").toDouble() - local.Last->SunAltitude) < 0.006);
-        QCOMPARE(o.value("c4").toObject().value("ut").toString(), local.Last->Ut.toString(Qt::ISODateWithMs));
-        QVERIFY(qAbs(o.value("central_duration_seconds").toDouble() - local.CentralDuration) < 0.06);
+        QVERIFY(qAbs(o.value("c4").toObject().value("sun_altitude").toDouble() - local.last->sunAltitude) < 0.006);
+        QCOMPARE(o.value("c4").toObject().value("ut").toString(), local.last->ut.toString(Qt::ISODateWithMs));
+        QVERIFY(qAbs(o.value("central_duration_seconds").toDouble() - local.centralDuration) < 0.06);
         const QJsonObject window = o.value("window").toObject();
         QCOMPARE(window.value("day").toString(), "12/08/2026");
-        QCOMPARE(window.value("start").toString(), plan.Texts.Start);
-        QCOMPARE(window.value("duration_seconds").toInt(), plan.DurationSeconds);
+        QCOMPARE(window.value("start").toString(), plan.texts.start);
+        QCOMPARE(window.value("duration_seconds").toInt(), plan.durationSeconds);
         QVERIFY(window.value("cut").isNull());
         QCOMPARE(o.value("written").toBool(), false);
         QCOMPARE(port.drain(), QByteArray());
@@ -442,7 +442,7 @@ private slots:
         const LocalCircumstances local = computeLocalCircumstances(*eclipseOn(QDate(2035, 9, 2)), {39.9, 116.4, 50});
         const EclipseWindowPlan plan = planEclipseWindow(local, DefaultEclipseMarginSeconds, 3776);
         QVERIFY(plan.cut());
-        QCOMPARE(plan.DurationSeconds, 3776);
+        QCOMPARE(plan.durationSeconds, 3776);
 
         const Run r = cli({"eclipse", "--date", "2035-09-02", "--lat", "39.9", "--lon", "116.4", "--height", "50",
                            "--set-window", "--json"},
@@ -450,10 +450,10 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
         QCOMPARE(o.value("written").toBool(), true);
-        QCOMPARE(o.value("window").toObject().value("cut").toString(), plan.CutText);
+        QCOMPARE(o.value("window").toObject().value("cut").toString(), plan.cutText);
         QCOMPARE(settledCommands(sim, 5), (QStringList{"$#\\r\\n", "$C?\\r\\n",
                                                        QStringLiteral("$C007MEM=1677680FD=%1@%2DR=%3\\r\\n")
-                                                           .arg(plan.Texts.Day, plan.Texts.Start, plan.Texts.Duration),
+                                                           .arg(plan.texts.day, plan.texts.start, plan.texts.duration),
                                                        "$C?\\r\\n", "$Q\\r\\n"}));
 
         // A place the shadow misses: nothing is asked of the instrument.
@@ -480,12 +480,12 @@ private slots:
         QVERIFY2(r.out.contains("nuit.dat : 14 070 octets, 12 paquet(s) reçus en"), qPrintable(r.out));
         // The CSV is the window's conversion of the same bytes.
         const QString reference = sim.filePath("reference.csv");
-        const ConversionResult converted = ConvertFile(memory, reference);
-        QCOMPARE(converted.Status, ConversionStatus::Done);
+        const ConversionResult converted = convertFile(memory, reference);
+        QCOMPARE(converted.status, ConversionStatus::Done);
         QCOMPARE(readAll(dir.filePath("nuit.csv")), readAll(reference));
         QVERIFY2(r.out.contains(QStringLiteral("nuit.dat : %1 séquence(s), %2 mesure(s) -> nuit.csv")
-                                    .arg(converted.Sequences)
-                                    .arg(converted.Measures)),
+                                    .arg(converted.sequences)
+                                    .arg(converted.measures)),
                  qPrintable(r.out));
         // Nothing else is left in the folder (no temporary file).
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"nuit.csv", "nuit.dat"}));
@@ -625,7 +625,7 @@ private slots:
         test::SimProcess sim;
         QByteArray memory;
         for (quint32 k = 0; k < 3007; ++k)
-            memory += test::Record(360000 + k, k == 250 || k == 1000 || k == 2500 ? 0x9A9B9C : 1000 + k);
+            memory += test::record(360000 + k, k == 250 || k == 1000 || k == 2500 ? 0x9A9B9C : 1000 + k);
         const QString memoryPath = sim.filePath("memory.dat");
         writeFile(memoryPath, memory);
         QVERIFY2(sim.start(QStringList{"--memory", memoryPath, "--fast"} + fault), qPrintable(sim.error()));
@@ -700,10 +700,10 @@ private slots:
     void downloadConvertsADamagedDump()
     {
         test::SimProcess sim;
-        QByteArray memory = test::Header();
+        QByteArray memory = test::header();
         for (quint32 k = 0; k < 300; ++k)
-            memory += test::Record(4000000 + k, 2000 + k);
-        memory += test::Header().left(12);  // a sequence header cut short
+            memory += test::record(4000000 + k, 2000 + k);
+        memory += test::header().left(12);  // a sequence header cut short
         const QString memoryPath = sim.filePath("memory.dat");
         writeFile(memoryPath, memory);
         QVERIFY2(sim.start({"--memory", memoryPath, "--fast"}), qPrintable(sim.error()));

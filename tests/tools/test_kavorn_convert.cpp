@@ -72,30 +72,30 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance())
             new QCoreApplication(argc, argv);
-        convert = program("KAVORN_CONVERT");
-        if (convert.isEmpty())
+        m_convert = program("KAVORN_CONVERT");
+        if (m_convert.isEmpty())
             GTEST_SKIP() << "KAVORN_CONVERT is not set: run through ctest";
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(m_dir.isValid());
     }
-    QString path(const QString& name) const { return dir.filePath(name); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    QString convert;
-    QTemporaryDir dir;
+    QString m_convert;
+    QTemporaryDir m_dir;
 };
 
-const QByteArray SmallRaw = Header() + Record(15000, 500) + Record(0xFFFFFF, 0xFFFFFF);
-const QByteArray SmallCsv = DefaultHeaderLines() + "0015000;0000500\r\n16777215;16777215\r\n";
+const QByteArray SmallRaw = header() + record(15000, 500) + record(0xFFFFFF, 0xFFFFFF);
+const QByteArray SmallCsv = defaultHeaderLines() + "0015000;0000500\r\n16777215;16777215\r\n";
 
 }  // namespace
 
 TEST_F(KavornConvert, ConvertsManyFilesAndGoesOnAfterADamagedOne)
 {
     write(path("a.dat"), SmallRaw);
-    write(path("b.2.dat"), Record(1, 2) + SmallRaw + SmallRaw);
-    write(path("bad.dat"), SmallRaw + Header().left(10));
+    write(path("b.2.dat"), record(1, 2) + SmallRaw + SmallRaw);
+    write(path("bad.dat"), SmallRaw + header().left(10));
     write(path("c.dat"), {});
 
-    const Outcome r = run(convert, {path("a.dat"), path("bad.dat"), path("b.2.dat"), path("c.dat")});
+    const Outcome r = run(m_convert, {path("a.dat"), path("bad.dat"), path("b.2.dat"), path("c.dat")});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     EXPECT_EQ(readAll(path("a.csv")), SmallCsv);
     EXPECT_EQ(readAll(path("b.csv")), "0000001;0000002\r\n" + SmallCsv + SmallCsv);
@@ -113,7 +113,7 @@ TEST_F(KavornConvert, ConvertsManyFilesAndGoesOnAfterADamagedOne)
     EXPECT_TRUE(r.err.contains(QStringLiteral("bad.dat : endommagé à l'octet 54."))) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QStringLiteral("a.dat")));
 
-    const Outcome whole = run(convert, {path("a.dat"), path("c.dat")});
+    const Outcome whole = run(m_convert, {path("a.dat"), path("c.dat")});
     EXPECT_EQ(whole.exitCode, 0) << whole.err.toStdString();
     EXPECT_TRUE(whole.err.isEmpty());
 }
@@ -121,12 +121,12 @@ TEST_F(KavornConvert, ConvertsManyFilesAndGoesOnAfterADamagedOne)
 TEST_F(KavornConvert, OutputDirectoryAndNameClashes)
 {
     write(path("vol.1.dat"), SmallRaw);
-    write(path("vol.2.dat"), Record(7, 7));
+    write(path("vol.2.dat"), record(7, 7));
 
     // vol.1.dat and vol.2.dat both map to vol.csv: the second is refused
     // rather than silently replacing the first one's CSV.
-    const Outcome clash = run(convert, {QStringLiteral("--output-dir"), path("out"), path("vol.1.dat"),
-                                        path("vol.2.dat"), path("vol.1.dat")});
+    const Outcome clash = run(m_convert, {QStringLiteral("--output-dir"), path("out"), path("vol.1.dat"),
+                                          path("vol.2.dat"), path("vol.1.dat")});
     EXPECT_EQ(clash.exitCode, 1);
     EXPECT_EQ(readAll(path("out/vol.csv")), SmallCsv);
     EXPECT_FALSE(QFile::exists(path("vol.csv")));
@@ -134,7 +134,7 @@ TEST_F(KavornConvert, OutputDirectoryAndNameClashes)
     EXPECT_TRUE(clash.out.contains(QStringLiteral("vol.1.dat : déjà converti"))) << clash.out.toStdString();
 
     // Relative names, from the files' own folder.
-    const Outcome relative = run(convert, {QStringLiteral("vol.2.dat")}, dir.path());
+    const Outcome relative = run(m_convert, {QStringLiteral("vol.2.dat")}, m_dir.path());
     EXPECT_EQ(relative.exitCode, 0) << relative.err.toStdString();
     EXPECT_EQ(readAll(path("vol.csv")), "0000007;0000007\r\n");
 }
@@ -142,22 +142,22 @@ TEST_F(KavornConvert, OutputDirectoryAndNameClashes)
 TEST_F(KavornConvert, RefusesToOverwriteItsInputAndExplainsUsage)
 {
     write(path("data.csv"), SmallRaw);
-    const Outcome self = run(convert, {path("data.csv")});
+    const Outcome self = run(m_convert, {path("data.csv")});
     EXPECT_EQ(self.exitCode, 1);
     EXPECT_EQ(readAll(path("data.csv")), SmallRaw);
     EXPECT_TRUE(self.err.contains(QStringLiteral("refusée"))) << self.err.toStdString();
 
-    const Outcome missing = run(convert, {path("absent.dat")});
+    const Outcome missing = run(m_convert, {path("absent.dat")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("absent.dat")));
 
-    const Outcome help = run(convert, {QStringLiteral("--help")});
+    const Outcome help = run(m_convert, {QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("--output-dir")));
     EXPECT_TRUE(help.out.contains(QStringLiteral("vol.1.dat donne vol.csv")));
 
-    EXPECT_EQ(run(convert, {}).exitCode, 2);
-    EXPECT_EQ(run(convert, {QStringLiteral("--no-such-option"), path("data.csv")}).exitCode, 2);
+    EXPECT_EQ(run(m_convert, {}).exitCode, 2);
+    EXPECT_EQ(run(m_convert, {QStringLiteral("--no-such-option"), path("data.csv")}).exitCode, 2);
 }
 
 #ifdef Q_OS_UNIX
@@ -165,8 +165,8 @@ TEST_F(KavornConvert, RefusesToOverwriteItsInputAndExplainsUsage)
 // writer would hold the program for ever, a device never ends.
 TEST_F(KavornConvert, RefusesWhatIsNoRegularFile)
 {
-    ASSERT_TRUE(MakeNamedPipe(path("pipe.dat")));
-    const Outcome r = run(convert, {path("pipe.dat"), QStringLiteral("/dev/zero"), path("")});
+    ASSERT_TRUE(makeNamedPipe(path("pipe.dat")));
+    const Outcome r = run(m_convert, {path("pipe.dat"), QStringLiteral("/dev/zero"), path("")});
     EXPECT_EQ(r.exitCode, 1);
     for (const QString& refused : {path("pipe.dat"), QStringLiteral("/dev/zero")})
         EXPECT_TRUE(r.err.contains(QStringLiteral("« %1 » n'est pas un fichier ordinaire").arg(refused)))
@@ -182,7 +182,7 @@ TEST_F(KavornConvert, AFailedWriteSaysWhy)
         GTEST_SKIP() << "no /dev/full on this system";
     write(path("full.dat"), SmallRaw);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path("full.csv")));  // a disk with no room left
-    const Outcome r = run(convert, {path("full.dat")});
+    const Outcome r = run(m_convert, {path("full.dat")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("(%1)").arg(qt_error_string(ENOSPC)))) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QStringLiteral("Unknown error"))) << r.err.toStdString();
@@ -216,7 +216,7 @@ TEST_F(KavornConvert, ConvertsMemoriesSavedByTheSimulator)
         ASSERT_TRUE(ready) << made.readAllStandardError().toStdString();
         const qint64 rawSize = QFileInfo(raw).size();
 
-        const Outcome r = run(convert, {raw});
+        const Outcome r = run(m_convert, {raw});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
         // The counts printed must account for every byte of the raw file, and

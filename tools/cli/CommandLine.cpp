@@ -11,7 +11,7 @@ namespace kavorn::cli {
 
 namespace {
 
-QCommandLineOption PortOption()
+QCommandLineOption portOption()
 {
     return QCommandLineOption(QStringLiteral("port"),
                               QStringLiteral("Utilise le port CHEMIN (/dev/ttyUSB0, COM3) sans essayer les "
@@ -19,12 +19,12 @@ QCommandLineOption PortOption()
                               QStringLiteral("CHEMIN"));
 }
 
-QCommandLineOption HelpOption()
+QCommandLineOption helpOption()
 {
     return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Affiche cette aide."));
 }
 
-QCommandLineOption VersionOption()
+QCommandLineOption versionOption()
 {
     return QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
                               QStringLiteral("Affiche la version du programme."));
@@ -44,17 +44,17 @@ const char* const Commands =
 
 }  // namespace
 
-std::optional<Invocation> ParseInvocation(const QStringList& arguments)
+std::optional<Invocation> parseInvocation(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption port = PortOption();
-    const QCommandLineOption help = HelpOption();
-    const QCommandLineOption version = VersionOption();
+    const QCommandLineOption port = portOption();
+    const QCommandLineOption help = helpOption();
+    const QCommandLineOption version = versionOption();
     parser.addOptions({port, help, version});
     // The command and what follows it belong to the command's own parser.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (!parser.parse(arguments)) {
-        PrintError(FrenchParseError(parser) + QStringLiteral(". « kavorn-cli --help » explique l'utilisation."));
+        printError(frenchParseError(parser) + QStringLiteral(". « kavorn-cli --help » explique l'utilisation."));
         return std::nullopt;
     }
     Invocation invocation;
@@ -66,13 +66,13 @@ std::optional<Invocation> ParseInvocation(const QStringList& arguments)
         invocation.command = rest.takeFirst();
     invocation.arguments = rest;
     if (parser.isSet(port) && invocation.port.isEmpty()) {
-        PrintError(QStringLiteral("--port attend le chemin d'un port. « kavorn-cli --help » explique l'utilisation."));
+        printError(QStringLiteral("--port attend le chemin d'un port. « kavorn-cli --help » explique l'utilisation."));
         return std::nullopt;
     }
     return invocation;
 }
 
-QString GlobalHelp()
+QString globalHelp()
 {
     return QStringLiteral(
                "Utilisation : kavorn-cli [--port CHEMIN] COMMANDE [options]\n"
@@ -97,7 +97,7 @@ QString GlobalHelp()
            + QString::fromUtf8(ExitCodesHelp);
 }
 
-QString VersionText()
+QString versionText()
 {
     return QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
 }
@@ -107,10 +107,10 @@ CommandParser::CommandParser(const QString& command, const QString& synopsis, co
     : m_command(command), m_synopsis(synopsis), m_talks(talks), m_exitCodesInHelp(exitCodesInHelp)
 {
     m_parser.setApplicationDescription(description);
-    m_parser.addOption(HelpOption());
-    m_parser.addOption(VersionOption());
+    m_parser.addOption(helpOption());
+    m_parser.addOption(versionOption());
     if (m_talks == Talks::ToInstrument)
-        m_parser.addOption(PortOption());
+        m_parser.addOption(portOption());
 }
 
 std::optional<int> CommandParser::parse(const QStringList& arguments, const QString& globalPort)
@@ -118,13 +118,13 @@ std::optional<int> CommandParser::parse(const QStringList& arguments, const QStr
     QStringList all{QStringLiteral("kavorn-cli ") + m_command};
     all += arguments;
     if (!m_parser.parse(all))
-        return usageError(FrenchParseError(m_parser));
+        return usageError(frenchParseError(m_parser));
     if (m_parser.isSet(QStringLiteral("help"))) {
-        PrintLine(helpText());
+        printLine(helpText());
         return Done;
     }
     if (m_parser.isSet(QStringLiteral("version"))) {
-        PrintLine(VersionText());
+        printLine(versionText());
         return Done;
     }
     if (m_talks == Talks::ToFilesOnly)
@@ -138,7 +138,7 @@ std::optional<int> CommandParser::parse(const QStringList& arguments, const QStr
 
 int CommandParser::usageError(const QString& message) const
 {
-    PrintError(QStringLiteral("%1 : %2. « kavorn-cli %1 --help » explique l'utilisation.").arg(m_command, message));
+    printError(QStringLiteral("%1 : %2. « kavorn-cli %1 --help » explique l'utilisation.").arg(m_command, message));
     return BadUsage;
 }
 

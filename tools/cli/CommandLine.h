@@ -24,12 +24,12 @@ struct Invocation {
 
 // Parses the program's arguments up to the command. On a usage error, says
 // why and returns nothing.
-std::optional<Invocation> ParseInvocation(const QStringList& arguments);
+std::optional<Invocation> parseInvocation(const QStringList& arguments);
 
 // The global help: the commands, the global options, the exit codes.
-QString GlobalHelp();
+QString globalHelp();
 // "kavorn-cli 1.2"
-QString VersionText();
+QString versionText();
 
 // One command's parser.
 class CommandParser {

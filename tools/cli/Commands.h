@@ -8,13 +8,13 @@
 
 namespace kavorn::cli {
 
-int RunPorts(const QStringList& arguments, const QString& port);
-int RunStatus(const QStringList& arguments, const QString& port);
-int RunSetWindow(const QStringList& arguments, const QString& port);
-int RunDownload(const QStringList& arguments, const QString& port);
-int RunErase(const QStringList& arguments, const QString& port);
-int RunStream(const QStringList& arguments, const QString& port);
-int RunConvert(const QStringList& arguments, const QString& port);
-int RunEclipse(const QStringList& arguments, const QString& port);
+int runPorts(const QStringList& arguments, const QString& port);
+int runStatus(const QStringList& arguments, const QString& port);
+int runSetWindow(const QStringList& arguments, const QString& port);
+int runDownload(const QStringList& arguments, const QString& port);
+int runErase(const QStringList& arguments, const QString& port);
+int runStream(const QStringList& arguments, const QString& port);
+int runConvert(const QStringList& arguments, const QString& port);
+int runEclipse(const QStringList& arguments, const QString& port);
 
 }  // namespace kavorn::cli

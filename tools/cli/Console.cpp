@@ -10,7 +10,7 @@ namespace {
 
 bool s_outputFailed = false;
 
-void Put(std::FILE* stream, const QByteArray& bytes)
+void put(std::FILE* stream, const QByteArray& bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
@@ -18,28 +18,28 @@ void Put(std::FILE* stream, const QByteArray& bytes)
 
 }  // namespace
 
-void PrintLine(const QString& text)
+void printLine(const QString& text)
 {
-    WriteOutput(text.toUtf8() + '\n');
-    FlushOutput();
+    writeOutput(text.toUtf8() + '\n');
+    flushOutput();
 }
 
-void PrintNote(const QString& text)
+void printNote(const QString& text)
 {
-    Put(stderr, text.toUtf8() + '\n');
+    put(stderr, text.toUtf8() + '\n');
 }
 
-void PrintError(const QString& text)
+void printError(const QString& text)
 {
-    Put(stderr, QByteArray("kavorn-cli : ") + text.toUtf8() + '\n');
+    put(stderr, QByteArray("kavorn-cli : ") + text.toUtf8() + '\n');
 }
 
-void WriteError(const QString& text)
+void writeError(const QString& text)
 {
-    Put(stderr, text.toUtf8());
+    put(stderr, text.toUtf8());
 }
 
-bool WriteOutput(const QByteArray& bytes)
+bool writeOutput(const QByteArray& bytes)
 {
     if (s_outputFailed)
         return false;
@@ -48,7 +48,7 @@ bool WriteOutput(const QByteArray& bytes)
     return !s_outputFailed;
 }
 
-bool FlushOutput()
+bool flushOutput()
 {
     if (!s_outputFailed && (std::fflush(stdout) != 0 || std::ferror(stdout)))
         s_outputFailed = true;

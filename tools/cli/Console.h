@@ -8,17 +8,17 @@
 namespace kavorn::cli {
 
 // One line of results on standard output.
-void PrintLine(const QString& text);
+void printLine(const QString& text);
 // One line of information on standard error.
-void PrintNote(const QString& text);
+void printNote(const QString& text);
 // One error line on standard error, after "kavorn-cli : ".
-void PrintError(const QString& text);
+void printError(const QString& text);
 // Text on standard error as it is (a progress line redrawn in place).
-void WriteError(const QString& text);
+void writeError(const QString& text);
 
 // Writes raw bytes to standard output, buffered; false when the write failed.
-bool WriteOutput(const QByteArray& bytes);
+bool writeOutput(const QByteArray& bytes);
 // Pushes buffered output out; false when the write failed.
-bool FlushOutput();
+bool flushOutput();
 
 }  // namespace kavorn::cli

@@ -11,16 +11,16 @@
 
 namespace kavorn::cli {
 
-int RunConvert(const QStringList& arguments, const QString& globalPort)
+int runConvert(const QStringList& arguments, const QString& globalPort)
 {
     CommandParser command(QStringLiteral("convert"), QStringLiteral("[--output-dir DOSSIER] FICHIER.dat..."),
-                          tools::ConvertDescription(), CommandParser::Talks::ToFilesOnly, false);
-    tools::AddConvertArguments(command.parser());
+                          tools::convertDescription(), CommandParser::Talks::ToFilesOnly, false);
+    tools::addConvertArguments(command.parser());
     if (const auto end = command.parse(arguments, globalPort))
         return *end;
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return tools::RunConversion(command.parser(), QStringLiteral("kavorn-cli convert"), out, err);
+    return tools::runConversion(command.parser(), QStringLiteral("kavorn-cli convert"), out, err);
 }
 
 }  // namespace kavorn::cli

@@ -43,41 +43,41 @@ const char* const Description =
     "Un fichier existant (FICHIER.dat, FICHIER.partial.dat, FICHIER.hors-paquets.bin, et avec\n"
     "--convert le CSV) n'est remplacé qu'avec --force.";
 
-QString Shown(const QString& path)
+QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
 
 // Says where the bytes that came outside every packet are, if any came.
-void NoteStrays(const MemoryDump& dump)
+void noteStrays(const MemoryDump& dump)
 {
     if (dump.strayBytes() == 0)
         return;
     if (!dump.strayPath().isEmpty())
-        PrintNote(QStringLiteral("%1 octets reçus hors paquets sont conservés dans « %2 ».")
-                      .arg(GroupedNumber(dump.strayBytes()), Shown(dump.strayPath())));
+        printNote(QStringLiteral("%1 octets reçus hors paquets sont conservés dans « %2 ».")
+                      .arg(groupedNumber(dump.strayBytes()), shown(dump.strayPath())));
 }
 
 // The bytes received could not all be written: nothing passes for complete.
-int ReportNotWritten(const MemoryDump& dump, const QString& transfer)
+int reportNotWritten(const MemoryDump& dump, const QString& transfer)
 {
-    PrintError(QStringLiteral("%1les %2 octets reçus n'ont pas pu être tous écrits : %3. « %4 » n'en contient que "
+    printError(QStringLiteral("%1les %2 octets reçus n'ont pas pu être tous écrits : %3. « %4 » n'en contient que "
                               "le début. La mémoire du photomètre est intacte : relancez le transfert vers un autre "
                               "dossier.")
                    .arg(transfer.isEmpty() ? QString() : QStringLiteral("transfert incomplet : %1 ; ").arg(transfer),
-                        GroupedNumber(dump.byteCount()), dump.fileError(), Shown(dump.partialPath())));
+                        groupedNumber(dump.byteCount()), dump.fileError(), shown(dump.partialPath())));
     return Refused;
 }
 
 // The end of a transfer that stopped before every announced packet came,
 // or that differs from the announcement: where the data are, what differs.
-int ReportIncomplete(const MemoryDump& dump, const QString& cause)
+int reportIncomplete(const MemoryDump& dump, const QString& cause)
 {
     const QStringList differences = dump.differences();
     const QString what =
         differences.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(differences.join(QStringLiteral(" ; ")));
     if (dump.streamBytes() == 0) {
-        PrintError(QStringLiteral("transfert incomplet : %1. Rien n'est arrivé du photomètre (%2 paquet(s) "
+        printError(QStringLiteral("transfert incomplet : %1. Rien n'est arrivé du photomètre (%2 paquet(s) "
                                   "attendus) : aucune donnée n'a été reçue.")
                        .arg(cause)
                        .arg(dump.packetsExpected()));
@@ -85,19 +85,19 @@ int ReportIncomplete(const MemoryDump& dump, const QString& cause)
         return TransferIncomplete;
     }
     if (!dump.fileError().isEmpty() || !dump.isOnDisk())
-        return ReportNotWritten(dump, cause + what);
-    PrintError(QStringLiteral("transfert incomplet : %1%2. Les %3 octets reçus (%4 paquet(s)) sont enregistrés "
+        return reportNotWritten(dump, cause + what);
+    printError(QStringLiteral("transfert incomplet : %1%2. Les %3 octets reçus (%4 paquet(s)) sont enregistrés "
                               "dans « %5 ». Relancez le transfert pour avoir toute la mémoire.")
-                   .arg(cause, what, GroupedNumber(dump.byteCount()))
+                   .arg(cause, what, groupedNumber(dump.byteCount()))
                    .arg(dump.packetCount())
-                   .arg(Shown(dump.writtenPath())));
-    NoteStrays(dump);
+                   .arg(shown(dump.writtenPath())));
+    noteStrays(dump);
     return TransferIncomplete;
 }
 
 }  // namespace
 
-int RunDownload(const QStringList& arguments, const QString& globalPort)
+int runDownload(const QStringList& arguments, const QString& globalPort)
 {
     CommandParser command(QStringLiteral("download"), QStringLiteral("FICHIER.dat [--convert] [--force]"),
                           QString::fromUtf8(Description));
@@ -115,20 +115,20 @@ int RunDownload(const QStringList& arguments, const QString& globalPort)
         return command.usageError(files.isEmpty() ? QStringLiteral("il manque le nom du fichier .dat à écrire")
                                                   : QStringLiteral("un seul fichier à la fois"));
 
-    const QString path = WithDatExtension(files.first());
-    const QString csvPath = ConvertedPathFor(path);
-    QStringList outputs{path, PartialPathFor(path), StrayPathFor(path)};
+    const QString path = withDatExtension(files.first());
+    const QString csvPath = convertedPathFor(path);
+    QStringList outputs{path, partialPathFor(path), strayPathFor(path)};
     if (command.isSet(convert))
         outputs << csvPath;
     for (const QString& output : outputs) {
         if (QFileInfo(output).isDir()) {
-            PrintError(QStringLiteral("« %1 » est un dossier : donnez un nom de fichier.").arg(Shown(output)));
+            printError(QStringLiteral("« %1 » est un dossier : donnez un nom de fichier.").arg(shown(output)));
             return Refused;
         }
         if (QFileInfo::exists(output) && !command.isSet(force)) {
-            PrintError(QStringLiteral("le fichier « %1 » existe déjà ; ajoutez --force pour le remplacer. Rien n'a "
+            printError(QStringLiteral("le fichier « %1 » existe déjà ; ajoutez --force pour le remplacer. Rien n'a "
                                       "été transféré.")
-                           .arg(Shown(output)));
+                           .arg(shown(output)));
             return Refused;
         }
     }
@@ -139,23 +139,23 @@ int RunDownload(const QStringList& arguments, const QString& globalPort)
     InstrumentSession& session = instrument.session();
     const MemoryDump& dump = session.memoryDump();
     const qint32 records = session.recordCount();
-    const qint32 packets = ExpectedDumpPackets(records);
+    const qint32 packets = expectedDumpPackets(records);
 
     const qint64 startMs = session.clock();
-    TransferProgress progress(StandardErrorIsTerminal(), TerminalColumns(), startMs);
+    TransferProgress progress(standardErrorIsTerminal(), terminalColumns(), startMs);
     QObject::connect(&dump, &MemoryDump::progressed, &instrument, [&] { progress.update(dump, session.clock()); });
     // The partial file is opened before "$T": a folder where nothing can be
     // written is known before minutes of transfer.
     if (const QString refused = session.startDump(path); !refused.isEmpty()) {
-        PrintError(refused);
+        printError(refused);
         return Refused;
     }
-    PrintNote(QStringLiteral("Transfert de la mémoire du %1 : %2 enregistrement(s), %3 paquet(s), environ %4 sur "
+    printNote(QStringLiteral("Transfert de la mémoire du %1 : %2 enregistrement(s), %3 paquet(s), environ %4 sur "
                              "la ligne.")
-                  .arg(InstrumentCaption(session.instrumentNumber()))
+                  .arg(instrumentCaption(session.instrumentNumber()))
                   .arg(records)
                   .arg(packets)
-                  .arg(TimeLeftText(NominalTransferMs(packets))));
+                  .arg(timeLeftText(nominalTransferMs(packets))));
     // The end comes once the line has been quiet for two seconds after the
     // last announced packet, so that bytes sent beyond it are seen too.
     const Instrument::WaitEnd end =
@@ -169,38 +169,38 @@ int RunDownload(const QStringList& arguments, const QString& globalPort)
         if (end == Instrument::WaitEnd::Stopped)
             cause = QStringLiteral("arrêt demandé");
         else if (end == Instrument::WaitEnd::PortLost)
-            cause = QStringLiteral("le port « %1 » a disparu").arg(Shown(instrument.portName()));
+            cause = QStringLiteral("le port « %1 » a disparu").arg(shown(instrument.portName()));
         else
             cause = QStringLiteral("plus rien n'arrive du photomètre depuis %1 s").arg(TransferStallMs / 1000);
         session.abandonDump();
         instrument.release();  // "$Q" also ends the dump on the instrument's side
-        return ReportIncomplete(dump, cause);
+        return reportIncomplete(dump, cause);
     }
     instrument.release();
     if (!dump.fileError().isEmpty() || !dump.isOnDisk())
-        return ReportNotWritten(
+        return reportNotWritten(
             dump, dump.matchesAnnouncement() ? QString() : dump.differences().join(QStringLiteral(" ; ")));
     if (!dump.matchesAnnouncement())
-        return ReportIncomplete(dump, QStringLiteral("le transfert ne correspond pas à ce que le photomètre "
+        return reportIncomplete(dump, QStringLiteral("le transfert ne correspond pas à ce que le photomètre "
                                                      "annonçait"));
 
-    PrintLine(QStringLiteral("%1 : %2 octets, %3 paquet(s) reçus en %4")
-                  .arg(Shown(path), GroupedNumber(dump.byteCount()))
+    printLine(QStringLiteral("%1 : %2 octets, %3 paquet(s) reçus en %4")
+                  .arg(shown(path), groupedNumber(dump.byteCount()))
                   .arg(dump.packetCount())
-                  .arg(ElapsedText(elapsedMs)));
-    NoteStrays(dump);
+                  .arg(elapsedText(elapsedMs)));
+    noteStrays(dump);
 
     if (!command.isSet(convert))
         return Done;
-    const ConversionResult result = ConvertFile(path, csvPath);
+    const ConversionResult result = convertFile(path, csvPath);
     if (result.csvWritten())
-        PrintLine(QStringLiteral("%1 : %2 séquence(s), %3 mesure(s) -> %4")
-                      .arg(Shown(path))
-                      .arg(result.Sequences)
-                      .arg(result.Measures)
-                      .arg(Shown(result.OutputPath)));
-    if (result.Status != ConversionStatus::Done) {
-        PrintError(result.Message);
+        printLine(QStringLiteral("%1 : %2 séquence(s), %3 mesure(s) -> %4")
+                      .arg(shown(path))
+                      .arg(result.sequences)
+                      .arg(result.measures)
+                      .arg(shown(result.outputPath)));
+    if (result.status != ConversionStatus::Done) {
+        printError(result.message);
         return Refused;
     }
     return Done;

@@ -55,8 +55,8 @@ QJsonValue contactJson(const std::optional<ContactInstant>& contact)
     if (!contact)
         return QJsonValue::Null;
     return QJsonObject{
-        {QStringLiteral("ut"), contact->Ut.toString(Qt::ISODateWithMs)},
-        {QStringLiteral("sun_altitude"), std::round(contact->SunAltitude * 100) / 100},
+        {QStringLiteral("ut"), contact->ut.toString(Qt::ISODateWithMs)},
+        {QStringLiteral("sun_altitude"), std::round(contact->sunAltitude * 100) / 100},
     };
 }
 
@@ -66,32 +66,32 @@ QByteArray eclipseJson(const BesselianElements& e, const ObserverPlace& place, c
     QJsonValue window = QJsonValue::Null;
     if (plan.ok())
         window = QJsonObject{
-            {QStringLiteral("day"), plan.Texts.Day},
-            {QStringLiteral("start"), plan.Texts.Start},
-            {QStringLiteral("duration"), plan.Texts.Duration},
-            {QStringLiteral("start_seconds"), plan.StartSeconds},
-            {QStringLiteral("duration_seconds"), plan.DurationSeconds},
-            {QStringLiteral("end"), DurationText(plan.StartSeconds + plan.DurationSeconds, false)},
-            {QStringLiteral("cut"), plan.cut() ? QJsonValue(plan.CutText) : QJsonValue::Null},
+            {QStringLiteral("day"), plan.texts.day},
+            {QStringLiteral("start"), plan.texts.start},
+            {QStringLiteral("duration"), plan.texts.duration},
+            {QStringLiteral("start_seconds"), plan.startSeconds},
+            {QStringLiteral("duration_seconds"), plan.durationSeconds},
+            {QStringLiteral("end"), durationText(plan.startSeconds + plan.durationSeconds, false)},
+            {QStringLiteral("cut"), plan.cut() ? QJsonValue(plan.cutText) : QJsonValue::Null},
         };
     const QJsonObject object{
-        {QStringLiteral("date"), e.Date.toString(Qt::ISODate)},
-        {QStringLiteral("eclipse_type"), eclipseTypeText(e.Type)},
-        {QStringLiteral("latitude"), place.Latitude},
-        {QStringLiteral("longitude"), place.Longitude},
-        {QStringLiteral("height"), place.Height},
-        {QStringLiteral("local_type"), localEclipseKindText(local.Kind)},
-        {QStringLiteral("visible"), local.Visible},
-        {QStringLiteral("c1"), contactJson(local.First)},
-        {QStringLiteral("c2"), contactJson(local.Second)},
-        {QStringLiteral("max"), contactJson(local.Greatest)},
-        {QStringLiteral("c3"), contactJson(local.Third)},
-        {QStringLiteral("c4"), contactJson(local.Last)},
-        {QStringLiteral("magnitude"), std::round(local.Magnitude * 10000) / 10000},
-        {QStringLiteral("obscuration"), std::round(local.Obscuration * 10000) / 10000},
-        {QStringLiteral("central_duration_seconds"), std::round(local.CentralDuration * 10) / 10},
+        {QStringLiteral("date"), e.date.toString(Qt::ISODate)},
+        {QStringLiteral("eclipse_type"), eclipseTypeText(e.type)},
+        {QStringLiteral("latitude"), place.latitude},
+        {QStringLiteral("longitude"), place.longitude},
+        {QStringLiteral("height"), place.height},
+        {QStringLiteral("local_type"), localEclipseKindText(local.kind)},
+        {QStringLiteral("visible"), local.visible},
+        {QStringLiteral("c1"), contactJson(local.first)},
+        {QStringLiteral("c2"), contactJson(local.second)},
+        {QStringLiteral("max"), contactJson(local.greatest)},
+        {QStringLiteral("c3"), contactJson(local.third)},
+        {QStringLiteral("c4"), contactJson(local.last)},
+        {QStringLiteral("magnitude"), std::round(local.magnitude * 10000) / 10000},
+        {QStringLiteral("obscuration"), std::round(local.obscuration * 10000) / 10000},
+        {QStringLiteral("central_duration_seconds"), std::round(local.centralDuration * 10) / 10},
         {QStringLiteral("window"), window},
-        {QStringLiteral("window_problem"), plan.ok() ? QJsonValue::Null : QJsonValue(plan.Problem)},
+        {QStringLiteral("window_problem"), plan.ok() ? QJsonValue::Null : QJsonValue(plan.problem)},
         {QStringLiteral("written"), written},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -101,54 +101,54 @@ QStringList eclipseLines(const BesselianElements& e, const ObserverPlace& place,
                          const EclipseWindowPlan& plan, qint32 marginSeconds)
 {
     QStringList lines{QStringLiteral("Éclipse %1 du %2, vue de %3, %4, %5 m :")
-                          .arg(eclipseTypeText(e.Type), InstrumentDayText(e.Date),
-                               degreesMinutesText(place.Latitude, QLatin1Char('N'), QLatin1Char('S')),
-                               degreesMinutesText(place.Longitude, QLatin1Char('E'), QLatin1Char('W')))
-                          .arg(place.Height, 0, 'f', 0)};
+                          .arg(eclipseTypeText(e.type), instrumentDayText(e.date),
+                               degreesMinutesText(place.latitude, QLatin1Char('N'), QLatin1Char('S')),
+                               degreesMinutesText(place.longitude, QLatin1Char('E'), QLatin1Char('W')))
+                          .arg(place.height, 0, 'f', 0)};
     if (!local.happens()) {
         lines << QStringLiteral("  l'ombre de la Lune n'atteint pas ce lieu (au plus près à %1).")
-                     .arg(contactTimeText(local.Greatest, e.Date));
+                     .arg(contactTimeText(local.greatest, e.date));
         return lines;
     }
     lines << QStringLiteral("  éclipse %1 en ce lieu%2")
-                 .arg(localEclipseKindText(local.Kind),
-                      local.Visible ? QString() : QStringLiteral(", le Soleil sous l'horizon pendant toute l'éclipse"));
-    const std::optional<ContactInstant> greatest = local.Greatest;
+                 .arg(localEclipseKindText(local.kind),
+                      local.visible ? QString() : QStringLiteral(", le Soleil sous l'horizon pendant toute l'éclipse"));
+    const std::optional<ContactInstant> greatest = local.greatest;
     const struct {
         const char* name;
         const std::optional<ContactInstant>& contact;
-    } rows[] = {{"1er contact ", local.First},
-                {"2e contact  ", local.Second},
+    } rows[] = {{"1er contact ", local.first},
+                {"2e contact  ", local.second},
                 {"maximum     ", greatest},
-                {"3e contact  ", local.Third},
-                {"4e contact  ", local.Last}};
+                {"3e contact  ", local.third},
+                {"4e contact  ", local.last}};
     for (const auto& row : rows) {
         if (row.contact)
             lines << QStringLiteral("  %1  %2, Soleil à %3")
-                         .arg(QString::fromUtf8(row.name), contactTimeText(*row.contact, e.Date),
-                              sunAltitudeText(row.contact->SunAltitude));
+                         .arg(QString::fromUtf8(row.name), contactTimeText(*row.contact, e.date),
+                              sunAltitudeText(row.contact->sunAltitude));
     }
-    lines << QStringLiteral("  magnitude    %1").arg(local.Magnitude, 0, 'f', 3)
-          << QStringLiteral("  obscuration  %1 %").arg(local.Obscuration * 100, 0, 'f', 1);
-    if (local.Kind == LocalEclipseKind::Total || local.Kind == LocalEclipseKind::Annular)
+    lines << QStringLiteral("  magnitude    %1").arg(local.magnitude, 0, 'f', 3)
+          << QStringLiteral("  obscuration  %1 %").arg(local.obscuration * 100, 0, 'f', 1);
+    if (local.kind == LocalEclipseKind::Total || local.kind == LocalEclipseKind::Annular)
         lines << QStringLiteral("  durée de %1  %2 min %3 s")
-                     .arg(local.Kind == LocalEclipseKind::Total ? QStringLiteral("la totalité")
+                     .arg(local.kind == LocalEclipseKind::Total ? QStringLiteral("la totalité")
                                                                 : QStringLiteral("l'annularité"))
-                     .arg(int(std::lround(local.CentralDuration)) / 60)
-                     .arg(int(std::lround(local.CentralDuration)) % 60, 2, 10, QLatin1Char('0'));
+                     .arg(int(std::lround(local.centralDuration)) / 60)
+                     .arg(int(std::lround(local.centralDuration)) % 60, 2, 10, QLatin1Char('0'));
     if (!plan.ok())
         return lines;
     lines << QStringLiteral("Fenêtre de mesure (marges de %1 min) :").arg(marginSeconds / 60)
-          << QStringLiteral("  jour    %1").arg(plan.Texts.Day)
-          << QStringLiteral("  début   %1 TU").arg(plan.Texts.Start)
-          << QStringLiteral("  durée   %1").arg(plan.Texts.Duration)
-          << QStringLiteral("  fin     %1 TU").arg(DurationText(plan.StartSeconds + plan.DurationSeconds, false));
+          << QStringLiteral("  jour    %1").arg(plan.texts.day)
+          << QStringLiteral("  début   %1 TU").arg(plan.texts.start)
+          << QStringLiteral("  durée   %1").arg(plan.texts.duration)
+          << QStringLiteral("  fin     %1 TU").arg(durationText(plan.startSeconds + plan.durationSeconds, false));
     return lines;
 }
 
 }  // namespace
 
-int RunEclipse(const QStringList& arguments, const QString& globalPort)
+int runEclipse(const QStringList& arguments, const QString& globalPort)
 {
     CommandParser command(QStringLiteral("eclipse"),
                           QStringLiteral("--date AAAA-MM-JJ --lat D --lon D [--height M] [--margin MIN] [--json] "
@@ -187,10 +187,10 @@ int RunEclipse(const QStringList& arguments, const QString& globalPort)
     const std::optional<BesselianElements> eclipse = eclipseOn(day);
     if (!eclipse) {
         const std::optional<BesselianElements> next = nextEclipse(day);
-        PrintError(
+        printError(
             QStringLiteral("aucune éclipse de Soleil connue le %1%2.")
                 .arg(command.value(date), next ? QStringLiteral(" ; la suivante est le %1 (%2)")
-                                                     .arg(next->Date.toString(Qt::ISODate), eclipseTypeText(next->Type))
+                                                     .arg(next->date.toString(Qt::ISODate), eclipseTypeText(next->type))
                                                : QString()));
         return BadUsage;
     }
@@ -221,13 +221,13 @@ int RunEclipse(const QStringList& arguments, const QString& globalPort)
     const bool asJson = command.isSet(json);
     auto report = [&](const EclipseWindowPlan& plan, bool written) {
         if (asJson) {
-            PrintLine(QString::fromUtf8(eclipseJson(*eclipse, place, local, plan, written)));
+            printLine(QString::fromUtf8(eclipseJson(*eclipse, place, local, plan, written)));
             return;
         }
         for (const QString& line : eclipseLines(*eclipse, place, local, plan, marginSeconds))
-            PrintLine(line);
+            printLine(line);
         if (plan.cut())
-            PrintNote(plan.CutText);
+            printNote(plan.cutText);
     };
 
     if (!command.isSet(setWindow)) {
@@ -239,18 +239,18 @@ int RunEclipse(const QStringList& arguments, const QString& globalPort)
     const EclipseWindowPlan withoutInstrument = planEclipseWindow(local, marginSeconds);
     if (!withoutInstrument.ok()) {
         report(withoutInstrument, false);
-        PrintError(withoutInstrument.Problem + QStringLiteral(" Rien n'a été envoyé au photomètre."));
+        printError(withoutInstrument.problem + QStringLiteral(" Rien n'a été envoyé au photomètre."));
         return Refused;
     }
     Instrument instrument(command.port());
     if (const int code = instrument.connect(); code != Done)
         return code;
     const EclipseWindowPlan plan =
-        planEclipseWindow(local, marginSeconds, RemainingRecordingSecondsFor(instrument.status().MemoryRecordCount));
+        planEclipseWindow(local, marginSeconds, remainingRecordingSecondsFor(instrument.status().memoryRecordCount));
     std::optional<WindowRequest> request;
-    QString problem = plan.Problem;
+    QString problem = plan.problem;
     if (plan.ok()) {
-        const WindowRequestCheck check = CheckWindowRequest(plan.Texts.Day, plan.Texts.Start, plan.Texts.Duration);
+        const WindowRequestCheck check = checkWindowRequest(plan.texts.day, plan.texts.start, plan.texts.duration);
         request = check.request;
         problem = check.problem;
     }
@@ -260,9 +260,9 @@ int RunEclipse(const QStringList& arguments, const QString& globalPort)
         report(plan, false);
     int code = Refused;
     if (request)
-        code = WriteWindow(instrument, *request, !asJson);
+        code = writeWindow(instrument, *request, !asJson);
     else
-        PrintError(problem + QStringLiteral(" Rien n'a été envoyé au photomètre."));
+        printError(problem + QStringLiteral(" Rien n'a été envoyé au photomètre."));
     if (asJson)
         report(plan, code == Done);
     return code;

@@ -23,9 +23,9 @@ const char* const Description =
     "terminal (un script), la commande refuse sans rien envoyer : ajoutez --yes.";
 
 // Asks on the terminal; only "o", "oui", "y" or "yes" agree.
-bool UserAgrees(const QString& question)
+bool userAgrees(const QString& question)
 {
-    WriteError(question + QStringLiteral(" [o/N] "));
+    writeError(question + QStringLiteral(" [o/N] "));
     char line[64] = {};
     if (!std::fgets(line, sizeof line, stdin))
         return false;
@@ -36,7 +36,7 @@ bool UserAgrees(const QString& question)
 
 }  // namespace
 
-int RunErase(const QStringList& arguments, const QString& globalPort)
+int runErase(const QStringList& arguments, const QString& globalPort)
 {
     CommandParser command(QStringLiteral("erase"), QStringLiteral("[--yes]"), QString::fromUtf8(Description));
     const QCommandLineOption yes({QStringLiteral("y"), QStringLiteral("yes")},
@@ -47,7 +47,7 @@ int RunErase(const QStringList& arguments, const QString& globalPort)
     if (!command.positionalArguments().isEmpty())
         return command.usageError(QStringLiteral("argument en trop « %1 »").arg(command.positionalArguments().first()));
     const bool confirmed = command.isSet(yes);
-    if (!confirmed && !StandardInputIsTerminal())
+    if (!confirmed && !standardInputIsTerminal())
         return command.usageError(
             QStringLiteral("l'effacement demande une confirmation et l'entrée standard n'est "
                            "pas un terminal : ajoutez --yes. Rien n'a été envoyé"));
@@ -55,25 +55,25 @@ int RunErase(const QStringList& arguments, const QString& globalPort)
     Instrument instrument(command.port());
     if (const int code = instrument.connect(); code != Done)
         return code;
-    const QString caption = InstrumentCaption(instrument.session().instrumentNumber());
+    const QString caption = instrumentCaption(instrument.session().instrumentNumber());
     if (!confirmed
-        && !UserAgrees(QStringLiteral("Effacer toute la mémoire du %1 (%2 enregistrement(s)) ? Ce qui n'a pas été "
+        && !userAgrees(QStringLiteral("Effacer toute la mémoire du %1 (%2 enregistrement(s)) ? Ce qui n'a pas été "
                                       "transféré sera perdu.")
                            .arg(caption)
                            .arg(instrument.session().recordCount()))) {
-        PrintError(QStringLiteral("effacement abandonné : la mémoire n'a pas été touchée."));
+        printError(QStringLiteral("effacement abandonné : la mémoire n'a pas été touchée."));
         return Refused;
     }
 
     // The session sends "$E" and asks for the status again by itself.
     instrument.session().eraseMemory([] { return true; });
-    PrintNote(QStringLiteral("Effacement demandé ; l'état du photomètre est relu dans %1 s.")
+    printNote(QStringLiteral("Effacement demandé ; l'état du photomètre est relu dans %1 s.")
                   .arg(InstrumentSession::EraseRereadMs / 1000));
     if (const int code = instrument.awaitNextStatus(InstrumentSession::EraseRereadMs + Instrument::ReplyTimeoutMs);
         code != Done) {
         // "$E" has left: the memory may be erased or not, and the user must
         // not take either for granted.
-        PrintError(QStringLiteral("effacement demandé au %1 mais non vérifié : son état n'a pas pu être relu. "
+        printError(QStringLiteral("effacement demandé au %1 mais non vérifié : son état n'a pas pu être relu. "
                                   "Reconnectez-le et lisez son état (kavorn-cli status) avant de compter sur sa "
                                   "mémoire.")
                        .arg(caption));
@@ -82,11 +82,11 @@ int RunErase(const QStringList& arguments, const QString& globalPort)
     const qint32 left = instrument.session().recordCount();
     instrument.release();
     if (left != 0) {
-        PrintError(
+        printError(
             QStringLiteral("après l'effacement, le %1 indique encore %2 enregistrement(s).").arg(caption).arg(left));
         return Refused;
     }
-    PrintLine(QStringLiteral("Mémoire du %1 effacée : il indique 0 enregistrement.").arg(caption));
+    printLine(QStringLiteral("Mémoire du %1 effacée : il indique 0 enregistrement.").arg(caption));
     return Done;
 }
 

@@ -13,7 +13,7 @@ namespace kavorn::cli {
 
 namespace {
 
-QString Shown(const QString& port)
+QString shownPort(const QString& port)
 {
     return QDir::toNativeSeparators(port);
 }
@@ -51,9 +51,9 @@ Instrument::Instrument(const QString& port, int givenPortPasses) : m_givenPort(p
                          m_found = false;
                          ++m_rejections;
                          if (!m_quiet)
-                             PrintError(QStringLiteral("le port « %1 » répond, mais ce n'est pas le photomètre (%2) ; "
+                             printError(QStringLiteral("le port « %1 » répond, mais ce n'est pas le photomètre (%2) ; "
                                                        "la recherche continue.")
-                                            .arg(Shown(port), why));
+                                            .arg(shownPort(port), why));
                          wake();
                      });
     QObject::connect(&m_session, &InstrumentSession::portLost, this, [this, wake] {
@@ -62,7 +62,7 @@ Instrument::Instrument(const QString& port, int givenPortPasses) : m_givenPort(p
     });
     QObject::connect(&m_session, &InstrumentSession::errorReported, this, [this](const QString& message) {
         if (!m_quiet)
-            PrintError(message);
+            printError(message);
     });
     QObject::connect(&m_session, &InstrumentSession::portsListed, this,
                      [this](const QStringList& names, int) { m_listedPorts = names; });
@@ -91,9 +91,9 @@ int Instrument::connect()
     if (!m_givenPort.isEmpty() && m_session.candidates().isEmpty()) {
         m_session.disconnectInstrument();
         if (!m_quiet)
-            PrintError(QStringLiteral("le port « %1 » ne s'ouvre pas : il n'existe pas, ou un autre programme "
+            printError(QStringLiteral("le port « %1 » ne s'ouvre pas : il n'existe pas, ou un autre programme "
                                       "l'utilise déjà.")
-                           .arg(Shown(m_givenPort)));
+                           .arg(shownPort(m_givenPort)));
         return NoInstrument;
     }
     // The first candidate is probed at once rather than one interval later.
@@ -105,11 +105,11 @@ int Instrument::connect()
             return m_found || m_givenUp || (givenPort && m_session.probePasses() >= m_givenPortPasses);
         });
         if (end != WaitEnd::Done)
-            return ReportUnfinishedWait(end, QStringLiteral("la recherche du photomètre"));
+            return reportUnfinishedWait(end, QStringLiteral("la recherche du photomètre"));
         if (!m_found) {
             m_session.disconnectInstrument();
             if (!m_quiet)
-                PrintError(searchFailure());
+                printError(searchFailure());
             return NoInstrument;
         }
         // The port that greeted is the instrument once its configuration reads;
@@ -118,7 +118,7 @@ int Instrument::connect()
         const WaitEnd reply =
             waitUntil([this, rejections] { return m_replies > 0 || m_rejections > rejections; }, ReplyTimeoutMs);
         if (reply != WaitEnd::Done)
-            return ReportUnfinishedWait(reply, QStringLiteral("la lecture de la configuration"));
+            return reportUnfinishedWait(reply, QStringLiteral("la lecture de la configuration"));
         if (m_replies > 0)
             return Done;
     }
@@ -130,11 +130,11 @@ QString Instrument::searchFailure() const
         return QStringLiteral(
                    "aucun photomètre ne répond sur le port « %1 » (%2 essais). Vérifiez le câble et "
                    "que le photomètre est allumé.")
-            .arg(Shown(m_givenPort))
+            .arg(shownPort(m_givenPort))
             .arg(m_givenPortPasses);
     QStringList shown;
     for (const QString& name : m_listedPorts)
-        shown << Shown(name);
+        shown << shownPort(name);
     if (m_session.candidates().isEmpty()) {
         return shown.isEmpty() ? QStringLiteral(
                    "aucun photomètre trouvé : cet ordinateur n'a aucun port série. Branchez le "
@@ -168,10 +168,10 @@ int Instrument::waitForConfiguration(int repliesBefore, int timeoutMs)
     const int refusalsBefore = m_refusals;
     const WaitEnd end = waitUntil([&] { return m_replies > repliesBefore || m_refusals > refusalsBefore; }, timeoutMs);
     if (end != WaitEnd::Done)
-        return ReportUnfinishedWait(end, QStringLiteral("la lecture de la configuration"));
+        return reportUnfinishedWait(end, QStringLiteral("la lecture de la configuration"));
     if (m_replies > repliesBefore)
         return Done;
-    PrintError(QStringLiteral("la réponse du photomètre ne se lit pas : %1").arg(m_refusal));
+    printError(QStringLiteral("la réponse du photomètre ne se lit pas : %1").arg(m_refusal));
     return Refused;
 }
 
@@ -223,17 +223,17 @@ void Instrument::poke()
         m_check();
 }
 
-int ReportUnfinishedWait(Instrument::WaitEnd end, const QString& what)
+int reportUnfinishedWait(Instrument::WaitEnd end, const QString& what)
 {
     switch (end) {
         case Instrument::WaitEnd::Stopped:
-            PrintError(QStringLiteral("arrêt demandé : %1 est interrompue.").arg(what));
+            printError(QStringLiteral("arrêt demandé : %1 est interrompue.").arg(what));
             return Refused;
         case Instrument::WaitEnd::PortLost:
             // The session has said which port went.
             return Refused;
         case Instrument::WaitEnd::TimedOut:
-            PrintError(QStringLiteral("%1 n'a pas abouti : le photomètre ne répond plus.").arg(what));
+            printError(QStringLiteral("%1 n'a pas abouti : le photomètre ne répond plus.").arg(what));
             return Refused;
         case Instrument::WaitEnd::Done:
             break;

@@ -95,6 +95,6 @@ private:
 
 // The exit code of a wait that ended early, after saying why on standard error
 // ("what" says what was awaited, as a French noun group).
-int ReportUnfinishedWait(Instrument::WaitEnd end, const QString& what);
+int reportUnfinishedWait(Instrument::WaitEnd end, const QString& what);
 
 }  // namespace kavorn::cli

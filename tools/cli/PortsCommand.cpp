@@ -26,7 +26,7 @@ const char* const Description =
 
 }  // namespace
 
-int RunPorts(const QStringList& arguments, const QString& globalPort)
+int runPorts(const QStringList& arguments, const QString& globalPort)
 {
     CommandParser command(QStringLiteral("ports"), QStringLiteral("[--probe]"), QString::fromUtf8(Description));
     const QCommandLineOption probe(QStringLiteral("probe"),
@@ -41,16 +41,16 @@ int RunPorts(const QStringList& arguments, const QString& globalPort)
     if (!command.port().isEmpty()) {
         names << command.port();
     } else {
-        for (const QString& name : ListSerialPorts(SerialPortNames()))
+        for (const QString& name : listSerialPorts(serialPortNames()))
             if (!name.isEmpty())
                 names << name;
     }
     if (names.isEmpty())
-        PrintNote(QStringLiteral("Aucun port série à essayer."));
+        printNote(QStringLiteral("Aucun port série à essayer."));
 
     if (!command.isSet(probe)) {
         for (const QString& name : names)
-            PrintLine(QDir::toNativeSeparators(name));
+            printLine(QDir::toNativeSeparators(name));
         return Done;
     }
 
@@ -64,7 +64,7 @@ int RunPorts(const QStringList& arguments, const QString& globalPort)
             return Refused;
         QString what;
         if (code == Done) {
-            what = InstrumentCaption(instrument.status().InstrumentNumber);
+            what = instrumentCaption(instrument.status().instrumentNumber);
             ++answered;
         } else if (code == NoInstrument) {
             what = instrument.session().candidates().isEmpty() ? QStringLiteral("ne s'ouvre pas")
@@ -72,7 +72,7 @@ int RunPorts(const QStringList& arguments, const QString& globalPort)
         } else {
             what = QStringLiteral("réponse illisible");
         }
-        PrintLine(QDir::toNativeSeparators(name) + QLatin1Char('\t') + what);
+        printLine(QDir::toNativeSeparators(name) + QLatin1Char('\t') + what);
     }
     return answered > 0 ? Done : NoInstrument;
 }

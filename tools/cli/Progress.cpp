@@ -8,7 +8,7 @@
 
 namespace kavorn::cli {
 
-QString TimeLeftText(qint64 ms)
+QString timeLeftText(qint64 ms)
 {
     const qint64 seconds = (std::max<qint64>(0, ms) + 999) / 1000;
     if (seconds >= 60)
@@ -16,14 +16,14 @@ QString TimeLeftText(qint64 ms)
     return QStringLiteral("%1 s").arg(seconds);
 }
 
-QString ElapsedText(qint64 ms)
+QString elapsedText(qint64 ms)
 {
     if (ms >= 60000)
         return QStringLiteral("%1 min %2 s").arg(ms / 60000).arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'));
     return QLocale(QLocale::French).toString(double(std::max<qint64>(0, ms)) / 1000.0, 'f', 1) + QStringLiteral(" s");
 }
 
-QString RateText(double bytesPerSecond)
+QString rateText(double bytesPerSecond)
 {
     return QLocale(QLocale::French).toString(bytesPerSecond / 1000.0, 'f', 1) + QStringLiteral(" ko/s");
 }
@@ -40,7 +40,7 @@ QString TransferProgress::line(const MemoryDump& transfer, qint64 nowMs, bool ba
     const QString figures =
         QStringLiteral("%1 %  %2 octets  %3  reste %4")
             .arg(transfer.percent(), 3)
-            .arg(GroupedNumber(transfer.byteCount()), RateText(rate), TimeLeftText(transfer.estimatedMsLeft()));
+            .arg(groupedNumber(transfer.byteCount()), rateText(rate), timeLeftText(transfer.estimatedMsLeft()));
     if (!bar)
         return QStringLiteral("Transfert : ") + figures;
     // The bar keeps one width for the whole transfer and leaves room for the
@@ -62,19 +62,19 @@ void TransferProgress::update(const MemoryDump& transfer, qint64 nowMs, bool for
     m_shownAtMs = nowMs;
     const QString text = line(transfer, nowMs, m_terminal);
     if (!m_terminal) {
-        PrintNote(text);
+        printNote(text);
         return;
     }
     // Spaces wipe what a longer earlier line left behind.
     const int pad = std::max(0, m_shownWidth - int(text.size()));
-    WriteError(QStringLiteral("\r") + text + QString(pad, QLatin1Char(' ')));
+    writeError(QStringLiteral("\r") + text + QString(pad, QLatin1Char(' ')));
     m_shownWidth = int(text.size());
 }
 
 void TransferProgress::finish()
 {
     if (m_terminal && m_shownWidth > 0)
-        WriteError(QStringLiteral("\n"));
+        writeError(QStringLiteral("\n"));
     m_shownWidth = 0;
 }
 

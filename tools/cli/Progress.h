@@ -13,11 +13,11 @@
 namespace kavorn::cli {
 
 // "2 min 05 s", "45 s": whole seconds, rounded up so it never says 0 s too early.
-QString TimeLeftText(qint64 ms);
+QString timeLeftText(qint64 ms);
 // "0,4 s", "12,5 s", "3 min 38 s": how long something took.
-QString ElapsedText(qint64 ms);
+QString elapsedText(qint64 ms);
 // "46,1 ko/s"
-QString RateText(double bytesPerSecond);
+QString rateText(double bytesPerSecond);
 
 class TransferProgress {
 public:

@@ -27,7 +27,7 @@ const char* const Description =
 
 }  // namespace
 
-int RunSetWindow(const QStringList& arguments, const QString& globalPort)
+int runSetWindow(const QStringList& arguments, const QString& globalPort)
 {
     CommandParser command(QStringLiteral("set-window"),
                           QStringLiteral("--day jj/mm/aaaa --start hh:mm:ss --duration hh:mm:ss"),
@@ -53,9 +53,9 @@ int RunSetWindow(const QStringList& arguments, const QString& globalPort)
     }
 
     const WindowRequestCheck check =
-        CheckWindowRequest(command.value(day), command.value(start), command.value(duration));
+        checkWindowRequest(command.value(day), command.value(start), command.value(duration));
     if (!check.request) {
-        PrintError(check.problem + QStringLiteral(" Rien n'a été envoyé au photomètre."));
+        printError(check.problem + QStringLiteral(" Rien n'a été envoyé au photomètre."));
         return BadUsage;
     }
     const WindowRequest& request = *check.request;
@@ -63,7 +63,7 @@ int RunSetWindow(const QStringList& arguments, const QString& globalPort)
     Instrument instrument(command.port());
     if (const int code = instrument.connect(); code != Done)
         return code;
-    return WriteWindow(instrument, request);
+    return writeWindow(instrument, request);
 }
 
 }  // namespace kavorn::cli

@@ -23,7 +23,7 @@ const char* const Description =
 
 }  // namespace
 
-int RunStatus(const QStringList& arguments, const QString& globalPort)
+int runStatus(const QStringList& arguments, const QString& globalPort)
 {
     CommandParser command(QStringLiteral("status"), QStringLiteral("[--json]"), QString::fromUtf8(Description));
     const QCommandLineOption json(QStringLiteral("json"),
@@ -37,15 +37,15 @@ int RunStatus(const QStringList& arguments, const QString& globalPort)
     Instrument instrument(command.port());
     if (const int code = instrument.connect(); code != Done)
         return code;
-    const StatusFigures figures = FiguresOf(instrument.status());
+    const StatusFigures figures = figuresOf(instrument.status());
     const QString port = instrument.portName();
     instrument.release();
 
     if (command.isSet(json)) {
-        PrintLine(QString::fromUtf8(StatusJson(figures, port)));
+        printLine(QString::fromUtf8(statusJson(figures, port)));
     } else {
-        for (const QString& line : StatusLines(figures, port))
-            PrintLine(line);
+        for (const QString& line : statusLines(figures, port))
+            printLine(line);
     }
     return Done;
 }

@@ -10,24 +10,24 @@
 
 namespace kavorn::cli {
 
-StatusFigures FiguresOf(const ConfigurationReply& reply)
+StatusFigures figuresOf(const ConfigurationReply& reply)
 {
     StatusFigures f;
-    f.instrumentNumber = reply.InstrumentNumber;
-    f.recordCount = reply.MemoryRecordCount;
+    f.instrumentNumber = reply.instrumentNumber;
+    f.recordCount = reply.memoryRecordCount;
     // As the memory gauge: whole percent, in 64 bits.
-    f.memoryPercent = int(qint64(reply.MemoryRecordCount) * 100 / RecordCapacity);
-    f.remainingSeconds = RemainingRecordingSecondsFor(reply.MemoryRecordCount);
-    f.day = reply.Day;
-    f.start = reply.StartText;
-    f.duration = reply.DurationField;
-    f.startSeconds = reply.StartSeconds;
-    f.durationSeconds = reply.DurationSeconds;
-    f.end = DurationText(reply.StartSeconds + reply.DurationSeconds, false);
+    f.memoryPercent = int(qint64(reply.memoryRecordCount) * 100 / RecordCapacity);
+    f.remainingSeconds = remainingRecordingSecondsFor(reply.memoryRecordCount);
+    f.day = reply.day;
+    f.start = reply.startText;
+    f.duration = reply.durationField;
+    f.startSeconds = reply.startSeconds;
+    f.durationSeconds = reply.durationSeconds;
+    f.end = durationText(reply.startSeconds + reply.durationSeconds, false);
     return f;
 }
 
-QStringList WindowLines(const StatusFigures& f)
+QStringList windowLines(const StatusFigures& f)
 {
     return {
         QStringLiteral("Fenêtre de mesure :"),          QStringLiteral("  jour    %1").arg(f.day),
@@ -36,18 +36,18 @@ QStringList WindowLines(const StatusFigures& f)
     };
 }
 
-QStringList StatusLines(const StatusFigures& f, const QString& port)
+QStringList statusLines(const StatusFigures& f, const QString& port)
 {
     QStringList lines{
-        QStringLiteral("%1 sur le port %2").arg(InstrumentCaption(f.instrumentNumber), QDir::toNativeSeparators(port)),
+        QStringLiteral("%1 sur le port %2").arg(instrumentCaption(f.instrumentNumber), QDir::toNativeSeparators(port)),
         QStringLiteral("Enregistrements en mémoire : %1").arg(f.recordCount),
         QStringLiteral("Mémoire occupée : %1 %").arg(f.memoryPercent),
-        RemainingRecordingText(f.remainingSeconds),
+        remainingRecordingText(f.remainingSeconds),
     };
-    return lines + WindowLines(f);
+    return lines + windowLines(f);
 }
 
-QByteArray StatusJson(const StatusFigures& f, const QString& port)
+QByteArray statusJson(const StatusFigures& f, const QString& port)
 {
     const QJsonObject object{
         {QStringLiteral("port"), QDir::toNativeSeparators(port)},
@@ -55,7 +55,7 @@ QByteArray StatusJson(const StatusFigures& f, const QString& port)
         {QStringLiteral("records"), f.recordCount},
         {QStringLiteral("memory_percent"), f.memoryPercent},
         {QStringLiteral("remaining_seconds"), f.remainingSeconds},
-        {QStringLiteral("remaining"), DurationText(f.remainingSeconds, false)},
+        {QStringLiteral("remaining"), durationText(f.remainingSeconds, false)},
         {QStringLiteral("day"), f.day},
         {QStringLiteral("start"), f.start},
         {QStringLiteral("start_seconds"), f.startSeconds},

@@ -25,13 +25,13 @@ struct StatusFigures {
     qint32 durationSeconds = 0;
 };
 
-StatusFigures FiguresOf(const ConfigurationReply& reply);
+StatusFigures figuresOf(const ConfigurationReply& reply);
 
 // The lines of the measurement window: day, start, duration, end.
-QStringList WindowLines(const StatusFigures& figures);
+QStringList windowLines(const StatusFigures& figures);
 // Every line of the status, the port first.
-QStringList StatusLines(const StatusFigures& figures, const QString& port);
+QStringList statusLines(const StatusFigures& figures, const QString& port);
 // One JSON object on one line with the same fields, for scripts.
-QByteArray StatusJson(const StatusFigures& figures, const QString& port);
+QByteArray statusJson(const StatusFigures& figures, const QString& port);
 
 }  // namespace kavorn::cli

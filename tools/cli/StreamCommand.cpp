@@ -35,7 +35,7 @@ constexpr int LastReadingsMs = 300;
 
 }  // namespace
 
-int RunStream(const QStringList& arguments, const QString& globalPort)
+int runStream(const QStringList& arguments, const QString& globalPort)
 {
     CommandParser command(QStringLiteral("stream"), QStringLiteral("[--seconds N] [--csv FICHIER]"),
                           QString::fromUtf8(Description));
@@ -75,11 +75,11 @@ int RunStream(const QStringList& arguments, const QString& globalPort)
     if (!logPath.isEmpty()) {
         const QString problem = session.openLiveLog(logPath);
         if (!session.isLiveLogOpen()) {
-            PrintError(problem);
+            printError(problem);
             return Refused;
         }
         QObject::connect(&session, &InstrumentSession::liveLogFailed, &instrument, [&](const QString& message) {
-            PrintError(message);
+            printError(message);
             broken = true;
         });
         QObject::connect(&session, &InstrumentSession::readingReceived, &instrument, [&] { ++readings; });
@@ -88,8 +88,8 @@ int RunStream(const QStringList& arguments, const QString& globalPort)
             &session, &InstrumentSession::readingReceived, &instrument, [&](const AcquisitionReading& reading) {
                 ++readings;
                 const QByteArray line =
-                    QByteArray::number(reading.TimeStamp) + ';' + QByteArray::number(reading.LightValue) + '\n';
-                if (!WriteOutput(line) || !FlushOutput())
+                    QByteArray::number(reading.timeStamp) + ';' + QByteArray::number(reading.lightValue) + '\n';
+                if (!writeOutput(line) || !flushOutput())
                     broken = true;
             });
     }
@@ -97,8 +97,8 @@ int RunStream(const QStringList& arguments, const QString& globalPort)
     session.pressRedButton(false, true);  // "$Z"
     QElapsedTimer clock;
     clock.start();
-    PrintNote(QStringLiteral("Acquisition continue du %1%2 ; Ctrl-C pour l'arrêter.")
-                  .arg(InstrumentCaption(session.instrumentNumber()),
+    printNote(QStringLiteral("Acquisition continue du %1%2 ; Ctrl-C pour l'arrêter.")
+                  .arg(instrumentCaption(session.instrumentNumber()),
                        logPath.isEmpty() ? QString()
                                          : QStringLiteral(" dans « %1 »").arg(QDir::toNativeSeparators(logPath))));
     const Instrument::WaitEnd end = instrument.waitUntil([&] { return broken; }, limitMs);
@@ -113,18 +113,18 @@ int RunStream(const QStringList& arguments, const QString& globalPort)
     if (!logPath.isEmpty()) {
         const QString problem = session.closeLiveLog();
         if (!problem.isEmpty()) {
-            PrintError(problem);
+            printError(problem);
             code = Refused;
         }
     }
-    FlushOutput();
+    flushOutput();
     if (end == Instrument::WaitEnd::PortLost) {
-        PrintError(QStringLiteral("acquisition interrompue : la liaison avec le photomètre a été perdue."));
+        printError(QStringLiteral("acquisition interrompue : la liaison avec le photomètre a été perdue."));
         code = Refused;
     }
     if (broken && !logPath.isEmpty())
         code = Refused;
-    PrintNote(QStringLiteral("%1 mesure(s) reçue(s) en %2.").arg(readings).arg(ElapsedText(elapsedMs)));
+    printNote(QStringLiteral("%1 mesure(s) reçue(s) en %2.").arg(readings).arg(elapsedText(elapsedMs)));
     return code;
 }
 

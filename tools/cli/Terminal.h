@@ -15,10 +15,10 @@
 
 namespace kavorn::cli {
 
-bool StandardInputIsTerminal();
-bool StandardErrorIsTerminal();
+bool standardInputIsTerminal();
+bool standardErrorIsTerminal();
 // Columns of the terminal behind standard error; 80 when unknown.
-int TerminalColumns();
+int terminalColumns();
 
 // Catches Ctrl-C and requests to end while it lives (one object at a time).
 // The first request emits stopRequested; a second one ends the program at
@@ -39,7 +39,7 @@ private:
     void deliver();
 
     struct Impl;
-    std::unique_ptr<Impl> d;
+    std::unique_ptr<Impl> m_d;
     bool m_requested = false;
 };
 

@@ -18,7 +18,7 @@ namespace {
 
 volatile std::sig_atomic_t s_signalled = 0;
 
-void OnSignal(int signalNumber)
+void onSignal(int signalNumber)
 {
     s_signalled = 1;
     std::signal(signalNumber, SIG_DFL);
@@ -35,17 +35,17 @@ bool IsTerminal([[maybe_unused]] std::FILE* stream)
 
 }  // namespace
 
-bool StandardInputIsTerminal()
+bool standardInputIsTerminal()
 {
     return IsTerminal(stdin);
 }
 
-bool StandardErrorIsTerminal()
+bool standardErrorIsTerminal()
 {
     return IsTerminal(stderr);
 }
 
-int TerminalColumns()
+int terminalColumns()
 {
     return 80;
 }
@@ -54,17 +54,17 @@ struct StopRequests::Impl {
     QTimer poll;
 };
 
-StopRequests::StopRequests(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
+StopRequests::StopRequests(QObject* parent) : QObject(parent), m_d(std::make_unique<Impl>())
 {
     s_signalled = 0;
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    d->poll.setInterval(100);
-    connect(&d->poll, &QTimer::timeout, this, [this] {
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    m_d->poll.setInterval(100);
+    connect(&m_d->poll, &QTimer::timeout, this, [this] {
         if (s_signalled)
             deliver();
     });
-    d->poll.start();
+    m_d->poll.start();
 }
 
 StopRequests::~StopRequests()

@@ -17,7 +17,7 @@ namespace {
 
 int s_pipe[2] = {-1, -1};
 
-void OnSignal(int signalNumber)
+void onSignal(int signalNumber)
 {
     // Only async-signal-safe calls here: one byte into the pipe.
     const int saved = errno;
@@ -26,7 +26,7 @@ void OnSignal(int signalNumber)
     errno = saved;
 }
 
-void Handle(int signalNumber, void (*handler)(int), int flags)
+void handle(int signalNumber, void (*handler)(int), int flags)
 {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -37,17 +37,17 @@ void Handle(int signalNumber, void (*handler)(int), int flags)
 
 }  // namespace
 
-bool StandardInputIsTerminal()
+bool standardInputIsTerminal()
 {
     return ::isatty(STDIN_FILENO) == 1;
 }
 
-bool StandardErrorIsTerminal()
+bool standardErrorIsTerminal()
 {
     return ::isatty(STDERR_FILENO) == 1;
 }
 
-int TerminalColumns()
+int terminalColumns()
 {
     winsize size{};
     if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
@@ -59,7 +59,7 @@ struct StopRequests::Impl {
     std::unique_ptr<QSocketNotifier> notifier;
 };
 
-StopRequests::StopRequests(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
+StopRequests::StopRequests(QObject* parent) : QObject(parent), m_d(std::make_unique<Impl>())
 {
     if (s_pipe[0] < 0 && ::pipe(s_pipe) == 0) {
         for (const int fd : s_pipe) {
@@ -68,8 +68,8 @@ StopRequests::StopRequests(QObject* parent) : QObject(parent), d(std::make_uniqu
         }
     }
     if (s_pipe[0] >= 0) {
-        d->notifier = std::make_unique<QSocketNotifier>(s_pipe[0], QSocketNotifier::Read);
-        connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] {
+        m_d->notifier = std::make_unique<QSocketNotifier>(s_pipe[0], QSocketNotifier::Read);
+        connect(m_d->notifier.get(), &QSocketNotifier::activated, this, [this] {
             char bytes[16];
             while (::read(s_pipe[0], bytes, sizeof bytes) > 0) {
             }
@@ -77,19 +77,19 @@ StopRequests::StopRequests(QObject* parent) : QObject(parent), d(std::make_uniqu
         });
         // SA_RESETHAND: the second Ctrl-C finds the default action again.
         // No SA_RESTART: a blocking read of the terminal returns at once.
-        Handle(SIGINT, OnSignal, SA_RESETHAND);
-        Handle(SIGTERM, OnSignal, SA_RESETHAND);
+        handle(SIGINT, onSignal, SA_RESETHAND);
+        handle(SIGTERM, onSignal, SA_RESETHAND);
         // A dropped ssh session in the field: stop as cleanly as on Ctrl-C.
-        Handle(SIGHUP, OnSignal, SA_RESETHAND);
+        handle(SIGHUP, onSignal, SA_RESETHAND);
     }
-    Handle(SIGPIPE, SIG_IGN, 0);
+    handle(SIGPIPE, SIG_IGN, 0);
 }
 
 StopRequests::~StopRequests()
 {
-    Handle(SIGINT, SIG_DFL, 0);
-    Handle(SIGTERM, SIG_DFL, 0);
-    Handle(SIGHUP, SIG_DFL, 0);
+    handle(SIGINT, SIG_DFL, 0);
+    handle(SIGTERM, SIG_DFL, 0);
+    handle(SIGHUP, SIG_DFL, 0);
 }
 
 void StopRequests::deliver()

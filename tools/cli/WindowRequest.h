@@ -27,10 +27,10 @@ struct WindowRequestCheck {
 };
 
 // Checks the texts as typed. Nothing about the instrument is needed.
-WindowRequestCheck CheckWindowRequest(const QString& day, const QString& start, const QString& duration);
+WindowRequestCheck checkWindowRequest(const QString& day, const QString& start, const QString& duration);
 
 // The capacity test against the memory of `recordCount` records: an empty
 // text when the duration fits the recording time left.
-QString CheckWindowFits(const WindowRequest& request, qint32 recordCount);
+QString checkWindowFits(const WindowRequest& request, qint32 recordCount);
 
 }  // namespace kavorn::cli

@@ -12,6 +12,6 @@ class Instrument;
 
 // Returns the exit code; on success the port is released and, with
 // `printWindow`, the window read back is printed.
-int WriteWindow(Instrument& instrument, const WindowRequest& request, bool printWindow = true);
+int writeWindow(Instrument& instrument, const WindowRequest& request, bool printWindow = true);
 
 }  // namespace kavorn::cli

@@ -25,13 +25,13 @@ struct Command {
 };
 
 const Command Commands[] = {
-    {"ports", RunPorts}, {"status", RunStatus}, {"set-window", RunSetWindow}, {"download", RunDownload},
-    {"erase", RunErase}, {"stream", RunStream}, {"convert", RunConvert},      {"eclipse", RunEclipse},
+    {"ports", runPorts}, {"status", runStatus}, {"set-window", runSetWindow}, {"download", runDownload},
+    {"erase", runErase}, {"stream", runStream}, {"convert", runConvert},      {"eclipse", runEclipse},
 };
 
 // Qt's own diagnostics are in English and repeat what the French messages
 // already say; they are shown only when KAVORN_DEBUG is set.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     static const bool debug = qEnvironmentVariableIsSet("KAVORN_DEBUG");
     if (!debug && (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg))
@@ -46,21 +46,21 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kavorn-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KAVORN_VERSION));
-    qInstallMessageHandler(QuietQtMessages);
+    qInstallMessageHandler(quietQtMessages);
 
-    const std::optional<Invocation> invocation = ParseInvocation(QCoreApplication::arguments());
+    const std::optional<Invocation> invocation = parseInvocation(QCoreApplication::arguments());
     if (!invocation)
         return BadUsage;
     if (invocation->command.isEmpty()) {
         if (invocation->help) {
-            PrintLine(GlobalHelp());
+            printLine(globalHelp());
             return Done;
         }
         if (invocation->version) {
-            PrintLine(VersionText());
+            printLine(versionText());
             return Done;
         }
-        PrintError(QStringLiteral("aucune commande. « kavorn-cli --help » liste les commandes."));
+        printError(QStringLiteral("aucune commande. « kavorn-cli --help » liste les commandes."));
         return BadUsage;
     }
     QStringList arguments = invocation->arguments;
@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
         if (invocation->command == QLatin1String(command.name))
             return command.run(arguments, invocation->port);
     }
-    PrintError(QStringLiteral("commande inconnue « %1 ». « kavorn-cli --help » liste les commandes.")
+    printError(QStringLiteral("commande inconnue « %1 ». « kavorn-cli --help » liste les commandes.")
                    .arg(invocation->command));
     return BadUsage;
 }

@@ -33,7 +33,7 @@ const char* const Description =
     "Code de sortie : 0 si tous les fichiers ont été convertis entièrement, 1 si au moins\n"
     "un fichier est endommagé ou n'a pas pu être converti, 2 en cas d'erreur d'utilisation.";
 
-QCommandLineOption OutputDirOption()
+QCommandLineOption outputDirOption()
 {
     return QCommandLineOption({QStringLiteral("o"), QStringLiteral("output-dir")},
                               QStringLiteral("Écrit les fichiers CSV dans DOSSIER (créé s'il n'existe pas) au lieu "
@@ -42,7 +42,7 @@ QCommandLineOption OutputDirOption()
 }
 
 // The absolute, cleaned form of a path, to recognise two names of one file.
-QString Absolute(const QString& path)
+QString absolute(const QString& path)
 {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
@@ -51,20 +51,20 @@ QString Absolute(const QString& path)
 
 }  // namespace
 
-QString ConvertDescription()
+QString convertDescription()
 {
     return QString::fromUtf8(Description);
 }
 
-void AddConvertArguments(QCommandLineParser& parser)
+void addConvertArguments(QCommandLineParser& parser)
 {
-    parser.addOption(OutputDirOption());
+    parser.addOption(outputDirOption());
     parser.addPositionalArgument(QStringLiteral("fichiers"),
                                  QStringLiteral("Fichiers de données brutes (.dat) à convertir."),
                                  QStringLiteral("FICHIER.dat..."));
 }
 
-int RunConversion(const QCommandLineParser& parser, const QString& program, QTextStream& out, QTextStream& err)
+int runConversion(const QCommandLineParser& parser, const QString& program, QTextStream& out, QTextStream& err)
 {
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) {
@@ -89,9 +89,9 @@ int RunConversion(const QCommandLineParser& parser, const QString& program, QTex
 
     for (const QString& rawPath : files) {
         const QString shownRaw = QDir::toNativeSeparators(rawPath);
-        const QString csvPath = ConvertedPathFor(rawPath, outputDir);
-        const QString csvKey = Absolute(csvPath);
-        const QString rawKey = Absolute(rawPath);
+        const QString csvPath = convertedPathFor(rawPath, outputDir);
+        const QString csvKey = absolute(csvPath);
+        const QString rawKey = absolute(rawPath);
 
         const auto earlier = rawForCsv.constFind(csvKey);
         if (earlier != rawForCsv.constEnd()) {
@@ -108,18 +108,18 @@ int RunConversion(const QCommandLineParser& parser, const QString& program, QTex
             continue;
         }
 
-        const ConversionResult result = ConvertFile(rawPath, csvPath);
+        const ConversionResult result = convertFile(rawPath, csvPath);
         if (result.csvWritten()) {
             rawForCsv.insert(csvKey, rawKey);
-            out << shownRaw << " : " << result.Sequences << " séquence(s), " << result.Measures << " mesure(s) -> "
-                << QDir::toNativeSeparators(result.OutputPath) << "\n";
+            out << shownRaw << " : " << result.sequences << " séquence(s), " << result.measures << " mesure(s) -> "
+                << QDir::toNativeSeparators(result.outputPath) << "\n";
         }
-        if (result.Status != ConversionStatus::Done) {
+        if (result.status != ConversionStatus::Done) {
             allWhole = false;
             err << shownRaw << " : ";
-            if (result.Status == ConversionStatus::Truncated)
-                err << "endommagé à l'octet " << result.DamageOffset << ". ";
-            err << result.Message << "\n";
+            if (result.status == ConversionStatus::Truncated)
+                err << "endommagé à l'octet " << result.damageOffset << ". ";
+            err << result.message << "\n";
         }
         out.flush();
         err.flush();

@@ -11,16 +11,16 @@ namespace kavorn::tools {
 
 // The long description shown by --help: what is written where, the CSV
 // format, the lines printed and the exit codes.
-QString ConvertDescription();
+QString convertDescription();
 
 // Adds --output-dir and the raw file arguments to `parser`.
-void AddConvertArguments(QCommandLineParser& parser);
+void addConvertArguments(QCommandLineParser& parser);
 
 // Converts the files named on the parsed command line, one line per file on
 // `out`, problems on `err`. `program` names the program in usage messages
 // ("kavorn-convert", "kavorn-cli convert"). Returns 0 when every file was
 // converted whole, 1 when a file was damaged or could not be converted (the
 // others are converted all the same), 2 for a usage error.
-int RunConversion(const QCommandLineParser& parser, const QString& program, QTextStream& out, QTextStream& err);
+int runConversion(const QCommandLineParser& parser, const QString& program, QTextStream& out, QTextStream& err);
 
 }  // namespace kavorn::tools

@@ -8,8 +8,8 @@ namespace kavorn {
 
 namespace {
 
-const QByteArray Start = DumpStartMarker();
-const QByteArray Stop = DumpStopMarker();
+const QByteArray Start = dumpStartMarker();
+const QByteArray Stop = dumpStopMarker();
 constexpr qsizetype MarkerBytes = 3;
 
 }  // namespace

@@ -16,18 +16,18 @@ namespace kavorn {
 
 namespace {
 
-QString BaseOf(const QString& target)
+QString baseOf(const QString& target)
 {
     return target.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) ? target.chopped(4) : target;
 }
 
-QString Shown(const QString& path)
+QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
 
 // Replaces `to` by `from` in one step where the system allows it.
-bool ReplaceFile(const QString& from, const QString& to, QString* reason)
+bool replaceFile(const QString& from, const QString& to, QString* reason)
 {
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
@@ -40,14 +40,14 @@ bool ReplaceFile(const QString& from, const QString& to, QString* reason)
 
 }  // namespace
 
-QString PartialPathFor(const QString& target)
+QString partialPathFor(const QString& target)
 {
-    return BaseOf(target) + QStringLiteral(".partial.dat");
+    return baseOf(target) + QStringLiteral(".partial.dat");
 }
 
-QString StrayPathFor(const QString& target)
+QString strayPathFor(const QString& target)
 {
-    QString base = BaseOf(target);
+    QString base = baseOf(target);
     if (base.endsWith(QLatin1String(".partial"), Qt::CaseInsensitive))
         base.chop(8);
     return base + QStringLiteral(".hors-paquets.bin");
@@ -101,13 +101,13 @@ QString MemoryDump::start(qint32 records, const QString& target)
     reset();
     m_target = target;
     if (!target.isEmpty()) {
-        m_partialPath = PartialPathFor(target);
+        m_partialPath = partialPathFor(target);
         if (QFileInfo(m_partialPath).isDir())
-            return QStringLiteral("« %1 » est un dossier").arg(Shown(m_partialPath));
+            return QStringLiteral("« %1 » est un dossier").arg(shown(m_partialPath));
         m_partial = std::make_unique<QFile>(m_partialPath);
         if (!m_partial->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             const QString reason = QStringLiteral("le fichier « %1 » ne peut pas être créé (%2)")
-                                       .arg(Shown(m_partialPath), m_partial->errorString());
+                                       .arg(shown(m_partialPath), m_partial->errorString());
             m_partial.reset();
             m_partialPath.clear();
             return reason;
@@ -189,7 +189,7 @@ void MemoryDump::noteWriteFailure(const char* what)
     // The first failure says it all: what the partial file holds stops there.
     if (m_fileError.isEmpty())
         m_fileError = QStringLiteral("%1 de « %2 » a échoué (%3)")
-                          .arg(QString::fromUtf8(what), Shown(m_partialPath), m_partial->errorString());
+                          .arg(QString::fromUtf8(what), shown(m_partialPath), m_partial->errorString());
 }
 
 void MemoryDump::checkStall()
@@ -282,12 +282,12 @@ bool MemoryDump::writeStrays(const QString& besidePath)
     QByteArray bytes;
     for (const DumpStray& stray : m_strays)
         bytes += stray.bytes;
-    m_strayPath = StrayPathFor(besidePath);
-    const TransferWriteResult result = WriteTransferFile(m_strayPath, bytes);
+    m_strayPath = strayPathFor(besidePath);
+    const TransferWriteResult result = writeTransferFile(m_strayPath, bytes);
     m_strayWritten = result.ok;
     if (!result.ok && m_fileError.isEmpty())
         m_fileError = QStringLiteral("les octets hors paquets n'ont pas été écrits dans « %1 » : %2")
-                          .arg(Shown(m_strayPath), result.reason);
+                          .arg(shown(m_strayPath), result.reason);
     return result.ok;
 }
 
@@ -302,9 +302,9 @@ void MemoryDump::writeEnd()
         return;  // the partial file holds only the first bytes; the image stays here
     if (matchesAnnouncement()) {
         QString reason;
-        if (!ReplaceFile(m_partialPath, m_target, &reason)) {
+        if (!replaceFile(m_partialPath, m_target, &reason)) {
             m_fileError = QStringLiteral("« %1 » n'a pas pu être renommé en « %2 » (%3)")
-                              .arg(Shown(m_partialPath), Shown(m_target), reason);
+                              .arg(shown(m_partialPath), shown(m_target), reason);
             m_writtenPath = m_partialPath;
             return;
         }
@@ -333,7 +333,7 @@ QString MemoryDump::saveTo(const QString& path)
 {
     if (m_stage != TransferStage::Written)
         abandon();
-    const TransferWriteResult result = WriteTransferFile(path, m_image);
+    const TransferWriteResult result = writeTransferFile(path, m_image);
     if (!result.ok)
         return result.reason;
     m_writtenPath = path;
@@ -378,7 +378,7 @@ qint64 MemoryDump::estimatedMsLeft() const
 {
     const qint32 left = std::max(0, m_plan.packets() - m_packets);
     if (m_packets == 0)
-        return NominalTransferMs(left);
+        return nominalTransferMs(left);
     const qint64 elapsed = std::max<qint64>(0, m_lastPacketMs - m_startMs);
     return elapsed * left / m_packets;
 }
@@ -396,16 +396,16 @@ QStringList MemoryDump::differences() const
         out << QStringLiteral("%1 paquet(s) d'une longueur inattendue (le premier, n° %2 : %3 octets au lieu de %4)")
                    .arg(m_irregular)
                    .arg(m_firstIrregular->index + 1)
-                   .arg(GroupedNumber(m_firstIrregular->receivedBytes))
-                   .arg(GroupedNumber(m_firstIrregular->plannedBytes));
+                   .arg(groupedNumber(m_firstIrregular->receivedBytes))
+                   .arg(groupedNumber(m_firstIrregular->plannedBytes));
     }
     const qint64 received = m_image.size() + m_overflowBytes;
     if (!out.isEmpty() && received != m_plan.recordBytes())
         out << QStringLiteral("%1 octets de données reçus pour %2 annoncés")
-                   .arg(GroupedNumber(received), GroupedNumber(m_plan.recordBytes()));
+                   .arg(groupedNumber(received), groupedNumber(m_plan.recordBytes()));
     if (m_overflowBytes > 0)
         out << QStringLiteral("%1 octets au-delà de la limite de %2 octets n'ont pas été gardés")
-                   .arg(GroupedNumber(m_overflowBytes), GroupedNumber(m_capacity));
+                   .arg(groupedNumber(m_overflowBytes), groupedNumber(m_capacity));
     return out;
 }
 

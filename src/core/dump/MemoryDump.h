@@ -33,9 +33,9 @@ inline constexpr qint64 MemoryImageCapacity = 20000000;
 inline constexpr qint64 TransferStallMs = 5000;
 
 // "mesures.dat" gives "mesures.partial.dat": where a dump goes while it arrives.
-QString PartialPathFor(const QString& target);
+QString partialPathFor(const QString& target);
 // "mesures.dat" gives "mesures.hors-paquets.bin": bytes outside every packet.
-QString StrayPathFor(const QString& target);
+QString strayPathFor(const QString& target);
 
 // The first packet whose stop marker was not at its planned length.
 struct IrregularPacket {

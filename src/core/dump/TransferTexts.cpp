@@ -11,22 +11,22 @@ namespace {
 constexpr qint64 WirePacketBytes = RecordsPerDumpPacket * RecordBytes + 6;
 }  // namespace
 
-qint32 ExpectedDumpPackets(qint32 recordCount)
+qint32 expectedDumpPackets(qint32 recordCount)
 {
     return std::max(0, recordCount) / RecordsPerDumpPacket + 1;
 }
 
-qint32 TransferBarMaximum(qint32 recordCount)
+qint32 transferBarMaximum(qint32 recordCount)
 {
     return std::max(1, recordCount / RecordsPerDumpPacket);
 }
 
-qint64 NominalTransferMs(qint32 packets)
+qint64 nominalTransferMs(qint32 packets)
 {
     return static_cast<qint64>(std::max(0, packets)) * WirePacketBytes * 1000 / LineBytesPerSecond;
 }
 
-QString GroupedNumber(qint64 value)
+QString groupedNumber(qint64 value)
 {
     QString digits = QString::number(value < 0 ? -value : value);
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
@@ -34,7 +34,7 @@ QString GroupedNumber(qint64 value)
     return value < 0 ? QStringLiteral("-") + digits : digits;
 }
 
-QString TransferProgressText(int percent, qint64 msLeft)
+QString transferProgressText(int percent, qint64 msLeft)
 {
     const qint64 seconds = (std::max<qint64>(0, msLeft) + 999) / 1000;  // never says 0 s too early
     QString left;
@@ -45,18 +45,18 @@ QString TransferProgressText(int percent, qint64 msLeft)
     return QStringLiteral("%1 % – reste environ %2").arg(percent).arg(left);
 }
 
-QString TransferStallText(qint32 packets, qint32 expected)
+QString transferStallText(qint32 packets, qint32 expected)
 {
     return QStringLiteral("Bloqué : %1/%2").arg(packets).arg(expected);
 }
 
-QString TransferStallDetails(qint64 bytes)
+QString transferStallDetails(qint64 bytes)
 {
     return QStringLiteral("Transfert bloqué, %1 octets reçus : enregistrez-les ou redémarrez.")
-        .arg(GroupedNumber(bytes));
+        .arg(groupedNumber(bytes));
 }
 
-QString EraseWarningText(std::optional<qint32> savedRecords, const QString& lastDumpProblem,
+QString eraseWarningText(std::optional<qint32> savedRecords, const QString& lastDumpProblem,
                          std::optional<qint32> reportedRecords)
 {
     if (reportedRecords && *reportedRecords <= 0)
@@ -71,12 +71,12 @@ QString EraseWarningText(std::optional<qint32> savedRecords, const QString& last
         why = QStringLiteral(
                   "Le dernier transfert enregistré contient %1 enregistrements, mais le photomètre en "
                   "annonce maintenant %2.")
-                  .arg(GroupedNumber(*savedRecords), GroupedNumber(*reportedRecords));
+                  .arg(groupedNumber(*savedRecords), groupedNumber(*reportedRecords));
     else if (reportedRecords)
         why = QStringLiteral(
                   "Les %1 enregistrements du photomètre n'ont pas été transférés dans un fichier depuis "
                   "la connexion.")
-                  .arg(GroupedNumber(*reportedRecords));
+                  .arg(groupedNumber(*reportedRecords));
     else
         why = QStringLiteral("La mémoire du photomètre n'a pas été transférée dans un fichier depuis la connexion.");
     return QStringLiteral("Attention : %1 Les mesures qui ne sont pas dans un fichier seront perdues.").arg(why);

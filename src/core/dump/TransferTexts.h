@@ -15,27 +15,27 @@ inline constexpr qint64 LineBytesPerSecond = 46080;
 
 // Packets that complete a dump of `recordCount` records: count div 200 + 1.
 // A negative count (a malformed reply) is taken as an empty memory.
-qint32 ExpectedDumpPackets(qint32 recordCount);
+qint32 expectedDumpPackets(qint32 recordCount);
 // Maximum of the progress bar: count div 200, at least 1 so the bar can fill.
-qint32 TransferBarMaximum(qint32 recordCount);
+qint32 transferBarMaximum(qint32 recordCount);
 // Time the line itself needs for `packets` full dump packets with their markers.
-qint64 NominalTransferMs(qint32 packets);
+qint64 nominalTransferMs(qint32 packets);
 
 // "42 % – reste environ 2 min 05 s"
-QString TransferProgressText(int percent, qint64 msLeft);
+QString transferProgressText(int percent, qint64 msLeft);
 // "Bloqué : 12/8389" (packets received / expected), short enough for the status label
-QString TransferStallText(qint32 packets, qint32 expected);
+QString transferStallText(qint32 packets, qint32 expected);
 // Details shown beside the bar while stalled.
-QString TransferStallDetails(qint64 bytes);
+QString transferStallDetails(qint64 bytes);
 // Why erasing the instrument's memory would lose measurements, or an empty
 // text when it would not. `savedRecords`: the record count held by a
 // complete dump of this connection that reached a file; `lastDumpProblem`:
 // how the last dump of this connection differed from its announcement;
 // `reportedRecords`: the count the instrument reports now (unknown when no
 // status was read since the connection). An empty memory loses nothing.
-QString EraseWarningText(std::optional<qint32> savedRecords, const QString& lastDumpProblem,
+QString eraseWarningText(std::optional<qint32> savedRecords, const QString& lastDumpProblem,
                          std::optional<qint32> reportedRecords);
 // Byte counts with a space between thousands: "10 066 080".
-QString GroupedNumber(qint64 value);
+QString groupedNumber(qint64 value);
 
 }  // namespace kavorn

@@ -119,7 +119,7 @@ EclipseTable parseEclipseTable(const QByteArray& text)
                 columns.insert(cells.at(i).trimmed(), i);
             for (const char* column : RequiredColumns) {
                 if (!columns.contains(column)) {
-                    table.Problem = QStringLiteral("Table des éclipses : il manque la colonne « %1 ».")
+                    table.problem = QStringLiteral("Table des éclipses : il manque la colonne « %1 ».")
                                         .arg(QString::fromLatin1(column));
                     return table;
                 }
@@ -129,47 +129,47 @@ EclipseTable parseEclipseTable(const QByteArray& text)
 
         LineReader read(columns, cells, lineNumber);
         BesselianElements e;
-        e.Date = QDate::fromString(QString::fromLatin1(read.text("date")), Qt::ISODate);
-        if (!e.Date.isValid())
+        e.date = QDate::fromString(QString::fromLatin1(read.text("date")), Qt::ISODate);
+        if (!e.date.isValid())
             read.fail("date", read.text("date"));
         const std::optional<EclipseType> type = typeFromLetter(read.text("type"));
         if (!type)
             read.fail("type", read.text("type"));
-        e.Type = type.value_or(EclipseType::Partial);
+        e.type = type.value_or(EclipseType::Partial);
         for (const char* column : RequiredColumns) {
             if (read.text(column).isEmpty())
                 read.fail(column, QByteArray());
         }
-        e.T0 = read.number("t0");
-        e.DeltaT = read.number("dT");
-        e.X = read.polynomial("x");
-        e.Y = read.polynomial("y");
-        e.D = read.polynomial("d");
-        e.Mu = read.polynomial("mu");
-        e.L1 = read.polynomial("l1");
-        e.L2 = read.polynomial("l2");
-        e.TanF1 = read.number("tanf1");
-        e.TanF2 = read.number("tanf2");
-        e.Gamma = read.number("gamma");
-        e.Magnitude = read.number("magnitude");
+        e.t0 = read.number("t0");
+        e.deltaT = read.number("dT");
+        e.x = read.polynomial("x");
+        e.y = read.polynomial("y");
+        e.d = read.polynomial("d");
+        e.mu = read.polynomial("mu");
+        e.l1 = read.polynomial("l1");
+        e.l2 = read.polynomial("l2");
+        e.tanF1 = read.number("tanf1");
+        e.tanF2 = read.number("tanf2");
+        e.gamma = read.number("gamma");
+        e.magnitude = read.number("magnitude");
         const QByteArray greatest = read.text("greatest_ut");
         if (!greatest.isEmpty()) {
-            e.GreatestUt = QTime::fromString(QString::fromLatin1(greatest), QStringLiteral("HH:mm:ss"));
-            if (!e.GreatestUt.isValid())
+            e.greatestUt = QTime::fromString(QString::fromLatin1(greatest), QStringLiteral("HH:mm:ss"));
+            if (!e.greatestUt.isValid())
                 read.fail("greatest_ut", greatest);
         }
-        e.Source = QString::fromUtf8(read.text("source"));
+        e.source = QString::fromUtf8(read.text("source"));
         if (!read.problem().isEmpty()) {
-            table.Problem = read.problem();
-            table.Eclipses.clear();
+            table.problem = read.problem();
+            table.eclipses.clear();
             return table;
         }
-        table.Eclipses.append(e);
+        table.eclipses.append(e);
     }
     if (columns.isEmpty())
-        table.Problem = QStringLiteral("Table des éclipses : aucune ligne de titres.");
-    std::stable_sort(table.Eclipses.begin(), table.Eclipses.end(),
-                     [](const BesselianElements& a, const BesselianElements& b) { return a.Date < b.Date; });
+        table.problem = QStringLiteral("Table des éclipses : aucune ligne de titres.");
+    std::stable_sort(table.eclipses.begin(), table.eclipses.end(),
+                     [](const BesselianElements& a, const BesselianElements& b) { return a.date < b.date; });
     return table;
 }
 
@@ -183,9 +183,9 @@ const QList<BesselianElements>& knownEclipses()
             return QList<BesselianElements>();
         }
         const EclipseTable table = parseEclipseTable(file.readAll());
-        if (!table.Problem.isEmpty())
-            qWarning("kavorn: %s", qUtf8Printable(table.Problem));
-        return table.Eclipses;
+        if (!table.problem.isEmpty())
+            qWarning("kavorn: %s", qUtf8Printable(table.problem));
+        return table.eclipses;
     }();
     return eclipses;
 }
@@ -193,7 +193,7 @@ const QList<BesselianElements>& knownEclipses()
 std::optional<BesselianElements> eclipseOn(const QDate& date)
 {
     for (const BesselianElements& e : knownEclipses()) {
-        if (e.Date == date)
+        if (e.date == date)
             return e;
     }
     return std::nullopt;
@@ -202,7 +202,7 @@ std::optional<BesselianElements> eclipseOn(const QDate& date)
 std::optional<BesselianElements> nextEclipse(const QDate& date)
 {
     for (const BesselianElements& e : knownEclipses()) {
-        if (e.Date >= date)
+        if (e.date >= date)
             return e;
     }
     return std::nullopt;

@@ -24,29 +24,29 @@ namespace kavorn {
 enum class EclipseType { Total, Annular, Hybrid, Partial };
 
 struct BesselianElements {
-    QDate Date;  // UT date of greatest eclipse
-    EclipseType Type = EclipseType::Partial;
-    double T0 = 0;      // reference instant, hours of dynamical time on Date
-    double DeltaT = 0;  // dynamical time minus UT, seconds
+    QDate date;  // UT date of greatest eclipse
+    EclipseType type = EclipseType::Partial;
+    double t0 = 0;      // reference instant, hours of dynamical time on Date
+    double deltaT = 0;  // dynamical time minus UT, seconds
     // Coefficients of a0 + a1 t + a2 t^2 + a3 t^3, t in hours from T0.
-    std::array<double, 4> X{};  // Earth radii
-    std::array<double, 4> Y{};
-    std::array<double, 4> D{};   // declination of the shadow axis, degrees
-    std::array<double, 4> Mu{};  // its ephemeris hour angle, degrees
-    std::array<double, 4> L1{};  // radius of the penumbra on the fundamental plane
-    std::array<double, 4> L2{};  // radius of the umbra (negative: total)
-    double TanF1 = 0;            // half-angles of the two cones
-    double TanF2 = 0;
+    std::array<double, 4> x{};  // Earth radii
+    std::array<double, 4> y{};
+    std::array<double, 4> d{};   // declination of the shadow axis, degrees
+    std::array<double, 4> mu{};  // its ephemeris hour angle, degrees
+    std::array<double, 4> l1{};  // radius of the penumbra on the fundamental plane
+    std::array<double, 4> l2{};  // radius of the umbra (negative: total)
+    double tanF1 = 0;            // half-angles of the two cones
+    double tanF2 = 0;
     // The published figures for greatest eclipse, when the table gives them.
-    double Gamma = 0;
-    double Magnitude = 0;
-    QTime GreatestUt;
-    QString Source;
+    double gamma = 0;
+    double magnitude = 0;
+    QTime greatestUt;
+    QString source;
 };
 
 struct EclipseTable {
-    QList<BesselianElements> Eclipses;  // in date order
-    QString Problem;                    // French sentence when the table is unreadable; empty otherwise
+    QList<BesselianElements> eclipses;  // in date order
+    QString problem;                    // French sentence when the table is unreadable; empty otherwise
 };
 
 // Reads a table. A line that cannot be read stops the reading: the result

@@ -12,11 +12,11 @@ QString contactTimeText(const ContactInstant& contact, const QDate& eclipseDay)
 {
     // To the nearest tenth of a second, rounded on the whole instant so that
     // 59.96 s goes to the next minute (and 23:59:59.96 to the next day).
-    const QDateTime rounded = contact.Ut.addMSecs(50);
+    const QDateTime rounded = contact.ut.addMSecs(50);
     QString text = rounded.toString(QStringLiteral("HH:mm:ss.")) + QString::number(rounded.time().msec() / 100)
                    + QStringLiteral(" TU");
     if (rounded.date() != eclipseDay)
-        text += QStringLiteral(" le ") + InstrumentDayText(rounded.date());
+        text += QStringLiteral(" le ") + instrumentDayText(rounded.date());
     return text;
 }
 

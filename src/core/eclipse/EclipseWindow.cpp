@@ -27,59 +27,59 @@ EclipseWindowPlan planEclipseWindow(const LocalCircumstances& local, qint32 marg
                                     std::optional<qint32> remainingSeconds)
 {
     EclipseWindowPlan plan;
-    if (!local.happens() || !local.First || !local.Last) {
-        plan.Problem = QStringLiteral("L'ombre de la Lune n'atteint pas ce lieu : il n'y a pas de fenêtre à régler.");
+    if (!local.happens() || !local.first || !local.last) {
+        plan.problem = QStringLiteral("L'ombre de la Lune n'atteint pas ce lieu : il n'y a pas de fenêtre à régler.");
         return plan;
     }
-    if (!local.Visible) {
-        plan.Problem = QStringLiteral(
+    if (!local.visible) {
+        plan.problem = QStringLiteral(
             "Le Soleil est sous l'horizon pendant toute l'éclipse en ce lieu : il n'y a "
             "pas de fenêtre à régler.");
         return plan;
     }
     const qint64 margin = std::max(marginSeconds, 0);
-    qint64 start = floorSeconds(local.First->Ut.toMSecsSinceEpoch()) - margin;
-    qint64 end = ceilSeconds(local.Last->Ut.toMSecsSinceEpoch()) + margin;
-    plan.FullDurationSeconds = static_cast<qint32>(end - start);
+    qint64 start = floorSeconds(local.first->ut.toMSecsSinceEpoch()) - margin;
+    qint64 end = ceilSeconds(local.last->ut.toMSecsSinceEpoch()) + margin;
+    plan.fullDurationSeconds = static_cast<qint32>(end - start);
 
     const bool memoryLimits = remainingSeconds && *remainingSeconds < LongestDurationSeconds;
     const qint32 longest = memoryLimits ? std::max(*remainingSeconds, 0) : LongestDurationSeconds;
     if (longest <= 0) {
-        plan.Problem = QStringLiteral(
+        plan.problem = QStringLiteral(
             "La mémoire du photomètre est pleine : transférez puis effacez-la avant de "
             "régler la fenêtre.");
         return plan;
     }
     if (end - start > longest) {
-        const qint64 greatest = local.Greatest.Ut.toMSecsSinceEpoch();
+        const qint64 greatest = local.greatest.ut.toMSecsSinceEpoch();
         const qint64 cutStart = floorSeconds(greatest - qint64(longest) * 500);
-        plan.CutAtStart = static_cast<qint32>(std::max<qint64>(cutStart - start, 0));
-        plan.CutAtEnd = static_cast<qint32>(std::max<qint64>(end - (cutStart + longest), 0));
+        plan.cutAtStart = static_cast<qint32>(std::max<qint64>(cutStart - start, 0));
+        plan.cutAtEnd = static_cast<qint32>(std::max<qint64>(end - (cutStart + longest), 0));
         start = cutStart;
         end = cutStart + longest;
         const QString limit = memoryLimits ? QStringLiteral("le temps d'enregistrement qui reste dans la mémoire (%1)")
                                            : QStringLiteral("la plus longue fenêtre de mesure (%1)");
-        plan.CutText = QStringLiteral(
+        plan.cutText = QStringLiteral(
                            "La fenêtre complète dure %1, plus que %2 : elle est centrée sur le maximum "
                            "et perd %3 au début et %4 à la fin.")
-                           .arg(DurationText(plan.FullDurationSeconds, false), limit.arg(DurationText(longest, false)),
-                                DurationText(plan.CutAtStart, false), DurationText(plan.CutAtEnd, false));
-        const bool firstOut = local.First->Ut.toMSecsSinceEpoch() < start * 1000;
-        const bool lastOut = local.Last->Ut.toMSecsSinceEpoch() > end * 1000;
+                           .arg(durationText(plan.fullDurationSeconds, false), limit.arg(durationText(longest, false)),
+                                durationText(plan.cutAtStart, false), durationText(plan.cutAtEnd, false));
+        const bool firstOut = local.first->ut.toMSecsSinceEpoch() < start * 1000;
+        const bool lastOut = local.last->ut.toMSecsSinceEpoch() > end * 1000;
         if (firstOut && lastOut)
-            plan.CutText += QStringLiteral(" Le premier et le dernier contact restent hors de la fenêtre.");
+            plan.cutText += QStringLiteral(" Le premier et le dernier contact restent hors de la fenêtre.");
         else if (firstOut)
-            plan.CutText += QStringLiteral(" Le premier contact reste hors de la fenêtre.");
+            plan.cutText += QStringLiteral(" Le premier contact reste hors de la fenêtre.");
         else if (lastOut)
-            plan.CutText += QStringLiteral(" Le dernier contact reste hors de la fenêtre.");
+            plan.cutText += QStringLiteral(" Le dernier contact reste hors de la fenêtre.");
     }
 
     const QDateTime startUt = QDateTime::fromSecsSinceEpoch(start, Qt::UTC);
-    plan.Day = startUt.date();
-    plan.StartSeconds = startUt.time().msecsSinceStartOfDay() / 1000;
-    plan.DurationSeconds = static_cast<qint32>(end - start);
-    plan.Texts = {InstrumentDayText(plan.Day), DurationText(plan.StartSeconds, false),
-                  DurationText(plan.DurationSeconds, false)};
+    plan.day = startUt.date();
+    plan.startSeconds = startUt.time().msecsSinceStartOfDay() / 1000;
+    plan.durationSeconds = static_cast<qint32>(end - start);
+    plan.texts = {instrumentDayText(plan.day), durationText(plan.startSeconds, false),
+                  durationText(plan.durationSeconds, false)};
     return plan;
 }
 

@@ -18,20 +18,20 @@ namespace kavorn {
 inline constexpr qint32 DefaultEclipseMarginSeconds = 600;
 
 struct EclipseWindowPlan {
-    QString Problem;          // French sentence when there is no window; empty otherwise
-    QDate Day;                // UT day of the start
-    qint32 StartSeconds = 0;  // UT seconds of that day
-    qint32 DurationSeconds = 0;
-    MeasurementWindowTexts Texts;  // as the window editor shows them
+    QString problem;          // French sentence when there is no window; empty otherwise
+    QDate day;                // UT day of the start
+    qint32 startSeconds = 0;  // UT seconds of that day
+    qint32 durationSeconds = 0;
+    MeasurementWindowTexts texts;  // as the window editor shows them
     // Before any cut: first contact less the margin to last contact plus it.
-    qint32 FullDurationSeconds = 0;
+    qint32 fullDurationSeconds = 0;
     // Seconds left out before the window's start and after its end.
-    qint32 CutAtStart = 0;
-    qint32 CutAtEnd = 0;
-    QString CutText;  // French sentence about the cut; empty when nothing was cut
+    qint32 cutAtStart = 0;
+    qint32 cutAtEnd = 0;
+    QString cutText;  // French sentence about the cut; empty when nothing was cut
 
-    bool ok() const { return Problem.isEmpty(); }
-    bool cut() const { return !CutText.isEmpty(); }
+    bool ok() const { return problem.isEmpty(); }
+    bool cut() const { return !cutText.isEmpty(); }
 };
 
 // `remainingSeconds`: the recording time left in the instrument's memory

@@ -25,31 +25,31 @@ constexpr int MostIterations = 50;
 
 // The observer's geocentric coordinates in Earth radii.
 struct Geocentric {
-    double RhoSinPhi = 0;  // rho sin(phi'), along the Earth's axis
-    double RhoCosPhi = 0;  // rho cos(phi'), from the axis
-    double SinLat = 0;     // of the geodetic latitude, for the Sun's altitude
-    double CosLat = 0;
-    double Longitude = 0;  // degrees east
+    double rhoSinPhi = 0;  // rho sin(phi'), along the Earth's axis
+    double rhoCosPhi = 0;  // rho cos(phi'), from the axis
+    double sinLat = 0;     // of the geodetic latitude, for the Sun's altitude
+    double cosLat = 0;
+    double longitude = 0;  // degrees east
 };
 
 Geocentric geocentricOf(const ObserverPlace& place)
 {
-    const double phi = place.Latitude * Degree;
+    const double phi = place.latitude * Degree;
     const double u = std::atan2(PolarRatio * std::sin(phi), std::cos(phi));
-    const double h = place.Height / EquatorialRadiusMetres;
+    const double h = place.height / EquatorialRadiusMetres;
     return {PolarRatio * std::sin(u) + h * std::sin(phi), std::cos(u) + h * std::cos(phi), std::sin(phi), std::cos(phi),
-            place.Longitude};
+            place.longitude};
 }
 
 // The shadow seen from the observer at t hours of dynamical time from T0.
 struct Shadow {
-    double U = 0, V = 0;     // the axis from the observer on the fundamental plane
-    double A = 0, B = 0;     // their rates per hour
-    double L1 = 0, L2 = 0;   // radii of penumbra and umbra in the observer's plane
-    double SunAltitude = 0;  // degrees
+    double u = 0, v = 0;     // the axis from the observer on the fundamental plane
+    double a = 0, b = 0;     // their rates per hour
+    double l1 = 0, l2 = 0;   // radii of penumbra and umbra in the observer's plane
+    double sunAltitude = 0;  // degrees
 
-    double n2() const { return A * A + B * B; }
-    double distance() const { return std::hypot(U, V); }
+    double n2() const { return a * a + b * b; }
+    double distance() const { return std::hypot(u, v); }
 };
 
 class ShadowModel {
@@ -58,27 +58,27 @@ public:
 
     Shadow at(double t) const
     {
-        const double d = evaluate(m_e.D, t) * Degree;
-        const double dRate = rateOf(m_e.D, t) * Degree;
-        const double muRate = rateOf(m_e.Mu, t) * Degree;
-        const double hourAngle = (evaluate(m_e.Mu, t) + m_g.Longitude - EarthTurnDegreesPerSecond * m_deltaT) * Degree;
+        const double d = evaluate(m_e.d, t) * Degree;
+        const double dRate = rateOf(m_e.d, t) * Degree;
+        const double muRate = rateOf(m_e.mu, t) * Degree;
+        const double hourAngle = (evaluate(m_e.mu, t) + m_g.longitude - EarthTurnDegreesPerSecond * m_deltaT) * Degree;
         const double sinD = std::sin(d), cosD = std::cos(d);
         const double sinH = std::sin(hourAngle), cosH = std::cos(hourAngle);
 
-        const double xi = m_g.RhoCosPhi * sinH;
-        const double eta = m_g.RhoSinPhi * cosD - m_g.RhoCosPhi * cosH * sinD;
-        const double zeta = m_g.RhoSinPhi * sinD + m_g.RhoCosPhi * cosH * cosD;
-        const double xiRate = muRate * m_g.RhoCosPhi * cosH;
+        const double xi = m_g.rhoCosPhi * sinH;
+        const double eta = m_g.rhoSinPhi * cosD - m_g.rhoCosPhi * cosH * sinD;
+        const double zeta = m_g.rhoSinPhi * sinD + m_g.rhoCosPhi * cosH * cosD;
+        const double xiRate = muRate * m_g.rhoCosPhi * cosH;
         const double etaRate = muRate * xi * sinD - zeta * dRate;
 
         Shadow s;
-        s.U = evaluate(m_e.X, t) - xi;
-        s.V = evaluate(m_e.Y, t) - eta;
-        s.A = rateOf(m_e.X, t) - xiRate;
-        s.B = rateOf(m_e.Y, t) - etaRate;
-        s.L1 = evaluate(m_e.L1, t) - zeta * m_e.TanF1;
-        s.L2 = evaluate(m_e.L2, t) - zeta * m_e.TanF2;
-        s.SunAltitude = std::asin(std::clamp(m_g.SinLat * sinD + m_g.CosLat * cosD * cosH, -1.0, 1.0)) / Degree;
+        s.u = evaluate(m_e.x, t) - xi;
+        s.v = evaluate(m_e.y, t) - eta;
+        s.a = rateOf(m_e.x, t) - xiRate;
+        s.b = rateOf(m_e.y, t) - etaRate;
+        s.l1 = evaluate(m_e.l1, t) - zeta * m_e.tanF1;
+        s.l2 = evaluate(m_e.l2, t) - zeta * m_e.tanF2;
+        s.sunAltitude = std::asin(std::clamp(m_g.sinLat * sinD + m_g.cosLat * cosD * cosH, -1.0, 1.0)) / Degree;
         return s;
     }
 
@@ -110,33 +110,33 @@ std::optional<double> contact(const ShadowModel& model, double greatest, bool um
 {
     return iterate(greatest, [&model, umbra, later](double t) -> std::optional<double> {
         const Shadow s = model.at(t);
-        const double radius = std::abs(umbra ? s.L2 : s.L1);
+        const double radius = std::abs(umbra ? s.l2 : s.l1);
         const double n = std::sqrt(s.n2());
-        const double sine = (s.A * s.V - s.U * s.B) / (n * radius);
+        const double sine = (s.a * s.v - s.u * s.b) / (n * radius);
         if (std::abs(sine) > 1)
             return std::nullopt;
         const double half = radius / n * std::sqrt(1 - sine * sine);
-        return -(s.U * s.A + s.V * s.B) / s.n2() + (later ? half : -half);
+        return -(s.u * s.a + s.v * s.b) / s.n2() + (later ? half : -half);
     });
 }
 
-// Area common to two discs of radii r and R whose centres are d apart.
-double overlapArea(double r, double R, double d)
+// Area common to two discs of radii r and bigR whose centres are d apart.
+double overlapArea(double r, double bigR, double d)
 {
-    if (d >= r + R)
+    if (d >= r + bigR)
         return 0;
-    if (d <= std::abs(R - r))
-        return std::numbers::pi * std::pow(std::min(r, R), 2);
-    const double alpha = std::acos(std::clamp((d * d + r * r - R * R) / (2 * d * r), -1.0, 1.0));
-    const double beta = std::acos(std::clamp((d * d + R * R - r * r) / (2 * d * R), -1.0, 1.0));
-    const double kite = std::sqrt(std::max(0.0, (-d + r + R) * (d + r - R) * (d - r + R) * (d + r + R)));
-    return r * r * alpha + R * R * beta - kite / 2;
+    if (d <= std::abs(bigR - r))
+        return std::numbers::pi * std::pow(std::min(r, bigR), 2);
+    const double alpha = std::acos(std::clamp((d * d + r * r - bigR * bigR) / (2 * d * r), -1.0, 1.0));
+    const double beta = std::acos(std::clamp((d * d + bigR * bigR - r * r) / (2 * d * bigR), -1.0, 1.0));
+    const double kite = std::sqrt(std::max(0.0, (-d + r + bigR) * (d + r - bigR) * (d - r + bigR) * (d + r + bigR)));
+    return r * r * alpha + bigR * bigR * beta - kite / 2;
 }
 
 QDateTime utOf(const BesselianElements& e, double t, double deltaT)
 {
-    const double ms = (e.T0 + t) * 3600e3 - deltaT * 1e3;
-    return QDateTime(e.Date, QTime(0, 0), Qt::UTC).addMSecs(std::llround(ms));
+    const double ms = (e.t0 + t) * 3600e3 - deltaT * 1e3;
+    return QDateTime(e.date, QTime(0, 0), Qt::UTC).addMSecs(std::llround(ms));
 }
 
 }  // namespace
@@ -144,50 +144,50 @@ QDateTime utOf(const BesselianElements& e, double t, double deltaT)
 LocalCircumstances computeLocalCircumstances(const BesselianElements& elements, const ObserverPlace& place,
                                              std::optional<double> deltaT)
 {
-    const double dT = deltaT.value_or(elements.DeltaT);
+    const double dT = deltaT.value_or(elements.deltaT);
     const ShadowModel model(elements, geocentricOf(place), dT);
-    auto instant = [&](double t) { return ContactInstant{utOf(elements, t, dT), model.at(t).SunAltitude}; };
+    auto instant = [&](double t) { return ContactInstant{utOf(elements, t, dT), model.at(t).sunAltitude}; };
 
     LocalCircumstances local;
     // Greatest eclipse: the axis comes nearest the observer.
     const std::optional<double> greatest = iterate(0, [&model](double t) -> std::optional<double> {
         const Shadow s = model.at(t);
-        return -(s.U * s.A + s.V * s.B) / s.n2();
+        return -(s.u * s.a + s.v * s.b) / s.n2();
     });
     if (!greatest)
         return local;
     const Shadow g = model.at(*greatest);
-    local.Greatest = instant(*greatest);
+    local.greatest = instant(*greatest);
     const double m = g.distance();
     // On the observer's plane the Sun's disc and the Moon's have radii
     // (L1 + L2) / 2 and (L1 - L2) / 2, their centres m apart.
-    const double sunRadius = (g.L1 + g.L2) / 2;
-    const double moonRadius = (g.L1 - g.L2) / 2;
-    local.Magnitude = (g.L1 - m) / (g.L1 + g.L2);
-    local.MoonSunRatio = moonRadius / sunRadius;
-    if (m >= g.L1)
+    const double sunRadius = (g.l1 + g.l2) / 2;
+    const double moonRadius = (g.l1 - g.l2) / 2;
+    local.magnitude = (g.l1 - m) / (g.l1 + g.l2);
+    local.moonSunRatio = moonRadius / sunRadius;
+    if (m >= g.l1)
         return local;
 
     const std::optional<double> first = contact(model, *greatest, false, false);
     const std::optional<double> last = contact(model, *greatest, false, true);
     if (!first || !last)
         return local;
-    local.Kind = LocalEclipseKind::Partial;
-    local.First = instant(*first);
-    local.Last = instant(*last);
-    local.Obscuration = sunAreaCovered(local.Magnitude, local.MoonSunRatio);
+    local.kind = LocalEclipseKind::Partial;
+    local.first = instant(*first);
+    local.last = instant(*last);
+    local.obscuration = sunAreaCovered(local.magnitude, local.moonSunRatio);
 
-    if (m < std::abs(g.L2)) {
+    if (m < std::abs(g.l2)) {
         const std::optional<double> second = contact(model, *greatest, true, false);
         const std::optional<double> third = contact(model, *greatest, true, true);
         if (second && third) {
-            local.Kind = g.L2 < 0 ? LocalEclipseKind::Total : LocalEclipseKind::Annular;
-            local.Second = instant(*second);
-            local.Third = instant(*third);
-            local.CentralDuration = (*third - *second) * 3600;
+            local.kind = g.l2 < 0 ? LocalEclipseKind::Total : LocalEclipseKind::Annular;
+            local.second = instant(*second);
+            local.third = instant(*third);
+            local.centralDuration = (*third - *second) * 3600;
         }
     }
-    local.Visible = local.First->sunUp() || local.Greatest.sunUp() || local.Last->sunUp();
+    local.visible = local.first->sunUp() || local.greatest.sunUp() || local.last->sunUp();
     return local;
 }
 
@@ -195,15 +195,15 @@ GreatestEclipse computeGreatestEclipse(const BesselianElements& e)
 {
     GreatestEclipse result;
     const double t = iterate(0, [&e](double t) -> std::optional<double> {
-                         const double x = evaluate(e.X, t), y = evaluate(e.Y, t);
-                         const double a = rateOf(e.X, t), b = rateOf(e.Y, t);
+                         const double x = evaluate(e.x, t), y = evaluate(e.y, t);
+                         const double a = rateOf(e.x, t), b = rateOf(e.y, t);
                          return -(x * a + y * b) / (a * a + b * b);
                      }).value_or(0);
-    const double x = evaluate(e.X, t), y = evaluate(e.Y, t);
-    const double d = evaluate(e.D, t) * Degree;
+    const double x = evaluate(e.x, t), y = evaluate(e.y, t);
+    const double d = evaluate(e.d, t) * Degree;
     const double sinD = std::sin(d), cosD = std::cos(d);
-    result.Ut = utOf(e, t, e.DeltaT);
-    result.Gamma = std::copysign(std::hypot(x, y), y);
+    result.ut = utOf(e, t, e.deltaT);
+    result.gamma = std::copysign(std::hypot(x, y), y);
 
     // A point of the fundamental plane at height zeta along the axis is, in
     // the Earth's frame, E1 = xi across the meridian of the axis, E2 in the
@@ -219,8 +219,8 @@ GreatestEclipse computeGreatestEclipse(const BesselianElements& e)
         return disc >= 0;
     };
     double px = x, py = y, zeta = 0;
-    result.AxisMeetsEarth = solve(px, py, zeta);
-    if (!result.AxisMeetsEarth) {
+    result.axisMeetsEarth = solve(px, py, zeta);
+    if (!result.axisMeetsEarth) {
         // Off the Earth: the point of its edge in the axis's direction,
         // where the quadratic has one root.
         const double q = x * x + y * y * sinD * sinD + y * y * cosD * cosD * k2;
@@ -237,9 +237,9 @@ GreatestEclipse computeGreatestEclipse(const BesselianElements& e)
     const double reducedLatitude = std::atan2(e3 / PolarRatio, std::hypot(e1, e2));
     const double latitude = std::atan2(std::sin(reducedLatitude), PolarRatio * std::cos(reducedLatitude));
     const double hourAngle = std::atan2(e1, e2) / Degree;
-    double longitude = hourAngle - evaluate(e.Mu, t) + EarthTurnDegreesPerSecond * e.DeltaT;
+    double longitude = hourAngle - evaluate(e.mu, t) + EarthTurnDegreesPerSecond * e.deltaT;
     longitude = std::remainder(longitude, 360.0);
-    result.Place = {latitude / Degree, longitude, 0};
+    result.place = {latitude / Degree, longitude, 0};
     return result;
 }
 

@@ -14,41 +14,41 @@
 namespace kavorn {
 
 struct ObserverPlace {
-    double Latitude = 0;   // geodetic, degrees, north positive
-    double Longitude = 0;  // degrees, east positive
-    double Height = 0;     // metres above the ellipsoid
+    double latitude = 0;   // geodetic, degrees, north positive
+    double longitude = 0;  // degrees, east positive
+    double height = 0;     // metres above the ellipsoid
 };
 
 // What the place sees at its greatest eclipse.
 enum class LocalEclipseKind { None, Partial, Annular, Total };
 
 struct ContactInstant {
-    QDateTime Ut;            // UTC, to the millisecond
-    double SunAltitude = 0;  // degrees above the horizon (no refraction)
-    bool sunUp() const { return SunAltitude > 0; }
+    QDateTime ut;            // UTC, to the millisecond
+    double sunAltitude = 0;  // degrees above the horizon (no refraction)
+    bool sunUp() const { return sunAltitude > 0; }
 };
 
 struct LocalCircumstances {
-    LocalEclipseKind Kind = LocalEclipseKind::None;
+    LocalEclipseKind kind = LocalEclipseKind::None;
     // First and last contact of the penumbra (partial phase); second and
     // third of the umbra or antumbra (total or annular phase).
-    std::optional<ContactInstant> First, Second, Third, Last;
+    std::optional<ContactInstant> first, second, third, last;
     // Greatest eclipse, also given when the shadow misses the place (the
     // moment it comes nearest).
-    ContactInstant Greatest;
+    ContactInstant greatest;
     // Fraction of the Sun's diameter covered at greatest eclipse; above 1
     // for a total eclipse, 0 or less when the shadow misses.
-    double Magnitude = 0;
+    double magnitude = 0;
     // Fraction of the Sun's area covered at greatest eclipse.
-    double Obscuration = 0;
+    double obscuration = 0;
     // Apparent diameter of the Moon over the Sun's at greatest eclipse.
-    double MoonSunRatio = 0;
+    double moonSunRatio = 0;
     // Third minus second contact, seconds; 0 without a central phase.
-    double CentralDuration = 0;
+    double centralDuration = 0;
     // The Sun is above the horizon at some contact or at greatest eclipse.
-    bool Visible = false;
+    bool visible = false;
 
-    bool happens() const { return Kind != LocalEclipseKind::None; }
+    bool happens() const { return kind != LocalEclipseKind::None; }
 };
 
 // ΔT: the elements' own unless `deltaT` (seconds) is given.
@@ -59,10 +59,10 @@ LocalCircumstances computeLocalCircumstances(const BesselianElements& elements, 
 // passes nearest the Earth's centre, and the place on the Earth nearest the
 // axis then (on the axis for a central eclipse, on the Earth's edge otherwise).
 struct GreatestEclipse {
-    QDateTime Ut;
-    double Gamma = 0;     // distance of the axis from the centre, Earth radii; negative south
-    ObserverPlace Place;  // at height 0
-    bool AxisMeetsEarth = false;
+    QDateTime ut;
+    double gamma = 0;     // distance of the axis from the centre, Earth radii; negative south
+    ObserverPlace place;  // at height 0
+    bool axisMeetsEarth = false;
 };
 GreatestEclipse computeGreatestEclipse(const BesselianElements& elements);
 

@@ -45,7 +45,7 @@ std::optional<ObserverPlace> sequencePlace(const QString& latitudeLine, const QS
     const std::optional<double> longitude = degreesAndMinutes(longitudeLine, 180);
     if (!latitude || !longitude)
         return std::nullopt;
-    return ObserverPlace{hemispheres.North ? *latitude : -*latitude, hemispheres.East ? *longitude : -*longitude, 0};
+    return ObserverPlace{hemispheres.north ? *latitude : -*latitude, hemispheres.east ? *longitude : -*longitude, 0};
 }
 
 std::optional<BesselianElements> eclipseNear(const QDate& day)
@@ -63,16 +63,16 @@ SequenceContacts contactsForSequence(const QString& dateLine, const QString& lat
     SequenceContacts result;
     const std::optional<QDate> day = sequenceDate(dateLine);
     if (!day) {
-        result.Problem = QStringLiteral("La ligne « %1 » ne donne pas de date.").arg(dateLine);
+        result.problem = QStringLiteral("La ligne « %1 » ne donne pas de date.").arg(dateLine);
         return result;
     }
     if (!eclipseNear(*day)) {
-        result.Problem = QStringLiteral("Aucune éclipse de Soleil connue le %1.").arg(InstrumentDayText(*day));
+        result.problem = QStringLiteral("Aucune éclipse de Soleil connue le %1.").arg(instrumentDayText(*day));
         return result;
     }
     const std::optional<ObserverPlace> place = sequencePlace(latitudeLine, longitudeLine, hemispheres);
     if (!place) {
-        result.Problem =
+        result.problem =
             QStringLiteral("Les lignes « %1 » et « %2 » ne donnent pas de position.").arg(latitudeLine, longitudeLine);
         return result;
     }
@@ -89,29 +89,29 @@ SequenceContacts contactsForSequence(const QString& dateLine, const QString& lat
         if (!eclipse)
             continue;
         const LocalCircumstances local = computeLocalCircumstances(*eclipse, *place);
-        const qint64 greatestMs = midnight.msecsTo(local.Greatest.Ut);
+        const qint64 greatestMs = midnight.msecsTo(local.greatest.ut);
         if (greatestMs < EarliestMs || greatestMs > LatestMs)
             continue;
-        result.EclipseDate = eclipse->Date;
-        result.Kind = local.Kind;
+        result.eclipseDate = eclipse->date;
+        result.kind = local.kind;
         if (!local.happens()) {
-            result.Problem = QStringLiteral("L'éclipse du %1 n'atteint pas la position de la séquence.")
-                                 .arg(InstrumentDayText(eclipse->Date));
+            result.problem = QStringLiteral("L'éclipse du %1 n'atteint pas la position de la séquence.")
+                                 .arg(instrumentDayText(eclipse->date));
             return result;
         }
-        const std::optional<ContactInstant> greatest = local.Greatest;
+        const std::optional<ContactInstant> greatest = local.greatest;
         const struct {
             const char* label;
             const std::optional<ContactInstant>& contact;
         } contacts[] = {
-            {"C1", local.First}, {"C2", local.Second}, {"Max", greatest}, {"C3", local.Third}, {"C4", local.Last}};
+            {"C1", local.first}, {"C2", local.second}, {"Max", greatest}, {"C3", local.third}, {"C4", local.last}};
         for (const auto& c : contacts) {
             if (c.contact)
-                result.Marks.push_back({QString::fromLatin1(c.label), midnight.msecsTo(c.contact->Ut) / 1000.0});
+                result.marks.push_back({QString::fromLatin1(c.label), midnight.msecsTo(c.contact->ut) / 1000.0});
         }
         return result;
     }
-    result.Problem = QStringLiteral("Aucune éclipse de Soleil connue le %1.").arg(InstrumentDayText(*day));
+    result.problem = QStringLiteral("Aucune éclipse de Soleil connue le %1.").arg(instrumentDayText(*day));
     return result;
 }
 

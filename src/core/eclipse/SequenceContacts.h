@@ -15,8 +15,8 @@
 namespace kavorn {
 
 struct Hemispheres {
-    bool North = true;
-    bool East = true;
+    bool north = true;
+    bool east = true;
 };
 
 // The day of a "Date : dd/mm/yy" line (two-digit years are 20yy; four
@@ -33,15 +33,15 @@ std::optional<ObserverPlace> sequencePlace(const QString& latitudeLine, const QS
 std::optional<BesselianElements> eclipseNear(const QDate& day);
 
 struct ContactMark {
-    QString Label;   // "C1", "C2", "Max", "C3", "C4"
-    double Seconds;  // on the viewer's time axis: seconds since the midnight opening the sequence's day
+    QString label;   // "C1", "C2", "Max", "C3", "C4"
+    double seconds;  // on the viewer's time axis: seconds since the midnight opening the sequence's day
 };
 
 struct SequenceContacts {
-    QString Problem;  // French sentence when there is nothing to mark; empty otherwise
-    QDate EclipseDate;
-    LocalEclipseKind Kind = LocalEclipseKind::None;
-    std::vector<ContactMark> Marks;  // in time order: three for a partial eclipse, five for a central one
+    QString problem;  // French sentence when there is nothing to mark; empty otherwise
+    QDate eclipseDate;
+    LocalEclipseKind kind = LocalEclipseKind::None;
+    std::vector<ContactMark> marks;  // in time order: three for a partial eclipse, five for a central one
 };
 
 // The contacts of the eclipse near the sequence's day (the day itself first)

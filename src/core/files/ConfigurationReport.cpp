@@ -8,22 +8,22 @@
 
 namespace kavorn {
 
-QString ConfigurationReportFileName(qint32 instrumentNumber)
+QString configurationReportFileName(qint32 instrumentNumber)
 {
-    return QStringLiteral("KAVORN") + ZeroPad(QString::number(instrumentNumber), 3) + QStringLiteral("_CONF.txt");
+    return QStringLiteral("KAVORN") + zeroPad(QString::number(instrumentNumber), 3) + QStringLiteral("_CONF.txt");
 }
 
-QByteArray ConfigurationReportContent(const ConfigurationReportTexts& texts)
+QByteArray configurationReportContent(const ConfigurationReportTexts& texts)
 {
     const QString lines[] = {
-        InstrumentCaption(texts.InstrumentNumber),
+        instrumentCaption(texts.instrumentNumber),
         QStringLiteral("---------------------------"),
-        texts.Remaining,
-        QStringLiteral("Nombre d'enregistrements mémoire : ") + texts.RecordCount,
-        QStringLiteral("Jour des mesures : ") + texts.Day,
-        QStringLiteral("Heure de début des mesures : ") + texts.Start,
-        QStringLiteral("Durée des mesures : ") + texts.Duration,
-        texts.End,
+        texts.remaining,
+        QStringLiteral("Nombre d'enregistrements mémoire : ") + texts.recordCount,
+        QStringLiteral("Jour des mesures : ") + texts.day,
+        QStringLiteral("Heure de début des mesures : ") + texts.start,
+        QStringLiteral("Durée des mesures : ") + texts.duration,
+        texts.end,
     };
     QByteArray out;
     for (const QString& line : lines) {
@@ -33,7 +33,7 @@ QByteArray ConfigurationReportContent(const ConfigurationReportTexts& texts)
     return out;
 }
 
-QString WriteReportFile(const QString& path, const QByteArray& content)
+QString writeReportFile(const QString& path, const QByteArray& content)
 {
     QSaveFile file(path);
     // A directory that forbids new files may still let an existing report be rewritten.

@@ -12,23 +12,23 @@ namespace kavorn {
 
 // The texts on screen at the moment of the disconnection.
 struct ConfigurationReportTexts {
-    qint32 InstrumentNumber = 0;
-    QString Remaining;    // caption of the remaining-time label
-    QString RecordCount;  // caption of the record-count label
-    QString Day;
-    QString Start;
-    QString Duration;
-    QString End;  // caption of the end label
+    qint32 instrumentNumber = 0;
+    QString remaining;    // caption of the remaining-time label
+    QString recordCount;  // caption of the record-count label
+    QString day;
+    QString start;
+    QString duration;
+    QString end;  // caption of the end label
 };
 
 // "KAVORN" + number padded to three digits (a longer number kept whole) + "_CONF.txt".
-QString ConfigurationReportFileName(qint32 instrumentNumber);
+QString configurationReportFileName(qint32 instrumentNumber);
 
 // The eight lines, CR LF ended, in UTF-8.
-QByteArray ConfigurationReportContent(const ConfigurationReportTexts& texts);
+QByteArray configurationReportContent(const ConfigurationReportTexts& texts);
 
 // Writes `content` to `path`, replacing any earlier file only once the new one
 // is complete. Returns an empty text on success, or a French sentence.
-QString WriteReportFile(const QString& path, const QByteArray& content);
+QString writeReportFile(const QString& path, const QByteArray& content);
 
 }  // namespace kavorn

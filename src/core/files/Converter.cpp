@@ -31,7 +31,7 @@ QString quoted(const QString& path)
 
 QString countsText(const ConversionResult& r)
 {
-    return QStringLiteral("%1 séquence(s), %2 mesure(s)").arg(r.Sequences).arg(r.Measures);
+    return QStringLiteral("%1 séquence(s), %2 mesure(s)").arg(r.sequences).arg(r.measures);
 }
 
 // Collects output lines and hands them to the device a block at a
@@ -71,12 +71,12 @@ private:
 
 }  // namespace
 
-ConversionResult ConvertRawToCsv(QIODevice& in, QIODevice& out, const ConversionOptions& options)
+ConversionResult convertRawToCsv(QIODevice& in, QIODevice& out, const ConversionOptions& options)
 {
     ConversionResult r;
-    const qint64 blockSize = std::max<qint64>(options.BlockSize, 1);
+    const qint64 blockSize = std::max<qint64>(options.blockSize, 1);
     const qint64 total = in.isSequential() ? 0 : std::max<qint64>(in.size() - in.pos(), 0);
-    r.RawSize = total;
+    r.rawSize = total;
 
     // A block read is appended to the few bytes of an incomplete slot or
     // header left over from the previous block (fewer than 42).
@@ -89,66 +89,66 @@ ConversionResult ConvertRawToCsv(QIODevice& in, QIODevice& out, const Conversion
     const char* const flushAt = writer.limit();
 
     for (;;) {
-        if (options.Cancel && options.Cancel->load(std::memory_order_relaxed)) {
-            r.Status = ConversionStatus::Cancelled;
+        if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
+            r.status = ConversionStatus::Cancelled;
             break;
         }
         const qint64 n = in.read(input + carried, blockSize);
         if (n < 0) {
-            r.Status = ConversionStatus::ReadFailed;
+            r.status = ConversionStatus::ReadFailed;
             break;
         }
 
         const char* p = input;
         const char* const end = p + carried + n;
         while (end - p >= SlotSize) {
-            if (IsSequenceMarker(p)) {
+            if (isSequenceMarker(p)) {
                 if (end - p < SequenceHeaderSize)
                     break;  // the rest of the header comes with the next block
-                o = WriteHeaderLines(o, SequenceHeader::Decode(p));
+                o = writeHeaderLines(o, SequenceHeader::decode(p));
                 p += SequenceHeaderSize;
-                ++r.Sequences;
+                ++r.sequences;
             } else {
-                o = WriteDataLine(o, DecodeSlot(p));
+                o = writeDataLine(o, decodeSlot(p));
                 p += SlotSize;
-                ++r.Measures;
+                ++r.measures;
             }
             if (o >= flushAt) {
                 if (!writer.flush(o)) {
-                    r.Status = ConversionStatus::WriteFailed;
+                    r.status = ConversionStatus::WriteFailed;
                     break;
                 }
                 o = writer.start();
             }
         }
-        if (r.Status == ConversionStatus::WriteFailed)
+        if (r.status == ConversionStatus::WriteFailed)
             break;
 
         const qint64 consumed = p - input;
         consumedTotal += consumed;
         carried = (carried + n) - consumed;
         std::memmove(input, p, size_t(carried));
-        if (options.Progress)
-            options.Progress(consumedTotal + carried, total);
+        if (options.progress)
+            options.progress(consumedTotal + carried, total);
 
         if (n == 0) {
             if (carried > 0) {
-                r.Status = ConversionStatus::Truncated;
-                r.DamageOffset = consumedTotal;
-                r.DamageInHeader = carried >= 3 && IsSequenceMarker(input);
+                r.status = ConversionStatus::Truncated;
+                r.damageOffset = consumedTotal;
+                r.damageInHeader = carried >= 3 && isSequenceMarker(input);
             }
             break;
         }
     }
 
-    if (r.Status != ConversionStatus::WriteFailed && !writer.flush(o))
-        r.Status = ConversionStatus::WriteFailed;
-    r.BytesRead = consumedTotal;
-    r.BytesWritten = writer.written();
+    if (r.status != ConversionStatus::WriteFailed && !writer.flush(o))
+        r.status = ConversionStatus::WriteFailed;
+    r.bytesRead = consumedTotal;
+    r.bytesWritten = writer.written();
     return r;
 }
 
-QString NotARawFileReason(const QString& path)
+QString notARawFileReason(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isFile())
@@ -161,7 +161,7 @@ QString NotARawFileReason(const QString& path)
         .arg(quoted(path));
 }
 
-bool IsSameFile(const QString& a, const QString& b)
+bool isSameFile(const QString& a, const QString& b)
 {
     const QFileInfo first(a);
     const QFileInfo second(b);
@@ -175,15 +175,15 @@ bool IsSameFile(const QString& a, const QString& b)
     return first.canonicalFilePath().compare(second.canonicalFilePath(), cs) == 0;
 }
 
-ConversionResult ConvertFile(QFile& raw, const QString& csvPath, const ConversionOptions& options)
+ConversionResult convertFile(QFile& raw, const QString& csvPath, const ConversionOptions& options)
 {
     ConversionResult r;
     const QString rawPath = raw.fileName();
-    r.RawSize = raw.size();
+    r.rawSize = raw.size();
 
-    if (IsSameFile(rawPath, csvPath)) {
-        r.Status = ConversionStatus::SameFile;
-        r.Message = QStringLiteral(
+    if (isSameFile(rawPath, csvPath)) {
+        r.status = ConversionStatus::SameFile;
+        r.message = QStringLiteral(
                         "Le fichier CSV %1 serait le fichier de données brutes lui-même : "
                         "la conversion est refusée pour ne pas l'effacer. Renommez le fichier "
                         "de données brutes (par exemple avec l'extension .dat) puis recommencez.")
@@ -191,60 +191,60 @@ ConversionResult ConvertFile(QFile& raw, const QString& csvPath, const Conversio
         return r;
     }
     if (!raw.seek(0)) {
-        r.Status = ConversionStatus::ReadFailed;
-        r.Message = QStringLiteral("Impossible de lire le fichier de données brutes %1 : %2")
+        r.status = ConversionStatus::ReadFailed;
+        r.message = QStringLiteral("Impossible de lire le fichier de données brutes %1 : %2")
                         .arg(quoted(rawPath), raw.errorString());
         return r;
     }
 
     QFile out(csvPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        r.Status = ConversionStatus::OutputOpenFailed;
-        r.Message =
+        r.status = ConversionStatus::OutputOpenFailed;
+        r.message =
             QStringLiteral("Impossible de créer le fichier CSV %1 : %2").arg(quoted(csvPath), out.errorString());
         return r;
     }
 
-    r = ConvertRawToCsv(raw, out, options);
+    r = convertRawToCsv(raw, out, options);
     // Closing forgets the error of a failed write: keep its reason first.
-    QString writeError = r.Status == ConversionStatus::WriteFailed ? out.errorString() : QString();
+    QString writeError = r.status == ConversionStatus::WriteFailed ? out.errorString() : QString();
     out.close();
     if (r.csvWritten() && out.error() != QFileDevice::NoError) {
-        r.Status = ConversionStatus::WriteFailed;
+        r.status = ConversionStatus::WriteFailed;
         writeError = out.errorString();
     }
 
-    switch (r.Status) {
+    switch (r.status) {
         case ConversionStatus::Done:
-            r.OutputPath = csvPath;
+            r.outputPath = csvPath;
             break;
         case ConversionStatus::Truncated:
-            r.OutputPath = csvPath;
-            r.Message =
-                (r.DamageInHeader ? QStringLiteral("Le fichier de données brutes %1 est endommagé : il se termine au "
+            r.outputPath = csvPath;
+            r.message =
+                (r.damageInHeader ? QStringLiteral("Le fichier de données brutes %1 est endommagé : il se termine au "
                                                    "milieu d'un en-tête de séquence qui commence à l'octet %2 "
                                                    "(en comptant depuis 0) ; il manque %3 octet(s) sur %4.")
                                   : QStringLiteral("Le fichier de données brutes %1 est endommagé : il se termine au "
                                                    "milieu d'un enregistrement qui commence à l'octet %2 "
                                                    "(en comptant depuis 0) ; il manque %3 octet(s) sur %4."))
                     .arg(quoted(rawPath))
-                    .arg(r.DamageOffset)
-                    .arg((r.DamageInHeader ? SequenceHeaderSize : SlotSize) - (r.RawSize - r.DamageOffset))
-                    .arg(r.DamageInHeader ? SequenceHeaderSize : SlotSize)
+                    .arg(r.damageOffset)
+                    .arg((r.damageInHeader ? SequenceHeaderSize : SlotSize) - (r.rawSize - r.damageOffset))
+                    .arg(r.damageInHeader ? SequenceHeaderSize : SlotSize)
                 + QStringLiteral("\nLes lignes complètes qui précèdent ont été écrites dans %1 (%2).")
                       .arg(quoted(csvPath), countsText(r));
             break;
         case ConversionStatus::ReadFailed:
             out.remove();
-            r.Message = QStringLiteral(
+            r.message = QStringLiteral(
                             "La lecture du fichier de données brutes %1 a échoué après %2 "
                             "octets : %3. Le fichier CSV incomplet a été supprimé.")
                             .arg(quoted(rawPath))
-                            .arg(r.BytesRead)
+                            .arg(r.bytesRead)
                             .arg(raw.errorString());
             break;
         case ConversionStatus::WriteFailed:
-            r.Message = QStringLiteral(
+            r.message = QStringLiteral(
                             "L'écriture du fichier CSV %1 a échoué (%2). Le fichier CSV "
                             "incomplet a été supprimé ; le fichier de données brutes "
                             "n'a pas été modifié.")
@@ -253,7 +253,7 @@ ConversionResult ConvertFile(QFile& raw, const QString& csvPath, const Conversio
             break;
         case ConversionStatus::Cancelled:
             out.remove();
-            r.Message = QStringLiteral(
+            r.message = QStringLiteral(
                             "La conversion de %1 a été interrompue ; le fichier CSV "
                             "incomplet a été supprimé.")
                             .arg(quoted(rawPath));
@@ -266,24 +266,24 @@ ConversionResult ConvertFile(QFile& raw, const QString& csvPath, const Conversio
     return r;
 }
 
-ConversionResult ConvertFile(const QString& rawPath, const QString& csvPath, const ConversionOptions& options)
+ConversionResult convertFile(const QString& rawPath, const QString& csvPath, const ConversionOptions& options)
 {
-    const QString notRaw = NotARawFileReason(rawPath);
+    const QString notRaw = notARawFileReason(rawPath);
     if (!notRaw.isEmpty()) {
         ConversionResult r;
-        r.Status = ConversionStatus::InputOpenFailed;
-        r.Message = notRaw;
+        r.status = ConversionStatus::InputOpenFailed;
+        r.message = notRaw;
         return r;
     }
     QFile raw(rawPath);
     if (!raw.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         ConversionResult r;
-        r.Status = ConversionStatus::InputOpenFailed;
-        r.Message = QStringLiteral("Impossible d'ouvrir le fichier de données brutes %1 : %2")
+        r.status = ConversionStatus::InputOpenFailed;
+        r.message = QStringLiteral("Impossible d'ouvrir le fichier de données brutes %1 : %2")
                         .arg(quoted(rawPath), raw.errorString());
         return r;
     }
-    return ConvertFile(raw, csvPath, options);
+    return convertFile(raw, csvPath, options);
 }
 
 }  // namespace kavorn

@@ -31,56 +31,56 @@ enum class ConversionStatus {
 };
 
 struct ConversionResult {
-    ConversionStatus Status = ConversionStatus::Done;
-    qint64 Sequences = 0;     // sequence headers converted
-    qint64 Measures = 0;      // data lines written
-    qint64 BytesRead = 0;     // bytes of the raw file taken into complete lines
-    qint64 BytesWritten = 0;  // bytes of CSV written
+    ConversionStatus status = ConversionStatus::Done;
+    qint64 sequences = 0;     // sequence headers converted
+    qint64 measures = 0;      // data lines written
+    qint64 bytesRead = 0;     // bytes of the raw file taken into complete lines
+    qint64 bytesWritten = 0;  // bytes of CSV written
     // For Truncated: where the incomplete slot or header starts in the raw
     // file, and whether it is a header; -1 otherwise.
-    qint64 DamageOffset = -1;
-    bool DamageInHeader = false;
-    qint64 RawSize = 0;  // size of the raw file, when known
-    QString OutputPath;  // the CSV, when one was written
-    QString Message;     // French text for the user; empty when Done
+    qint64 damageOffset = -1;
+    bool damageInHeader = false;
+    qint64 rawSize = 0;  // size of the raw file, when known
+    QString outputPath;  // the CSV, when one was written
+    QString message;     // French text for the user; empty when Done
 
     // A CSV was written and kept (Done or Truncated).
-    bool csvWritten() const { return Status == ConversionStatus::Done || Status == ConversionStatus::Truncated; }
+    bool csvWritten() const { return status == ConversionStatus::Done || status == ConversionStatus::Truncated; }
 };
 
 struct ConversionOptions {
     // Called after each block with the bytes read so far and the size of the
     // raw file (0 when not known). Runs on the converting thread.
-    std::function<void(qint64 done, qint64 total)> Progress;
+    std::function<void(qint64 done, qint64 total)> progress;
     // Checked between blocks; when it turns true the conversion stops.
-    const std::atomic<bool>* Cancel = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
     // Bytes read from the raw file at a time (small enough to stay in the
     // processor's cache while it is formatted).
-    qint64 BlockSize = 1 << 16;
+    qint64 blockSize = 1 << 16;
 };
 
 // Converts the raw bytes of `in` (read from its current position) into CSV
 // lines written to `out`. Fills the counts, the status and, for damage, the
 // offset; leaves Message empty (the file-level functions word it).
-ConversionResult ConvertRawToCsv(QIODevice& in, QIODevice& out, const ConversionOptions& options = {});
+ConversionResult convertRawToCsv(QIODevice& in, QIODevice& out, const ConversionOptions& options = {});
 
 // Why `path` is no raw data file, told before it is opened (opening a named
 // pipe waits for a writer, a device never ends): a folder, a device, a pipe
 // or a socket. French sentence; empty for a regular file, or for a path that
 // does not exist (opening it then says why).
-QString NotARawFileReason(const QString& path);
+QString notARawFileReason(const QString& path);
 
 // True when the two paths name the same existing file.
-bool IsSameFile(const QString& a, const QString& b);
+bool isSameFile(const QString& a, const QString& b);
 
 // Converts the raw file `raw` (already open for reading; read from its start)
 // into `csvPath`, replacing any file of that name. Refuses to write over the
 // raw file itself. On damage the CSV is kept; on a write failure or a
 // cancellation the partial CSV is removed. Message tells the user what
 // happened, naming the files.
-ConversionResult ConvertFile(QFile& raw, const QString& csvPath, const ConversionOptions& options = {});
+ConversionResult convertFile(QFile& raw, const QString& csvPath, const ConversionOptions& options = {});
 
 // The same, opening `rawPath` first.
-ConversionResult ConvertFile(const QString& rawPath, const QString& csvPath, const ConversionOptions& options = {});
+ConversionResult convertFile(const QString& rawPath, const QString& csvPath, const ConversionOptions& options = {});
 
 }  // namespace kavorn

@@ -15,28 +15,28 @@ char* put(char* out, const QByteArray& line)
 
 }  // namespace
 
-char* WriteHeaderLines(char* out, const SequenceHeader& header)
+char* writeHeaderLines(char* out, const SequenceHeader& header)
 {
     // Headers are rare (one per recording sequence): building the lines as
     // byte strings costs nothing next to the measures.
-    out = put(out, header.TimeLine());
-    out = put(out, header.DateLine());
-    out = put(out, header.LatitudeLine());
-    out = put(out, header.LongitudeLine());
+    out = put(out, header.timeLine());
+    out = put(out, header.dateLine());
+    out = put(out, header.latitudeLine());
+    out = put(out, header.longitudeLine());
     return out;
 }
 
-QByteArray DataLine(const RawRecord& record)
+QByteArray dataLine(const RawRecord& record)
 {
     char buffer[MaxDataLineSize];
-    const char* end = WriteDataLine(buffer, record);
+    const char* end = writeDataLine(buffer, record);
     return QByteArray(buffer, end - buffer);
 }
 
-QByteArray HeaderLines(const SequenceHeader& header)
+QByteArray headerLines(const SequenceHeader& header)
 {
     char buffer[MaxHeaderLinesSize];
-    const char* end = WriteHeaderLines(buffer, header);
+    const char* end = writeHeaderLines(buffer, header);
     return QByteArray(buffer, end - buffer);
 }
 

@@ -53,7 +53,7 @@ inline constexpr DigitPairs Pairs{};
 // that storing it on a little-endian machine writes them in reading order.
 // The digits are split lane by lane with multiplications instead of eight
 // divisions.
-inline quint64 PackedDigits8(quint32 value)
+inline quint64 packedDigits8(quint32 value)
 {
     quint64 y = quint64(value / 10000u) | (quint64(value % 10000u) << 32);  // two lanes of 4 digits
     quint64 z = ((y * 10486u) >> 20) & 0x0000007F0000007Full;               // each lane / 100
@@ -67,13 +67,13 @@ inline quint64 PackedDigits8(quint32 value)
 // truncating, followed by the byte `after`. `value` must hold at most 8
 // digits, which every 24-bit field does (16777215 at most). Writes nothing
 // past the end it returns. Returns the end.
-inline char* WritePadded7(char* out, quint32 value, char after)
+inline char* writePadded7(char* out, quint32 value, char after)
 {
     Q_ASSERT(value < 100000000u);
     const int wide = value >= 10000000u ? 1 : 0;  // 8 digits instead of 7
     if constexpr (std::endian::native == std::endian::little) {
         // The 8 digits, dropping the leading "0" of a 7-digit value, in one store.
-        const quint64 digits = PackedDigits8(value) >> (8 * (1 - wide));
+        const quint64 digits = packedDigits8(value) >> (8 * (1 - wide));
         std::memcpy(out, &digits, 8);
     } else {
         const quint32 high = value / 10000u;  // 0..9999
@@ -92,19 +92,19 @@ inline char* WritePadded7(char* out, quint32 value, char after)
 }
 
 // Writes the data line of one measure, CR LF included. Returns the end.
-inline char* WriteDataLine(char* out, const RawRecord& record)
+inline char* writeDataLine(char* out, const RawRecord& record)
 {
-    out = WritePadded7(out, record.TimeStamp, MeasureSeparator);
-    out = WritePadded7(out, record.LightValue, '\r');
+    out = writePadded7(out, record.timeStamp, MeasureSeparator);
+    out = writePadded7(out, record.lightValue, '\r');
     *out = '\n';
     return out + 1;
 }
 
 // Writes the four header lines, each ended by CR LF. Returns the end.
-char* WriteHeaderLines(char* out, const SequenceHeader& header);
+char* writeHeaderLines(char* out, const SequenceHeader& header);
 
 // The same lines as byte strings (for tests and small uses).
-QByteArray DataLine(const RawRecord& record);
-QByteArray HeaderLines(const SequenceHeader& header);
+QByteArray dataLine(const RawRecord& record);
+QByteArray headerLines(const SequenceHeader& header);
 
 }  // namespace kavorn

@@ -6,7 +6,7 @@ namespace kavorn {
 
 namespace {
 
-bool WriteAll(QFile& file, const QByteArray& bytes)
+bool writeAll(QFile& file, const QByteArray& bytes)
 {
     return file.write(bytes) == bytes.size();
 }
@@ -55,7 +55,7 @@ QString LiveLog::open(const QString& path)
                                 .arg(QDir::toNativeSeparators(path), reason));
     }
     m_fileName = path;
-    if (!WriteAll(m_file, LiveLogHeaderLine()) || !m_file.flush())
+    if (!writeAll(m_file, liveLogHeaderLine()) || !m_file.flush())
         return withPrevious(stopAfterWriteFailure());
     m_open = true;
     return previousError;
@@ -65,7 +65,7 @@ QString LiveLog::append(const AcquisitionReading& reading)
 {
     if (!m_open)
         return {};
-    if (!WriteAll(m_file, LiveLogReadingLine(reading)))
+    if (!writeAll(m_file, liveLogReadingLine(reading)))
         return stopAfterWriteFailure();
     return {};
 }

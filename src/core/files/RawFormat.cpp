@@ -49,118 +49,118 @@ void append(QByteArray& line, const std::array<char, N>& field)
 
 }  // namespace
 
-void EncodeRecord(char* p, const RawRecord& record)
+void encodeRecord(char* p, const RawRecord& record)
 {
-    WriteUInt24(p, record.TimeStamp);
-    WriteUInt24(p + 3, record.LightValue);
+    writeUInt24(p, record.timeStamp);
+    writeUInt24(p + 3, record.lightValue);
 }
 
-QByteArray EncodeRecord(const RawRecord& record)
+QByteArray encodeRecord(const RawRecord& record)
 {
     QByteArray bytes(SlotSize, '\0');
-    EncodeRecord(bytes.data(), record);
+    encodeRecord(bytes.data(), record);
     return bytes;
 }
 
-SequenceHeader SequenceHeader::Decode(const char* p)
+SequenceHeader SequenceHeader::decode(const char* p)
 {
     SequenceHeader h;
-    take(h.Hours, p + TimeOffset);
-    take(h.Minutes, p + TimeOffset + 2);
-    take(h.Seconds, p + TimeOffset + 4);
-    take(h.DateFirst, p + DateOffset);
-    take(h.DateSecond, p + DateOffset + 2);
-    take(h.DateThird, p + DateOffset + 4);
-    take(h.LatitudeDegrees, p + LatitudeOffset);
-    take(h.LatitudeMinutes, p + LatitudeOffset + 2);
-    take(h.LatitudeFraction, p + LatitudeOffset + 4);
-    take(h.LongitudeDegrees, p + LongitudeOffset);
-    take(h.LongitudeMinutes, p + LongitudeOffset + 3);
-    take(h.LongitudeFraction, p + LongitudeOffset + 5);
+    take(h.hours, p + TimeOffset);
+    take(h.minutes, p + TimeOffset + 2);
+    take(h.seconds, p + TimeOffset + 4);
+    take(h.dateFirst, p + DateOffset);
+    take(h.dateSecond, p + DateOffset + 2);
+    take(h.dateThird, p + DateOffset + 4);
+    take(h.latitudeDegrees, p + LatitudeOffset);
+    take(h.latitudeMinutes, p + LatitudeOffset + 2);
+    take(h.latitudeFraction, p + LatitudeOffset + 4);
+    take(h.longitudeDegrees, p + LongitudeOffset);
+    take(h.longitudeMinutes, p + LongitudeOffset + 3);
+    take(h.longitudeFraction, p + LongitudeOffset + 5);
     return h;
 }
 
-SequenceHeader SequenceHeader::FromTexts(const QByteArray& time, const QByteArray& date, const QByteArray& latitude,
+SequenceHeader SequenceHeader::fromTexts(const QByteArray& time, const QByteArray& date, const QByteArray& latitude,
                                          const QByteArray& longitude)
 {
     SequenceHeader h;
-    takeText(h.Hours, time, 0);
-    takeText(h.Minutes, time, 2);
-    takeText(h.Seconds, time, 4);
-    takeText(h.DateFirst, date, 0);
-    takeText(h.DateSecond, date, 2);
-    takeText(h.DateThird, date, 4);
-    takeText(h.LatitudeDegrees, latitude, 0);
-    takeText(h.LatitudeMinutes, latitude, 2);
-    takeText(h.LatitudeFraction, latitude, 4);
-    takeText(h.LongitudeDegrees, longitude, 0);
-    takeText(h.LongitudeMinutes, longitude, 3);
-    takeText(h.LongitudeFraction, longitude, 5);
+    takeText(h.hours, time, 0);
+    takeText(h.minutes, time, 2);
+    takeText(h.seconds, time, 4);
+    takeText(h.dateFirst, date, 0);
+    takeText(h.dateSecond, date, 2);
+    takeText(h.dateThird, date, 4);
+    takeText(h.latitudeDegrees, latitude, 0);
+    takeText(h.latitudeMinutes, latitude, 2);
+    takeText(h.latitudeFraction, latitude, 4);
+    takeText(h.longitudeDegrees, longitude, 0);
+    takeText(h.longitudeMinutes, longitude, 3);
+    takeText(h.longitudeFraction, longitude, 5);
     return h;
 }
 
-QByteArray SequenceHeader::Encode(quint32 markerSecondField, char filler) const
+QByteArray SequenceHeader::encode(quint32 markerSecondField, char filler) const
 {
     QByteArray bytes(SequenceHeaderSize, filler);
     char* p = bytes.data();
-    WriteUInt24(p, SequenceMarker);
-    WriteUInt24(p + 3, markerSecondField);
-    put(p + TimeOffset, Hours);
-    put(p + TimeOffset + 2, Minutes);
-    put(p + TimeOffset + 4, Seconds);
-    put(p + DateOffset, DateFirst);
-    put(p + DateOffset + 2, DateSecond);
-    put(p + DateOffset + 4, DateThird);
-    put(p + LatitudeOffset, LatitudeDegrees);
-    put(p + LatitudeOffset + 2, LatitudeMinutes);
-    put(p + LatitudeOffset + 4, LatitudeFraction);
-    put(p + LongitudeOffset, LongitudeDegrees);
-    put(p + LongitudeOffset + 3, LongitudeMinutes);
-    put(p + LongitudeOffset + 5, LongitudeFraction);
+    writeUInt24(p, SequenceMarker);
+    writeUInt24(p + 3, markerSecondField);
+    put(p + TimeOffset, hours);
+    put(p + TimeOffset + 2, minutes);
+    put(p + TimeOffset + 4, seconds);
+    put(p + DateOffset, dateFirst);
+    put(p + DateOffset + 2, dateSecond);
+    put(p + DateOffset + 4, dateThird);
+    put(p + LatitudeOffset, latitudeDegrees);
+    put(p + LatitudeOffset + 2, latitudeMinutes);
+    put(p + LatitudeOffset + 4, latitudeFraction);
+    put(p + LongitudeOffset, longitudeDegrees);
+    put(p + LongitudeOffset + 3, longitudeMinutes);
+    put(p + LongitudeOffset + 5, longitudeFraction);
     return bytes;
 }
 
-QByteArray SequenceHeader::TimeLine() const
+QByteArray SequenceHeader::timeLine() const
 {
     QByteArray line("Time : ");
-    append(line, Hours);
+    append(line, hours);
     line.append(':');
-    append(line, Minutes);
+    append(line, minutes);
     line.append(':');
-    append(line, Seconds);
+    append(line, seconds);
     return line;
 }
 
-QByteArray SequenceHeader::DateLine() const
+QByteArray SequenceHeader::dateLine() const
 {
     QByteArray line("Date : ");
-    append(line, DateFirst);
+    append(line, dateFirst);
     line.append('/');
-    append(line, DateSecond);
+    append(line, dateSecond);
     line.append('/');
-    append(line, DateThird);
+    append(line, dateThird);
     return line;
 }
 
-QByteArray SequenceHeader::LatitudeLine() const
+QByteArray SequenceHeader::latitudeLine() const
 {
     QByteArray line("Latitude : ");
-    append(line, LatitudeDegrees);
+    append(line, latitudeDegrees);
     line.append(DegreeSign);
-    append(line, LatitudeMinutes);
+    append(line, latitudeMinutes);
     line.append('.');
-    append(line, LatitudeFraction);
+    append(line, latitudeFraction);
     return line;
 }
 
-QByteArray SequenceHeader::LongitudeLine() const
+QByteArray SequenceHeader::longitudeLine() const
 {
     QByteArray line("Longitude : ");
-    append(line, LongitudeDegrees);
+    append(line, longitudeDegrees);
     line.append(DegreeSign);
-    append(line, LongitudeMinutes);
+    append(line, longitudeMinutes);
     line.append('.');
-    append(line, LongitudeFraction);
+    append(line, longitudeFraction);
     return line;
 }
 

@@ -20,20 +20,20 @@ inline constexpr int SequenceHeaderSize = 42;
 
 // One measure: two unsigned 24-bit big-endian integers.
 struct RawRecord {
-    quint32 TimeStamp = 0;   // hundredths of a second, 0..8639999 when valid
-    quint32 LightValue = 0;  // raw light reading, no unit
+    quint32 timeStamp = 0;   // hundredths of a second, 0..8639999 when valid
+    quint32 lightValue = 0;  // raw light reading, no unit
 
     bool operator==(const RawRecord&) const = default;
 };
 
 // Reads an unsigned 24-bit big-endian integer.
-inline quint32 ReadUInt24(const char* p)
+inline quint32 readUInt24(const char* p)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
     return (quint32(b[0]) << 16) | (quint32(b[1]) << 8) | quint32(b[2]);
 }
 
-inline void WriteUInt24(char* p, quint32 value)
+inline void writeUInt24(char* p, quint32 value)
 {
     p[0] = char((value >> 16) & 0xFF);
     p[1] = char((value >> 8) & 0xFF);
@@ -41,58 +41,58 @@ inline void WriteUInt24(char* p, quint32 value)
 }
 
 // Decodes the 6 bytes at p.
-inline RawRecord DecodeSlot(const char* p)
+inline RawRecord decodeSlot(const char* p)
 {
-    return {ReadUInt24(p), ReadUInt24(p + 3)};
+    return {readUInt24(p), readUInt24(p + 3)};
 }
 
 // True when the slot at p (at least 3 bytes) opens a sequence header,
 // whatever its second field holds.
-inline bool IsSequenceMarker(const char* p)
+inline bool isSequenceMarker(const char* p)
 {
-    return ReadUInt24(p) == SequenceMarker;
+    return readUInt24(p) == SequenceMarker;
 }
 
 // Writes one measure as 6 bytes at p (values are cut to 24 bits).
-void EncodeRecord(char* p, const RawRecord& record);
-QByteArray EncodeRecord(const RawRecord& record);
+void encodeRecord(char* p, const RawRecord& record);
+QByteArray encodeRecord(const RawRecord& record);
 
 // The time, date and position of a sequence, as the instrument stores them.
 // Each field is a run of single-byte characters, normally ASCII digits; they
 // are opaque text here and copied as they are, never checked.
 struct SequenceHeader {
-    std::array<char, 2> Hours{};
-    std::array<char, 2> Minutes{};
-    std::array<char, 2> Seconds{};
-    std::array<char, 2> DateFirst{};
-    std::array<char, 2> DateSecond{};
-    std::array<char, 2> DateThird{};
-    std::array<char, 2> LatitudeDegrees{};
-    std::array<char, 2> LatitudeMinutes{};
-    std::array<char, 5> LatitudeFraction{};
-    std::array<char, 3> LongitudeDegrees{};
-    std::array<char, 2> LongitudeMinutes{};
-    std::array<char, 4> LongitudeFraction{};
+    std::array<char, 2> hours{};
+    std::array<char, 2> minutes{};
+    std::array<char, 2> seconds{};
+    std::array<char, 2> dateFirst{};
+    std::array<char, 2> dateSecond{};
+    std::array<char, 2> dateThird{};
+    std::array<char, 2> latitudeDegrees{};
+    std::array<char, 2> latitudeMinutes{};
+    std::array<char, 5> latitudeFraction{};
+    std::array<char, 3> longitudeDegrees{};
+    std::array<char, 2> longitudeMinutes{};
+    std::array<char, 4> longitudeFraction{};
 
     // Reads the fields of the 42 bytes at p (p points at the marker slot).
-    static SequenceHeader Decode(const char* p);
+    static SequenceHeader decode(const char* p);
 
     // Builds a header from texts of exactly the field widths:
     // time "hhmmss", date "ddmmyy" (three pairs), latitude "DDMMfffff",
     // longitude "DDDMMffff". Missing characters are left as NUL bytes.
-    static SequenceHeader FromTexts(const QByteArray& time, const QByteArray& date, const QByteArray& latitude,
+    static SequenceHeader fromTexts(const QByteArray& time, const QByteArray& date, const QByteArray& latitude,
                                     const QByteArray& longitude);
 
     // The 42 bytes of this header: the marker, `markerSecondField` in the
     // second field of the marker slot, the fields, and `filler` in the two
     // uninterpreted three-byte gaps.
-    QByteArray Encode(quint32 markerSecondField = 0, char filler = 0) const;
+    QByteArray encode(quint32 markerSecondField = 0, char filler = 0) const;
 
     // The four converted lines, without their line ends.
-    QByteArray TimeLine() const;       // "Time : hh:mm:ss"
-    QByteArray DateLine() const;       // "Date : aa/bb/cc"
-    QByteArray LatitudeLine() const;   // "Latitude : DD°MM.fffff"
-    QByteArray LongitudeLine() const;  // "Longitude : DDD°MM.ffff"
+    QByteArray timeLine() const;       // "Time : hh:mm:ss"
+    QByteArray dateLine() const;       // "Date : aa/bb/cc"
+    QByteArray latitudeLine() const;   // "Latitude : DD°MM.fffff"
+    QByteArray longitudeLine() const;  // "Longitude : DDD°MM.ffff"
 
     bool operator==(const SequenceHeader&) const = default;
 };

@@ -94,10 +94,10 @@ QString readFailureMessage(const SequenceStore& store, qint64 linesRead, const Q
                        "%4 mesure(s) lues, la suite du fichier manque.")
                        .arg(linesRead)
                        .arg(reason)
-                       .arg(store.Sequences.size())
+                       .arg(store.sequences.size())
                        .arg(store.measureCount());
-    if (!store.Sequences.empty() && store.Sequences.back().Number > 0)
-        text += QStringLiteral(" La séquence %1 s'arrête là où la lecture a cessé.").arg(store.Sequences.back().Number);
+    if (!store.sequences.empty() && store.sequences.back().number > 0)
+        text += QStringLiteral(" La séquence %1 s'arrête là où la lecture a cessé.").arg(store.sequences.back().number);
     return text;
 }
 
@@ -110,32 +110,32 @@ QString invalidLineMessage(qint64 lineNumber, QByteArrayView text)
 
 const SequenceInfo* SequenceStore::find(int number) const
 {
-    for (const SequenceInfo& s : Sequences)
-        if (s.Number == number)
+    for (const SequenceInfo& s : sequences)
+        if (s.number == number)
             return &s;
     return nullptr;
 }
 
-std::span<const qint32> SequenceStore::stamps(const SequenceInfo& sequence) const
+std::span<const qint32> SequenceStore::stampsOf(const SequenceInfo& sequence) const
 {
-    return std::span<const qint32>(Stamps).subspan(sequence.First, sequence.Count);
+    return std::span<const qint32>(stamps).subspan(sequence.first, sequence.count);
 }
 
-std::span<const qint32> SequenceStore::lights(const SequenceInfo& sequence) const
+std::span<const qint32> SequenceStore::lightsOf(const SequenceInfo& sequence) const
 {
-    return std::span<const qint32>(Lights).subspan(sequence.First, sequence.Count);
+    return std::span<const qint32>(lights).subspan(sequence.first, sequence.count);
 }
 
 qsizetype SequenceStore::measuresBeforeFirstHeader() const
 {
     const SequenceInfo* s = find(0);
-    return s ? s->Count : 0;
+    return s ? s->count : 0;
 }
 
 qsizetype SequenceStore::bytesHeld() const
 {
-    return static_cast<qsizetype>((Stamps.capacity() + Lights.capacity()) * sizeof(qint32)
-                                  + Sequences.capacity() * sizeof(SequenceInfo));
+    return static_cast<qsizetype>((stamps.capacity() + lights.capacity()) * sizeof(qint32)
+                                  + sequences.capacity() * sizeof(SequenceInfo));
 }
 
 // ---------------------------------------------------------------------------
@@ -144,29 +144,29 @@ ConvertedCsvParser::ConvertedCsvParser(qint64 expectedBytes)
 {
     if (expectedBytes > 0) {
         const auto measures = static_cast<size_t>(expectedBytes / BytesPerMeasureLine + 1);
-        m_result.Store.Stamps.reserve(measures);
-        m_result.Store.Lights.reserve(measures);
+        m_result.store.stamps.reserve(measures);
+        m_result.store.lights.reserve(measures);
     }
 }
 
 SequenceInfo& ConvertedCsvParser::openSequence(int number, bool hasHeader)
 {
     SequenceInfo s;
-    s.Number = number;
-    s.HasHeader = hasHeader;
-    s.First = m_result.Store.measureCount();
-    m_result.Store.Sequences.push_back(std::move(s));
-    return m_result.Store.Sequences.back();
+    s.number = number;
+    s.hasHeader = hasHeader;
+    s.first = m_result.store.measureCount();
+    m_result.store.sequences.push_back(std::move(s));
+    return m_result.store.sequences.back();
 }
 
 void ConvertedCsvParser::fail(const char* begin, const char* end, const QString& message)
 {
-    if (!m_result.Store.Sequences.empty())
-        m_result.Store.Sequences.back().Cut = true;
+    if (!m_result.store.sequences.empty())
+        m_result.store.sequences.back().cut = true;
     m_result.status = LoadResult::InvalidLine;
-    m_result.ErrorLine = m_lineNumber;
-    m_result.ErrorText = QByteArray(begin, end - begin);
-    m_result.Message = message;
+    m_result.errorLine = m_lineNumber;
+    m_result.errorText = QByteArray(begin, end - begin);
+    m_result.message = message;
     m_stopped = true;
 }
 
@@ -185,21 +185,21 @@ void ConvertedCsvParser::handleLine(const char* begin, const char* end)
     while (QByteArrayView(begin, end - begin).startsWith(ByteOrderMark))
         begin += ByteOrderMark.size();
 
-    SequenceStore& store = m_result.Store;
+    SequenceStore& store = m_result.store;
     if (m_headerLinesToCome > 0) {
         // The three lines after "Time : ..." are the rest of the header,
         // taken as they are.
-        SequenceInfo& s = store.Sequences.back();
+        SequenceInfo& s = store.sequences.back();
         QString line = QString::fromUtf8(begin, end - begin);
         switch (m_headerLinesToCome--) {
             case 3:
-                s.DateLine = std::move(line);
+                s.dateLine = std::move(line);
                 break;
             case 2:
-                s.LatitudeLine = std::move(line);
+                s.latitudeLine = std::move(line);
                 break;
             default:
-                s.LongitudeLine = std::move(line);
+                s.longitudeLine = std::move(line);
                 break;
         }
         return;
@@ -214,7 +214,7 @@ void ConvertedCsvParser::handleLine(const char* begin, const char* end)
     // Measure lines begin with a digit, header lines with a letter.
     if (static_cast<unsigned char>(*begin) > '@') {
         SequenceInfo& s = openSequence(++m_lastNumber, true);
-        s.TimeLine = QString::fromUtf8(begin, end - begin);
+        s.timeLine = QString::fromUtf8(begin, end - begin);
         m_headerLinesToCome = HeaderLinesPerSequence - 1;
         return;
     }
@@ -225,11 +225,11 @@ void ConvertedCsvParser::handleLine(const char* begin, const char* end)
         fail(begin, end, invalidLineMessage(m_lineNumber, QByteArrayView(begin, end - begin)));
         return;
     }
-    if (store.Sequences.empty())
+    if (store.sequences.empty())
         openSequence(0, false);
-    store.Stamps.push_back(stamp);
-    store.Lights.push_back(light);
-    ++store.Sequences.back().Count;
+    store.stamps.push_back(stamp);
+    store.lights.push_back(light);
+    ++store.sequences.back().count;
 }
 
 bool ConvertedCsvParser::feed(const char* data, qsizetype size)
@@ -259,19 +259,19 @@ bool ConvertedCsvParser::feed(const char* data, qsizetype size)
         p = nl ? nl + 1 : end;
     }
 
-    SequenceStore& store = m_result.Store;
+    SequenceStore& store = m_result.store;
     while (!m_stopped && p < end) {
         // The usual line, "ddddddd;ddddddd" CR LF inside a sequence, is taken
         // without searching for its end.
         constexpr int LineSize = PaddedMeasureLineSize;
         if (m_headerLinesToCome == 0 && end - p >= LineSize && p[PaddedDigits] == MeasureSeparator
-            && p[LineSize - 2] == '\r' && p[LineSize - 1] == '\n' && !store.Sequences.empty()) {
+            && p[LineSize - 2] == '\r' && p[LineSize - 1] == '\n' && !store.sequences.empty()) {
             qint32 stamp = 0;
             qint32 light = 0;
             if (readSevenDigits(p, stamp) && readSevenDigits(p + PaddedDigits + 1, light)) {
-                store.Stamps.push_back(stamp);
-                store.Lights.push_back(light);
-                ++store.Sequences.back().Count;
+                store.stamps.push_back(stamp);
+                store.lights.push_back(light);
+                ++store.sequences.back().count;
                 ++m_lineNumber;
                 p += LineSize;
                 continue;
@@ -296,10 +296,10 @@ bool ConvertedCsvParser::feed(const char* data, qsizetype size)
 LoadResult ConvertedCsvParser::finishCut(const QString& reason)
 {
     LoadResult result = finish(false);
-    if (!result.Store.Sequences.empty())
-        result.Store.Sequences.back().Cut = true;
+    if (!result.store.sequences.empty())
+        result.store.sequences.back().cut = true;
     result.status = LoadResult::ReadFailed;
-    result.Message = readFailureMessage(result.Store, m_lineNumber, reason);
+    result.message = readFailureMessage(result.store, m_lineNumber, reason);
     return result;
 }
 
@@ -310,10 +310,10 @@ LoadResult ConvertedCsvParser::finish(bool handleLastLine)
     m_partial.clear();
 
     // Give back what the size estimate reserved beyond the measures read.
-    SequenceStore& store = m_result.Store;
-    if (store.Stamps.capacity() > store.Stamps.size() + store.Stamps.size() / 8 + 1024) {
-        store.Stamps.shrink_to_fit();
-        store.Lights.shrink_to_fit();
+    SequenceStore& store = m_result.store;
+    if (store.stamps.capacity() > store.stamps.size() + store.stamps.size() / 8 + 1024) {
+        store.stamps.shrink_to_fit();
+        store.lights.shrink_to_fit();
     }
     return std::move(m_result);
 }
@@ -326,7 +326,7 @@ LoadResult outOfMemory(qint64 bytes)
 {
     LoadResult result;
     result.status = LoadResult::OutOfMemory;
-    result.Message = QStringLiteral("Mémoire insuffisante pour charger ce fichier (%1 Mo).")
+    result.message = QStringLiteral("Mémoire insuffisante pour charger ce fichier (%1 Mo).")
                          .arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
     return result;
 }
@@ -431,13 +431,13 @@ LoadResult loadConvertedCsv(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) {
         LoadResult result;
         result.status = LoadResult::OpenFailed;
-        result.Message = QStringLiteral("Impossible d'ouvrir le fichier « %1 » : %2.")
+        result.message = QStringLiteral("Impossible d'ouvrir le fichier « %1 » : %2.")
                              .arg(QDir::toNativeSeparators(path), file.errorString());
         return result;
     }
     LoadResult result = loadConvertedCsv(file);
     if (result.status == LoadResult::ReadFailed)
-        result.Message = QStringLiteral("Fichier « %1 » : %2").arg(QDir::toNativeSeparators(path), result.Message);
+        result.message = QStringLiteral("Fichier « %1 » : %2").arg(QDir::toNativeSeparators(path), result.message);
     return result;
 }
 

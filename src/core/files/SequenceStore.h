@@ -23,26 +23,26 @@ class QIODevice;
 namespace kavorn {
 
 struct SequenceInfo {
-    int Number = 0;  // 1, 2, ... in file order; 0 for measures before any header
-    bool HasHeader = false;
-    QString TimeLine;  // the header lines, whole, e.g. "Time : 12:34:56"
-    QString DateLine;
-    QString LatitudeLine;
-    QString LongitudeLine;
-    qsizetype First = 0;  // index of its first measure in the store's arrays
-    qsizetype Count = 0;  // number of measures
-    bool Cut = false;     // the reading stopped inside it: later measures are missing
+    int number = 0;  // 1, 2, ... in file order; 0 for measures before any header
+    bool hasHeader = false;
+    QString timeLine;  // the header lines, whole, e.g. "Time : 12:34:56"
+    QString dateLine;
+    QString latitudeLine;
+    QString longitudeLine;
+    qsizetype first = 0;  // index of its first measure in the store's arrays
+    qsizetype count = 0;  // number of measures
+    bool cut = false;     // the reading stopped inside it: later measures are missing
 };
 
 struct SequenceStore {
-    std::vector<SequenceInfo> Sequences;  // in file order
-    std::vector<qint32> Stamps;           // hundredths of a second since midnight
-    std::vector<qint32> Lights;           // raw light values
+    std::vector<SequenceInfo> sequences;  // in file order
+    std::vector<qint32> stamps;           // hundredths of a second since midnight
+    std::vector<qint32> lights;           // raw light values
 
     const SequenceInfo* find(int number) const;
-    std::span<const qint32> stamps(const SequenceInfo& sequence) const;
-    std::span<const qint32> lights(const SequenceInfo& sequence) const;
-    qsizetype measureCount() const { return static_cast<qsizetype>(Stamps.size()); }
+    std::span<const qint32> stampsOf(const SequenceInfo& sequence) const;
+    std::span<const qint32> lightsOf(const SequenceInfo& sequence) const;
+    qsizetype measureCount() const { return static_cast<qsizetype>(stamps.size()); }
     // Measures that stood before the first header (the size of sequence 0).
     qsizetype measuresBeforeFirstHeader() const;
     // Bytes held by the arrays, for the memory figures.
@@ -58,10 +58,10 @@ struct LoadResult {
         OutOfMemory,  // the measures do not fit in memory; nothing is kept
     };
     Status status = Loaded;
-    SequenceStore Store;
-    qint64 ErrorLine = 0;  // 1-based line number, for InvalidLine
-    QByteArray ErrorText;  // the offending line (without its line end)
-    QString Message;       // French text for the user, empty when Loaded
+    SequenceStore store;
+    qint64 errorLine = 0;  // 1-based line number, for InvalidLine
+    QByteArray errorText;  // the offending line (without its line end)
+    QString message;       // French text for the user, empty when Loaded
 
     bool ok() const { return status == Loaded; }
 };

@@ -6,37 +6,37 @@
 
 namespace kavorn {
 
-QString ZeroPad(const QString& text, int width)
+QString zeroPad(const QString& text, int width)
 {
     if (text.size() >= width)
         return text;
     return QString(width - text.size(), QLatin1Char('0')) + text;
 }
 
-QString TextAfterFirst(const QString& sep, const QString& s)
+QString textAfterFirst(const QString& sep, const QString& s)
 {
     const qsizetype at = s.indexOf(sep);
     return at < 0 ? QString() : s.mid(at + sep.size());
 }
 
-QString TextAfterLast(const QString& sep, const QString& s)
+QString textAfterLast(const QString& sep, const QString& s)
 {
     const qsizetype at = s.lastIndexOf(sep);
     return at < 0 ? QString() : s.mid(at + sep.size());
 }
 
-QString TextBeforeFirst(const QString& sep, const QString& s)
+QString textBeforeFirst(const QString& sep, const QString& s)
 {
     const qsizetype at = s.indexOf(sep);
     return at < 0 ? QString() : s.left(at);
 }
 
-QString ConvertedPathFor(const QString& rawPath, const QString& outputDir)
+QString convertedPathFor(const QString& rawPath, const QString& outputDir)
 {
     // QDir::fromNativeSeparators turns "\" into "/" on Windows only; on
     // other systems "\" is an ordinary character of a file name.
     const QFileInfo raw(QDir::fromNativeSeparators(rawPath));
-    const QString baseName = TextBeforeFirst(QStringLiteral("."), raw.fileName());
+    const QString baseName = textBeforeFirst(QStringLiteral("."), raw.fileName());
     const QString folder = outputDir.isEmpty() ? raw.path() : QDir::fromNativeSeparators(outputDir);
     QString path = folder;
     if (!path.endsWith(QLatin1Char('/')))
@@ -44,7 +44,7 @@ QString ConvertedPathFor(const QString& rawPath, const QString& outputDir)
     return QDir::cleanPath(path + baseName + QStringLiteral(".csv"));
 }
 
-QString PrintableText(const QString& text)
+QString printableText(const QString& text)
 {
     QString out = text;
     for (QChar& c : out)
@@ -53,7 +53,7 @@ QString PrintableText(const QString& text)
     return out;
 }
 
-QString FrenchParseError(const QCommandLineParser& parser)
+QString frenchParseError(const QCommandLineParser& parser)
 {
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty()) {

@@ -73,9 +73,9 @@ private:
 
 // What placing the stamps of one sequence on the time axis gave.
 struct TimePlacement {
-    qsizetype Placed = 0;     // stamps of the day, put on the axis
-    qsizetype LeftOut = 0;    // stamps outside the day, left out
-    bool InTimeOrder = true;  // the positions never go back
+    qsizetype placed = 0;     // stamps of the day, put on the axis
+    qsizetype leftOut = 0;    // stamps outside the day, left out
+    bool inTimeOrder = true;  // the positions never go back
 };
 
 // Places the stamps of the day on the time axis, in order, calling
@@ -90,15 +90,15 @@ TimePlacement placeOnTimeAxis(std::span<const qint32> stamps, Put&& put)
     for (qsizetype k = 0; k < count; ++k) {
         const qint32 stamp = stamps[k];
         if (!isStampOfDay(stamp)) [[unlikely]] {
-            ++result.LeftOut;
+            ++result.leftOut;
             continue;
         }
         const double key = keys.next(stamp);
-        result.InTimeOrder = result.InTimeOrder && key >= previous;
+        result.inTimeOrder = result.inTimeOrder && key >= previous;
         previous = key;
         put(k, key);
     }
-    result.Placed = count - result.LeftOut;
+    result.placed = count - result.leftOut;
     return result;
 }
 

@@ -7,7 +7,7 @@ namespace kavorn {
 
 namespace {
 
-QString Explained(const QString& what, const QFileDevice& file)
+QString explained(const QString& what, const QFileDevice& file)
 {
     const QString detail = file.errorString();
     return detail.isEmpty() ? what : what + QStringLiteral(" (") + detail + QStringLiteral(")");
@@ -15,7 +15,7 @@ QString Explained(const QString& what, const QFileDevice& file)
 
 }  // namespace
 
-TransferWriteResult WriteTransferFile(const QString& path, const QByteArray& bytes)
+TransferWriteResult writeTransferFile(const QString& path, const QByteArray& bytes)
 {
     if (path.isEmpty())
         return {false, QStringLiteral("aucun nom de fichier n'a été choisi")};
@@ -27,20 +27,20 @@ TransferWriteResult WriteTransferFile(const QString& path, const QByteArray& byt
         const QString what = file.error() == QFileDevice::PermissionsError
                                  ? QStringLiteral("accès refusé au dossier ou au fichier")
                                  : QStringLiteral("le fichier ne peut pas être créé");
-        return {false, Explained(what, file)};
+        return {false, explained(what, file)};
     }
     if (file.write(bytes) != bytes.size()) {
         const TransferWriteResult result{false,
-                                         Explained(QStringLiteral("l'écriture a échoué (disque plein ?)"), file)};
+                                         explained(QStringLiteral("l'écriture a échoué (disque plein ?)"), file)};
         file.cancelWriting();
         return result;
     }
     if (!file.commit())
-        return {false, Explained(QStringLiteral("le fichier n'a pas pu être enregistré à sa place"), file)};
+        return {false, explained(QStringLiteral("le fichier n'a pas pu être enregistré à sa place"), file)};
     return {true, QString()};
 }
 
-QString WithDatExtension(const QString& path)
+QString withDatExtension(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
         return path;

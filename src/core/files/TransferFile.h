@@ -14,9 +14,9 @@ struct TransferWriteResult {
     QString reason;  // French, for the user, when !ok
 };
 
-TransferWriteResult WriteTransferFile(const QString& path, const QByteArray& bytes);
+TransferWriteResult writeTransferFile(const QString& path, const QByteArray& bytes);
 
 // Adds ".dat" to a chosen name that has no extension.
-QString WithDatExtension(const QString& path);
+QString withDatExtension(const QString& path);
 
 }  // namespace kavorn

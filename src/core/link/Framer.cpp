@@ -4,50 +4,50 @@
 
 namespace kavorn {
 
-Framer::Framer(qsizetype pendingLimit) : limit_(std::max<qsizetype>(pendingLimit, 1))
+Framer::Framer(qsizetype pendingLimit) : m_limit(std::max<qsizetype>(pendingLimit, 1))
 {
 }
 
 void Framer::setFraming(const Framing& framing)
 {
-    if (framing == framing_)
+    if (framing == m_framing)
         return;
-    framing_ = framing;
+    m_framing = framing;
     // A body collected under the old framing cannot be trusted under the new
     // one; keep its bytes, they may hold the new start string.
-    startSeen_ = false;
-    scanFrom_ = 0;
-    if (framing_.WholeStream) {
-        pending_.clear();
-        head_ = 0;
+    m_startSeen = false;
+    m_scanFrom = 0;
+    if (m_framing.wholeStream) {
+        m_pending.clear();
+        m_head = 0;
     }
 }
 
 void Framer::reset()
 {
-    pending_.clear();
-    head_ = 0;
-    scanFrom_ = 0;
-    startSeen_ = false;
+    m_pending.clear();
+    m_head = 0;
+    m_scanFrom = 0;
+    m_startSeen = false;
 }
 
 QByteArrayView Framer::pendingView() const
 {
-    return QByteArrayView(pending_.constData() + head_, pending_.size() - head_);
+    return QByteArrayView(m_pending.constData() + m_head, m_pending.size() - m_head);
 }
 
 void Framer::compact()
 {
-    if (head_ == 0)
+    if (m_head == 0)
         return;
-    if (head_ == pending_.size()) {
-        pending_.clear();
-    } else if (head_ >= 4096 && head_ * 2 >= pending_.size()) {
-        pending_.remove(0, head_);
+    if (m_head == m_pending.size()) {
+        m_pending.clear();
+    } else if (m_head >= 4096 && m_head * 2 >= m_pending.size()) {
+        m_pending.remove(0, m_head);
     } else {
         return;
     }
-    head_ = 0;
+    m_head = 0;
 }
 
 std::vector<QByteArray> Framer::feed(QByteArrayView chunk)
@@ -59,84 +59,84 @@ std::vector<QByteArray> Framer::feed(QByteArrayView chunk)
 
 void Framer::feed(QByteArrayView chunk, std::vector<QByteArray>& out)
 {
-    if (framing_.WholeStream) {
+    if (m_framing.wholeStream) {
         if (!chunk.isEmpty())
             out.emplace_back(chunk.toByteArray());
         return;
     }
-    pending_.append(chunk.data(), chunk.size());
-    const QByteArray& start = framing_.StartString;
-    const QByteArray& stop = framing_.StopString;
-    const qsizetype size = framing_.PacketSize;
+    m_pending.append(chunk.data(), chunk.size());
+    const QByteArray& start = m_framing.startString;
+    const QByteArray& stop = m_framing.stopString;
+    const qsizetype size = m_framing.packetSize;
 
     for (;;) {
         QByteArrayView view = pendingView();
-        if (!startSeen_) {
+        if (!m_startSeen) {
             if (!start.isEmpty()) {
-                const qsizetype at = view.indexOf(QByteArrayView(start), scanFrom_);
+                const qsizetype at = view.indexOf(QByteArrayView(start), m_scanFrom);
                 if (at < 0) {
                     // Keep only the tail that could still begin a start string.
                     qsizetype keep = std::min<qsizetype>(view.size(), start.size() - 1);
                     while (keep > 0 && !QByteArrayView(start).startsWith(view.last(keep)))
                         --keep;
-                    head_ += view.size() - keep;
-                    scanFrom_ = 0;
+                    m_head += view.size() - keep;
+                    m_scanFrom = 0;
                     break;
                 }
-                head_ += at + start.size();
-                startSeen_ = true;
-                scanFrom_ = 0;
+                m_head += at + start.size();
+                m_startSeen = true;
+                m_scanFrom = 0;
                 continue;
             }
             if (stop.isEmpty()) {
                 // Nothing can ever be framed: hold the bytes in case a framing
                 // arrives, within the limit.
-                if (view.size() > limit_) {
-                    droppedBytes_ += quint64(view.size() - limit_);
-                    head_ += view.size() - limit_;
+                if (view.size() > m_limit) {
+                    m_droppedBytes += quint64(view.size() - m_limit);
+                    m_head += view.size() - m_limit;
                 }
                 break;
             }
-            startSeen_ = true;
-            scanFrom_ = 0;
+            m_startSeen = true;
+            m_scanFrom = 0;
         }
 
         if (size > 0) {
-            if (view.size() < size || size > limit_)
+            if (view.size() < size || size > m_limit)
                 break;  // an oversized body is dropped by the limit below
             out.emplace_back(view.first(size).toByteArray());
-            head_ += size;
-            startSeen_ = false;
-            scanFrom_ = 0;
+            m_head += size;
+            m_startSeen = false;
+            m_scanFrom = 0;
             continue;
         }
         if (stop.isEmpty())
             break;  // a body that can never end; the limit below drops it
-        const qsizetype from = scanFrom_;
+        const qsizetype from = m_scanFrom;
         const qsizetype at = view.indexOf(QByteArrayView(stop), from);
         if (at < 0) {
-            scanFrom_ = std::max<qsizetype>(from, view.size() - (stop.size() - 1));
+            m_scanFrom = std::max<qsizetype>(from, view.size() - (stop.size() - 1));
             break;
         }
-        if (at > limit_) {
+        if (at > m_limit) {
             // Too long, even though it ended in this read: dropped, as it
             // would have been had it come in smaller reads.
-            droppedBytes_ += quint64(at);
-            ++overflows_;
+            m_droppedBytes += quint64(at);
+            ++m_overflows;
         } else {
             out.emplace_back(view.first(at).toByteArray());
         }
-        head_ += at + stop.size();
-        startSeen_ = false;
-        scanFrom_ = 0;
+        m_head += at + stop.size();
+        m_startSeen = false;
+        m_scanFrom = 0;
     }
 
-    if (startSeen_ && pendingSize() > limit_) {
-        droppedBytes_ += quint64(pendingSize());
-        ++overflows_;
-        head_ = pending_.size();
-        startSeen_ = false;
-        scanFrom_ = 0;
+    if (m_startSeen && pendingSize() > m_limit) {
+        m_droppedBytes += quint64(pendingSize());
+        ++m_overflows;
+        m_head = m_pending.size();
+        m_startSeen = false;
+        m_scanFrom = 0;
     }
     compact();
 }

@@ -2,7 +2,7 @@
 // Cuts the bytes received from the instrument into packets.
 //
 // A packet begins after the start string and ends at the stop string
-// (PacketSize 0) or after PacketSize bytes (PacketSize > 0). The markers are
+// (packetSize 0) or after packetSize bytes (packetSize > 0). The markers are
 // never part of a packet; bytes outside packets are dropped. With an empty
 // start string a packet begins at once when a stop string is set; with both
 // strings empty nothing is ever framed.
@@ -37,7 +37,7 @@ public:
     // framed: a packet in progress is abandoned and its bytes are searched again
     // for the new start string. Setting the same framing again changes nothing.
     void setFraming(const Framing& framing);
-    const Framing& framing() const { return framing_; }
+    const Framing& framing() const { return m_framing; }
 
     // Frames `chunk` and appends each complete packet to `out`, in order.
     void feed(QByteArrayView chunk, std::vector<QByteArray>& out);
@@ -46,24 +46,24 @@ public:
     // Forgets every byte not yet framed (a new connection).
     void reset();
 
-    bool startSeen() const { return startSeen_; }
-    qsizetype pendingSize() const { return pending_.size() - head_; }
+    bool startSeen() const { return m_startSeen; }
+    qsizetype pendingSize() const { return m_pending.size() - m_head; }
     // Bytes of packets dropped because they outgrew the limit, and how often.
-    quint64 droppedBytes() const { return droppedBytes_; }
-    quint64 overflowCount() const { return overflows_; }
+    quint64 droppedBytes() const { return m_droppedBytes; }
+    quint64 overflowCount() const { return m_overflows; }
 
 private:
     void compact();
     QByteArrayView pendingView() const;
 
-    Framing framing_;
-    qsizetype limit_;
-    QByteArray pending_;
-    qsizetype head_ = 0;      // bytes before head_ are consumed
-    qsizetype scanFrom_ = 0;  // offset from head_ where the next marker search starts
-    bool startSeen_ = false;
-    quint64 droppedBytes_ = 0;
-    quint64 overflows_ = 0;
+    Framing m_framing;
+    qsizetype m_limit;
+    QByteArray m_pending;
+    qsizetype m_head = 0;      // bytes before head_ are consumed
+    qsizetype m_scanFrom = 0;  // offset from head_ where the next marker search starts
+    bool m_startSeen = false;
+    quint64 m_droppedBytes = 0;
+    quint64 m_overflows = 0;
 };
 
 }  // namespace kavorn

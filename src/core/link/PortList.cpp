@@ -5,7 +5,7 @@
 
 namespace kavorn {
 
-QStringList ListSerialPorts(const QString& text)
+QStringList listSerialPorts(const QString& text)
 {
     QStringList names;
     if (text.isEmpty())
@@ -23,7 +23,7 @@ QStringList ListSerialPorts(const QString& text)
     return names;
 }
 
-QStringList PortsInProbeOrder(QStringList names, const QString& first)
+QStringList portsInProbeOrder(QStringList names, const QString& first)
 {
     const qsizetype at = first.isEmpty() ? -1 : names.indexOf(first);
     if (at > 0)
@@ -31,7 +31,7 @@ QStringList PortsInProbeOrder(QStringList names, const QString& first)
     return names;
 }
 
-QStringList ExtraPortPaths()
+QStringList extraPortPaths()
 {
     const QString value = qEnvironmentVariable("KAVORN_EXTRA_PORTS");
     QStringList paths;
@@ -43,14 +43,14 @@ QStringList ExtraPortPaths()
     return paths;
 }
 
-QString SerialPortNames()
+QString serialPortNames()
 {
     QStringList names;
     if (qEnvironmentVariableIntValue("KAVORN_NO_SYSTEM_PORTS") == 0) {
         for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
             names.append(info.portName());
     }
-    names.append(ExtraPortPaths());
+    names.append(extraPortPaths());
     return names.join(QLatin1Char(','));
 }
 

@@ -11,18 +11,18 @@ namespace kavorn {
 
 // Splits the comma-separated port list: a trailing comma gives a last, empty
 // name; an empty text gives no name.
-QStringList ListSerialPorts(const QString& text);
+QStringList listSerialPorts(const QString& text);
 
 // `names` with `first` moved to the front when it is among them; the other
 // names keep their order.
-QStringList PortsInProbeOrder(QStringList names, const QString& first);
+QStringList portsInProbeOrder(QStringList names, const QString& first);
 
 // The system's serial port names followed by the extra device paths, as one
 // comma-separated text.
-QString SerialPortNames();
+QString serialPortNames();
 
 // The extra device paths of KAVORN_EXTRA_PORTS, split on the platform's
 // path-list separator (":" on Linux, ";" on Windows); empty entries dropped.
-QStringList ExtraPortPaths();
+QStringList extraPortPaths();
 
 }  // namespace kavorn

@@ -40,8 +40,8 @@ QSerialPort::FlowControl toQt(FlowControl f)
 
 QtPort::QtPort(QObject* parent) : Port(parent)
 {
-    connect(&port_, &QSerialPort::readyRead, this, &Port::readyRead);
-    connect(&port_, &QSerialPort::errorOccurred, this, &QtPort::onError);
+    connect(&m_port, &QSerialPort::readyRead, this, &Port::readyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QtPort::onError);
 }
 
 QtPort::~QtPort()
@@ -66,62 +66,62 @@ QString QtPort::systemPath(const QString& name) const
 bool QtPort::open(const QString& name, const PortSettings& settings)
 {
     close();
-    lostReported_ = false;
-    port_.setPortName(name);
-    if (!port_.open(QIODevice::ReadWrite)) {
-        port_.clearError();
+    m_lostReported = false;
+    m_port.setPortName(name);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_port.clearError();
         return false;
     }
     applySettings(settings);
     // Pseudo-terminals and some adapters have no modem lines: a failure here
     // is no reason to give the port up.
-    port_.setDataTerminalReady(true);
-    port_.setRequestToSend(true);
-    port_.clear(QSerialPort::AllDirections);
-    port_.clearError();
+    m_port.setDataTerminalReady(true);
+    m_port.setRequestToSend(true);
+    m_port.clear(QSerialPort::AllDirections);
+    m_port.clearError();
     return true;
 }
 
 bool QtPort::isOpen() const
 {
-    return port_.isOpen();
+    return m_port.isOpen();
 }
 
 bool QtPort::applySettings(const PortSettings& s)
 {
-    if (!port_.isOpen())
+    if (!m_port.isOpen())
         return false;
-    bool ok = port_.setBaudRate(s.baudRate);
-    ok = port_.setDataBits(static_cast<QSerialPort::DataBits>(qBound(5, s.dataBits, 8))) && ok;
-    ok = port_.setParity(toQt(s.parity)) && ok;
-    ok = port_.setStopBits(s.stopBits == StopBits::Two ? QSerialPort::TwoStop : QSerialPort::OneStop) && ok;
-    ok = port_.setFlowControl(toQt(s.flowControl)) && ok;
-    port_.clearError();
+    bool ok = m_port.setBaudRate(s.baudRate);
+    ok = m_port.setDataBits(static_cast<QSerialPort::DataBits>(qBound(5, s.dataBits, 8))) && ok;
+    ok = m_port.setParity(toQt(s.parity)) && ok;
+    ok = m_port.setStopBits(s.stopBits == StopBits::Two ? QSerialPort::TwoStop : QSerialPort::OneStop) && ok;
+    ok = m_port.setFlowControl(toQt(s.flowControl)) && ok;
+    m_port.clearError();
     return ok;
 }
 
 bool QtPort::write(QByteArrayView data)
 {
-    if (!port_.isOpen())
+    if (!m_port.isOpen())
         return false;
-    return port_.write(data.data(), data.size()) == data.size();
+    return m_port.write(data.data(), data.size()) == data.size();
 }
 
 QByteArray QtPort::readAll()
 {
-    if (!port_.isOpen())
+    if (!m_port.isOpen())
         return {};
-    return port_.readAll();
+    return m_port.readAll();
 }
 
 std::optional<bool> QtPort::cts()
 {
-    if (!port_.isOpen())
+    if (!m_port.isOpen())
         return false;
-    port_.clearError();
-    const QSerialPort::PinoutSignals pins = port_.pinoutSignals();
-    if (port_.error() != QSerialPort::NoError) {
-        port_.clearError();
+    m_port.clearError();
+    const QSerialPort::PinoutSignals pins = m_port.pinoutSignals();
+    if (m_port.error() != QSerialPort::NoError) {
+        m_port.clearError();
         return std::nullopt;
     }
     return pins.testFlag(QSerialPort::ClearToSendSignal);
@@ -129,18 +129,18 @@ std::optional<bool> QtPort::cts()
 
 void QtPort::flush(int msecs)
 {
-    if (!port_.isOpen())
+    if (!m_port.isOpen())
         return;
-    if (port_.bytesToWrite() > 0)
-        port_.waitForBytesWritten(msecs);
-    port_.flush();
+    if (m_port.bytesToWrite() > 0)
+        m_port.waitForBytesWritten(msecs);
+    m_port.flush();
 }
 
 void QtPort::close()
 {
-    if (port_.isOpen())
-        port_.close();
-    port_.clearError();
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.clearError();
 }
 
 void QtPort::onError(QSerialPort::SerialPortError error)
@@ -149,10 +149,10 @@ void QtPort::onError(QSerialPort::SerialPortError error)
     // ready fails: a hung-up line (a pseudo-terminal whose other end closed)
     // reads end-of-file again and again. Other errors (a modem-line query a
     // pseudo-terminal does not support, a refused setting) leave it usable.
-    if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || lostReported_)
+    if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || m_lostReported)
         return;
-    lostReported_ = true;
-    emit lost(error == QSerialPort::ResourceError ? port_.errorString() : QStringLiteral("line hung up"));
+    m_lostReported = true;
+    emit lost(error == QSerialPort::ResourceError ? m_port.errorString() : QStringLiteral("line hung up"));
 }
 
 std::unique_ptr<Port> QtPortFactory::create()

@@ -26,8 +26,8 @@ public:
 private:
     void onError(QSerialPort::SerialPortError error);
 
-    QSerialPort port_;
-    bool lostReported_ = false;
+    QSerialPort m_port;
+    bool m_lostReported = false;
 };
 
 class QtPortFactory final : public PortFactory {

@@ -61,7 +61,7 @@ class LinkReader : public QObject {
     Q_OBJECT
 public:
     LinkReader(PortFactory& factory, SharedFraming& framing, std::atomic<quint64>& dropped)
-        : factory_(factory), framing_(framing), dropped_(dropped)
+        : m_factory(factory), m_framing(framing), m_dropped(dropped)
     {
     }
 
@@ -72,17 +72,17 @@ public:
 
     bool open(const QString& name, const PortSettings& settings, QString* path)
     {
-        port_ = factory_.create();
-        *path = port_->systemPath(name);
-        if (!port_->open(name, settings)) {
-            port_.reset();
+        m_port = m_factory.create();
+        *path = m_port->systemPath(name);
+        if (!m_port->open(name, settings)) {
+            m_port.reset();
             return false;
         }
-        connect(port_.get(), &Port::readyRead, this, &LinkReader::readWaiting);
+        connect(m_port.get(), &Port::readyRead, this, &LinkReader::readWaiting);
         // Handled on a later turn, outside the port's own error signal.
-        connect(port_.get(), &Port::lost, this, &LinkReader::portLost, Qt::QueuedConnection);
+        connect(m_port.get(), &Port::lost, this, &LinkReader::portLost, Qt::QueuedConnection);
         syncFraming();
-        reading_ = true;
+        m_reading = true;
         readWaiting();
         return true;
     }
@@ -90,50 +90,50 @@ public:
     // Stops taking bytes from the port; writes still go out.
     void stopReading()
     {
-        reading_ = false;
-        if (port_) {
-            disconnect(port_.get(), &Port::readyRead, this, &LinkReader::readWaiting);
-            port_->flush(FlushTimeoutMs);
+        m_reading = false;
+        if (m_port) {
+            disconnect(m_port.get(), &Port::readyRead, this, &LinkReader::readWaiting);
+            m_port->flush(FlushTimeoutMs);
         }
     }
 
     void closePort()
     {
-        reading_ = false;
-        if (port_) {
-            port_->flush(FlushTimeoutMs);
-            port_->close();
-            port_.reset();
+        m_reading = false;
+        if (m_port) {
+            m_port->flush(FlushTimeoutMs);
+            m_port->close();
+            m_port.reset();
         }
     }
 
     void write(const QByteArray& data)
     {
-        if (port_ && port_->isOpen())
-            port_->write(data);
+        if (m_port && m_port->isOpen())
+            m_port->write(data);
     }
 
-    std::optional<bool> cts() { return port_ ? port_->cts() : std::optional<bool>(false); }
+    std::optional<bool> cts() { return m_port ? m_port->cts() : std::optional<bool>(false); }
 
     void applySettings(const PortSettings& settings)
     {
-        if (port_)
-            port_->applySettings(settings);
+        if (m_port)
+            m_port->applySettings(settings);
     }
 
     // Drops every byte received so far: those waiting at the port and a
     // packet in progress. The framing stays.
     void discard()
     {
-        if (port_)
-            port_->readAll();
-        framer_.reset();
+        if (m_port)
+            m_port->readAll();
+        m_framer.reset();
     }
 
     // The framing changed: bytes waiting in the framer may now form packets.
     void reframe()
     {
-        if (!reading_)
+        if (!m_reading)
             return;
         frame({});
     }
@@ -141,18 +141,18 @@ public:
 private:
     void syncFraming()
     {
-        const quint64 generation = framing_.generation.load(std::memory_order_acquire);
-        if (generation != seenGeneration_) {
-            framer_.setFraming(framing_.get());
-            seenGeneration_ = generation;
+        const quint64 generation = m_framing.generation.load(std::memory_order_acquire);
+        if (generation != m_seenGeneration) {
+            m_framer.setFraming(m_framing.get());
+            m_seenGeneration = generation;
         }
     }
 
     void readWaiting()
     {
-        if (!reading_ || !port_)
+        if (!m_reading || !m_port)
             return;
-        const QByteArray chunk = port_->readAll();
+        const QByteArray chunk = m_port->readAll();
         if (!chunk.isEmpty())
             frame(chunk);
     }
@@ -160,39 +160,39 @@ private:
     void frame(QByteArrayView chunk)
     {
         syncFraming();
-        const quint64 before = framer_.droppedBytes();
-        framer_.feed(chunk, packets_);
-        if (framer_.droppedBytes() != before)
-            dropped_.fetch_add(framer_.droppedBytes() - before, std::memory_order_relaxed);
+        const quint64 before = m_framer.droppedBytes();
+        m_framer.feed(chunk, m_packets);
+        if (m_framer.droppedBytes() != before)
+            m_dropped.fetch_add(m_framer.droppedBytes() - before, std::memory_order_relaxed);
         handOver();
     }
 
     void handOver()
     {
-        if (!packets_.empty()) {
-            deliver(packets_, seenGeneration_);
-            packets_.clear();
+        if (!m_packets.empty()) {
+            deliver(m_packets, m_seenGeneration);
+            m_packets.clear();
         }
     }
 
     void portLost(const QString& reason)
     {
-        if (!port_)
+        if (!m_port)
             return;
-        reading_ = false;
-        port_->close();
-        port_.reset();
+        m_reading = false;
+        m_port->close();
+        m_port.reset();
         onLost(reason);
     }
 
-    PortFactory& factory_;
-    SharedFraming& framing_;
-    std::atomic<quint64>& dropped_;
-    std::unique_ptr<Port> port_;
-    Framer framer_;
-    quint64 seenGeneration_ = ~quint64(0);
-    std::vector<QByteArray> packets_;
-    bool reading_ = false;
+    PortFactory& m_factory;
+    SharedFraming& m_framing;
+    std::atomic<quint64>& m_dropped;
+    std::unique_ptr<Port> m_port;
+    Framer m_framer;
+    quint64 m_seenGeneration = ~quint64(0);
+    std::vector<QByteArray> m_packets;
+    bool m_reading = false;
 };
 
 struct SerialLink::Impl {
@@ -301,150 +301,150 @@ struct SerialLink::Impl {
 };
 
 SerialLink::SerialLink(std::shared_ptr<PortFactory> factory, QObject* parent)
-    : QObject(parent), d(std::make_unique<Impl>())
+    : QObject(parent), m_d(std::make_unique<Impl>())
 {
-    d->q = this;
-    d->factory = factory ? std::move(factory) : std::make_shared<QtPortFactory>();
+    m_d->q = this;
+    m_d->factory = factory ? std::move(factory) : std::make_shared<QtPortFactory>();
 }
 
 SerialLink::~SerialLink()
 {
-    d->destroying = true;
+    m_d->destroying = true;
     close();
 }
 
 QString SerialLink::device() const
 {
-    return d->device;
+    return m_d->device;
 }
 void SerialLink::setDevice(const QString& device)
 {
-    d->device = device;
+    m_d->device = device;
 }
 
 PortSettings SerialLink::settings() const
 {
-    return d->settings;
+    return m_d->settings;
 }
 
 void SerialLink::setSettings(const PortSettings& settings)
 {
-    d->settings = settings;
-    d->onReader([r = d->reader, settings] { r->applySettings(settings); });
+    m_d->settings = settings;
+    m_d->onReader([r = m_d->reader, settings] { r->applySettings(settings); });
 }
 
 Framing SerialLink::framing() const
 {
-    return d->framing.get();
+    return m_d->framing.get();
 }
 
 void SerialLink::setFraming(const Framing& framing)
 {
     {
-        QMutexLocker lock(&d->framing.mutex);
-        if (d->framing.framing == framing)
+        QMutexLocker lock(&m_d->framing.mutex);
+        if (m_d->framing.framing == framing)
             return;
-        d->framing.framing = framing;
-        d->framing.generation.fetch_add(1, std::memory_order_release);
+        m_d->framing.framing = framing;
+        m_d->framing.generation.fetch_add(1, std::memory_order_release);
     }
-    if (d->reader)
+    if (m_d->reader)
         QMetaObject::invokeMethod(
-            d->reader, [r = d->reader] { r->reframe(); }, Qt::QueuedConnection);
+            m_d->reader, [r = m_d->reader] { r->reframe(); }, Qt::QueuedConnection);
 }
 
 bool SerialLink::packetCutWithCurrentFraming() const
 {
-    return d->deliveredGeneration == d->framing.generation.load(std::memory_order_acquire);
+    return m_d->deliveredGeneration == m_d->framing.generation.load(std::memory_order_acquire);
 }
 
 bool SerialLink::isOpen() const
 {
-    return d->active;
+    return m_d->active;
 }
 
 void SerialLink::open()
 {
-    if (d->active)
+    if (m_d->active)
         close();
 
-    d->thread = new QThread;
-    d->thread->setObjectName(QStringLiteral("SerialLinkReader"));
-    d->reader = new LinkReader(*d->factory, d->framing, d->dropped);
-    d->reader->moveToThread(d->thread);
+    m_d->thread = new QThread;
+    m_d->thread->setObjectName(QStringLiteral("SerialLinkReader"));
+    m_d->reader = new LinkReader(*m_d->factory, m_d->framing, m_d->dropped);
+    m_d->reader->moveToThread(m_d->thread);
 
-    const quint64 session = ++d->session;
-    const std::shared_ptr<Inbox> box = d->inbox;
+    const quint64 session = ++m_d->session;
+    const std::shared_ptr<Inbox> box = m_d->inbox;
     {
         QMutexLocker lock(&box->mutex);
         box->packets.clear();
     }
-    d->reader->deliver = [this, box](std::vector<QByteArray>& packets, quint64 generation) {
+    m_d->reader->deliver = [this, box](std::vector<QByteArray>& packets, quint64 generation) {
         QMutexLocker lock(&box->mutex);
         for (QByteArray& p : packets)
             box->packets.push_back({std::move(p), generation});
         if (!box->drainPosted) {
             box->drainPosted = true;
-            d->postDrain();
+            m_d->postDrain();
         }
     };
-    d->reader->onLost = [this, session](const QString& reason) {
+    m_d->reader->onLost = [this, session](const QString& reason) {
         QMetaObject::invokeMethod(
-            this, [this, session, reason] { d->portLost(session, reason); }, Qt::QueuedConnection);
+            this, [this, session, reason] { m_d->portLost(session, reason); }, Qt::QueuedConnection);
     };
     // The reader does little work but must never wait long for the processor:
     // whatever the device cannot hold meanwhile would be lost.
-    d->thread->start(QThread::TimeCriticalPriority);
+    m_d->thread->start(QThread::TimeCriticalPriority);
 
     bool opened = false;
     QString path;
-    const QString name = d->device;
-    const PortSettings settings = d->settings;
-    d->onReader([r = d->reader, name, settings, &opened, &path] { opened = r->open(name, settings, &path); });
+    const QString name = m_d->device;
+    const PortSettings settings = m_d->settings;
+    m_d->onReader([r = m_d->reader, name, settings, &opened, &path] { opened = r->open(name, settings, &path); });
     if (!opened) {
-        d->stopThread();
+        m_d->stopThread();
         throw SerialError((QString::fromLatin1(OpenError) + path).toStdString());
     }
-    d->active = true;
+    m_d->active = true;
 }
 
 void SerialLink::close()
 {
-    if (!d->active || d->closing)
+    if (!m_d->active || m_d->closing)
         return;
-    d->closing = true;
-    d->onReader([r = d->reader] { r->stopReading(); });
-    if (!d->destroying && !d->delivering)
-        d->drain(true);
-    d->stopThread();
+    m_d->closing = true;
+    m_d->onReader([r = m_d->reader] { r->stopReading(); });
+    if (!m_d->destroying && !m_d->delivering)
+        m_d->drain(true);
+    m_d->stopThread();
     {
-        QMutexLocker lock(&d->inbox->mutex);
-        d->inbox->packets.clear();
+        QMutexLocker lock(&m_d->inbox->mutex);
+        m_d->inbox->packets.clear();
     }
-    d->active = false;
-    d->closing = false;
+    m_d->active = false;
+    m_d->closing = false;
 }
 
 void SerialLink::discardReceived()
 {
-    if (!d->active)
+    if (!m_d->active)
         return;
-    d->onReader([r = d->reader] { r->discard(); });
-    QMutexLocker lock(&d->inbox->mutex);
-    d->inbox->packets.clear();
+    m_d->onReader([r = m_d->reader] { r->discard(); });
+    QMutexLocker lock(&m_d->inbox->mutex);
+    m_d->inbox->packets.clear();
 }
 
 void SerialLink::send(const QByteArray& text)
 {
-    if (d->active)
-        d->onReader([r = d->reader, text] { r->write(text); });
+    if (m_d->active)
+        m_d->onReader([r = m_d->reader, text] { r->write(text); });
 }
 
 bool SerialLink::ctsAsserted() const
 {
-    if (!d->active)
+    if (!m_d->active)
         return false;
     std::optional<bool> cts = false;
-    d->onReader([r = d->reader, &cts] { cts = r->cts(); });
+    m_d->onReader([r = m_d->reader, &cts] { cts = r->cts(); });
     // Pseudo-terminals and some adapters cannot report modem lines: such a
     // port is taken as ready. A port that reports CTS off is not.
     return cts.value_or(true);
@@ -452,12 +452,12 @@ bool SerialLink::ctsAsserted() const
 
 QStringList SerialLink::availablePorts() const
 {
-    return d->factory->availablePorts();
+    return m_d->factory->availablePorts();
 }
 
 quint64 SerialLink::droppedBytes() const
 {
-    return d->dropped.load(std::memory_order_relaxed);
+    return m_d->dropped.load(std::memory_order_relaxed);
 }
 
 }  // namespace kavorn

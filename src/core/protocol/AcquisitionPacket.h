@@ -18,27 +18,27 @@ inline constexpr qsizetype AcquisitionPacketSize = 6;
 // One reading: time stamp (hundredths of a second) and raw light value, each
 // an unsigned 24-bit big-endian integer on the wire.
 struct AcquisitionReading {
-    quint32 TimeStamp = 0;
-    quint32 LightValue = 0;
+    quint32 timeStamp = 0;
+    quint32 lightValue = 0;
 
     bool operator==(const AcquisitionReading&) const = default;
 };
 
 // Decodes one reading; a packet that is not exactly 6 bytes long is not a
 // reading and gives nothing.
-std::optional<AcquisitionReading> DecodeAcquisitionPacket(const QByteArray& packet);
+std::optional<AcquisitionReading> decodeAcquisitionPacket(const QByteArray& packet);
 
 // "Date;Light" CR LF: the first line written after each opening of the log.
-QByteArray LiveLogHeaderLine();
+QByteArray liveLogHeaderLine();
 // "<stamp>;<light>" CR LF, both in shortest decimal form.
-QByteArray LiveLogReadingLine(const AcquisitionReading& reading);
+QByteArray liveLogReadingLine(const AcquisitionReading& reading);
 
 // What one press of the red button does: the mode set first, then the
 // framing, then the command sent.
 struct RedButtonStep {
-    SessionMode Mode = SessionMode::Idle;
-    Framing LinkFraming;
-    QByteArray Command;
+    SessionMode mode = SessionMode::Idle;
+    Framing linkFraming;
+    QByteArray command;
 
     bool operator==(const RedButtonStep&) const = default;
 };
@@ -46,6 +46,6 @@ struct RedButtonStep {
 // Commanded kind: "$A" at every press. Continuous kind: "$Z" unless the
 // stream is already running (mode 5), in which case "$A" stops it. Nothing
 // when no kind is chosen.
-std::optional<RedButtonStep> RedButtonPress(bool commandedSelected, bool continuousSelected, SessionMode currentMode);
+std::optional<RedButtonStep> redButtonPress(bool commandedSelected, bool continuousSelected, SessionMode currentMode);
 
 }  // namespace kavorn

@@ -23,22 +23,22 @@ inline constexpr qint32 LatestStartSeconds = 86399;
 inline constexpr qint32 LongestDurationSeconds = 16200;
 
 struct MeasurementWindowTexts {
-    QString Day;       // "dd/MM/yyyy"
-    QString Start;     // "hh:mm:ss", UT
-    QString Duration;  // "hh:mm:ss"
+    QString day;       // "dd/MM/yyyy"
+    QString start;     // "hh:mm:ss", UT
+    QString duration;  // "hh:mm:ss"
 };
 
 // Assembles the command from the texts as they are, cut at 132 characters.
-QByteArray ConfigurationCommand(qint32 instrumentNumber, const QString& memoryField,
+QByteArray configurationCommand(qint32 instrumentNumber, const QString& memoryField,
                                 const MeasurementWindowTexts& window);
 
 // Checks that every text has the form the instrument reads, so that the
 // command stays one command: day "dd/MM/yyyy" (separators "/", "-" or "."),
 // start "hh:mm:ss" below 24:00:00, duration "hh:mm:ss", memory field seven
 // digits. Returns an empty text when all is well, or a French sentence.
-QString CheckConfigurationTexts(const QString& memoryField, const MeasurementWindowTexts& window);
+QString checkConfigurationTexts(const QString& memoryField, const MeasurementWindowTexts& window);
 
 // The day as the instrument reads it, "dd/MM/yyyy", whatever the computer's language.
-QString InstrumentDayText(const QDate& date);
+QString instrumentDayText(const QDate& date);
 
 }  // namespace kavorn

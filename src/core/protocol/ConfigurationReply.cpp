@@ -9,12 +9,12 @@ namespace kavorn {
 namespace {
 
 // Characters `from` to `from + width - 1` (counted from 1), one character per byte.
-QString Field(const QByteArray& packet, int from, int width)
+QString field(const QByteArray& packet, int from, int width)
 {
     return QString::fromLatin1(packet.mid(from - 1, width));
 }
 
-std::optional<qint32> Digits(const QString& text)
+std::optional<qint32> digits(const QString& text)
 {
     if (text.isEmpty())
         return std::nullopt;
@@ -29,11 +29,11 @@ std::optional<qint32> Digits(const QString& text)
 
 }  // namespace
 
-ConfigurationReplyDecoding DecodeConfigurationReply(const QByteArray& packet)
+ConfigurationReplyDecoding decodeConfigurationReply(const QByteArray& packet)
 {
     ConfigurationReplyDecoding result;
     if (packet.size() < ConfigurationReplyLength) {
-        result.Error = QStringLiteral(
+        result.error = QStringLiteral(
                            "La réponse de configuration du photomètre est trop courte "
                            "(%1 caractères au lieu de %2).")
                            .arg(packet.size())
@@ -42,49 +42,49 @@ ConfigurationReplyDecoding DecodeConfigurationReply(const QByteArray& packet)
     }
 
     ConfigurationReply reply;
-    const QString number = Field(packet, 1, 3);
-    const auto instrument = Digits(number);
+    const QString number = field(packet, 1, 3);
+    const auto instrument = digits(number);
     if (!instrument) {
-        result.Error = QStringLiteral("Le numéro du photomètre « %1 » n'est pas un nombre.").arg(PrintableText(number));
+        result.error = QStringLiteral("Le numéro du photomètre « %1 » n'est pas un nombre.").arg(printableText(number));
         return result;
     }
-    reply.InstrumentNumber = *instrument;
+    reply.instrumentNumber = *instrument;
 
-    reply.MemoryRecordCount = Digits(Field(packet, 8, 7)).value_or(RecordCapacity);
-    reply.Day = Field(packet, 18, 10);
+    reply.memoryRecordCount = digits(field(packet, 8, 7)).value_or(RecordCapacity);
+    reply.day = field(packet, 18, 10);
 
-    reply.StartText = Field(packet, 29, 8);
-    const auto start = TimeTextToSeconds(reply.StartText);
+    reply.startText = field(packet, 29, 8);
+    const auto start = timeTextToSeconds(reply.startText);
     if (!start) {
-        result.Error =
-            QStringLiteral("L'heure de début « %1 » n'est pas une heure hh:mm:ss.").arg(PrintableText(reply.StartText));
+        result.error =
+            QStringLiteral("L'heure de début « %1 » n'est pas une heure hh:mm:ss.").arg(printableText(reply.startText));
         return result;
     }
-    reply.StartSeconds = *start;
+    reply.startSeconds = *start;
 
-    reply.DurationField = Field(packet, 40, 8);
-    const auto duration = TimeTextToSeconds(reply.DurationField);
+    reply.durationField = field(packet, 40, 8);
+    const auto duration = timeTextToSeconds(reply.durationField);
     if (!duration) {
-        result.Error =
-            QStringLiteral("La durée « %1 » n'est pas une durée hh:mm:ss.").arg(PrintableText(reply.DurationField));
+        result.error =
+            QStringLiteral("La durée « %1 » n'est pas une durée hh:mm:ss.").arg(printableText(reply.durationField));
         return result;
     }
-    reply.DurationSeconds = *duration;
+    reply.durationSeconds = *duration;
 
-    result.Reply = reply;
+    result.reply = reply;
     return result;
 }
 
-qint32 RemainingRecordingSecondsFor(qint32 recordCount)
+qint32 remainingRecordingSecondsFor(qint32 recordCount)
 {
     if (recordCount >= RecordCapacity)
         return 0;
     return (RecordCapacity - recordCount) / RecordsPerSecond;
 }
 
-QString RemainingRecordingText(qint32 remainingSeconds)
+QString remainingRecordingText(qint32 remainingSeconds)
 {
-    return QStringLiteral("Il reste ") + DurationText(remainingSeconds, true) + QStringLiteral(" d'enregistrement");
+    return QStringLiteral("Il reste ") + durationText(remainingSeconds, true) + QStringLiteral(" d'enregistrement");
 }
 
 }  // namespace kavorn

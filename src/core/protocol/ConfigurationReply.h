@@ -20,33 +20,33 @@ namespace kavorn {
 inline constexpr int ConfigurationReplyLength = 47;
 
 struct ConfigurationReply {
-    qint32 InstrumentNumber = 0;
+    qint32 instrumentNumber = 0;
     // RecordCapacity when the seven characters are not a number.
-    qint32 MemoryRecordCount = 0;
-    QString Day;
-    QString StartText;
-    qint32 StartSeconds = 0;
-    QString DurationField;
-    qint32 DurationSeconds = 0;
+    qint32 memoryRecordCount = 0;
+    QString day;
+    QString startText;
+    qint32 startSeconds = 0;
+    QString durationField;
+    qint32 durationSeconds = 0;
 };
 
 // A decoded reply, or a French sentence saying why it cannot be used.
 struct ConfigurationReplyDecoding {
-    std::optional<ConfigurationReply> Reply;
-    QString Error;
+    std::optional<ConfigurationReply> reply;
+    QString error;
 };
 
 // Decodes the whole reply before anything is shown, so that a short or
 // garbled reply is refused as one piece. A record count that is not a number
 // is not an error: it counts as a full memory.
-ConfigurationReplyDecoding DecodeConfigurationReply(const QByteArray& packet);
+ConfigurationReplyDecoding decodeConfigurationReply(const QByteArray& packet);
 
 // Recording time left in a memory holding `recordCount` records, in whole
 // seconds (100 records a second, truncated). Never negative: a count above
 // the capacity leaves no time.
-qint32 RemainingRecordingSecondsFor(qint32 recordCount);
+qint32 remainingRecordingSecondsFor(qint32 recordCount);
 
 // "Il reste 04h 39mn 36s d'enregistrement".
-QString RemainingRecordingText(qint32 remainingSeconds);
+QString remainingRecordingText(qint32 remainingSeconds);
 
 }  // namespace kavorn

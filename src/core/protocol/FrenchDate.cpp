@@ -4,7 +4,7 @@
 
 namespace kavorn {
 
-QString FrenchDateText(const QDate& date)
+QString frenchDateText(const QDate& date)
 {
     // Sunday first, as the instrument's makers index the week.
     static const std::array<const char*, 7> days = {"Dimanche", "Lundi",    "Mardi", "Mercredi",

@@ -7,6 +7,6 @@
 
 namespace kavorn {
 
-QString FrenchDateText(const QDate& date);
+QString frenchDateText(const QDate& date);
 
 }  // namespace kavorn

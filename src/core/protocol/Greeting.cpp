@@ -2,7 +2,7 @@
 
 namespace kavorn {
 
-bool IsGreeting(const QByteArray& body)
+bool isGreeting(const QByteArray& body)
 {
     return !body.isEmpty() && body.at(0) == '#';
 }

@@ -10,6 +10,6 @@
 namespace kavorn {
 
 // True when `body` (the packet between "#" and "%") can be the greeting.
-bool IsGreeting(const QByteArray& body);
+bool isGreeting(const QByteArray& body);
 
 }  // namespace kavorn

@@ -36,15 +36,15 @@ inline constexpr qint32 StampsPerDay = 8640000;
 inline constexpr quint32 SequenceMarker = 0xBBBBBB;
 
 // Marker byte strings of the three framings.
-inline QByteArray AcquisitionMarker()
+inline QByteArray acquisitionMarker()
 {
     return QByteArray("\x96\x96\x96", 3);
 }
-inline QByteArray DumpStartMarker()
+inline QByteArray dumpStartMarker()
 {
     return QByteArray("\x96\x97\x98", 3);
 }
-inline QByteArray DumpStopMarker()
+inline QByteArray dumpStopMarker()
 {
     return QByteArray("\x9A\x9B\x9C", 3);
 }
@@ -55,37 +55,37 @@ inline QByteArray DumpStopMarker()
 // stream itself (the memory dump, whose stop marker is not escaped inside the
 // records). Exchange tells one such stream from the next.
 struct Framing {
-    QByteArray StartString;
-    QByteArray StopString;
-    qint32 PacketSize = 0;
-    bool WholeStream = false;
-    quint32 Exchange = 0;
+    QByteArray startString;
+    QByteArray stopString;
+    qint32 packetSize = 0;
+    bool wholeStream = false;
+    quint32 exchange = 0;
 
     bool operator==(const Framing&) const = default;
 };
 
 // Greeting and configuration replies: "#" body "%".
-inline Framing TextReplyFraming()
+inline Framing textReplyFraming()
 {
     return {QByteArray("#"), QByteArray("%"), 0};
 }
 // Live readings: 96 96 96 then exactly 6 bytes.
-inline Framing AcquisitionFraming()
+inline Framing acquisitionFraming()
 {
-    return {AcquisitionMarker(), QByteArray(), 6};
+    return {acquisitionMarker(), QByteArray(), 6};
 }
 // Memory dump blocks: 96 97 98, payload, 9A 9B 9C.
-inline Framing DumpFraming()
+inline Framing dumpFraming()
 {
-    return {DumpStartMarker(), DumpStopMarker(), 0};
+    return {dumpStartMarker(), dumpStopMarker(), 0};
 }
 // The memory dump as the session receives it: the whole stream, framed by the
 // dump's owner with the packet lengths the record count announces.
-inline Framing DumpStreamFraming(quint32 exchange)
+inline Framing dumpStreamFraming(quint32 exchange)
 {
-    Framing framing = DumpFraming();
-    framing.WholeStream = true;
-    framing.Exchange = exchange;
+    Framing framing = dumpFraming();
+    framing.wholeStream = true;
+    framing.exchange = exchange;
     return framing;
 }
 

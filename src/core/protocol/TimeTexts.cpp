@@ -4,7 +4,7 @@ namespace kavorn {
 
 namespace {
 
-void AppendPart(QString& out, qint64 part, const char* suffix)
+void appendPart(QString& out, qint64 part, const char* suffix)
 {
     if (part < 10)
         out += QLatin1Char('0');
@@ -12,7 +12,7 @@ void AppendPart(QString& out, qint64 part, const char* suffix)
     out += QLatin1String(suffix);
 }
 
-std::optional<int> TwoDigits(const QString& text, int index)
+std::optional<int> twoDigits(const QString& text, int index)
 {
     const QChar hi = text.at(index);
     const QChar lo = text.at(index + 1);
@@ -23,7 +23,7 @@ std::optional<int> TwoDigits(const QString& text, int index)
 
 }  // namespace
 
-QString DurationText(qint32 seconds, bool withUnits)
+QString durationText(qint32 seconds, bool withUnits)
 {
     QString out;
     qint64 t = seconds;
@@ -33,19 +33,19 @@ QString DurationText(qint32 seconds, bool withUnits)
     }
     const qint64 h = t / 3600;
     const qint64 r = t % 3600;
-    AppendPart(out, h, withUnits ? "h " : ":");
-    AppendPart(out, r / 60, withUnits ? "mn " : ":");
-    AppendPart(out, r % 60, withUnits ? "s" : "");
+    appendPart(out, h, withUnits ? "h " : ":");
+    appendPart(out, r / 60, withUnits ? "mn " : ":");
+    appendPart(out, r % 60, withUnits ? "s" : "");
     return out;
 }
 
-std::optional<qint32> TimeTextToSeconds(const QString& text)
+std::optional<qint32> timeTextToSeconds(const QString& text)
 {
     if (text.size() < 8)
         return std::nullopt;
-    const auto h = TwoDigits(text, 0);
-    const auto m = TwoDigits(text, 3);
-    const auto s = TwoDigits(text, 6);
+    const auto h = twoDigits(text, 0);
+    const auto m = twoDigits(text, 3);
+    const auto s = twoDigits(text, 6);
     if (!h || !m || !s)
         return std::nullopt;
     return *h * 3600 + *m * 60 + *s;

@@ -14,13 +14,13 @@ namespace kavorn {
 // "HHh MMmn SSs" (16776 gives "04h 39mn 36s"). Hours are not bounded by 23
 // and take three digits from 100 hours on. A negative value is written with a
 // leading "-" before the form of its magnitude.
-QString DurationText(qint32 seconds, bool withUnits);
+QString durationText(qint32 seconds, bool withUnits);
 
 // Reads "hh:mm:ss": characters 1-2, 4-5 and 7-8 are two decimal digits each
 // and give hours * 3600 + minutes * 60 + seconds. The separators are not
 // examined and the parts are not limited to their clock ranges
 // ("99:99:99" gives 362439). No value when the text is shorter than eight
 // characters or a part is not two digits.
-std::optional<qint32> TimeTextToSeconds(const QString& text);
+std::optional<qint32> timeTextToSeconds(const QString& text);
 
 }  // namespace kavorn

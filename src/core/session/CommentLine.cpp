@@ -2,28 +2,28 @@
 
 namespace kavorn {
 
-QString InstrumentCaption(qint32 instrumentNumber)
+QString instrumentCaption(qint32 instrumentNumber)
 {
     return QStringLiteral("Photomètre n°") + QString::number(instrumentNumber);
 }
 
-CommentText CommentTick(CommentState& state, qint32 instrumentNumber)
+CommentText commentTick(CommentState& state, qint32 instrumentNumber)
 {
     CommentText shown;
-    if (!state.ConfigurationUnchanged) {
+    if (!state.configurationUnchanged) {
         shown = {QStringLiteral("La configuration a changé"), CommentColour::Red};
-        state.CommentCountdown = CommentCountdownTicks;
-    } else if (state.CommentCountdown != 0) {
+        state.commentCountdown = CommentCountdownTicks;
+    } else if (state.commentCountdown != 0) {
         shown = {QStringLiteral("La configuration est OK"), CommentColour::Green};
-        state.CommentCountdown -= 1;
+        state.commentCountdown -= 1;
     }
-    if (!state.DurationFits) {
+    if (!state.durationFits) {
         shown = {QStringLiteral("La mémoire est limitée"), CommentColour::Red};
-        state.CommentCountdown -= 1;
+        state.commentCountdown -= 1;
     }
-    if (state.CommentCountdown == 0) {
-        state.DurationFits = true;
-        shown = {InstrumentCaption(instrumentNumber), CommentColour::Purple};
+    if (state.commentCountdown == 0) {
+        state.durationFits = true;
+        shown = {instrumentCaption(instrumentNumber), CommentColour::Purple};
     }
     return shown;
 }

@@ -14,14 +14,14 @@ namespace kavorn {
 enum class CommentColour { Purple, Red, Green };
 
 struct CommentText {
-    QString Caption;
-    CommentColour Colour = CommentColour::Purple;
+    QString caption;
+    CommentColour colour = CommentColour::Purple;
 
     bool operator==(const CommentText&) const = default;
 };
 
 // "Photomètre n°7": the number in decimal, no leading zeros.
-QString InstrumentCaption(qint32 instrumentNumber);
+QString instrumentCaption(qint32 instrumentNumber);
 
 // Ticks the line says "La configuration est OK" after a write, or stays on a
 // warning, before it returns to the instrument number.
@@ -30,21 +30,21 @@ inline constexpr qint32 CommentCountdownTicks = 6;
 // What the comment line follows between ticks.
 struct CommentState {
     // The measurement window on screen is the one last read or written.
-    bool ConfigurationUnchanged = false;
+    bool configurationUnchanged = false;
     // The window duration fits the remaining recording time.
-    bool DurationFits = false;
+    bool durationFits = false;
     // Ticks before the line returns to the instrument number; may go negative.
-    qint32 CommentCountdown = 0;
+    qint32 commentCountdown = 0;
 };
 
-// One tick of the comment line. Reads and updates ConfigurationUnchanged,
-// DurationFits and CommentCountdown of `state` and returns what the line
+// One tick of the comment line. Reads and updates configurationUnchanged,
+// durationFits and commentCountdown of `state` and returns what the line
 // shows after the tick (the last caption set in the tick):
 //  1. window changed: "La configuration a changé", countdown := CommentCountdownTicks;
 //     otherwise, countdown not 0: "La configuration est OK", countdown - 1;
 //  2. duration too long: "La mémoire est limitée", countdown - 1;
-//  3. countdown 0: DurationFits := true, the instrument number (`instrumentNumber`).
+//  3. countdown 0: durationFits := true, the instrument number (`instrumentNumber`).
 // The countdown may go below zero (it then never meets 0 again by itself).
-CommentText CommentTick(CommentState& state, qint32 instrumentNumber);
+CommentText commentTick(CommentState& state, qint32 instrumentNumber);
 
 }  // namespace kavorn

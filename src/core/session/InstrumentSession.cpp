@@ -21,13 +21,13 @@ const QString LastPortKey = QStringLiteral("connexion/dernierPort");
 }  // namespace
 
 InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject* parent)
-    : QObject(parent), portNames(&SerialPortNames), m_link(std::make_unique<SerialLink>(std::move(ports)))
+    : QObject(parent), portNames(&serialPortNames), m_link(std::make_unique<SerialLink>(std::move(ports)))
 {
     // The line to the instrument: 460800 baud, 8 data bits, no parity, one
     // stop bit, no flow control; greeting and replies framed by "#" and "%".
     m_link->setObjectName(QStringLiteral("SerialLink"));
     m_link->setSettings(PortSettings{});
-    m_link->setFraming(TextReplyFraming());
+    m_link->setFraming(textReplyFraming());
     connect(m_link.get(), &SerialLink::packetReceived, this, &InstrumentSession::handlePacket);
     connect(m_link.get(), &SerialLink::errorReported, this, &InstrumentSession::reportLinkError);
     connect(m_link.get(), &SerialLink::portLost, this, &InstrumentSession::handlePortLost);
@@ -75,7 +75,7 @@ QString InstrumentSession::portName() const
 
 qint32 InstrumentSession::remainingRecordingSeconds() const
 {
-    return m_lastReply ? RemainingRecordingSecondsFor(m_lastReply->MemoryRecordCount) : 0;
+    return m_lastReply ? remainingRecordingSecondsFor(m_lastReply->memoryRecordCount) : 0;
 }
 
 void InstrumentSession::setConnection(Connection connection)
@@ -115,7 +115,7 @@ void InstrumentSession::startSearch()
     listCandidates();
     m_probeIndex = 1;
     m_probePasses = 0;
-    m_link->setFraming(TextReplyFraming());
+    m_link->setFraming(textReplyFraming());
     setMode(SessionMode::Connecting);
     setConnection(Connection::Searching);
     m_probeTimer->start();
@@ -124,7 +124,7 @@ void InstrumentSession::startSearch()
 void InstrumentSession::listCandidates()
 {
     const QStringList names =
-        PortsInProbeOrder(ListSerialPorts(portNames()), QSettings().value(LastPortKey).toString());
+        portsInProbeOrder(listSerialPorts(portNames()), QSettings().value(LastPortKey).toString());
     m_candidates.clear();
     m_probeIndex = 0;
     for (const QString& name : names) {
@@ -233,7 +233,7 @@ void InstrumentSession::rejectCandidate(const QString& reason)
     m_probeSent = false;
     const QString port = m_link->device();
     m_link->close();
-    m_link->setFraming(TextReplyFraming());
+    m_link->setFraming(textReplyFraming());
     setMode(SessionMode::Connecting);
     setConnection(Connection::Searching);
     emit candidateRejected(port, reason);
@@ -244,27 +244,27 @@ void InstrumentSession::rejectCandidate(const QString& reason)
 
 void InstrumentSession::readConfiguration()
 {
-    exchange(SessionMode::Configuration, TextReplyFraming(), cmd::ConfigurationRequest);
+    exchange(SessionMode::Configuration, textReplyFraming(), cmd::ConfigurationRequest);
 }
 
 QString InstrumentSession::writeConfiguration(const MeasurementWindowTexts& window, const QString& memoryField)
 {
-    m_link->setFraming(TextReplyFraming());
-    const QString problem = CheckConfigurationTexts(memoryField, window);
+    m_link->setFraming(textReplyFraming());
+    const QString problem = checkConfigurationTexts(memoryField, window);
     if (!problem.isEmpty())
         return problem;
     if (!m_link->isOpen())
         return QStringLiteral("Le photomètre n'est pas connecté.");
-    m_link->send(ConfigurationCommand(instrumentNumber(), memoryField, window));
+    m_link->send(configurationCommand(instrumentNumber(), memoryField, window));
     return {};
 }
 
 bool InstrumentSession::pressRedButton(bool commandedSelected, bool continuousSelected)
 {
-    const std::optional<RedButtonStep> step = RedButtonPress(commandedSelected, continuousSelected, m_mode);
+    const std::optional<RedButtonStep> step = redButtonPress(commandedSelected, continuousSelected, m_mode);
     if (!step)
         return false;
-    exchange(step->Mode, step->LinkFraming, step->Command);
+    exchange(step->mode, step->linkFraming, step->command);
     return true;
 }
 
@@ -287,7 +287,7 @@ QString InstrumentSession::startDump(const QString& target)
     m_dumpThisConnection = true;
     // The dump frames the whole stream itself, with the packet lengths the
     // count announces: a stop marker inside the records does not cut a packet.
-    exchange(SessionMode::MemoryTransfer, DumpStreamFraming(++m_dumpNumber), cmd::TransferMemory);
+    exchange(SessionMode::MemoryTransfer, dumpStreamFraming(++m_dumpNumber), cmd::TransferMemory);
     return {};
 }
 
@@ -308,7 +308,7 @@ void InstrumentSession::dumpProgressed()
 
 void InstrumentSession::eraseMemory(const std::function<bool()>& confirm)
 {
-    m_link->setFraming(TextReplyFraming());
+    m_link->setFraming(textReplyFraming());
     if (confirm())
         m_link->send(cmd::EraseMemory);
     m_eraseTimer->start();
@@ -326,9 +326,9 @@ QString InstrumentSession::eraseWarning() const
         problem = m_dump->differences().join(QStringLiteral(" ; "));
         if (m_dump->lateBytes() > 0)
             problem = (problem.isEmpty() ? QString() : problem + QStringLiteral(" ; "))
-                      + QStringLiteral("%1 octets arrivés après la fin").arg(GroupedNumber(m_dump->lateBytes()));
+                      + QStringLiteral("%1 octets arrivés après la fin").arg(groupedNumber(m_dump->lateBytes()));
     }
-    return EraseWarningText(saved, problem, reported);
+    return eraseWarningText(saved, problem, reported);
 }
 
 // --- Packets -----------------------------------------------------------------
@@ -338,13 +338,13 @@ void InstrumentSession::handlePacket(const QByteArray& packet)
     // The dump's framing hands the whole stream over: it goes to the dump
     // whatever the mode, so bytes sent beyond those announced are seen too.
     // Chunks read before the framing was set are no part of it.
-    if (m_link->framing().WholeStream) {
+    if (m_link->framing().wholeStream) {
         if (m_link->packetCutWithCurrentFraming())
             m_dump->receive(packet);
         return;
     }
     try {
-        DispatchReply(m_mode, packet, m_routes);
+        dispatchReply(m_mode, packet, m_routes);
     } catch (const std::exception& e) {
         // Told on a later turn of the event loop, never inside the delivery.
         const QString message = QStringLiteral("Erreur pendant le traitement d'une réponse du photomètre : %1")
@@ -356,32 +356,32 @@ void InstrumentSession::handlePacket(const QByteArray& packet)
 
 void InstrumentSession::handleGreeting(const QByteArray& packet)
 {
-    if (!m_probeSent || !IsGreeting(packet))
+    if (!m_probeSent || !isGreeting(packet))
         return;
     m_probeTimer->stop();
     m_confirming = true;
     setConnection(Connection::Connected);
     emit instrumentFound();
-    exchange(SessionMode::Configuration, TextReplyFraming(), cmd::ConfigurationRequest);
+    exchange(SessionMode::Configuration, textReplyFraming(), cmd::ConfigurationRequest);
 }
 
 void InstrumentSession::handleConfiguration(const QByteArray& packet)
 {
     // Every field is read before any is used, so that a garbled reply is not
     // half applied; the next packet is then again taken for a reply.
-    const ConfigurationReplyDecoding decoded = DecodeConfigurationReply(packet);
-    if (!decoded.Reply) {
+    const ConfigurationReplyDecoding decoded = decodeConfigurationReply(packet);
+    if (!decoded.reply) {
         if (m_confirming)
-            rejectCandidate(decoded.Error);
+            rejectCandidate(decoded.error);
         else
-            emit configurationRefused(decoded.Error);
+            emit configurationRefused(decoded.error);
         return;
     }
     if (m_confirming) {
         m_confirming = false;
         QSettings().setValue(LastPortKey, m_link->device());
     }
-    m_lastReply = decoded.Reply;
+    m_lastReply = decoded.reply;
     m_replyThisConnection = true;
     setMode(SessionMode::Idle);
     emit configurationReceived(*m_lastReply);
@@ -389,7 +389,7 @@ void InstrumentSession::handleConfiguration(const QByteArray& packet)
 
 void InstrumentSession::handleReading(const QByteArray& packet)
 {
-    const std::optional<AcquisitionReading> reading = DecodeAcquisitionPacket(packet);
+    const std::optional<AcquisitionReading> reading = decodeAcquisitionPacket(packet);
     if (!reading)
         return;
     emit readingReceived(*reading);

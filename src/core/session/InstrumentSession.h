@@ -108,8 +108,8 @@ public:
     // A reply has been decoded since the search that found this instrument
     // (the last reply may otherwise be another instrument's).
     bool configurationReadSinceConnection() const { return m_replyThisConnection; }
-    qint32 instrumentNumber() const { return m_lastReply ? m_lastReply->InstrumentNumber : 0; }
-    qint32 recordCount() const { return m_lastReply ? m_lastReply->MemoryRecordCount : 0; }
+    qint32 instrumentNumber() const { return m_lastReply ? m_lastReply->instrumentNumber : 0; }
+    qint32 recordCount() const { return m_lastReply ? m_lastReply->memoryRecordCount : 0; }
     qint32 remainingRecordingSeconds() const;
 
     // --- Memory dump ------------------------------------------------------

@@ -2,7 +2,7 @@
 
 namespace kavorn {
 
-ReplyRoute RouteFor(SessionMode mode)
+ReplyRoute routeFor(SessionMode mode)
 {
     switch (mode) {
         case SessionMode::Connecting:
@@ -20,11 +20,11 @@ ReplyRoute RouteFor(SessionMode mode)
     return ReplyRoute::Dropped;
 }
 
-ReplyRoute DispatchReply(SessionMode mode, const QByteArray& packet, const ReplyHandlers& handlers)
+ReplyRoute dispatchReply(SessionMode mode, const QByteArray& packet, const ReplyHandlers& handlers)
 {
     if (packet.isEmpty())
         return ReplyRoute::Dropped;
-    const ReplyRoute route = RouteFor(mode);
+    const ReplyRoute route = routeFor(mode);
     auto call = [&packet](const std::function<void(const QByteArray&)>& handler) {
         if (handler)
             handler(packet);

@@ -13,7 +13,7 @@ namespace kavorn {
 
 enum class ReplyRoute { Dropped, Greeting, Configuration, Acquisition, Dump };
 
-ReplyRoute RouteFor(SessionMode mode);
+ReplyRoute routeFor(SessionMode mode);
 
 struct ReplyHandlers {
     std::function<void(const QByteArray&)> greeting;
@@ -26,6 +26,6 @@ struct ReplyHandlers {
 
 // Routes one packet by mode; empty packets are dropped in every mode.
 // Returns the route taken.
-ReplyRoute DispatchReply(SessionMode mode, const QByteArray& packet, const ReplyHandlers& handlers);
+ReplyRoute dispatchReply(SessionMode mode, const QByteArray& packet, const ReplyHandlers& handlers);
 
 }  // namespace kavorn

@@ -163,8 +163,8 @@ void EclipseDialog::fillEclipses(const QDate& today)
 {
     int next = -1;
     for (const BesselianElements& e : knownEclipses()) {
-        m_eclipseBox->addItem(QStringLiteral("%1, %2").arg(InstrumentDayText(e.Date), eclipseTypeText(e.Type)), e.Date);
-        if (next < 0 && e.Date >= today)
+        m_eclipseBox->addItem(QStringLiteral("%1, %2").arg(instrumentDayText(e.date), eclipseTypeText(e.type)), e.date);
+        if (next < 0 && e.date >= today)
             next = m_eclipseBox->count() - 1;
     }
     m_eclipseBox->setCurrentIndex(next >= 0 ? next : m_eclipseBox->count() - 1);
@@ -193,8 +193,8 @@ void EclipseDialog::savePlace() const
         return;
     QSettings settings;
     settings.beginGroup(SettingsGroup);
-    settings.setValue(LatitudeKey, p->Latitude);
-    settings.setValue(LongitudeKey, p->Longitude);
+    settings.setValue(LatitudeKey, p->latitude);
+    settings.setValue(LongitudeKey, p->longitude);
     settings.setValue(HeightKey, m_heightBox->value());
     settings.setValue(MarginKey, m_marginBox->value());
 }
@@ -217,7 +217,7 @@ std::optional<ObserverPlace> EclipseDialog::place() const
 void EclipseDialog::showNothing(const QString& why)
 {
     m_plan = EclipseWindowPlan{};
-    m_plan.Problem = why;
+    m_plan.problem = why;
     m_kindLabel->setText(why);
     for (QLabel* label : m_contactLabels)
         label->setText(QStringLiteral("—"));
@@ -241,30 +241,30 @@ void EclipseDialog::recompute()
     if (!local.happens())
         return showNothing(QStringLiteral("L'ombre de la Lune n'atteint pas ce lieu."));
     m_kindLabel->setText(QStringLiteral("%1%2").arg(
-        localEclipseKindText(local.Kind),
-        local.Visible ? QString() : QStringLiteral(", le Soleil sous l'horizon pendant toute l'éclipse")));
-    const std::optional<ContactInstant> contacts[5] = {local.First, local.Second, local.Greatest, local.Third,
-                                                       local.Last};
+        localEclipseKindText(local.kind),
+        local.visible ? QString() : QStringLiteral(", le Soleil sous l'horizon pendant toute l'éclipse")));
+    const std::optional<ContactInstant> contacts[5] = {local.first, local.second, local.greatest, local.third,
+                                                       local.last};
     for (int k = 0; k < 5; ++k) {
         m_contactLabels[k]->setText(contacts[k] ? QStringLiteral("%1, Soleil à %2")
-                                                      .arg(contactTimeText(*contacts[k], eclipse->Date),
-                                                           sunAltitudeText(contacts[k]->SunAltitude))
+                                                      .arg(contactTimeText(*contacts[k], eclipse->date),
+                                                           sunAltitudeText(contacts[k]->sunAltitude))
                                                 : QStringLiteral("—"));
     }
-    m_magnitudeLabel->setText(QString::number(local.Magnitude, 'f', 3));
-    m_obscurationLabel->setText(QStringLiteral("%1 %").arg(local.Obscuration * 100, 0, 'f', 1));
-    const int central = int(std::lround(local.CentralDuration));
+    m_magnitudeLabel->setText(QString::number(local.magnitude, 'f', 3));
+    m_obscurationLabel->setText(QStringLiteral("%1 %").arg(local.obscuration * 100, 0, 'f', 1));
+    const int central = int(std::lround(local.centralDuration));
     m_durationLabel->setText(
         central > 0 ? QStringLiteral("%1 min %2 s").arg(central / 60).arg(central % 60, 2, 10, QLatin1Char('0'))
                     : QStringLiteral("—"));
     if (m_plan.ok()) {
         m_windowLabel->setText(QStringLiteral("Jour %1, début %2 TU, durée %3 (fin %4 TU)")
-                                   .arg(m_plan.Texts.Day, m_plan.Texts.Start, m_plan.Texts.Duration,
-                                        DurationText(m_plan.StartSeconds + m_plan.DurationSeconds, false)));
-        m_cutLabel->setText(m_plan.CutText);
+                                   .arg(m_plan.texts.day, m_plan.texts.start, m_plan.texts.duration,
+                                        durationText(m_plan.startSeconds + m_plan.durationSeconds, false)));
+        m_cutLabel->setText(m_plan.cutText);
     } else {
         m_windowLabel->setText(QStringLiteral("—"));
-        m_cutLabel->setText(m_plan.Problem);
+        m_cutLabel->setText(m_plan.problem);
     }
     m_applyButton->setEnabled(m_plan.ok());
 }
@@ -274,7 +274,7 @@ void EclipseDialog::apply()
     if (!m_plan.ok())
         return;
     savePlace();
-    emit windowApplied(m_plan.Day, m_plan.StartSeconds, m_plan.DurationSeconds);
+    emit windowApplied(m_plan.day, m_plan.startSeconds, m_plan.durationSeconds);
     accept();
 }
 

@@ -113,9 +113,9 @@ void AcquisitionPage::report(const QString& text)
 
 void AcquisitionPage::showReading(const AcquisitionReading& reading)
 {
-    m_stampLabel->setText(QString::number(reading.TimeStamp));
-    m_lightLabel->setText(QString::number(reading.LightValue));
-    m_chartFeed->addPoint(double(reading.TimeStamp), double(reading.LightValue));
+    m_stampLabel->setText(QString::number(reading.timeStamp));
+    m_lightLabel->setText(QString::number(reading.lightValue));
+    m_chartFeed->addPoint(double(reading.timeStamp), double(reading.lightValue));
 }
 
 void AcquisitionPage::chooseContinuous()

@@ -43,7 +43,7 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QRect& geometr
     return b;
 }
 
-QColor ColourOf(CommentColour colour)
+QColor colourOf(CommentColour colour)
 {
     switch (colour) {
         case CommentColour::Red:
@@ -209,34 +209,34 @@ void ConnectionPanel::showConfiguration()
 {
     m_comment->move(m_comment->x(), ConnectedCommentTop);
     m_warningTicksLeft = 0;
-    showComment({InstrumentCaption(m_session.instrumentNumber()), CommentColour::Purple});
+    showComment({instrumentCaption(m_session.instrumentNumber()), CommentColour::Purple});
     // What is on screen is now the instrument's own window.
-    m_commentState.ConfigurationUnchanged = true;
-    m_commentState.DurationFits = true;
-    m_commentState.CommentCountdown = 0;
+    m_commentState.configurationUnchanged = true;
+    m_commentState.durationFits = true;
+    m_commentState.commentCountdown = 0;
     m_commentTimer->start();
 }
 
 void ConnectionPanel::windowChanged()
 {
-    m_commentState.ConfigurationUnchanged = false;
+    m_commentState.configurationUnchanged = false;
 }
 
 void ConnectionPanel::windowWritten()
 {
-    m_commentState.ConfigurationUnchanged = true;
+    m_commentState.configurationUnchanged = true;
 }
 
 void ConnectionPanel::durationChecked(bool fits)
 {
-    m_commentState.DurationFits = fits;
-    m_commentState.CommentCountdown = fits ? 0 : CommentCountdownTicks;
+    m_commentState.durationFits = fits;
+    m_commentState.commentCountdown = fits ? 0 : CommentCountdownTicks;
 }
 
 void ConnectionPanel::tickComment()
 {
     // The tick logic runs on under a warning, so the line is right once it ends.
-    const CommentText text = CommentTick(m_commentState, m_session.instrumentNumber());
+    const CommentText text = commentTick(m_commentState, m_session.instrumentNumber());
     if (m_warningTicksLeft > 0) {
         --m_warningTicksLeft;
         return;
@@ -254,8 +254,8 @@ void ConnectionPanel::showCommentWarning(const QString& caption, const QString& 
 
 void ConnectionPanel::showComment(const CommentText& text)
 {
-    setTextColor(m_comment, ColourOf(text.Colour));
-    m_comment->setText(text.Caption);
+    setTextColor(m_comment, colourOf(text.colour));
+    m_comment->setText(text.caption);
     m_comment->setToolTip(QString());
 }
 

@@ -92,7 +92,7 @@ void ConversionGroup::chooseFile()
 
     const QString shown = QDir::toNativeSeparators(path);
     const QString kept = m_rawFile ? QStringLiteral("\nLe fichier choisi auparavant reste sélectionné.") : QString();
-    const QString notRaw = NotARawFileReason(path);
+    const QString notRaw = notARawFileReason(path);
     if (!notRaw.isEmpty()) {
         m_prompts.warn(MessageTitle, notRaw + kept);
         return;
@@ -125,7 +125,7 @@ void ConversionGroup::convert()
     if (isConverting() || !m_rawFile)
         return;
 
-    const QString csvPath = ConvertedPathFor(m_rawFile->fileName());
+    const QString csvPath = convertedPathFor(m_rawFile->fileName());
     m_cancel = false;
     m_result = ConversionResult();
 
@@ -141,9 +141,9 @@ void ConversionGroup::convert()
     QFile* raw = m_rawFile.get();
     m_worker = QThread::create([this, raw, csvPath] {
         ConversionOptions options;
-        options.Cancel = &m_cancel;
+        options.cancel = &m_cancel;
         int lastPercent = -1;
-        options.Progress = [this, &lastPercent](qint64 done, qint64 total) {
+        options.progress = [this, &lastPercent](qint64 done, qint64 total) {
             if (total <= 0)
                 return;
             const int percent = int(done * 100 / total);
@@ -153,7 +153,7 @@ void ConversionGroup::convert()
             QMetaObject::invokeMethod(
                 this, [this, percent] { showProgress(percent); }, Qt::QueuedConnection);
         };
-        m_result = ConvertFile(*raw, csvPath, options);
+        m_result = convertFile(*raw, csvPath, options);
     });
     connect(m_worker, &QThread::finished, this, &ConversionGroup::conversionEnded);
     m_worker->start();
@@ -184,7 +184,7 @@ void ConversionGroup::conversionEnded()
         // file): it is the viewer's file from now on, and a new conversion
         // needs a new choice.
         m_rawFile.reset();
-        emit csvWritten(m_result.OutputPath);
+        emit csvWritten(m_result.outputPath);
         m_viewButton->setEnabled(true);
         showIdleWithoutFile();
     } else {
@@ -194,8 +194,8 @@ void ConversionGroup::conversionEnded()
         m_statusLabel->setText(IdleText);
     }
 
-    if (!m_result.Message.isEmpty())
-        m_prompts.warn(MessageTitle, m_result.Message);
+    if (!m_result.message.isEmpty())
+        m_prompts.warn(MessageTitle, m_result.message);
     emit conversionFinished();
 }
 

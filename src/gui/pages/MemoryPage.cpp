@@ -59,9 +59,9 @@ void MemoryPage::buildControls()
 void MemoryPage::showConfiguration(const ConfigurationReply& reply)
 {
     m_gauge->setMaxValue(RecordCapacity);
-    m_gauge->setProgress(reply.MemoryRecordCount);
-    m_remainingLabel->setText(RemainingRecordingText(m_session.remainingRecordingSeconds()));
-    m_countLabel->setText(QString::number(reply.MemoryRecordCount));
+    m_gauge->setProgress(reply.memoryRecordCount);
+    m_remainingLabel->setText(remainingRecordingText(m_session.remainingRecordingSeconds()));
+    m_countLabel->setText(QString::number(reply.memoryRecordCount));
 }
 
 void MemoryPage::resetDisplay()

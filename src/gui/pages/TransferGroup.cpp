@@ -86,7 +86,7 @@ void TransferGroup::buildControls()
 
 QString TransferGroup::askFileName()
 {
-    return WithDatExtension(
+    return withDatExtension(
         m_prompts.saveFile({QStringLiteral("Enregistrer sous"), m_fileName, QStringLiteral("Fichiers données (*.dat)"),
                             QString(), false, QStringLiteral("transfert")}));
 }
@@ -95,7 +95,7 @@ void TransferGroup::showProgress()
 {
     const MemoryDump& dump = m_session.memoryDump();
     m_bar->setProgress(std::min(dump.packetCount(), dump.packetsExpected()));
-    const QString text = TransferProgressText(dump.percent(), dump.estimatedMsLeft());
+    const QString text = transferProgressText(dump.percent(), dump.estimatedMsLeft());
     if (text != m_lastEstimate) {
         m_lastEstimate = text;
         m_estimateLabel->setText(text);
@@ -119,11 +119,11 @@ void TransferGroup::showNotWritten(const QString& path, const QString& reason)
     const QString shown = path.isEmpty() ? QStringLiteral("(aucun)") : path;
     keepForSaving(QStringLiteral("Fichier non écrit !"),
                   QStringLiteral("%1 octets reçus sont conservés : enregistrez-les dans un autre fichier.")
-                      .arg(GroupedNumber(dump.byteCount())));
+                      .arg(groupedNumber(dump.byteCount())));
     m_prompts.warn(TransferTitle, QStringLiteral("Le fichier « %1 » n'a pas été écrit : %2.\n\n"
                                                  "Les %3 octets reçus de l'instrument sont conservés. Cliquez sur "
                                                  "« Enregistrer » pour les enregistrer dans un autre fichier.")
-                                      .arg(shown, reason, GroupedNumber(dump.byteCount())));
+                                      .arg(shown, reason, groupedNumber(dump.byteCount())));
 }
 
 void TransferGroup::progressed()
@@ -170,7 +170,7 @@ void TransferGroup::startTransfer()
     m_statusLabel->setText(QStringLiteral("Transfert en cours..."));
     m_bar->setProgress(0);
     m_bar->show();
-    m_bar->setMaxValue(TransferBarMaximum(m_session.recordCount()));
+    m_bar->setMaxValue(transferBarMaximum(m_session.recordCount()));
     m_lastEstimate.clear();
     showProgress();
     m_estimateLabel->show();
@@ -196,7 +196,7 @@ void TransferGroup::written()
         m_statusLabel->setText(QStringLiteral("Transfert terminé !"));
         if (!dump.strayPath().isEmpty()) {
             m_statusLabel->setToolTip(QStringLiteral("%1 octets reçus hors paquets sont conservés dans « %2 ».")
-                                          .arg(GroupedNumber(dump.strayBytes()), dump.strayPath()));
+                                          .arg(groupedNumber(dump.strayBytes()), dump.strayPath()));
         }
         return;
     }
@@ -212,7 +212,7 @@ void TransferGroup::written()
                        .arg(differences, dump.writtenPath(), m_fileName);
     if (!dump.strayPath().isEmpty())
         text += QStringLiteral("\nLes %1 octets reçus hors paquets sont dans « %2 ».")
-                    .arg(GroupedNumber(dump.strayBytes()), dump.strayPath());
+                    .arg(groupedNumber(dump.strayBytes()), dump.strayPath());
     m_prompts.warn(TransferTitle, text);
 }
 
@@ -288,7 +288,7 @@ bool TransferGroup::settleUnsavedData(const QString& action)
                 "fichier.")
             : QStringLiteral("Les %1 octets reçus du photomètre ne sont pas encore enregistrés dans un fichier.");
     const QString question =
-        state.arg(GroupedNumber(dump.byteCount())) + QStringLiteral("\nLes enregistrer avant de %1 ?").arg(action);
+        state.arg(groupedNumber(dump.byteCount())) + QStringLiteral("\nLes enregistrer avant de %1 ?").arg(action);
     switch (m_prompts.askToSave(TransferTitle, question)) {
         case SaveAnswer::Save:
             // Everything arrived and its file is chosen: written there now
@@ -317,8 +317,8 @@ void TransferGroup::showStall()
     m_statusLabel->setToolTip(QStringLiteral("Aucun paquet depuis 5 s : %1 paquets reçus sur %2 attendus.")
                                   .arg(dump.packetCount())
                                   .arg(dump.packetsExpected()));
-    keepForSaving(TransferStallText(dump.packetCount(), dump.packetsExpected()),
-                  TransferStallDetails(dump.byteCount()));
+    keepForSaving(transferStallText(dump.packetCount(), dump.packetsExpected()),
+                  transferStallDetails(dump.byteCount()));
 }
 
 }  // namespace kavorn

@@ -129,21 +129,21 @@ QString WindowingPage::endText() const
 
 void WindowingPage::showConfiguration(const ConfigurationReply& reply)
 {
-    m_dayLabel->setText(reply.Day);
+    m_dayLabel->setText(reply.day);
     // The track bars hold the values within their ranges; the edits are then
     // written again from the positions. A value the bar cannot hold as
     // received ("99:99:99", a duration past 04:30:00) stays shown as received
     // and marked, and nothing is written until the user sets it.
-    m_startEdit->setText(reply.StartText);
-    m_startBar->setValue(reply.StartSeconds);
+    m_startEdit->setText(reply.startText);
+    m_startBar->setValue(reply.startSeconds);
     followStart();
-    if (m_startEdit->text() != reply.StartText)
-        markNotUnderstood(m_startEdit, m_startNotUnderstood, reply.StartText);
-    m_durationEdit->setText(reply.DurationField);
-    m_durationBar->setValue(reply.DurationSeconds);
+    if (m_startEdit->text() != reply.startText)
+        markNotUnderstood(m_startEdit, m_startNotUnderstood, reply.startText);
+    m_durationEdit->setText(reply.durationField);
+    m_durationBar->setValue(reply.durationSeconds);
     followDuration();
-    if (m_durationEdit->text() != reply.DurationField)
-        markNotUnderstood(m_durationEdit, m_durationNotUnderstood, reply.DurationField);
+    if (m_durationEdit->text() != reply.durationField)
+        markNotUnderstood(m_durationEdit, m_durationNotUnderstood, reply.durationField);
     if (!m_startNotUnderstood.isEmpty() || !m_durationNotUnderstood.isEmpty())
         m_endLabel->setText(QStringLiteral("(Fin --:--:-- TU)"));
 }
@@ -169,10 +169,10 @@ void WindowingPage::writeConfiguration()
 {
     const QString notUnderstood = !m_startNotUnderstood.isEmpty()
                                       ? QStringLiteral("L'heure de début « %1 » reçue du photomètre n'est pas comprise")
-                                            .arg(PrintableText(m_startNotUnderstood))
+                                            .arg(printableText(m_startNotUnderstood))
                                   : !m_durationNotUnderstood.isEmpty()
                                       ? QStringLiteral("La durée « %1 » reçue du photomètre n'est pas comprise")
-                                            .arg(PrintableText(m_durationNotUnderstood))
+                                            .arg(printableText(m_durationNotUnderstood))
                                       : QString();
     if (!notUnderstood.isEmpty()) {
         emit writeRefused(QStringLiteral("Configuration non envoyée"),
@@ -195,7 +195,7 @@ void WindowingPage::chooseDay()
 
 void WindowingPage::setDay(const QDate& day)
 {
-    const QString text = InstrumentDayText(day);
+    const QString text = instrumentDayText(day);
     if (text != m_dayLabel->text())
         emit windowChanged();
     m_dayLabel->setText(text);
@@ -238,7 +238,7 @@ void WindowingPage::openEclipseDialog()
 void WindowingPage::followStart()
 {
     markUnderstood(m_startEdit, m_startNotUnderstood, clMaroon);
-    m_startEdit->setText(DurationText(m_startBar->value(), false));
+    m_startEdit->setText(durationText(m_startBar->value(), false));
     updateEndLabel();
 }
 
@@ -248,14 +248,14 @@ void WindowingPage::followDuration()
     m_capacityLabel->setVisible(!fits);
     emit durationChecked(fits);
     markUnderstood(m_durationEdit, m_durationNotUnderstood, clGreen);
-    m_durationEdit->setText(DurationText(m_durationBar->value(), false));
+    m_durationEdit->setText(durationText(m_durationBar->value(), false));
     updateEndLabel();
 }
 
 void WindowingPage::updateEndLabel()
 {
     // The plain sum: a window that runs past midnight ends at "Fin 28:29:59 TU".
-    m_endLabel->setText(QStringLiteral("Fin ") + DurationText(m_startBar->value() + m_durationBar->value(), false)
+    m_endLabel->setText(QStringLiteral("Fin ") + durationText(m_startBar->value() + m_durationBar->value(), false)
                         + QStringLiteral(" TU"));
 }
 

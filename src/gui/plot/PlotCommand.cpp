@@ -50,8 +50,8 @@ QString numberedPath(const QString& path, int sequence)
 QString sequenceList(const SequenceStore& store)
 {
     QStringList numbers;
-    for (const SequenceInfo& s : store.Sequences)
-        numbers << QString::number(s.Number);
+    for (const SequenceInfo& s : store.sequences)
+        numbers << QString::number(s.number);
     return numbers.join(QStringLiteral(", "));
 }
 
@@ -60,16 +60,16 @@ QString sequenceList(const SequenceStore& store)
 std::vector<const SequenceInfo*> chosenSequences(const PlotOptions& options, const SequenceStore& store)
 {
     std::vector<const SequenceInfo*> chosen;
-    if (options.AllSequences) {
-        for (const SequenceInfo& s : store.Sequences)
+    if (options.allSequences) {
+        for (const SequenceInfo& s : store.sequences)
             chosen.push_back(&s);
-    } else if (options.Sequence) {
-        if (const SequenceInfo* s = store.find(*options.Sequence))
+    } else if (options.sequence) {
+        if (const SequenceInfo* s = store.find(*options.sequence))
             chosen.push_back(s);
     } else {
         // As the viewer: sequence 1, or the first listed when there is none.
         const SequenceInfo* s = store.find(1);
-        chosen.push_back(s ? s : &store.Sequences.front());
+        chosen.push_back(s ? s : &store.sequences.front());
     }
     return chosen;
 }
@@ -81,11 +81,11 @@ void markContacts(QCustomPlot& plot, const SequenceInfo& s, Hemispheres sides)
 {
     clearContactLines(plot);
     const SequenceContacts drawn =
-        s.HasHeader ? drawContactLines(plot, s.DateLine, s.LatitudeLine, s.LongitudeLine, sides) : SequenceContacts{};
+        s.hasHeader ? drawContactLines(plot, s.dateLine, s.latitudeLine, s.longitudeLine, sides) : SequenceContacts{};
     const QString problem =
-        s.HasHeader ? drawn.Problem : QStringLiteral("Elle n'a pas d'en-tête (ni date ni position).");
+        s.hasHeader ? drawn.problem : QStringLiteral("Elle n'a pas d'en-tête (ni date ni position).");
     if (!problem.isEmpty())
-        printLine(stderr, QStringLiteral("kavorn : séquence %1 tracée sans contacts. %2").arg(s.Number).arg(problem));
+        printLine(stderr, QStringLiteral("kavorn : séquence %1 tracée sans contacts. %2").arg(s.number).arg(problem));
 }
 
 }  // namespace
@@ -93,8 +93,8 @@ void markContacts(QCustomPlot& plot, const SequenceInfo& s, Hemispheres sides)
 int plotCharts(const PlotOptions& options)
 {
     std::optional<Hemispheres> sides;
-    if (options.Contacts) {
-        sides = options.Sides ? options.Sides : ViewerWindow::rememberedHemispheres();
+    if (options.contacts) {
+        sides = options.sides ? options.sides : ViewerWindow::rememberedHemispheres();
         if (!sides) {
             printLine(stderr, QStringLiteral("kavorn : les hémisphères de la position des séquences ne sont pas "
                                              "connus : donnez-les avec « --hemispheres » (NE, NW, SE ou SW)."));
@@ -102,19 +102,19 @@ int plotCharts(const PlotOptions& options)
         }
     }
 
-    const QString file = shownPath(options.File);
-    const LoadResult loaded = loadConvertedCsv(options.File);
+    const QString file = shownPath(options.file);
+    const LoadResult loaded = loadConvertedCsv(options.file);
     switch (loaded.status) {
         case LoadResult::Loaded:
             break;
         case LoadResult::OpenFailed:
         case LoadResult::ReadFailed:
-            return refuse(loaded.Message);  // names the file
+            return refuse(loaded.message);  // names the file
         case LoadResult::InvalidLine:
         case LoadResult::OutOfMemory:
-            return refuse(QStringLiteral("fichier « %1 » : %2").arg(file, loaded.Message));
+            return refuse(QStringLiteral("fichier « %1 » : %2").arg(file, loaded.message));
     }
-    const SequenceStore& store = loaded.Store;
+    const SequenceStore& store = loaded.store;
     if (store.measureCount() == 0)
         return refuse(QStringLiteral("le fichier « %1 » ne contient aucune mesure.").arg(file));
 
@@ -122,22 +122,22 @@ int plotCharts(const PlotOptions& options)
     if (sequences.empty())
         return refuse(QStringLiteral("le fichier « %1 » n'a pas de séquence %2 (ses séquences : %3).")
                           .arg(file)
-                          .arg(*options.Sequence)
+                          .arg(*options.sequence)
                           .arg(sequenceList(store)));
 
     QCustomPlot plot;
-    plot.resize(options.Size);
+    plot.resize(options.size);
     SequenceChart chart(plot);
 
-    const bool pdf = options.Output == PlotOptions::Format::Pdf;
+    const bool pdf = options.output == PlotOptions::Format::Pdf;
     std::optional<ChartPdf> document;
     if (pdf)
-        document.emplace(options.OutputPath, options.Size, QFileInfo(options.File).fileName());
+        document.emplace(options.outputPath, options.size, QFileInfo(options.file).fileName());
     for (const SequenceInfo* s : sequences) {
         if (!chart.showSequence(store, *s))
             return refuse(QStringLiteral("mémoire insuffisante pour tracer les %1 mesures de la séquence %2 de « %3 ».")
-                              .arg(s->Count)
-                              .arg(s->Number)
+                              .arg(s->count)
+                              .arg(s->number)
                               .arg(file));
         if (sides)
             markContacts(plot, *s, *sides);
@@ -146,16 +146,16 @@ int plotCharts(const PlotOptions& options)
                 break;  // said below
             continue;
         }
-        const QString path = options.AllSequences ? numberedPath(options.OutputPath, s->Number) : options.OutputPath;
-        if (!chart.writePng(path, options.Size))
+        const QString path = options.allSequences ? numberedPath(options.outputPath, s->number) : options.outputPath;
+        if (!chart.writePng(path, options.size))
             return refuse(QStringLiteral("impossible d'enregistrer l'image « %1 ».").arg(shownPath(path)));
         printLine(stdout, shownPath(path));
     }
     if (pdf) {
         if (!document->finish())
             return refuse(
-                QStringLiteral("impossible d'enregistrer le document « %1 ».").arg(shownPath(options.OutputPath)));
-        printLine(stdout, shownPath(options.OutputPath));
+                QStringLiteral("impossible d'enregistrer le document « %1 ».").arg(shownPath(options.outputPath)));
+        printLine(stdout, shownPath(options.outputPath));
     }
     return PlotDone;
 }
@@ -166,20 +166,20 @@ int runPlotCommand(int argc, char** argv)
     QStringList early;
     for (int i = 0; i < argc; ++i)
         early << QString::fromLocal8Bit(argv[i]);
-    if (const PlotRequest help = parsePlotArguments(early); !help.Help.isEmpty()) {
-        printLine(stdout, help.Help.chopped(help.Help.endsWith(QLatin1Char('\n')) ? 1 : 0));
-        return help.Exit;
+    if (const PlotRequest help = parsePlotArguments(early); !help.help.isEmpty()) {
+        printLine(stdout, help.help.chopped(help.help.endsWith(QLatin1Char('\n')) ? 1 : 0));
+        return help.exit;
     }
 
     useOffscreenPlatformWithoutDisplay();
     QApplication app(argc, argv);
     nameSettingsPlace();
     const PlotRequest request = parsePlotArguments(QCoreApplication::arguments());
-    if (!request.Error.isEmpty())
-        printLine(stderr, QStringLiteral("kavorn : ") + request.Error);
-    if (!request.Options)
-        return request.Exit;
-    return plotCharts(*request.Options);
+    if (!request.error.isEmpty())
+        printLine(stderr, QStringLiteral("kavorn : ") + request.error);
+    if (!request.options)
+        return request.exit;
+    return plotCharts(*request.options);
 }
 
 }  // namespace kavorn

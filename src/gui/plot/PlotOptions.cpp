@@ -53,8 +53,8 @@ const char* const HelpText =
 PlotRequest usageError(const QString& text)
 {
     PlotRequest request;
-    request.Exit = PlotBadUsage;
-    request.Error = text + QStringLiteral(". « kavorn --plot --help » explique l'utilisation.");
+    request.exit = PlotBadUsage;
+    request.error = text + QStringLiteral(". « kavorn --plot --help » explique l'utilisation.");
     return request;
 }
 
@@ -110,11 +110,11 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
     // the help is given.
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         PlotRequest request;
-        request.Help = plotHelp();
+        request.help = plotHelp();
         return request;
     }
     if (!parser.parse(arguments))
-        return usageError(FrenchParseError(parser));
+        return usageError(frenchParseError(parser));
     for (const QCommandLineOption* once : {&plot, &sequence, &png, &pdf, &size, &hemispheres}) {
         if (parser.values(*once).size() > 1)
             return usageError(QStringLiteral("l'option « --%1 » est donnée plusieurs fois").arg(once->names().first()));
@@ -123,8 +123,8 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
         return usageError(QStringLiteral("argument en trop « %1 »").arg(parser.positionalArguments().first()));
 
     PlotOptions options;
-    options.File = parser.value(plot);
-    if (options.File.isEmpty())
+    options.file = parser.value(plot);
+    if (options.file.isEmpty())
         return usageError(QStringLiteral("il manque le fichier converti à tracer après « --plot »"));
 
     if (parser.isSet(sequence)) {
@@ -132,9 +132,9 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
         bool number = false;
         const int n = text.toInt(&number);
         if (text == QLatin1String("all"))
-            options.AllSequences = true;
+            options.allSequences = true;
         else if (number && n >= 0)
-            options.Sequence = n;
+            options.sequence = n;
         else
             return usageError(QStringLiteral("séquence « %1 » incorrecte : un numéro ou « all »").arg(text));
     }
@@ -143,9 +143,9 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
         return usageError(
             QStringLiteral("il faut une sortie et une seule : « --png IMAGE.png » ou "
                            "« --pdf DOCUMENT.pdf »"));
-    options.Output = parser.isSet(pdf) ? PlotOptions::Format::Pdf : PlotOptions::Format::Png;
-    options.OutputPath = parser.value(parser.isSet(pdf) ? pdf : png);
-    if (options.OutputPath.isEmpty())
+    options.output = parser.isSet(pdf) ? PlotOptions::Format::Pdf : PlotOptions::Format::Png;
+    options.outputPath = parser.value(parser.isSet(pdf) ? pdf : png);
+    if (options.outputPath.isEmpty())
         return usageError(QStringLiteral("il manque le nom du fichier à écrire"));
 
     if (parser.isSet(size)) {
@@ -155,20 +155,20 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
                                   .arg(parser.value(size))
                                   .arg(SmallestSide)
                                   .arg(LargestSide));
-        options.Size = *parsed;
+        options.size = *parsed;
     }
-    options.Contacts = parser.isSet(contacts);
+    options.contacts = parser.isSet(contacts);
     if (parser.isSet(hemispheres)) {
-        if (!options.Contacts)
+        if (!options.contacts)
             return usageError(QStringLiteral("« --hemispheres » va avec « --contacts »"));
-        options.Sides = parseHemispheres(parser.value(hemispheres));
-        if (!options.Sides)
+        options.sides = parseHemispheres(parser.value(hemispheres));
+        if (!options.sides)
             return usageError(QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)")
                                   .arg(parser.value(hemispheres)));
     }
 
     PlotRequest request;
-    request.Options = options;
+    request.options = options;
     return request;
 }
 

@@ -22,16 +22,16 @@ enum PlotExit : int {
 struct PlotOptions {
     enum class Format { Png, Pdf };
 
-    QString File;                 // the converted file to draw
-    bool AllSequences = false;    // one picture, or one page, per sequence
-    std::optional<int> Sequence;  // the sequence asked for; none: the one the viewer shows first
-    Format Output = Format::Png;
-    QString OutputPath;        // the picture or document to write
-    QSize Size = DefaultSize;  // the chart laid out in pixels (PDF: page size in points)
-    bool Contacts = false;     // the eclipse's contacts drawn on the chart
+    QString file;                 // the converted file to draw
+    bool allSequences = false;    // one picture, or one page, per sequence
+    std::optional<int> sequence;  // the sequence asked for; none: the one the viewer shows first
+    Format output = Format::Png;
+    QString outputPath;        // the picture or document to write
+    QSize size = DefaultSize;  // the chart laid out in pixels (PDF: page size in points)
+    bool contacts = false;     // the eclipse's contacts drawn on the chart
     // The hemispheres of the sequences' positions, which their lines do not
     // say; none: those the viewer remembers.
-    std::optional<Hemispheres> Sides;
+    std::optional<Hemispheres> sides;
 
     // The chart's size in the viewer window as it first opens.
     static constexpr QSize DefaultSize{1004, 719};
@@ -40,10 +40,10 @@ struct PlotOptions {
 // What the command line asks for: options to draw, or an exit right away
 // with the help or the usage error to show.
 struct PlotRequest {
-    std::optional<PlotOptions> Options;
-    int Exit = PlotDone;
-    QString Help;   // for standard output
-    QString Error;  // for standard error
+    std::optional<PlotOptions> options;
+    int exit = PlotDone;
+    QString help;   // for standard output
+    QString error;  // for standard error
 };
 
 // True when the program was started to draw charts into files ("--plot"

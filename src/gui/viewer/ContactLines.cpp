@@ -39,24 +39,24 @@ SequenceContacts drawContactLines(QCustomPlot& plot, const QString& dateLine, co
     // C2, Max and C3 lie a few minutes apart or less: each label takes a row
     // of its own, one below the other, so they never cover one another.
     double labelRow = 0;
-    for (const ContactMark& mark : contacts.Marks) {
+    for (const ContactMark& mark : contacts.marks) {
         auto* line = new QCPItemStraightLine(&plot);
         line->setLayer(layer);
         line->setPen(pen);
         line->point1->setType(QCPItemPosition::ptPlotCoords);
         line->point2->setType(QCPItemPosition::ptPlotCoords);
-        line->point1->setCoords(mark.Seconds, 0);
-        line->point2->setCoords(mark.Seconds, 1);
+        line->point1->setCoords(mark.seconds, 0);
+        line->point2->setCoords(mark.seconds, 1);
 
         // The label hangs near the top of the plot, just right of its line.
         auto* label = new QCPItemText(&plot);
         label->setLayer(layer);
-        label->setText(mark.Label);
+        label->setText(mark.label);
         label->setColor(LineColour);
         label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->position->setTypeX(QCPItemPosition::ptPlotCoords);
         label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        label->position->setCoords(mark.Seconds, 0.01 + 0.04 * labelRow++);
+        label->position->setCoords(mark.seconds, 0.01 + 0.04 * labelRow++);
         label->setPadding(QMargins(3, 0, 0, 0));
     }
     return contacts;

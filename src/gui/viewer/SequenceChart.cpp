@@ -71,25 +71,25 @@ bool SequenceChart::showSequence(const SequenceStore& store, const SequenceInfo&
     m_series->setData(QSharedPointer<QCPGraphDataContainer>::create());
     m_placed = {};
     try {
-        if (m_points.capacity() < sequence.Count) {
+        if (m_points.capacity() < sequence.count) {
             m_points = QVector<QCPGraphData>();
-            m_points.reserve(sequence.Count);
+            m_points.reserve(sequence.count);
         }
-        m_points.resize(sequence.Count);
+        m_points.resize(sequence.count);
     } catch (const std::bad_alloc&) {
         m_points = QVector<QCPGraphData>();
         return false;
     }
-    const auto lights = store.lights(sequence);
+    const auto lights = store.lightsOf(sequence);
     QCPGraphData* out = m_points.data();
-    m_placed = placeOnTimeAxis(store.stamps(sequence), [&out, lights](qsizetype k, double key) {
+    m_placed = placeOnTimeAxis(store.stampsOf(sequence), [&out, lights](qsizetype k, double key) {
         out->key = key;
         out->value = lights[k];
         ++out;
     });
-    m_points.resize(m_placed.Placed);
+    m_points.resize(m_placed.placed);
     // Stamps that go back in time: the series needs its points in time order.
-    if (!m_placed.InTimeOrder)
+    if (!m_placed.inTimeOrder)
         std::sort(m_points.begin(), m_points.end(), qcpLessThanSortKey<QCPGraphData>);
     auto data = QSharedPointer<QCPGraphDataContainer>::create();
     data->set(m_points, true);

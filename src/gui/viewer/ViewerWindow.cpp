@@ -329,8 +329,8 @@ std::optional<Hemispheres> ViewerWindow::hemispheres()
                        "Dans quels hémisphères les mesures ont-elles été faites ?"),
         Hemispheres{});
     if (answer) {
-        settings.setValue(NorthKey, answer->North);
-        settings.setValue(EastKey, answer->East);
+        settings.setValue(NorthKey, answer->north);
+        settings.setValue(EastKey, answer->east);
     }
     return answer;
 }
@@ -340,9 +340,9 @@ void ViewerWindow::updateContactLines()
     clearContactLines(*m_chart);
     m_contactsBox->setToolTip(ContactsTip);
     const SequenceInfo* s = m_store.find(m_shownSequence);
-    if (!m_contactsBox->isChecked() || s == nullptr || !s->HasHeader)
+    if (!m_contactsBox->isChecked() || s == nullptr || !s->hasHeader)
         return;
-    const std::optional<QDate> day = sequenceDate(s->DateLine);
+    const std::optional<QDate> day = sequenceDate(s->dateLine);
     if (!day || !eclipseNear(*day)) {
         m_contactsBox->setToolTip(QStringLiteral("Aucune éclipse de Soleil connue à la date de cette séquence."));
         return;
@@ -353,11 +353,11 @@ void ViewerWindow::updateContactLines()
         m_contactsBox->setChecked(false);
         return;
     }
-    const SequenceContacts drawn = drawContactLines(*m_chart, s->DateLine, s->LatitudeLine, s->LongitudeLine, *sides);
-    m_contactsBox->setToolTip(drawn.Problem.isEmpty()
+    const SequenceContacts drawn = drawContactLines(*m_chart, s->dateLine, s->latitudeLine, s->longitudeLine, *sides);
+    m_contactsBox->setToolTip(drawn.problem.isEmpty()
                                   ? QStringLiteral("Contacts de l'éclipse du %1 (%2 à la position de la séquence)")
-                                        .arg(InstrumentDayText(drawn.EclipseDate), localEclipseKindText(drawn.Kind))
-                                  : drawn.Problem);
+                                        .arg(instrumentDayText(drawn.eclipseDate), localEclipseKindText(drawn.kind))
+                                  : drawn.problem);
 }
 
 void ViewerWindow::addImageChoice(QMenu* menu, const QString& text, ImageFormat format, ImageSize size)
@@ -474,14 +474,14 @@ bool ViewerWindow::loadConvertedFile()
     m_shownSequence = -1;
 
     LoadResult result = loadConvertedCsv(*file);
-    m_store = std::move(result.Store);
+    m_store = std::move(result.store);
 
     fillSequenceList();
     const SequenceInfo* first = m_store.find(1);
-    if (!first && !m_store.Sequences.empty())
-        first = &m_store.Sequences.front();
+    if (!first && !m_store.sequences.empty())
+        first = &m_store.sequences.front();
     if (first)
-        showSequence(first->Number);
+        showSequence(first->number);
     else
         showNoSequence();
     QApplication::restoreOverrideCursor();
@@ -493,7 +493,7 @@ bool ViewerWindow::loadConvertedFile()
     }
     if (result.ok())
         return true;
-    QString text = result.Message;
+    QString text = result.message;
     if (result.status != LoadResult::InvalidLine)
         text = QStringLiteral("Fichier « %1 » : %2").arg(QDir::toNativeSeparators(m_convertedFileName), text);
     QString tail;
@@ -510,9 +510,9 @@ void ViewerWindow::fillSequenceList()
     const QSignalBlocker block(m_sequenceBox);
     m_sequenceBox->clear();
     m_sequenceBox->setEditText(QString());
-    for (const SequenceInfo& s : m_store.Sequences) {
-        m_sequenceBox->addItem(QString::number(s.Number), s.Number);
-        if (!s.HasHeader)
+    for (const SequenceInfo& s : m_store.sequences) {
+        m_sequenceBox->addItem(QString::number(s.number), s.number);
+        if (!s.hasHeader)
             m_sequenceBox->setItemData(m_sequenceBox->count() - 1,
                                        QStringLiteral("Mesures placées avant le premier en-tête du fichier"),
                                        Qt::ToolTipRole);
@@ -588,8 +588,8 @@ bool ViewerWindow::showSequence(int n)
     if (!s)
         return false;
 
-    if (s->HasHeader)
-        setHeaderLabels(s->DateLine, s->TimeLine, s->LatitudeLine, s->LongitudeLine);
+    if (s->hasHeader)
+        setHeaderLabels(s->dateLine, s->timeLine, s->latitudeLine, s->longitudeLine);
     else
         setHeaderLabels(InitialDate, QStringLiteral("Time : avant le premier en-tête"), InitialLatitude,
                         InitialLongitude);
@@ -599,18 +599,18 @@ bool ViewerWindow::showSequence(int n)
     const bool shown = m_sequenceChart->showSequence(m_store, *s);
     m_fitting = false;
     if (!shown) {
-        setSizeLabel(s->Count, s->Cut);
+        setSizeLabel(s->count, s->cut);
         m_sizeLabel->setToolTip(QString());
         m_shownSequence = -1;
         updateContactLines();
         m_chart->replot(QCustomPlot::rpQueuedReplot);
         reportError(
-            QStringLiteral("Mémoire insuffisante pour tracer les %1 mesures de la séquence %2.").arg(s->Count).arg(n));
+            QStringLiteral("Mémoire insuffisante pour tracer les %1 mesures de la séquence %2.").arg(s->count).arg(n));
         return false;
     }
     // Stamps outside the day (an erased slot) are neither drawn nor counted.
-    setSizeLabel(m_sequenceChart->placed().Placed, s->Cut);
-    m_sizeLabel->setToolTip(leftOutText(m_sequenceChart->placed().LeftOut));
+    setSizeLabel(m_sequenceChart->placed().placed, s->cut);
+    m_sizeLabel->setToolTip(leftOutText(m_sequenceChart->placed().leftOut));
 
     m_shownSequence = n;
     {
@@ -719,7 +719,7 @@ void ViewerWindow::chooseImageFile(ImageFormat format, ImageSize size)
 
 bool ViewerWindow::exportImage(const QString& path, ImageFormat format, ImageSize size)
 {
-    const QSize layout = size.Layout.isEmpty() ? m_chart->size() : size.Layout;
+    const QSize layout = size.layout.isEmpty() ? m_chart->size() : size.layout;
     // The mark of the point under the mouse is no part of the picture.
     const bool marked = m_cursorMark->visible();
     m_cursorMark->setVisible(false);
@@ -728,7 +728,7 @@ bool ViewerWindow::exportImage(const QString& path, ImageFormat format, ImageSiz
         ChartPdf document(path, layout, windowTitle());
         written = document.addPage(*m_sequenceChart) && document.finish();
     } else {
-        written = m_sequenceChart->writePng(path, layout, size.Scale);
+        written = m_sequenceChart->writePng(path, layout, size.scale);
     }
     m_cursorMark->setVisible(marked);
     if (written)
@@ -763,7 +763,7 @@ bool ViewerWindow::exportCsv(const QString& path)
     QSaveFile file(path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written = file.open(QIODevice::WriteOnly)
-                         && writeTimeOfDayCsv(file, m_store.stamps(*s), m_store.lights(*s)) >= 0 && file.commit();
+                         && writeTimeOfDayCsv(file, m_store.stampsOf(*s), m_store.lightsOf(*s)) >= 0 && file.commit();
     QApplication::restoreOverrideCursor();
     if (written)
         return true;

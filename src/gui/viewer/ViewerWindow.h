@@ -82,8 +82,8 @@ public:
     // Image files the chart is exported to, and at what size.
     enum class ImageFormat { Png, Pdf };
     struct ImageSize {
-        QSize Layout;      // size the chart is laid out at; empty: its size on screen
-        double Scale = 1;  // PNG pixels per laid-out pixel
+        QSize layout;      // size the chart is laid out at; empty: its size on screen
+        double scale = 1;  // PNG pixels per laid-out pixel
     };
     // Writes the chart, at the given size, to a PNG or PDF file; false if it
     // could not be written (the user has been told).

@@ -6,33 +6,33 @@
 namespace kavorn {
 
 // A flat progress gauge: sunken frame, light background, the filled part in
-// ForeColor, and optionally the percentage centred in the widget's font.
-// Progress always stays within 0..MaxValue; a MaxValue of 0 shows an empty
+// foreColor, and optionally the percentage centred in the widget's font.
+// Progress always stays within 0..maxValue; a maxValue of 0 shows an empty
 // gauge at 0 %.
 class ColorProgress : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(QColor ForeColor READ ForeColor WRITE setForeColor)
-    Q_PROPERTY(int MaxValue READ MaxValue WRITE setMaxValue)
-    Q_PROPERTY(int Progress READ Progress WRITE setProgress)
-    Q_PROPERTY(bool ShowText READ ShowText WRITE setShowText)
+    Q_PROPERTY(QColor ForeColor READ foreColor WRITE setForeColor)
+    Q_PROPERTY(int MaxValue READ maxValue WRITE setMaxValue)
+    Q_PROPERTY(int Progress READ progress WRITE setProgress)
+    Q_PROPERTY(bool ShowText READ showText WRITE setShowText)
 
 public:
     explicit ColorProgress(QWidget* parent = nullptr);
 
-    QColor ForeColor() const { return m_foreColor; }
+    QColor foreColor() const { return m_foreColor; }
     void setForeColor(const QColor& color);
 
-    int MaxValue() const { return m_maxValue; }
+    int maxValue() const { return m_maxValue; }
     // Negative maxima are taken as 0; the progress is pulled down to the new maximum.
     void setMaxValue(int maxValue);
 
-    int Progress() const { return m_progress; }
+    int progress() const { return m_progress; }
     void setProgress(int progress);
 
-    bool ShowText() const { return m_showText; }
+    bool showText() const { return m_showText; }
     void setShowText(bool showText);
 
-    // Whole percentage of Progress in MaxValue, rounded down (0 when MaxValue is 0).
+    // Whole percentage of Progress in maxValue, rounded down (0 when maxValue is 0).
     int percent() const;
 
     QSize sizeHint() const override { return QSize(150, 16); }

@@ -11,7 +11,7 @@ namespace kavorn {
 // and the parent shows through; otherwise the background is filled first.
 class PictureControl : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
+    Q_PROPERTY(bool Transparent READ transparent WRITE setTransparent)
 
 public:
     explicit PictureControl(QWidget* parent = nullptr);
@@ -20,7 +20,7 @@ public:
     QString currentPictureName() const { return m_pictureName; }
     QPixmap picture() const { return m_picture; }
 
-    bool Transparent() const { return m_transparent; }
+    bool transparent() const { return m_transparent; }
     void setTransparent(bool transparent);
 
 protected:

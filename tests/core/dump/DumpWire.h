@@ -11,7 +11,7 @@ namespace kavorn::test {
 
 // `records` records whose light values include the bytes of both markers
 // (or none of them, with `markerBytes` false).
-inline QByteArray MemoryWithMarkerBytes(int records, bool markerBytes = true)
+inline QByteArray memoryWithMarkerBytes(int records, bool markerBytes = true)
 {
     QByteArray memory;
     for (int k = 0; k < records; ++k) {
@@ -27,7 +27,7 @@ inline QByteArray MemoryWithMarkerBytes(int records, bool markerBytes = true)
     return memory;
 }
 
-inline QList<QByteArray> PayloadsOf(const QByteArray& memory)
+inline QList<QByteArray> payloadsOf(const QByteArray& memory)
 {
     QList<QByteArray> payloads;
     const int packetBytes = 1200;
@@ -40,7 +40,7 @@ inline QList<QByteArray> PayloadsOf(const QByteArray& memory)
     return payloads;
 }
 
-inline QByteArray Wire(const QList<QByteArray>& payloads, const QByteArray& between = {})
+inline QByteArray wireOf(const QList<QByteArray>& payloads, const QByteArray& between = {})
 {
     QByteArray wire;
     for (int i = 0; i < payloads.size(); ++i) {
@@ -52,7 +52,7 @@ inline QByteArray Wire(const QList<QByteArray>& payloads, const QByteArray& betw
 }
 
 // The image a transfer must store: every payload, in order.
-inline QByteArray Joined(const QList<QByteArray>& payloads)
+inline QByteArray joined(const QList<QByteArray>& payloads)
 {
     QByteArray all;
     for (const QByteArray& p : payloads)

@@ -24,7 +24,7 @@ struct Parsed {
     std::vector<DumpPacket> list;
 };
 
-void Collect(DumpPieces& pieces, Parsed& parsed)
+void collect(DumpPieces& pieces, Parsed& parsed)
 {
     for (DumpPacket& p : pieces.packets) {
         parsed.image += p.payload;
@@ -41,7 +41,7 @@ void Collect(DumpPieces& pieces, Parsed& parsed)
 }
 
 // Feeds `wire` in chunks of the given sizes (cycled), then ends the stream.
-Parsed Parse(qint32 announced, const QByteArray& wire, const std::vector<int>& chunks = {4096}, bool end = true)
+Parsed parse(qint32 announced, const QByteArray& wire, const std::vector<int>& chunks = {4096}, bool end = true)
 {
     DumpParser parser(DumpPlan{announced});
     DumpPieces pieces;
@@ -50,12 +50,12 @@ Parsed Parse(qint32 announced, const QByteArray& wire, const std::vector<int>& c
     for (size_t i = 0; at < wire.size(); ++i) {
         const qsizetype n = std::min<qsizetype>(chunks[i % chunks.size()], wire.size() - at);
         parser.feed(QByteArrayView(wire).sliced(at, n), pieces);
-        Collect(pieces, parsed);
+        collect(pieces, parsed);
         at += n;
     }
     if (end) {
         parser.endOfStream(pieces);
-        Collect(pieces, parsed);
+        collect(pieces, parsed);
     }
     EXPECT_EQ(parser.streamBytes(), wire.size());
     return parsed;
@@ -82,12 +82,12 @@ TEST(DumpParser, PlanFollowsTheRecordCount)
 TEST(DumpParser, MarkerBytesInsideRecordsAtAnyChunking)
 {
     for (const int records : {0, 1, 7, 199, 200, 201, 450, 3007}) {
-        const QByteArray memory = MemoryWithMarkerBytes(records);
-        const QList<QByteArray> payloads = PayloadsOf(memory);
-        const QByteArray wire = Wire(payloads);
+        const QByteArray memory = memoryWithMarkerBytes(records);
+        const QList<QByteArray> payloads = payloadsOf(memory);
+        const QByteArray wire = wireOf(payloads);
         for (const std::vector<int>& chunks : {std::vector<int>{1}, {2, 5, 3}, {1206}, {1 << 20}}) {
-            const Parsed parsed = Parse(records, wire, chunks, false);  // complete without the end of stream
-            EXPECT_EQ(parsed.image, Joined(payloads)) << records << " records, chunk " << chunks[0];
+            const Parsed parsed = parse(records, wire, chunks, false);  // complete without the end of stream
+            EXPECT_EQ(parsed.image, joined(payloads)) << records << " records, chunk " << chunks[0];
             EXPECT_EQ(parsed.packets, payloads.size()) << records;
             EXPECT_EQ(parsed.irregular, 0) << records;
             EXPECT_TRUE(parsed.strays.isEmpty()) << records;
@@ -99,9 +99,9 @@ TEST(DumpParser, MarkerBytesInsideRecordsAtAnyChunking)
 // byte is in a payload or set aside, and the packets that differ are told.
 TEST(DumpParser, DamagedOrUnexpectedStreamsKeepEveryByte)
 {
-    const QByteArray memory = MemoryWithMarkerBytes(1521);  // 7 full packets and 121 records
-    const QList<QByteArray> payloads = PayloadsOf(memory);
-    const QByteArray wire = Wire(payloads);
+    const QByteArray memory = memoryWithMarkerBytes(1521);  // 7 full packets and 121 records
+    const QList<QByteArray> payloads = payloadsOf(memory);
+    const QByteArray wire = wireOf(payloads);
     const qsizetype inPacket2 = 2 * 1206 + 3 + 500;
 
     struct Case {
@@ -120,32 +120,32 @@ TEST(DumpParser, DamagedOrUnexpectedStreamsKeepEveryByte)
     // Packet 1's start marker damaged: its bytes are outside any packet (a
     // memory without marker bytes, or the framing would find its footing
     // inside that packet's records).
-    const QByteArray plain = MemoryWithMarkerBytes(1521, false);
-    const QList<QByteArray> plainPayloads = PayloadsOf(plain);
-    QByteArray badStart = Wire(plainPayloads);
+    const QByteArray plain = memoryWithMarkerBytes(1521, false);
+    const QList<QByteArray> plainPayloads = payloadsOf(plain);
+    QByteArray badStart = wireOf(plainPayloads);
     badStart[1206 + 2] = char(0x99);
     QList<QByteArray> shortLast = payloads;
     shortLast.last().chop(6);
-    QList<QByteArray> longer = PayloadsOf(MemoryWithMarkerBytes(1600));
+    QList<QByteArray> longer = payloadsOf(memoryWithMarkerBytes(1600));
     const Case cases[] = {
         {"one byte lost", 1521, lost, memory.left(inPacket2 - 2 * 6 - 3) + memory.mid(inPacket2 - 2 * 6 - 2), 0, 1, 8},
         {"one byte inserted", 1521, inserted, memory.left(inPacket2 - 15) + char(0x55) + memory.mid(inPacket2 - 15), 0,
          1, 8},
-        {"start marker repeated between packets", 1521, Wire(payloads, QByteArray("\x96\x97\x98", 3)), memory, 7 * 3, 0,
-         8},
-        {"noise between packets", 1521, Wire(payloads, QByteArray("\x01\x9A\x9B", 3)), memory, 7 * 3, 0, 8},
-        {"a record fewer than announced", 1521, Wire(shortLast), memory.chopped(6), 0, 1, 8},
+        {"start marker repeated between packets", 1521, wireOf(payloads, QByteArray("\x96\x97\x98", 3)), memory, 7 * 3,
+         0, 8},
+        {"noise between packets", 1521, wireOf(payloads, QByteArray("\x01\x9A\x9B", 3)), memory, 7 * 3, 0, 8},
+        {"a record fewer than announced", 1521, wireOf(shortLast), memory.chopped(6), 0, 1, 8},
         {"announced more than the memory holds", 1600, wire, memory, 0, 1, 8},
         // The packet that should have been the last is longer, and so is the
         // surplus (one slot of erased memory).
-        {"sent more than announced", 1521, Wire(longer), Joined(longer), 0, 2, 9},
+        {"sent more than announced", 1521, wireOf(longer), joined(longer), 0, 2, 9},
         // The packets after it each move up one place: the last one found
         // is shorter than the full one it is taken for.
-        {"a damaged start marker", 1521, badStart, plainPayloads[0] + Joined(plainPayloads.mid(2)), 1206, 1, 7},
+        {"a damaged start marker", 1521, badStart, plainPayloads[0] + joined(plainPayloads.mid(2)), 1206, 1, 7},
     };
     for (const Case& c : cases) {
         for (const std::vector<int>& chunks : {std::vector<int>{1}, {4096}}) {
-            const Parsed parsed = Parse(c.announced, c.wire, chunks);
+            const Parsed parsed = parse(c.announced, c.wire, chunks);
             EXPECT_EQ(parsed.image, c.image) << c.name;
             EXPECT_EQ(parsed.strays.size(), c.strayBytes) << c.name;
             EXPECT_EQ(parsed.irregular, c.irregular) << c.name;
@@ -159,38 +159,38 @@ TEST(DumpParser, DamagedOrUnexpectedStreamsKeepEveryByte)
 // follows: the next start marker, or the end of the stream.
 TEST(DumpParser, AShortPacketEndsAtTheNextStartOrTheEndOfTheStream)
 {
-    const QByteArray memory = MemoryWithMarkerBytes(1520);  // announced 1521: the last packet is 6 bytes short
-    const QByteArray wire = Wire(PayloadsOf(memory));
+    const QByteArray memory = memoryWithMarkerBytes(1520);  // announced 1521: the last packet is 6 bytes short
+    const QByteArray wire = wireOf(payloadsOf(memory));
     DumpParser parser(DumpPlan{1521});
     DumpPieces pieces;
     Parsed parsed;
     parser.feed(wire, pieces);
-    Collect(pieces, parsed);
+    collect(pieces, parsed);
     EXPECT_EQ(parsed.packets, 7);                   // the last one waits
     EXPECT_EQ(parser.waitingBytes(), 120 * 6 + 3);  // its payload and its stop marker
     parser.endOfStream(pieces);
-    Collect(pieces, parsed);
+    collect(pieces, parsed);
     ASSERT_EQ(parsed.packets, 8);
     EXPECT_EQ(parsed.image, memory);
     EXPECT_FALSE(parsed.list.back().regular);
     EXPECT_EQ(parsed.list.back().plannedBytes, 121 * 6);
 
     // A stream cut inside a packet keeps the bytes that came.
-    const Parsed cut = Parse(1521, wire.left(1206 + 700));
+    const Parsed cut = parse(1521, wire.left(1206 + 700));
     EXPECT_EQ(cut.image, memory.left(1200 + 697));
     EXPECT_FALSE(cut.list.back().terminated);
 }
 
 TEST(DumpParser, RandomCutsOfAFullSizedDump)
 {
-    const QByteArray memory = MemoryWithMarkerBytes(40000);
-    const QList<QByteArray> payloads = PayloadsOf(memory);
-    const QByteArray wire = Wire(payloads);
+    const QByteArray memory = memoryWithMarkerBytes(40000);
+    const QList<QByteArray> payloads = payloadsOf(memory);
+    const QByteArray wire = wireOf(payloads);
     std::mt19937 random(7);
     std::vector<int> chunks;
     for (int i = 0; i < 500; ++i)
         chunks.push_back(1 + int(random() % 3000));
-    const Parsed parsed = Parse(40000, wire, chunks, false);
-    EXPECT_EQ(parsed.image, Joined(payloads));
+    const Parsed parsed = parse(40000, wire, chunks, false);
+    EXPECT_EQ(parsed.image, joined(payloads));
     EXPECT_EQ(parsed.irregular, 0);
 }

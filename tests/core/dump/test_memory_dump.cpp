@@ -26,7 +26,7 @@ using namespace kavorn::test;
 
 namespace {
 
-QByteArray Read(const QString& path)
+QByteArray read(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
@@ -77,15 +77,15 @@ struct Bench {
 TEST(MemoryDump, ARegularDumpIsOnDiskAsItArrivesThenTakesItsName)
 {
     Bench b;
-    const QByteArray memory = MemoryWithMarkerBytes(450);
-    const QByteArray wire = Wire(PayloadsOf(memory));
+    const QByteArray memory = memoryWithMarkerBytes(450);
+    const QByteArray wire = wireOf(payloadsOf(memory));
     const QString target = b.path("eclipse.dat");
     ASSERT_TRUE(b.dump.start(450, target).isEmpty());
     EXPECT_EQ(b.dump.partialPath(), b.path("eclipse.partial.dat"));
 
     b.dump.receive(QByteArrayView(wire).first(2 * 1206 + 100));
     // A crash now would keep the two packets that came.
-    EXPECT_EQ(Read(b.dump.partialPath()), memory.left(2400));
+    EXPECT_EQ(read(b.dump.partialPath()), memory.left(2400));
     EXPECT_EQ(b.dump.percent(), 66);
     b.dump.receive(QByteArrayView(wire).sliced(2 * 1206 + 100));
     EXPECT_EQ(b.dump.stage(), TransferStage::AllReceived);
@@ -95,7 +95,7 @@ TEST(MemoryDump, ARegularDumpIsOnDiskAsItArrivesThenTakesItsName)
     EXPECT_EQ(b.writes, 1);
     EXPECT_TRUE(b.dump.matchesAnnouncement());
     EXPECT_EQ(b.dump.writtenPath(), target);
-    EXPECT_EQ(Read(target), memory);
+    EXPECT_EQ(read(target), memory);
     EXPECT_FALSE(QFileInfo::exists(b.dump.partialPath()));
     EXPECT_TRUE(b.dump.differences().isEmpty());
     b.endTick();
@@ -115,15 +115,15 @@ TEST(MemoryDump, ADumpThatDiffersStaysUnderThePartialNameAndSaysWhy)
         QByteArray image;
         const char* words;
     };
-    const QByteArray memory = MemoryWithMarkerBytes(1521);
-    const QList<QByteArray> payloads = PayloadsOf(memory);
-    QByteArray lost = Wire(payloads);
+    const QByteArray memory = memoryWithMarkerBytes(1521);
+    const QList<QByteArray> payloads = payloadsOf(memory);
+    QByteArray lost = wireOf(payloads);
     lost.remove(3 * 1206 + 40, 1);
     const Case cases[] = {
         {"a byte lost", 1521, lost, memory.left(3 * 1200 + 37) + memory.mid(3 * 1200 + 38),
          "1 paquet(s) d'une longueur inattendue (le premier, n° 4 : 1 199 octets au lieu de 1 200)"},
-        {"more than announced", 1400, Wire(payloads), memory, "1 paquet(s) d'une longueur inattendue"},
-        {"fewer than announced", 1600, Wire(payloads), memory, "il manque 1 paquet(s) sur 9 annoncés"},
+        {"more than announced", 1400, wireOf(payloads), memory, "1 paquet(s) d'une longueur inattendue"},
+        {"fewer than announced", 1600, wireOf(payloads), memory, "il manque 1 paquet(s) sur 9 annoncés"},
     };
     for (const Case& c : cases) {
         Bench b;
@@ -142,7 +142,7 @@ TEST(MemoryDump, ADumpThatDiffersStaysUnderThePartialNameAndSaysWhy)
         EXPECT_LT(b.dump.percent(), 100) << c.name;
         EXPECT_FALSE(QFileInfo::exists(target)) << c.name;
         EXPECT_EQ(b.dump.writtenPath(), b.path("m.partial.dat")) << c.name;
-        EXPECT_EQ(Read(b.dump.writtenPath()), c.image) << c.name;
+        EXPECT_EQ(read(b.dump.writtenPath()), c.image) << c.name;
         const QString said = b.dump.differences().join(QStringLiteral(" ; "));
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.words))) << c.name << ": " << said.toStdString();
     }
@@ -151,24 +151,24 @@ TEST(MemoryDump, ADumpThatDiffersStaysUnderThePartialNameAndSaysWhy)
 TEST(MemoryDump, StrayBytesAreKeptBesideTheFile)
 {
     Bench b;
-    const QByteArray memory = MemoryWithMarkerBytes(450);
+    const QByteArray memory = memoryWithMarkerBytes(450);
     ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).isEmpty());
-    b.dump.receive(QByteArray("\x01\x02", 2) + Wire(PayloadsOf(memory), QByteArray("\x96\x97\x98", 3)));
+    b.dump.receive(QByteArray("\x01\x02", 2) + wireOf(payloadsOf(memory), QByteArray("\x96\x97\x98", 3)));
     // The last packet, after noise, is told from the rest once the line is quiet.
     b.quiet(TransferStallMs);
     EXPECT_EQ(b.stalls, 0);
     b.endTick();
     EXPECT_TRUE(b.dump.matchesAnnouncement());
-    EXPECT_EQ(Read(b.path("m.dat")), memory);
+    EXPECT_EQ(read(b.path("m.dat")), memory);
     EXPECT_EQ(b.dump.strayPath(), b.path("m.hors-paquets.bin"));
-    EXPECT_EQ(Read(b.dump.strayPath()), QByteArray("\x01\x02\x96\x97\x98\x96\x97\x98", 8));
+    EXPECT_EQ(read(b.dump.strayPath()), QByteArray("\x01\x02\x96\x97\x98\x96\x97\x98", 8));
 }
 
 TEST(MemoryDump, AStallIsToldOnceAndPacketsMayComeBack)
 {
     Bench b;
-    const QByteArray memory = MemoryWithMarkerBytes(450);
-    const QByteArray wire = Wire(PayloadsOf(memory));
+    const QByteArray memory = memoryWithMarkerBytes(450);
+    const QByteArray wire = wireOf(payloadsOf(memory));
     ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).isEmpty());
     b.dump.receive(wire.left(1206 + 500));
     b.quiet(TransferStallMs - 1);
@@ -183,23 +183,23 @@ TEST(MemoryDump, AStallIsToldOnceAndPacketsMayComeBack)
     EXPECT_FALSE(b.dump.isStalled());
     b.endTick();
     EXPECT_TRUE(b.dump.matchesAnnouncement());
-    EXPECT_EQ(Read(b.path("m.dat")), memory);
+    EXPECT_EQ(read(b.path("m.dat")), memory);
 }
 
 TEST(MemoryDump, GivingUpKeepsWhatCameAndSavingElsewhereMovesIt)
 {
     Bench b;
-    const QByteArray memory = MemoryWithMarkerBytes(450);
-    const QByteArray wire = Wire(PayloadsOf(memory));
+    const QByteArray memory = memoryWithMarkerBytes(450);
+    const QByteArray wire = wireOf(payloadsOf(memory));
     ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).isEmpty());
     b.dump.receive(wire.left(1206 + 700));
     b.dump.abandon();
     EXPECT_EQ(b.dump.stage(), TransferStage::Written);
     // The packet in progress is kept too.
-    EXPECT_EQ(Read(b.path("m.partial.dat")), memory.left(1200 + 697));
+    EXPECT_EQ(read(b.path("m.partial.dat")), memory.left(1200 + 697));
 
     EXPECT_TRUE(b.dump.saveTo(b.path("ailleurs.dat")).isEmpty());
-    EXPECT_EQ(Read(b.path("ailleurs.dat")), memory.left(1200 + 697));
+    EXPECT_EQ(read(b.path("ailleurs.dat")), memory.left(1200 + 697));
     EXPECT_FALSE(QFileInfo::exists(b.path("m.partial.dat")));
 
     Bench d;
@@ -221,12 +221,12 @@ TEST(MemoryDump, FilesThatCannotBeWrittenAreSaidAndTheDataStay)
 #ifdef Q_OS_UNIX
     // A disk that fills during the transfer: the end says so, the partial
     // file holds what fitted, and every byte stays in memory for another file.
-    const QByteArray memory = MemoryWithMarkerBytes(3007);
+    const QByteArray memory = memoryWithMarkerBytes(3007);
     ASSERT_TRUE(b.dump.start(3007, b.path("m.dat")).isEmpty());
     {
         FileSizeLimit limit(8192);
         ASSERT_TRUE(limit.isSet());
-        b.dump.receive(Wire(PayloadsOf(memory)));
+        b.dump.receive(wireOf(payloadsOf(memory)));
         b.endTick();
     }
     EXPECT_FALSE(b.dump.fileError().isEmpty());
@@ -235,7 +235,7 @@ TEST(MemoryDump, FilesThatCannotBeWrittenAreSaidAndTheDataStay)
     EXPECT_LE(QFileInfo(b.path("m.partial.dat")).size(), 8192);
     EXPECT_EQ(b.dump.image(), memory);
     EXPECT_TRUE(b.dump.saveTo(b.path("ailleurs.dat")).isEmpty());
-    EXPECT_EQ(Read(b.path("ailleurs.dat")), memory);
+    EXPECT_EQ(read(b.path("ailleurs.dat")), memory);
     EXPECT_FALSE(QFileInfo::exists(b.path("m.partial.dat")));  // its beginning is in the file saved
 #endif
 }
@@ -243,13 +243,13 @@ TEST(MemoryDump, FilesThatCannotBeWrittenAreSaidAndTheDataStay)
 TEST(MemoryDump, TheImageIsBoundedAndWhatIsLeftOutIsCounted)
 {
     Bench b(2500);
-    const QByteArray memory = MemoryWithMarkerBytes(450);
+    const QByteArray memory = memoryWithMarkerBytes(450);
     ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).isEmpty());
-    b.dump.receive(Wire(PayloadsOf(memory)));
+    b.dump.receive(wireOf(payloadsOf(memory)));
     b.endTick();
     EXPECT_EQ(b.dump.byteCount(), 2400);
     EXPECT_EQ(b.dump.overflowBytes(), 300);
     EXPECT_FALSE(b.dump.matchesAnnouncement());
     EXPECT_TRUE(b.dump.differences().join(QLatin1Char(' ')).contains(QStringLiteral("300 octets au-delà")));
-    EXPECT_EQ(Read(b.path("m.partial.dat")), memory.left(2400));
+    EXPECT_EQ(read(b.path("m.partial.dat")), memory.left(2400));
 }

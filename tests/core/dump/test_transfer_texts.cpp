@@ -28,12 +28,12 @@ TEST(TransferTexts, ExpectedPacketsBarMaximumAndLineTime)
         {-5, 1, 1},  // a malformed count never leaves the transfer waiting forever
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ExpectedDumpPackets(c.records), c.packets) << c.records;
-        EXPECT_EQ(TransferBarMaximum(c.records), c.barMax) << c.records;
+        EXPECT_EQ(expectedDumpPackets(c.records), c.packets) << c.records;
+        EXPECT_EQ(transferBarMaximum(c.records), c.barMax) << c.records;
     }
     // A full memory at 460800 baud: 8389 packets of 1206 bytes, 10 bits a
     // byte, about 3 min 40 s.
-    const qint64 full = NominalTransferMs(ExpectedDumpPackets(RecordCapacity));
+    const qint64 full = nominalTransferMs(expectedDumpPackets(RecordCapacity));
     EXPECT_GE(full, 219'000);
     EXPECT_LE(full, 221'000);
 }
@@ -59,7 +59,7 @@ TEST(TransferTexts, EraseWarningSaysWhatIsNotInAFile)
         {"count not read since the connection", nullopt, "", nullopt, "n'a pas été transférée"},
     };
     for (const Case& c : cases) {
-        const QString text = EraseWarningText(c.saved, QString::fromUtf8(c.problem), c.reported);
+        const QString text = eraseWarningText(c.saved, QString::fromUtf8(c.problem), c.reported);
         if (!c.words) {
             EXPECT_TRUE(text.isEmpty()) << c.name << ": " << text.toStdString();
             continue;
@@ -76,15 +76,15 @@ TEST(TransferTexts, ProgressStallAndNumbers)
         const char* expected;
     };
     const Case cases[] = {
-        {TransferProgressText(0, 219'560), "0 % – reste environ 3 min 40 s"},
-        {TransferProgressText(42, 65'000), "42 % – reste environ 1 min 05 s"},
-        {TransferProgressText(99, 1), "99 % – reste environ 1 s"},
-        {TransferProgressText(100, 0), "100 % – reste environ 0 s"},
-        {TransferStallText(12, 8389), "Bloqué : 12/8389"},
-        {GroupedNumber(10066080), "10 066 080"},
-        {GroupedNumber(999), "999"},
-        {GroupedNumber(0), "0"},
-        {GroupedNumber(1000), "1 000"},
+        {transferProgressText(0, 219'560), "0 % – reste environ 3 min 40 s"},
+        {transferProgressText(42, 65'000), "42 % – reste environ 1 min 05 s"},
+        {transferProgressText(99, 1), "99 % – reste environ 1 s"},
+        {transferProgressText(100, 0), "100 % – reste environ 0 s"},
+        {transferStallText(12, 8389), "Bloqué : 12/8389"},
+        {groupedNumber(10066080), "10 066 080"},
+        {groupedNumber(999), "999"},
+        {groupedNumber(0), "0"},
+        {groupedNumber(1000), "1 000"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text.toStdString(), c.expected);
@@ -103,14 +103,14 @@ TEST(TransferFile, WritesExactlyTheBytesAndReplacesAnOlderFile)
     QByteArray bytes;
     for (int i = 0; i < 256; ++i)
         bytes.append(static_cast<char>(i));
-    const TransferWriteResult r = WriteTransferFile(path, bytes);
+    const TransferWriteResult r = writeTransferFile(path, bytes);
     ASSERT_TRUE(r.ok) << r.reason.toStdString();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes);
 
     // An empty image gives an empty file.
-    ASSERT_TRUE(WriteTransferFile(dir.filePath("vide.dat"), QByteArray()).ok);
+    ASSERT_TRUE(writeTransferFile(dir.filePath("vide.dat"), QByteArray()).ok);
     EXPECT_EQ(QFileInfo(dir.filePath("vide.dat")).size(), 0);
 }
 
@@ -135,7 +135,7 @@ TEST(TransferFile, FailuresSayWhyInFrenchAndLeaveAnOlderFileIntact)
         {dir.filePath("absent/x.dat"), "ne peut pas être créé"},
     };
     for (const Case& c : cases) {
-        const TransferWriteResult r = WriteTransferFile(c.path, QByteArray("data"));
+        const TransferWriteResult r = writeTransferFile(c.path, QByteArray("data"));
         EXPECT_FALSE(r.ok) << c.path.toStdString();
         EXPECT_TRUE(r.reason.contains(QString::fromUtf8(c.words))) << r.reason.toStdString();
     }
@@ -150,7 +150,7 @@ TEST(TransferFile, FailuresSayWhyInFrenchAndLeaveAnOlderFileIntact)
     {
         test::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.isSet());
-        full = WriteTransferFile(plain, QByteArray(100000, 'n'));
+        full = writeTransferFile(plain, QByteArray(100000, 'n'));
     }
     EXPECT_FALSE(full.ok);
     EXPECT_FALSE(full.reason.isEmpty());
@@ -162,8 +162,8 @@ TEST(TransferFile, FailuresSayWhyInFrenchAndLeaveAnOlderFileIntact)
 
 TEST(TransferFile, DefaultExtensionIsDat)
 {
-    EXPECT_EQ(WithDatExtension("/tmp/mesures"), "/tmp/mesures.dat");
-    EXPECT_EQ(WithDatExtension("/tmp/mesures.dat"), "/tmp/mesures.dat");
-    EXPECT_EQ(WithDatExtension("/tmp/mesures.bin"), "/tmp/mesures.bin");
-    EXPECT_EQ(WithDatExtension(""), "");
+    EXPECT_EQ(withDatExtension("/tmp/mesures"), "/tmp/mesures.dat");
+    EXPECT_EQ(withDatExtension("/tmp/mesures.dat"), "/tmp/mesures.dat");
+    EXPECT_EQ(withDatExtension("/tmp/mesures.bin"), "/tmp/mesures.bin");
+    EXPECT_EQ(withDatExtension(""), "");
 }

@@ -28,7 +28,7 @@ double secondsFrom(const ContactInstant& computed, const QDate& day, const char*
 {
     const QTime time = QTime::fromString(QString::fromLatin1(published), QStringLiteral("HH:mm:ss.z"));
     EXPECT_TRUE(time.isValid()) << published;
-    return QDateTime(day, time, Qt::UTC).msecsTo(computed.Ut) / 1000.0;
+    return QDateTime(day, time, Qt::UTC).msecsTo(computed.ut) / 1000.0;
 }
 
 }  // namespace
@@ -43,17 +43,17 @@ TEST(EclipseTable, ReadsCommentedTableWithMissingTermsAndExtraColumns)
         "# a later line\n"
         "2029-05-04,P,10,77,1.1,0.4,0.3,0.1,16,330,15,0.54,-0.01,0.0046,0.0046,\n";
     const EclipseTable table = parseEclipseTable(text);
-    ASSERT_EQ(table.Problem, QString());
-    ASSERT_EQ(table.Eclipses.size(), 2);
+    ASSERT_EQ(table.problem, QString());
+    ASSERT_EQ(table.eclipses.size(), 2);
     // In date order, whatever the file's order.
-    const BesselianElements& e = table.Eclipses.at(1);
-    EXPECT_EQ(e.Date, QDate(2030, 1, 2));
-    EXPECT_EQ(e.Type, EclipseType::Annular);
-    EXPECT_EQ(e.DeltaT, 77.5);
-    EXPECT_EQ(e.X, (std::array<double, 4>{0.1, 0.5, 0, 0}));
-    EXPECT_EQ(e.Mu, (std::array<double, 4>{270.5, 15.0, 0, 0}));
-    EXPECT_FALSE(e.GreatestUt.isValid());
-    EXPECT_EQ(table.Eclipses.at(0).Type, EclipseType::Partial);
+    const BesselianElements& e = table.eclipses.at(1);
+    EXPECT_EQ(e.date, QDate(2030, 1, 2));
+    EXPECT_EQ(e.type, EclipseType::Annular);
+    EXPECT_EQ(e.deltaT, 77.5);
+    EXPECT_EQ(e.x, (std::array<double, 4>{0.1, 0.5, 0, 0}));
+    EXPECT_EQ(e.mu, (std::array<double, 4>{270.5, 15.0, 0, 0}));
+    EXPECT_FALSE(e.greatestUt.isValid());
+    EXPECT_EQ(table.eclipses.at(0).type, EclipseType::Partial);
 }
 
 TEST(EclipseTable, RefusesUnreadableTablesAndSaysWhere)
@@ -80,8 +80,8 @@ TEST(EclipseTable, RefusesUnreadableTablesAndSaysWhere)
     };
     for (const auto& c : cases) {
         const EclipseTable table = parseEclipseTable(c.text);
-        EXPECT_EQ(table.Problem.toStdString(), c.problem.toStdString()) << c.text.constData();
-        EXPECT_TRUE(table.Eclipses.isEmpty());
+        EXPECT_EQ(table.problem.toStdString(), c.problem.toStdString()) << c.text.constData();
+        EXPECT_TRUE(table.eclipses.isEmpty());
     }
 }
 
@@ -89,14 +89,14 @@ TEST(EclipseTable, CarriedTableReadsWholeAndFindsEclipsesByDay)
 {
     const QList<BesselianElements>& all = knownEclipses();
     ASSERT_GE(all.size(), 28);
-    EXPECT_EQ(all.first().Date, QDate(2017, 8, 21));
+    EXPECT_EQ(all.first().date, QDate(2017, 8, 21));
     for (qsizetype i = 1; i < all.size(); ++i)
-        EXPECT_LT(all.at(i - 1).Date, all.at(i).Date);
-    EXPECT_EQ(eclipseOn(QDate(2026, 8, 12))->Type, EclipseType::Total);
-    EXPECT_EQ(eclipseOn(QDate(2031, 11, 14))->Type, EclipseType::Hybrid);
+        EXPECT_LT(all.at(i - 1).date, all.at(i).date);
+    EXPECT_EQ(eclipseOn(QDate(2026, 8, 12))->type, EclipseType::Total);
+    EXPECT_EQ(eclipseOn(QDate(2031, 11, 14))->type, EclipseType::Hybrid);
     EXPECT_FALSE(eclipseOn(QDate(2026, 8, 13)).has_value());
-    EXPECT_EQ(nextEclipse(QDate(2026, 3, 1))->Date, QDate(2026, 8, 12));
-    EXPECT_EQ(nextEclipse(QDate(2026, 8, 12))->Date, QDate(2026, 8, 12));
+    EXPECT_EQ(nextEclipse(QDate(2026, 3, 1))->date, QDate(2026, 8, 12));
+    EXPECT_EQ(nextEclipse(QDate(2026, 8, 12))->date, QDate(2026, 8, 12));
 }
 
 // Every eclipse of the table against its own published greatest eclipse:
@@ -106,20 +106,20 @@ TEST(EclipseTable, CarriedTableReadsWholeAndFindsEclipsesByDay)
 TEST(GreatestEclipse, MatchesPublishedFiguresOfEveryTableLine)
 {
     for (const BesselianElements& e : knownEclipses()) {
-        SCOPED_TRACE(e.Date.toString(Qt::ISODate).toStdString());
+        SCOPED_TRACE(e.date.toString(Qt::ISODate).toStdString());
         const GreatestEclipse greatest = computeGreatestEclipse(e);
-        EXPECT_NEAR(greatest.Gamma, e.Gamma, 0.00006);
-        EXPECT_LT(std::abs(QDateTime(e.Date, e.GreatestUt, Qt::UTC).msecsTo(greatest.Ut)), 1000);
-        EXPECT_EQ(greatest.AxisMeetsEarth, e.Type != EclipseType::Partial);
+        EXPECT_NEAR(greatest.gamma, e.gamma, 0.00006);
+        EXPECT_LT(std::abs(QDateTime(e.date, e.greatestUt, Qt::UTC).msecsTo(greatest.ut)), 1000);
+        EXPECT_EQ(greatest.axisMeetsEarth, e.type != EclipseType::Partial);
 
-        const LocalCircumstances local = computeLocalCircumstances(e, greatest.Place);
-        EXPECT_LT(std::abs(local.Greatest.Ut.msecsTo(greatest.Ut)), 1000);
-        const double magnitude = greatest.AxisMeetsEarth ? local.MoonSunRatio : local.Magnitude;
-        EXPECT_NEAR(magnitude, e.Magnitude, 0.00015);
-        if (greatest.AxisMeetsEarth) {
-            EXPECT_NE(local.Kind, LocalEclipseKind::Partial);
+        const LocalCircumstances local = computeLocalCircumstances(e, greatest.place);
+        EXPECT_LT(std::abs(local.greatest.ut.msecsTo(greatest.ut)), 1000);
+        const double magnitude = greatest.axisMeetsEarth ? local.moonSunRatio : local.magnitude;
+        EXPECT_NEAR(magnitude, e.magnitude, 0.00015);
+        if (greatest.axisMeetsEarth) {
+            EXPECT_NE(local.kind, LocalEclipseKind::Partial);
         } else {
-            EXPECT_NEAR(local.Greatest.SunAltitude, 0, 0.2);  // the Earth's edge
+            EXPECT_NEAR(local.greatest.sunAltitude, 0, 0.2);  // the Earth's edge
         }
     }
 }
@@ -128,17 +128,17 @@ TEST(LocalCircumstances, PointOfGreatestEclipseOf2August2027)
 {
     const BesselianElements e = eclipse(2027, 8, 2);
     const LocalCircumstances local = computeLocalCircumstances(e, {25.5, 33.2, 0});
-    ASSERT_EQ(local.Kind, LocalEclipseKind::Total);
-    EXPECT_NEAR(secondsFrom(local.Greatest, e.Date, "10:06:34.0"), 0.5, 1.0);
-    EXPECT_NEAR(local.Greatest.SunAltitude, 81.7, 0.06);
-    EXPECT_NEAR(local.CentralDuration, 6 * 60 + 23, 1.0);
-    EXPECT_DOUBLE_EQ(local.Obscuration, 1.0);
-    EXPECT_TRUE(local.Visible);
+    ASSERT_EQ(local.kind, LocalEclipseKind::Total);
+    EXPECT_NEAR(secondsFrom(local.greatest, e.date, "10:06:34.0"), 0.5, 1.0);
+    EXPECT_NEAR(local.greatest.sunAltitude, 81.7, 0.06);
+    EXPECT_NEAR(local.centralDuration, 6 * 60 + 23, 1.0);
+    EXPECT_DOUBLE_EQ(local.obscuration, 1.0);
+    EXPECT_TRUE(local.visible);
     // The contacts in order.
-    EXPECT_LT(local.First->Ut, local.Second->Ut);
-    EXPECT_LT(local.Second->Ut, local.Greatest.Ut);
-    EXPECT_LT(local.Greatest.Ut, local.Third->Ut);
-    EXPECT_LT(local.Third->Ut, local.Last->Ut);
+    EXPECT_LT(local.first->ut, local.second->ut);
+    EXPECT_LT(local.second->ut, local.greatest.ut);
+    EXPECT_LT(local.greatest.ut, local.third->ut);
+    EXPECT_LT(local.third->ut, local.last->ut);
 }
 
 // The Naval Observatory's figures, with the ΔT it used; a blank contact is
@@ -193,10 +193,10 @@ TEST(LocalCircumstances, PublishedPlaces)
         SCOPED_TRACE(p.name);
         const LocalCircumstances local =
             computeLocalCircumstances(eclipse(p.day.year(), p.day.month(), p.day.day()), p.place, p.deltaT);
-        ASSERT_EQ(local.Kind, p.kind);
-        EXPECT_NEAR(local.Magnitude, p.magnitude, 0.0006);
-        const std::optional<ContactInstant> computed[5] = {local.First, local.Second, local.Greatest, local.Third,
-                                                           local.Last};
+        ASSERT_EQ(local.kind, p.kind);
+        EXPECT_NEAR(local.magnitude, p.magnitude, 0.0006);
+        const std::optional<ContactInstant> computed[5] = {local.first, local.second, local.greatest, local.third,
+                                                           local.last};
         for (int k = 0; k < 5; ++k) {
             SCOPED_TRACE(k);
             const bool central = k == 1 || k == 3;
@@ -205,55 +205,55 @@ TEST(LocalCircumstances, PublishedPlaces)
                 EXPECT_NEAR(secondsFrom(*computed[k], p.day, p.contacts[k]), 0, p.tolerance);
             }
         }
-        EXPECT_TRUE(local.Visible);
+        EXPECT_TRUE(local.visible);
     }
 }
 
 TEST(LocalCircumstances, PartialOnlyPlaceHasNoCentralPhase)
 {
     const LocalCircumstances local = computeLocalCircumstances(eclipse(2017, 8, 21), {30.26, -87.69, 0});
-    EXPECT_EQ(local.Kind, LocalEclipseKind::Partial);
-    EXPECT_FALSE(local.Second.has_value());
-    EXPECT_FALSE(local.Third.has_value());
-    EXPECT_EQ(local.CentralDuration, 0);
-    EXPECT_GT(local.Obscuration, 0.7);
-    EXPECT_LT(local.Obscuration, local.Magnitude);
+    EXPECT_EQ(local.kind, LocalEclipseKind::Partial);
+    EXPECT_FALSE(local.second.has_value());
+    EXPECT_FALSE(local.third.has_value());
+    EXPECT_EQ(local.centralDuration, 0);
+    EXPECT_GT(local.obscuration, 0.7);
+    EXPECT_LT(local.obscuration, local.magnitude);
 }
 
 TEST(LocalCircumstances, PlaceOutsideThePenumbraSeesNothing)
 {
     // Buenos Aires in daylight on 8 April 2024, far south of the shadow.
     const LocalCircumstances local = computeLocalCircumstances(eclipse(2024, 4, 8), {-34.6, -58.4, 25});
-    EXPECT_EQ(local.Kind, LocalEclipseKind::None);
+    EXPECT_EQ(local.kind, LocalEclipseKind::None);
     EXPECT_FALSE(local.happens());
-    EXPECT_FALSE(local.First.has_value());
-    EXPECT_FALSE(local.Last.has_value());
-    EXPECT_LT(local.Magnitude, 0);
-    EXPECT_EQ(local.Obscuration, 0);
-    EXPECT_FALSE(local.Visible);
-    EXPECT_GT(local.Greatest.SunAltitude, 0);  // the Sun is up, the shadow is elsewhere
+    EXPECT_FALSE(local.first.has_value());
+    EXPECT_FALSE(local.last.has_value());
+    EXPECT_LT(local.magnitude, 0);
+    EXPECT_EQ(local.obscuration, 0);
+    EXPECT_FALSE(local.visible);
+    EXPECT_GT(local.greatest.sunAltitude, 0);  // the Sun is up, the shadow is elsewhere
 }
 
 TEST(LocalCircumstances, SunBelowTheHorizonAtSomeOrAllContacts)
 {
     // Boston, 29 March 2025: the eclipse begins before sunrise.
     const LocalCircumstances boston = computeLocalCircumstances(eclipse(2025, 3, 29), {42.36, -71.06, 10});
-    ASSERT_EQ(boston.Kind, LocalEclipseKind::Partial);
-    EXPECT_LT(boston.First->SunAltitude, 0);
-    EXPECT_GT(boston.Last->SunAltitude, 0);
-    EXPECT_TRUE(boston.Visible);
+    ASSERT_EQ(boston.kind, LocalEclipseKind::Partial);
+    EXPECT_LT(boston.first->sunAltitude, 0);
+    EXPECT_GT(boston.last->sunAltitude, 0);
+    EXPECT_TRUE(boston.visible);
     // Denver the same morning: the shadow passes while it is night there.
     const LocalCircumstances denver = computeLocalCircumstances(eclipse(2025, 3, 29), {39.7, -105.0, 1600});
-    ASSERT_EQ(denver.Kind, LocalEclipseKind::Partial);
-    EXPECT_LT(denver.First->SunAltitude, 0);
-    EXPECT_LT(denver.Greatest.SunAltitude, 0);
-    EXPECT_LT(denver.Last->SunAltitude, 0);
-    EXPECT_FALSE(denver.Visible);
+    ASSERT_EQ(denver.kind, LocalEclipseKind::Partial);
+    EXPECT_LT(denver.first->sunAltitude, 0);
+    EXPECT_LT(denver.greatest.sunAltitude, 0);
+    EXPECT_LT(denver.last->sunAltitude, 0);
+    EXPECT_FALSE(denver.visible);
     // Covarrubias, 12 August 2026: the Sun sets before the last contact.
     const LocalCircumstances covarrubias = computeLocalCircumstances(eclipse(2026, 8, 12), {42.06, -3.52, 894});
-    EXPECT_GT(covarrubias.Third->SunAltitude, 0);
-    EXPECT_LT(covarrubias.Last->SunAltitude, 0);
-    EXPECT_TRUE(covarrubias.Visible);
+    EXPECT_GT(covarrubias.third->sunAltitude, 0);
+    EXPECT_LT(covarrubias.last->sunAltitude, 0);
+    EXPECT_TRUE(covarrubias.visible);
 }
 
 TEST(LocalCircumstances, HeightMovesTheContacts)
@@ -262,7 +262,7 @@ TEST(LocalCircumstances, HeightMovesTheContacts)
     const BesselianElements e = eclipse(2026, 8, 12);
     const LocalCircumstances sea = computeLocalCircumstances(e, {42.06, -3.52, 0});
     const LocalCircumstances high = computeLocalCircumstances(e, {42.06, -3.52, 3000});
-    const qint64 shift = std::abs(sea.Second->Ut.msecsTo(high.Second->Ut));
+    const qint64 shift = std::abs(sea.second->ut.msecsTo(high.second->ut));
     EXPECT_GT(shift, 100);
     EXPECT_LT(shift, 20000);
 }

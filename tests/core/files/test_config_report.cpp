@@ -10,7 +10,7 @@ using namespace kavorn;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
+QByteArray readAll(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -22,21 +22,21 @@ QByteArray ReadAll(const QString& path)
 
 TEST(ConfigurationReport, FileNamePadsTheNumber)
 {
-    EXPECT_EQ(ConfigurationReportFileName(7), QStringLiteral("KAVORN007_CONF.txt"));
-    EXPECT_EQ(ConfigurationReportFileName(0), QStringLiteral("KAVORN000_CONF.txt"));
-    EXPECT_EQ(ConfigurationReportFileName(1234), QStringLiteral("KAVORN1234_CONF.txt"));
+    EXPECT_EQ(configurationReportFileName(7), QStringLiteral("KAVORN007_CONF.txt"));
+    EXPECT_EQ(configurationReportFileName(0), QStringLiteral("KAVORN000_CONF.txt"));
+    EXPECT_EQ(configurationReportFileName(1234), QStringLiteral("KAVORN1234_CONF.txt"));
 }
 
 TEST(ConfigurationReport, EightLinesInUtf8WithCrLf)
 {
     ConfigurationReportTexts texts;
-    texts.InstrumentNumber = 7;
-    texts.Remaining = QStringLiteral("Il reste 04h 39mn 36s d'enregistrement");
-    texts.RecordCount = QStringLiteral("0");
-    texts.Day = QStringLiteral("14/03/2015");
-    texts.Start = QStringLiteral("21:30:00");
-    texts.Duration = QStringLiteral("02:00:00");
-    texts.End = QStringLiteral("Fin 23:30:00 TU");
+    texts.instrumentNumber = 7;
+    texts.remaining = QStringLiteral("Il reste 04h 39mn 36s d'enregistrement");
+    texts.recordCount = QStringLiteral("0");
+    texts.day = QStringLiteral("14/03/2015");
+    texts.start = QStringLiteral("21:30:00");
+    texts.duration = QStringLiteral("02:00:00");
+    texts.end = QStringLiteral("Fin 23:30:00 TU");
     const QByteArray expected =
         "Photom\xC3\xA8tre n\xC2\xB0"
         "7\r\n"
@@ -49,22 +49,22 @@ TEST(ConfigurationReport, EightLinesInUtf8WithCrLf)
         "Dur\xC3\xA9"
         "e des mesures : 02:00:00\r\n"
         "Fin 23:30:00 TU\r\n";
-    EXPECT_EQ(ConfigurationReportContent(texts), expected);
+    EXPECT_EQ(configurationReportContent(texts), expected);
 }
 
 TEST(ConfigurationReport, WritesReplacesAndReportsFailure)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(ConfigurationReportFileName(7));
+    const QString path = dir.filePath(configurationReportFileName(7));
 
-    EXPECT_EQ(WriteReportFile(path, "first\r\n"), QString());
-    EXPECT_EQ(ReadAll(path), QByteArray("first\r\n"));
+    EXPECT_EQ(writeReportFile(path, "first\r\n"), QString());
+    EXPECT_EQ(readAll(path), QByteArray("first\r\n"));
     // A second disconnection overwrites the same file, shorter content included.
-    EXPECT_EQ(WriteReportFile(path, "2\r\n"), QString());
-    EXPECT_EQ(ReadAll(path), QByteArray("2\r\n"));
+    EXPECT_EQ(writeReportFile(path, "2\r\n"), QString());
+    EXPECT_EQ(readAll(path), QByteArray("2\r\n"));
 
-    const QString error = WriteReportFile(dir.filePath("missing/sub/KAVORN007_CONF.txt"), "x");
+    const QString error = writeReportFile(dir.filePath("missing/sub/KAVORN007_CONF.txt"), "x");
     EXPECT_TRUE(error.startsWith(QStringLiteral("Le rapport de configuration « "))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("n'a pas pu être écrit"))) << error.toStdString();
 }

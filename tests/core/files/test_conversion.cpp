@@ -32,8 +32,8 @@ Converted convert(const QByteArray& raw, qint64 blockSize = 1 << 20)
     QBuffer out(&c.csv);
     out.open(QIODevice::WriteOnly);
     ConversionOptions options;
-    options.BlockSize = blockSize;
-    c.result = ConvertRawToCsv(in, out, options);
+    options.blockSize = blockSize;
+    c.result = convertRawToCsv(in, out, options);
     return c;
 }
 
@@ -53,14 +53,14 @@ TEST(CsvLines, ExampleMeasures)
         {9999999, 10000000, "9999999;10000000\r\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(convert(Record(c.stamp, c.light)).csv.toStdString(), c.line);
-        EXPECT_EQ(DecodeSlot(Record(c.stamp, c.light).constData()), (RawRecord{c.stamp, c.light}));
+        EXPECT_EQ(convert(record(c.stamp, c.light)).csv.toStdString(), c.line);
+        EXPECT_EQ(decodeSlot(record(c.stamp, c.light).constData()), (RawRecord{c.stamp, c.light}));
     }
 }
 
 TEST(CsvLines, DigitWriterAgreesWithZeroPad)
 {
-    // The hand-written digit writer must give what ZeroPad of the decimal
+    // The hand-written digit writer must give what zeroPad of the decimal
     // text gives, around every change of digit count and across the range.
     std::vector<quint32> values;
     for (quint32 p = 1; p <= 10000000u; p *= 10)
@@ -74,9 +74,9 @@ TEST(CsvLines, DigitWriterAgreesWithZeroPad)
     for (quint32 v : values) {
         char buffer[16];
         std::memset(buffer, '#', sizeof buffer);
-        const char* end = WritePadded7(buffer, v, ';');
+        const char* end = writePadded7(buffer, v, ';');
         const std::string written(static_cast<const char*>(buffer), end);
-        EXPECT_EQ(written, ZeroPad(QString::number(v), 7).toStdString() + ";") << v;
+        EXPECT_EQ(written, zeroPad(QString::number(v), 7).toStdString() + ";") << v;
         EXPECT_EQ(*end, '#') << v;  // nothing written past the field
     }
 }
@@ -92,7 +92,7 @@ TEST(CsvLines, DigitWriterOverEveryFieldValue)
         for (int i = digits - 1; i >= 0; --i, rest /= 10)
             expected[i] = char('0' + rest % 10);
         expected[digits] = '|';
-        const char* end = WritePadded7(buffer, v, '|');
+        const char* end = writePadded7(buffer, v, '|');
         if (end - buffer != digits + 1 || std::memcmp(buffer, expected, size_t(digits + 1)) != 0) {
             ADD_FAILURE() << "value " << v << " written as " << std::string(buffer, size_t(end - buffer));
             return;
@@ -103,14 +103,14 @@ TEST(CsvLines, DigitWriterOverEveryFieldValue)
 TEST(CsvLines, ExampleHeaderLinesWithDegreeSignInUtf8)
 {
     // The marker slot's second field and the two gaps never reach the output.
-    const Converted c = convert(Header("123456", "150115", "483812345", "002171234", "\x12\x34\x56", "ZZZ", "YYY"));
-    EXPECT_EQ(c.csv, DefaultHeaderLines());
-    EXPECT_EQ(c.result.Sequences, 1);
-    EXPECT_EQ(c.result.Measures, 0);
+    const Converted c = convert(header("123456", "150115", "483812345", "002171234", "\x12\x34\x56", "ZZZ", "YYY"));
+    EXPECT_EQ(c.csv, defaultHeaderLines());
+    EXPECT_EQ(c.result.sequences, 1);
+    EXPECT_EQ(c.result.measures, 0);
     EXPECT_FALSE(c.csv.startsWith("\xEF\xBB\xBF"));  // no byte-order mark
 
     // The characters are copied as stored, whatever they are.
-    const Converted odd = convert(Header("ab:def", "x/y/z.",
+    const Converted odd = convert(header("ab:def", "x/y/z.",
                                          "99999\xFF"
                                          "999",
                                          "---------"));
@@ -124,20 +124,20 @@ TEST(CsvLines, ExampleHeaderLinesWithDegreeSignInUtf8)
 
 TEST(CsvLines, HeaderStructMatchesFileLayout)
 {
-    const SequenceHeader h = SequenceHeader::FromTexts("123456", "150115", "483812345", "002171234");
-    EXPECT_EQ(h.Encode(), Header());
-    EXPECT_EQ(SequenceHeader::Decode(Header().constData()), h);
-    EXPECT_EQ(HeaderLines(h), DefaultHeaderLines());
-    EXPECT_EQ(h.LatitudeLine(), QByteArray("Latitude : 48\xC2\xB0"
+    const SequenceHeader h = SequenceHeader::fromTexts("123456", "150115", "483812345", "002171234");
+    EXPECT_EQ(h.encode(), header());
+    EXPECT_EQ(SequenceHeader::decode(header().constData()), h);
+    EXPECT_EQ(headerLines(h), defaultHeaderLines());
+    EXPECT_EQ(h.latitudeLine(), QByteArray("Latitude : 48\xC2\xB0"
                                            "38.12345"));
 }
 
 TEST(Conversion, FileStructures)
 {
-    const QByteArray m1 = Record(100, 1), m2 = Record(200, 2);
+    const QByteArray m1 = record(100, 1), m2 = record(200, 2);
     const QByteArray l1 = "0000100;0000001\r\n", l2 = "0000200;0000002\r\n";
-    const QByteArray H = Header(), HL = DefaultHeaderLines();
-    const QByteArray H2 = Header("010203", "040506", "070809101", "121314151");
+    const QByteArray H = header(), HL = defaultHeaderLines();
+    const QByteArray H2 = header("010203", "040506", "070809101", "121314151");
     const QByteArray HL2 =
         "Time : 01:02:03\r\nDate : 04/05/06\r\n"
         "Latitude : 07\xC2\xB0"
@@ -155,27 +155,27 @@ TEST(Conversion, FileStructures)
         {"one header alone", H, HL, 1, 0},
         {"two headers in a row", H + H2 + m1, HL + HL2 + l1, 2, 1},
         {"measures before the first header", m1 + m2 + H + m1, l1 + l2 + HL + l1, 1, 3},
-        {"marker with any second field", Header("123456", "150115", "483812345", "002171234", "\xBB\xBB\xBB") + m2,
+        {"marker with any second field", header("123456", "150115", "483812345", "002171234", "\xBB\xBB\xBB") + m2,
          HL + l2, 1, 1},
         {"two sequences", H + m1 + m2 + H2 + m2, HL + l1 + l2 + HL2 + l2, 2, 3},
     };
     for (const Case& c : cases) {
         const Converted out = convert(c.raw);
-        EXPECT_EQ(out.result.Status, ConversionStatus::Done) << c.what;
+        EXPECT_EQ(out.result.status, ConversionStatus::Done) << c.what;
         EXPECT_EQ(out.csv, c.csv) << c.what;
-        EXPECT_EQ(out.result.Sequences, c.sequences) << c.what;
-        EXPECT_EQ(out.result.Measures, c.measures) << c.what;
-        EXPECT_EQ(out.result.BytesRead, c.raw.size()) << c.what;
-        EXPECT_EQ(out.result.BytesWritten, c.csv.size()) << c.what;
-        EXPECT_EQ(out.result.DamageOffset, -1) << c.what;
+        EXPECT_EQ(out.result.sequences, c.sequences) << c.what;
+        EXPECT_EQ(out.result.measures, c.measures) << c.what;
+        EXPECT_EQ(out.result.bytesRead, c.raw.size()) << c.what;
+        EXPECT_EQ(out.result.bytesWritten, c.csv.size()) << c.what;
+        EXPECT_EQ(out.result.damageOffset, -1) << c.what;
     }
 }
 
 TEST(Conversion, TruncatedFileKeepsEveryCompleteLine)
 {
-    const QByteArray m1 = Record(100, 1);
+    const QByteArray m1 = record(100, 1);
     const QByteArray l1 = "0000100;0000001\r\n";
-    const QByteArray H = Header();
+    const QByteArray H = header();
     struct Case {
         const char* what;
         QByteArray raw;
@@ -187,18 +187,18 @@ TEST(Conversion, TruncatedFileKeepsEveryCompleteLine)
         {"ends inside a slot", m1 + m1.left(4), l1, 6, false},
         {"one byte only", m1.left(1), {}, 0, false},
         {"ends inside a header", m1 + H.left(20), l1, 6, true},
-        {"header cut after its marker", H + m1 + H.left(3), DefaultHeaderLines() + l1, 48, true},
+        {"header cut after its marker", H + m1 + H.left(3), defaultHeaderLines() + l1, 48, true},
         {"header one byte short", m1 + H.left(41), l1, 6, true},
         {"header's marker cut", m1 + H.left(2), l1, 6, false},
     };
     for (const Case& c : cases) {
         for (qint64 block : {qint64(1) << 20, qint64(5), qint64(7)}) {
             const Converted out = convert(c.raw, block);
-            EXPECT_EQ(out.result.Status, ConversionStatus::Truncated) << c.what << " / " << block;
+            EXPECT_EQ(out.result.status, ConversionStatus::Truncated) << c.what << " / " << block;
             EXPECT_EQ(out.csv, c.csv) << c.what << " / " << block;
-            EXPECT_EQ(out.result.DamageOffset, c.offset) << c.what << " / " << block;
-            EXPECT_EQ(out.result.DamageInHeader, c.inHeader) << c.what << " / " << block;
-            EXPECT_EQ(out.result.BytesRead, c.offset) << c.what << " / " << block;
+            EXPECT_EQ(out.result.damageOffset, c.offset) << c.what << " / " << block;
+            EXPECT_EQ(out.result.damageInHeader, c.inHeader) << c.what << " / " << block;
+            EXPECT_EQ(out.result.bytesRead, c.offset) << c.what << " / " << block;
         }
     }
 }
@@ -207,20 +207,20 @@ TEST(Conversion, SameOutputWhateverTheBlockSize)
 {
     // Headers and slots that straddle the boundary between two reads must
     // come out as when the whole file is read at once.
-    QByteArray raw = Record(1, 2);
+    QByteArray raw = record(1, 2);
     for (int s = 0; s < 6; ++s) {
-        raw += Header(QByteArray::number(100000 + s).right(6).constData());
+        raw += header(QByteArray::number(100000 + s).right(6).constData());
         for (int m = 0; m < 5 + s; ++m)
-            raw += Record(quint32(s * 1000 + m), quint32(0xFFFFFF - m));
+            raw += record(quint32(s * 1000 + m), quint32(0xFFFFFF - m));
     }
-    raw += Header() + Header();
+    raw += header() + header();
     const Converted whole = convert(raw);
-    ASSERT_EQ(whole.result.Status, ConversionStatus::Done);
-    ASSERT_EQ(whole.result.Sequences, 8);
+    ASSERT_EQ(whole.result.status, ConversionStatus::Done);
+    ASSERT_EQ(whole.result.sequences, 8);
     for (qint64 block = 1; block <= 100; ++block) {
         const Converted part = convert(raw, block);
         ASSERT_EQ(part.csv, whole.csv) << "block size " << block;
-        ASSERT_EQ(part.result.Measures, whole.result.Measures) << "block size " << block;
+        ASSERT_EQ(part.result.measures, whole.result.measures) << "block size " << block;
     }
 }
 
@@ -252,12 +252,12 @@ TEST(Conversion, ReportsWriteFailureCancellationAndProgress)
 {
     QByteArray raw;
     for (int i = 0; i < 200000; ++i)
-        raw += Record(quint32(i), quint32(i));
+        raw += record(quint32(i), quint32(i));
     QBuffer in(&raw);
 
     in.open(QIODevice::ReadOnly);
     FullDevice full(1000);
-    EXPECT_EQ(ConvertRawToCsv(in, full).Status, ConversionStatus::WriteFailed);
+    EXPECT_EQ(convertRawToCsv(in, full).status, ConversionStatus::WriteFailed);
     in.close();
 
     // Progress arrives block by block and ends at the file size.
@@ -267,14 +267,14 @@ TEST(Conversion, ReportsWriteFailureCancellationAndProgress)
     out.open(QIODevice::WriteOnly);
     std::vector<qint64> seen;
     ConversionOptions options;
-    options.BlockSize = 100000;
-    options.Progress = [&](qint64 done, qint64 total) {
+    options.blockSize = 100000;
+    options.progress = [&](qint64 done, qint64 total) {
         EXPECT_EQ(total, raw.size());
         seen.push_back(done);
     };
-    const ConversionResult r = ConvertRawToCsv(in, out, options);
-    EXPECT_EQ(r.Status, ConversionStatus::Done);
-    EXPECT_EQ(r.Measures, 200000);
+    const ConversionResult r = convertRawToCsv(in, out, options);
+    EXPECT_EQ(r.status, ConversionStatus::Done);
+    EXPECT_EQ(r.measures, 200000);
     ASSERT_GE(seen.size(), 12u);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(seen.back(), raw.size());
@@ -285,11 +285,11 @@ TEST(Conversion, ReportsWriteFailureCancellationAndProgress)
     out.close();
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     std::atomic<bool> cancel{false};
-    options.Cancel = &cancel;
-    options.Progress = [&](qint64, qint64) { cancel = true; };
-    const ConversionResult stopped = ConvertRawToCsv(in, out, options);
-    EXPECT_EQ(stopped.Status, ConversionStatus::Cancelled);
-    EXPECT_LT(stopped.Measures, 200000);
+    options.cancel = &cancel;
+    options.progress = [&](qint64, qint64) { cancel = true; };
+    const ConversionResult stopped = convertRawToCsv(in, out, options);
+    EXPECT_EQ(stopped.status, ConversionStatus::Cancelled);
+    EXPECT_LT(stopped.measures, 200000);
 }
 
 TEST(TextHelpers, SeparatorHelpers)
@@ -307,9 +307,9 @@ TEST(TextHelpers, SeparatorHelpers)
     };
     for (const Case& c : cases) {
         const QString sep = QString::fromUtf8(c.sep), s = QString::fromUtf8(c.s);
-        EXPECT_EQ(TextAfterFirst(sep, s).toStdString(), c.afterFirst) << c.s;
-        EXPECT_EQ(TextAfterLast(sep, s).toStdString(), c.afterLast) << c.s;
-        EXPECT_EQ(TextBeforeFirst(sep, s).toStdString(), c.beforeFirst) << c.s;
+        EXPECT_EQ(textAfterFirst(sep, s).toStdString(), c.afterFirst) << c.s;
+        EXPECT_EQ(textAfterLast(sep, s).toStdString(), c.afterLast) << c.s;
+        EXPECT_EQ(textBeforeFirst(sep, s).toStdString(), c.beforeFirst) << c.s;
     }
 }
 
@@ -339,6 +339,6 @@ TEST(TextHelpers, ConvertedPathFor)
 #endif
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ConvertedPathFor(QString::fromUtf8(c.raw), QString::fromUtf8(c.outDir)).toStdString(), c.csv)
+        EXPECT_EQ(convertedPathFor(QString::fromUtf8(c.raw), QString::fromUtf8(c.outDir)).toStdString(), c.csv)
             << c.raw;
 }

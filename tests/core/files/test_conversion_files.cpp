@@ -39,37 +39,37 @@ void write(const QString& path, const QByteArray& bytes)
 
 class ConversionFiles : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
-    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
 };
 
 }  // namespace
 
 TEST_F(ConversionFiles, WritesBesideTheRawFileAndReplacesAnOldCsv)
 {
-    write(path("vol.1.dat"), Header() + Record(15000, 500));
+    write(path("vol.1.dat"), header() + record(15000, 500));
     write(path("vol.csv"), QByteArray(5000, 'x'));  // an older, longer CSV
 
-    const QString csv = ConvertedPathFor(path("vol.1.dat"));
-    const ConversionResult r = ConvertFile(path("vol.1.dat"), csv);
-    EXPECT_EQ(r.Status, ConversionStatus::Done);
-    EXPECT_TRUE(r.Message.isEmpty());
-    EXPECT_EQ(QDir::cleanPath(r.OutputPath), QDir::cleanPath(path("vol.csv")));
-    EXPECT_EQ(readAll(path("vol.csv")), DefaultHeaderLines() + "0015000;0000500\r\n");
+    const QString csv = convertedPathFor(path("vol.1.dat"));
+    const ConversionResult r = convertFile(path("vol.1.dat"), csv);
+    EXPECT_EQ(r.status, ConversionStatus::Done);
+    EXPECT_TRUE(r.message.isEmpty());
+    EXPECT_EQ(QDir::cleanPath(r.outputPath), QDir::cleanPath(path("vol.csv")));
+    EXPECT_EQ(readAll(path("vol.csv")), defaultHeaderLines() + "0015000;0000500\r\n");
 }
 
 TEST_F(ConversionFiles, TruncatedRawFileKeepsTheCsvAndNamesFileAndOffset)
 {
-    const QByteArray raw = Record(1, 1) + Record(2, 2) + Header().left(30);
+    const QByteArray raw = record(1, 1) + record(2, 2) + header().left(30);
     write(path("damaged.dat"), raw);
-    const ConversionResult r = ConvertFile(path("damaged.dat"), path("damaged.csv"));
-    EXPECT_EQ(r.Status, ConversionStatus::Truncated);
-    EXPECT_EQ(r.DamageOffset, 12);
+    const ConversionResult r = convertFile(path("damaged.dat"), path("damaged.csv"));
+    EXPECT_EQ(r.status, ConversionStatus::Truncated);
+    EXPECT_EQ(r.damageOffset, 12);
     EXPECT_TRUE(r.csvWritten());
     EXPECT_EQ(readAll(path("damaged.csv")), "0000001;0000001\r\n0000002;0000002\r\n");
-    EXPECT_TRUE(r.Message.contains(QStringLiteral("damaged.dat"))) << r.Message.toStdString();
-    EXPECT_TRUE(r.Message.contains(QStringLiteral("l'octet 12 "))) << r.Message.toStdString();
-    EXPECT_TRUE(r.Message.contains(QStringLiteral("en-tête"))) << r.Message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("damaged.dat"))) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("l'octet 12 "))) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("en-tête"))) << r.message.toStdString();
     EXPECT_EQ(readAll(path("damaged.dat")), raw);
 }
 
@@ -77,43 +77,43 @@ TEST_F(ConversionFiles, NeverWritesOverTheRawFile)
 {
     // A raw file called data.csv would be its own output; so would a CSV
     // name that reaches the raw file through another spelling or a link.
-    const QByteArray raw = Header() + Record(1, 2);
+    const QByteArray raw = header() + record(1, 2);
     write(path("data.csv"), raw);
-    QStringList outputs = {ConvertedPathFor(path("data.csv")), dir.path() + QStringLiteral("/./sub/../data.csv")};
-    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    QStringList outputs = {convertedPathFor(path("data.csv")), m_dir.path() + QStringLiteral("/./sub/../data.csv")};
+    QDir(m_dir.path()).mkdir(QStringLiteral("sub"));
 #ifdef Q_OS_UNIX
     ASSERT_TRUE(QFile::link(path("data.csv"), path("link.csv")));
     outputs << path("link.csv");
 #endif
     for (const QString& csv : outputs) {
-        const ConversionResult r = ConvertFile(path("data.csv"), csv);
-        EXPECT_EQ(r.Status, ConversionStatus::SameFile) << csv.toStdString();
+        const ConversionResult r = convertFile(path("data.csv"), csv);
+        EXPECT_EQ(r.status, ConversionStatus::SameFile) << csv.toStdString();
         EXPECT_FALSE(r.csvWritten());
-        EXPECT_TRUE(r.Message.contains(QStringLiteral("refusée"))) << r.Message.toStdString();
+        EXPECT_TRUE(r.message.contains(QStringLiteral("refusée"))) << r.message.toStdString();
         EXPECT_EQ(readAll(path("data.csv")), raw);
     }
 }
 
 TEST_F(ConversionFiles, UnopenableFilesChangeNothing)
 {
-    write(path("vol.dat"), Record(1, 2));
+    write(path("vol.dat"), record(1, 2));
     write(path("other.csv"), "old");
 
-    const ConversionResult noRaw = ConvertFile(path("absent.dat"), path("other.csv"));
-    EXPECT_EQ(noRaw.Status, ConversionStatus::InputOpenFailed);
-    EXPECT_TRUE(noRaw.Message.contains(QStringLiteral("absent.dat")));
+    const ConversionResult noRaw = convertFile(path("absent.dat"), path("other.csv"));
+    EXPECT_EQ(noRaw.status, ConversionStatus::InputOpenFailed);
+    EXPECT_TRUE(noRaw.message.contains(QStringLiteral("absent.dat")));
     EXPECT_EQ(readAll(path("other.csv")), "old");
 
-    const ConversionResult folder = ConvertFile(dir.path(), path("other.csv"));
-    EXPECT_EQ(folder.Status, ConversionStatus::InputOpenFailed);
+    const ConversionResult folder = convertFile(m_dir.path(), path("other.csv"));
+    EXPECT_EQ(folder.status, ConversionStatus::InputOpenFailed);
     EXPECT_EQ(readAll(path("other.csv")), "old");
 
     const QString unreachable = path("no-such-folder/vol.csv");
-    const ConversionResult noOut = ConvertFile(path("vol.dat"), unreachable);
-    EXPECT_EQ(noOut.Status, ConversionStatus::OutputOpenFailed);
-    EXPECT_TRUE(noOut.Message.contains(QStringLiteral("vol.csv"))) << noOut.Message.toStdString();
+    const ConversionResult noOut = convertFile(path("vol.dat"), unreachable);
+    EXPECT_EQ(noOut.status, ConversionStatus::OutputOpenFailed);
+    EXPECT_TRUE(noOut.message.contains(QStringLiteral("vol.csv"))) << noOut.message.toStdString();
     EXPECT_FALSE(QFile::exists(unreachable));
-    EXPECT_EQ(readAll(path("vol.dat")), Record(1, 2));
+    EXPECT_EQ(readAll(path("vol.dat")), record(1, 2));
 }
 
 namespace {
@@ -147,9 +147,9 @@ private:
 // the whole file, and leaves the raw file as it was.
 TEST_F(ConversionFiles, UnfinishedConversionRemovesThePartialCsv)
 {
-    QByteArray raw = Header();
+    QByteArray raw = header();
     for (quint32 i = 0; i < 50000; ++i)
-        raw += Record(i, i);
+        raw += record(i, i);
     write(path("vol.dat"), raw);
 
     enum class Way { WriteFails, ReadFails, Cancelled };
@@ -168,11 +168,11 @@ TEST_F(ConversionFiles, UnfinishedConversionRemovesThePartialCsv)
         const QString csv = path("vol.csv");
         QFile::remove(csv);
         ConversionOptions options;
-        options.BlockSize = 4096;
+        options.blockSize = 4096;
         std::atomic<bool> cancel{false};
         bool partialSeen = false;
-        options.Cancel = &cancel;
-        options.Progress = [&](qint64 done, qint64) {
+        options.cancel = &cancel;
+        options.progress = [&](qint64 done, qint64) {
             // Part of the CSV exists before the failure: it is the one removed.
             if (done > 100000 && QFileInfo(csv).size() > 0) {
                 partialSeen = true;
@@ -184,24 +184,24 @@ TEST_F(ConversionFiles, UnfinishedConversionRemovesThePartialCsv)
         if (c.way == Way::ReadFails) {
             FailingFile file(path("vol.dat"), 200000);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-            r = ConvertFile(file, csv, options);
+            r = convertFile(file, csv, options);
         } else if (c.way == Way::WriteFails) {
 #ifdef Q_OS_UNIX
             test::FileSizeLimit limit(300000);
             ASSERT_TRUE(limit.isSet());
-            r = ConvertFile(path("vol.dat"), csv, options);
+            r = convertFile(path("vol.dat"), csv, options);
 #else
             continue;  // needs a file size limit
 #endif
         } else {
-            r = ConvertFile(path("vol.dat"), csv, options);
+            r = convertFile(path("vol.dat"), csv, options);
         }
-        EXPECT_EQ(r.Status, c.status) << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_TRUE(partialSeen) << c.name;
         EXPECT_FALSE(r.csvWritten()) << c.name;
         EXPECT_FALSE(QFile::exists(csv)) << c.name;
-        EXPECT_TRUE(r.Message.contains(QString::fromUtf8(c.words)) && r.Message.contains(QStringLiteral("supprimé")))
-            << c.name << ": " << r.Message.toStdString();
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.words)) && r.message.contains(QStringLiteral("supprimé")))
+            << c.name << ": " << r.message.toStdString();
         EXPECT_EQ(readAll(path("vol.dat")), raw) << c.name;
     }
 }

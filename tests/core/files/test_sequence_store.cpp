@@ -46,14 +46,14 @@ struct Expected {
 
 void expectStore(const SequenceStore& store, const std::vector<Expected>& expected)
 {
-    ASSERT_EQ(store.Sequences.size(), expected.size());
+    ASSERT_EQ(store.sequences.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        const SequenceInfo& s = store.Sequences[i];
-        EXPECT_EQ(s.Number, expected[i].number);
-        EXPECT_EQ(s.HasHeader, expected[i].hasHeader);
-        const auto st = store.stamps(s);
-        const auto li = store.lights(s);
+        const SequenceInfo& s = store.sequences[i];
+        EXPECT_EQ(s.number, expected[i].number);
+        EXPECT_EQ(s.hasHeader, expected[i].hasHeader);
+        const auto st = store.stampsOf(s);
+        const auto li = store.lightsOf(s);
         EXPECT_EQ(std::vector<qint32>(st.begin(), st.end()), expected[i].stamps);
         EXPECT_EQ(std::vector<qint32>(li.begin(), li.end()), expected[i].lights);
     }
@@ -66,17 +66,17 @@ TEST(ConvertedCsv, HeaderLinesAreKeptWholeAndMeasuresGoToTheirSequence)
     const QByteArray file = csv({Header1[0], Header1[1], Header1[2], Header1[3], "0015000;0000500", "0015001;0000501",
                                  Header2[0], Header2[1], Header2[2], Header2[3], "8639999;16777215"});
     const LoadResult r = parseConvertedCsv(file);
-    ASSERT_TRUE(r.ok()) << r.Message.toStdString();
-    EXPECT_TRUE(r.Message.isEmpty());
-    expectStore(r.Store, {{1, true, {15000, 15001}, {500, 501}}, {2, true, {8639999}, {16777215}}});
-    const SequenceInfo& s = r.Store.Sequences[0];
-    EXPECT_EQ(s.TimeLine, QStringLiteral("Time : 12:34:56"));
-    EXPECT_EQ(s.DateLine, QStringLiteral("Date : 15/01/15"));
-    EXPECT_EQ(s.LatitudeLine, QStringLiteral("Latitude : 48°38.12345"));
-    EXPECT_EQ(s.LongitudeLine, QStringLiteral("Longitude : 002°17.1234"));
-    EXPECT_EQ(r.Store.find(2)->TimeLine, QStringLiteral("Time : 13:00:00"));
-    EXPECT_EQ(r.Store.find(3), nullptr);
-    EXPECT_EQ(r.Store.measuresBeforeFirstHeader(), 0);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_TRUE(r.message.isEmpty());
+    expectStore(r.store, {{1, true, {15000, 15001}, {500, 501}}, {2, true, {8639999}, {16777215}}});
+    const SequenceInfo& s = r.store.sequences[0];
+    EXPECT_EQ(s.timeLine, QStringLiteral("Time : 12:34:56"));
+    EXPECT_EQ(s.dateLine, QStringLiteral("Date : 15/01/15"));
+    EXPECT_EQ(s.latitudeLine, QStringLiteral("Latitude : 48°38.12345"));
+    EXPECT_EQ(s.longitudeLine, QStringLiteral("Longitude : 002°17.1234"));
+    EXPECT_EQ(r.store.find(2)->timeLine, QStringLiteral("Time : 13:00:00"));
+    EXPECT_EQ(r.store.find(3), nullptr);
+    EXPECT_EQ(r.store.measuresBeforeFirstHeader(), 0);
 }
 
 TEST(ConvertedCsv, LayoutsTheReaderAccepts)
@@ -114,13 +114,13 @@ TEST(ConvertedCsv, LayoutsTheReaderAccepts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const LoadResult r = parseConvertedCsv(c.file);
-        EXPECT_TRUE(r.ok()) << r.Message.toStdString();
-        expectStore(r.Store, c.expected);
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        expectStore(r.store, c.expected);
     }
     // The cut header keeps the lines it has.
     const LoadResult cut = parseConvertedCsv(QByteArray("Time : 1\r\nDate : 2\r\n"));
-    EXPECT_EQ(cut.Store.Sequences[0].DateLine, QStringLiteral("Date : 2"));
-    EXPECT_TRUE(cut.Store.Sequences[0].LatitudeLine.isEmpty());
+    EXPECT_EQ(cut.store.sequences[0].dateLine, QStringLiteral("Date : 2"));
+    EXPECT_TRUE(cut.store.sequences[0].latitudeLine.isEmpty());
 }
 
 // An editor's byte-order mark before the first line, whatever that line is
@@ -156,10 +156,10 @@ TEST(ConvertedCsv, AByteOrderMarkOpeningALineIsSkipped)
             for (qsizetype at = 0; at < c.file.size(); at += block)
                 parser.feed(QByteArrayView(c.file).sliced(at, std::min(block, c.file.size() - at)));
             const LoadResult r = parser.finish();
-            ASSERT_TRUE(r.ok()) << r.Message.toStdString();
-            expectStore(r.Store, c.expected);
-            if (!r.Store.Sequences.empty() && r.Store.Sequences.back().HasHeader) {
-                EXPECT_EQ(r.Store.Sequences.back().TimeLine, QStringLiteral("Time : 12:34:56"));
+            ASSERT_TRUE(r.ok()) << r.message.toStdString();
+            expectStore(r.store, c.expected);
+            if (!r.store.sequences.empty() && r.store.sequences.back().hasHeader) {
+                EXPECT_EQ(r.store.sequences.back().timeLine, QStringLiteral("Time : 12:34:56"));
             }
         }
     }
@@ -186,12 +186,12 @@ TEST(ConvertedCsv, ALineThatIsNoMeasureStopsTheReadingAndKeepsWhatCameBefore)
                                 + csv({"0000003;0000004", Header2[0]});
         const LoadResult r = parseConvertedCsv(file);
         EXPECT_EQ(r.status, LoadResult::InvalidLine);
-        EXPECT_EQ(r.ErrorLine, 6);
-        EXPECT_EQ(r.ErrorText, bad);
-        expectStore(r.Store, {{1, true, {1}, {2}}});
+        EXPECT_EQ(r.errorLine, 6);
+        EXPECT_EQ(r.errorText, bad);
+        expectStore(r.store, {{1, true, {1}, {2}}});
     }
     const LoadResult r = parseConvertedCsv(csv({"0000001;0000002", "0000001;0000002x"}));
-    EXPECT_EQ(r.Message, QStringLiteral("Ligne 2 : « 0000001;0000002x » n'est pas une mesure valide."));
+    EXPECT_EQ(r.message, QStringLiteral("Ligne 2 : « 0000001;0000002x » n'est pas une mesure valide."));
 }
 
 TEST(ConvertedCsv, AnOverlongLineIsRefusedWithoutHoldingIt)
@@ -204,10 +204,10 @@ TEST(ConvertedCsv, AnOverlongLineIsRefusedWithoutHoldingIt)
             parser.feed(QByteArrayView(file).sliced(at, std::min<qsizetype>(1000, file.size() - at)));
         const LoadResult r = parser.finish();
         EXPECT_EQ(r.status, LoadResult::InvalidLine);
-        EXPECT_EQ(r.ErrorLine, 2);
-        EXPECT_LT(r.ErrorText.size(), 200);
-        EXPECT_TRUE(r.Message.startsWith(QStringLiteral("Ligne 2 : ")));
-        EXPECT_EQ(r.Store.measureCount(), 1);
+        EXPECT_EQ(r.errorLine, 2);
+        EXPECT_LT(r.errorText.size(), 200);
+        EXPECT_TRUE(r.message.startsWith(QStringLiteral("Ligne 2 : ")));
+        EXPECT_EQ(r.store.measureCount(), 1);
     }
 }
 
@@ -227,15 +227,15 @@ TEST(ConvertedCsv, BlocksCutAnywhereGiveTheSameResult)
             ASSERT_TRUE(parser.feed(QByteArrayView(file).sliced(at, std::min(block, file.size() - at))));
         const LoadResult r = parser.finish();
         ASSERT_TRUE(r.ok());
-        EXPECT_EQ(r.Store.Stamps, whole.Store.Stamps);
-        EXPECT_EQ(r.Store.Lights, whole.Store.Lights);
-        ASSERT_EQ(r.Store.Sequences.size(), 3u);
+        EXPECT_EQ(r.store.stamps, whole.store.stamps);
+        EXPECT_EQ(r.store.lights, whole.store.lights);
+        ASSERT_EQ(r.store.sequences.size(), 3u);
         for (size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(r.Store.Sequences[i].Count, whole.Store.Sequences[i].Count);
-            EXPECT_EQ(r.Store.Sequences[i].LongitudeLine, whole.Store.Sequences[i].LongitudeLine);
+            EXPECT_EQ(r.store.sequences[i].count, whole.store.sequences[i].count);
+            EXPECT_EQ(r.store.sequences[i].longitudeLine, whole.store.sequences[i].longitudeLine);
         }
     }
-    EXPECT_EQ(whole.Store.find(1)->Count, 300);
+    EXPECT_EQ(whole.store.find(1)->count, 300);
 }
 
 TEST(ConvertedCsv, LoadingFromDisk)
@@ -245,8 +245,8 @@ TEST(ConvertedCsv, LoadingFromDisk)
 
     const LoadResult missing = loadConvertedCsv(dir.filePath("absent.csv"));
     EXPECT_EQ(missing.status, LoadResult::OpenFailed);
-    EXPECT_TRUE(missing.Message.startsWith(QStringLiteral("Impossible d'ouvrir le fichier « ")));
-    EXPECT_TRUE(missing.Store.Sequences.empty());
+    EXPECT_TRUE(missing.message.startsWith(QStringLiteral("Impossible d'ouvrir le fichier « ")));
+    EXPECT_TRUE(missing.store.sequences.empty());
 
     // Bigger than one read block, so lines are cut between blocks.
     QByteArray content = csv({Header1[0], Header1[1], Header1[2], Header1[3]});
@@ -260,12 +260,12 @@ TEST(ConvertedCsv, LoadingFromDisk)
     f.close();
 
     const LoadResult r = loadConvertedCsv(path);
-    ASSERT_TRUE(r.ok()) << r.Message.toStdString();
-    ASSERT_EQ(r.Store.Sequences.size(), 1u);
-    EXPECT_EQ(r.Store.Sequences[0].Count, measures);
-    EXPECT_EQ(r.Store.Stamps.back(), measures - 1);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    ASSERT_EQ(r.store.sequences.size(), 1u);
+    EXPECT_EQ(r.store.sequences[0].count, measures);
+    EXPECT_EQ(r.store.stamps.back(), measures - 1);
     // Nothing held beyond the measures: two 4-byte values each.
-    EXPECT_LE(r.Store.Stamps.capacity(), measures + measures / 8 + 1024);
+    EXPECT_LE(r.store.stamps.capacity(), measures + measures / 8 + 1024);
 }
 
 // Two sequences of 300 measures, cut in the middle of the second one by a
@@ -291,25 +291,25 @@ TEST(ConvertedCsv, AFileThatBreaksWhileReadKeepsWhatWasReadAndSaysSo)
         test::BrokenFile file(content, readable, how);
         const LoadResult r = loadConvertedCsv(file);
         EXPECT_EQ(r.status, LoadResult::ReadFailed);
-        ASSERT_EQ(r.Store.Sequences.size(), 2u);
-        EXPECT_EQ(r.Store.Sequences[0].Count, 300);
-        EXPECT_FALSE(r.Store.Sequences[0].Cut);
+        ASSERT_EQ(r.store.sequences.size(), 2u);
+        EXPECT_EQ(r.store.sequences[0].count, 300);
+        EXPECT_FALSE(r.store.sequences[0].cut);
         // The half line is no measure.
-        EXPECT_EQ(r.Store.Sequences[1].Count, 100);
-        EXPECT_EQ(r.Store.stamps(r.Store.Sequences[1]).back(), 1099);
-        EXPECT_TRUE(r.Store.Sequences[1].Cut);
-        EXPECT_TRUE(r.Message.contains(QStringLiteral("2 séquence(s) et 400 mesure(s) lues")))
-            << r.Message.toStdString();
-        EXPECT_TRUE(r.Message.contains(QStringLiteral("la suite du fichier manque"))) << r.Message.toStdString();
-        EXPECT_TRUE(r.Message.contains(QStringLiteral("La séquence 2 s'arrête"))) << r.Message.toStdString();
+        EXPECT_EQ(r.store.sequences[1].count, 100);
+        EXPECT_EQ(r.store.stampsOf(r.store.sequences[1]).back(), 1099);
+        EXPECT_TRUE(r.store.sequences[1].cut);
+        EXPECT_TRUE(r.message.contains(QStringLiteral("2 séquence(s) et 400 mesure(s) lues")))
+            << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QStringLiteral("la suite du fichier manque"))) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QStringLiteral("La séquence 2 s'arrête"))) << r.message.toStdString();
     }
 
     // Read to its end, the same file is whole.
     test::BrokenFile whole(content, content.size(), test::BrokenFile::Break::EarlyEnd);
     const LoadResult r = loadConvertedCsv(whole);
-    EXPECT_TRUE(r.ok()) << r.Message.toStdString();
-    EXPECT_EQ(r.Store.measureCount(), 600);
-    EXPECT_FALSE(r.Store.Sequences[1].Cut);
+    EXPECT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.store.measureCount(), 600);
+    EXPECT_FALSE(r.store.sequences[1].cut);
 }
 
 // A device that claims a size no memory can hold.
@@ -331,8 +331,8 @@ TEST(ConvertedCsv, AFileTooLargeForMemoryIsReportedNotFatal)
     HugeDevice device;
     const LoadResult r = loadConvertedCsv(device);
     EXPECT_EQ(r.status, LoadResult::OutOfMemory);
-    EXPECT_TRUE(r.Message.startsWith(QStringLiteral("Mémoire insuffisante"))) << r.Message.toStdString();
-    EXPECT_TRUE(r.Store.Sequences.empty());
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("Mémoire insuffisante"))) << r.message.toStdString();
+    EXPECT_TRUE(r.store.sequences.empty());
 }
 
 TEST(TimeAxis, StampsAreSecondsOfTheDay)

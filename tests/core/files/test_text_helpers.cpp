@@ -17,7 +17,7 @@ TEST(ZeroPad, PadsAndNeverTruncates)
         {"0", 7, "0000000"}, {"123", 3, "123"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ZeroPad(QString::fromLatin1(c.text), c.width).toStdString(), c.expected)
+        EXPECT_EQ(zeroPad(QString::fromLatin1(c.text), c.width).toStdString(), c.expected)
             << c.text << " to " << c.width;
 }
 
@@ -33,5 +33,5 @@ TEST(FrenchDateText, WritesDayNameDayMonthYear)
         {QDate(2026, 8, 15), "Samedi 15 août 2026"},      {QDate(2024, 2, 5), "Lundi 5 février 2024"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FrenchDateText(c.date).toStdString(), c.expected);
+        EXPECT_EQ(frenchDateText(c.date).toStdString(), c.expected);
 }

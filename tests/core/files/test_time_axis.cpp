@@ -121,9 +121,9 @@ TEST(TimeAxis, StampsOutsideTheDayAreLeftOutAndCounted)
         ASSERT_EQ(p.keys.size(), c.keys.size());
         for (size_t i = 0; i < p.keys.size(); ++i)
             EXPECT_DOUBLE_EQ(p.keys[i], c.keys[i]) << i;
-        EXPECT_EQ(p.result.Placed, qsizetype(c.placedIndexes.size()));
-        EXPECT_EQ(p.result.LeftOut, qsizetype(c.stamps.size() - c.placedIndexes.size()));
-        EXPECT_EQ(p.result.InTimeOrder, c.inOrder);
+        EXPECT_EQ(p.result.placed, qsizetype(c.placedIndexes.size()));
+        EXPECT_EQ(p.result.leftOut, qsizetype(c.stamps.size() - c.placedIndexes.size()));
+        EXPECT_EQ(p.result.inTimeOrder, c.inOrder);
     }
 }
 
@@ -135,12 +135,12 @@ TEST(TimeAxis, AConvertedDumpEndingInAnErasedSlotStaysInItsDay)
         file += QByteArray::number(s).rightJustified(7, '0') + ";0001234\r\n";
     file += "0000000;0001235\r\n16777215;16777215\r\n";
     const LoadResult r = parseConvertedCsv(file);
-    ASSERT_TRUE(r.ok()) << r.Message.toStdString();
-    const SequenceInfo& s = r.Store.Sequences.at(0);
-    ASSERT_EQ(s.Count, 5);
-    const Placed p = place(std::vector<qint32>(r.Store.stamps(s).begin(), r.Store.stamps(s).end()));
-    EXPECT_EQ(p.result.Placed, 4);
-    EXPECT_EQ(p.result.LeftOut, 1);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    const SequenceInfo& s = r.store.sequences.at(0);
+    ASSERT_EQ(s.count, 5);
+    const Placed p = place(std::vector<qint32>(r.store.stampsOf(s).begin(), r.store.stampsOf(s).end()));
+    EXPECT_EQ(p.result.placed, 4);
+    EXPECT_EQ(p.result.leftOut, 1);
     ASSERT_EQ(p.keys.size(), 4u);
     EXPECT_DOUBLE_EQ(p.keys.front(), 86399.97);
     EXPECT_DOUBLE_EQ(p.keys.back(), Day);

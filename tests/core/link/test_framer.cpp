@@ -40,10 +40,10 @@ struct Case {
     std::vector<QByteArray> packets;
 };
 
-const Framing Text = kavorn::TextReplyFraming();
-const Framing Acquisition = kavorn::AcquisitionFraming();
-const Framing Dump = kavorn::DumpFraming();
-const Framing DumpStream = kavorn::DumpStreamFraming(1);
+const Framing Text = kavorn::textReplyFraming();
+const Framing Acquisition = kavorn::acquisitionFraming();
+const Framing Dump = kavorn::dumpFraming();
+const Framing DumpStream = kavorn::dumpStreamFraming(1);
 
 const std::vector<Case> Cases = {
     {"bytes around a text packet are dropped", Text, {"xx#abc%yy", "#d%"}, {"abc", "d"}},

@@ -22,19 +22,19 @@ using kavorn::test::SimProcess;
 class LinkPtyTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<SerialLink> link;
-    QList<QByteArray> received;
+    std::unique_ptr<SerialLink> m_link;
+    QList<QByteArray> m_received;
     // The window held on the first packet long enough to overflow the line's
     // buffers at the line's rate (they take about half a second).
     static constexpr unsigned long HeldMs = 1500;
-    bool blockOnFirst = false;
+    bool m_blockOnFirst = false;
 
     void connectTo(const SimProcess& sim, const Framing& framing)
     {
-        link->setDevice(sim.devicePath());
-        link->setFraming(framing);
-        link->open();
-        QVERIFY(link->isOpen());
+        m_link->setDevice(sim.devicePath());
+        m_link->setFraming(framing);
+        m_link->open();
+        QVERIFY(m_link->isOpen());
     }
 
     static quint32 u24(const QByteArray& p, int at)
@@ -45,11 +45,11 @@ class LinkPtyTest : public QObject {
     // Sends a dump request and waits for `packets` packets; returns their payloads joined.
     QByteArray transfer(int packets, int timeoutMs)
     {
-        link->setFraming(DumpFraming());
-        link->send(cmd::TransferMemory);
-        [&] { QTRY_COMPARE_WITH_TIMEOUT(received.size(), packets, timeoutMs); }();
+        m_link->setFraming(dumpFraming());
+        m_link->send(cmd::TransferMemory);
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), packets, timeoutMs); }();
         QByteArray image;
-        for (const QByteArray& p : received)
+        for (const QByteArray& p : m_received)
             image += p;
         return image;
     }
@@ -63,17 +63,17 @@ private slots:
 
     void init()
     {
-        link = std::make_unique<SerialLink>();
-        received.clear();
-        blockOnFirst = false;
-        connect(link.get(), &SerialLink::packetReceived, link.get(), [this](const QByteArray& p) {
-            received << p;
-            if (blockOnFirst && received.size() == 1)
+        m_link = std::make_unique<SerialLink>();
+        m_received.clear();
+        m_blockOnFirst = false;
+        connect(m_link.get(), &SerialLink::packetReceived, m_link.get(), [this](const QByteArray& p) {
+            m_received << p;
+            if (m_blockOnFirst && m_received.size() == 1)
                 QThread::msleep(HeldMs);  // the GUI thread does not run meanwhile
         });
     }
 
-    void cleanup() { link.reset(); }
+    void cleanup() { m_link.reset(); }
 
     void greetingConfigurationAndWrite_data()
     {
@@ -89,22 +89,22 @@ private slots:
         QFETCH(QStringList, faults);
         SimProcess sim;
         QVERIFY2(sim.start(QStringList{"--records", "450", "--number", "12"} + faults), qPrintable(sim.error()));
-        connectTo(sim, TextReplyFraming());
-        QVERIFY(link->ctsAsserted());  // a pseudo-terminal reports no modem lines
+        connectTo(sim, textReplyFraming());
+        QVERIFY(m_link->ctsAsserted());  // a pseudo-terminal reports no modem lines
 
-        link->send(cmd::Greeting);
-        QTRY_COMPARE(received.size(), 1);
-        QVERIFY(received[0].startsWith('#'));
+        m_link->send(cmd::Greeting);
+        QTRY_COMPARE(m_received.size(), 1);
+        QVERIFY(m_received[0].startsWith('#'));
 
-        link->send(cmd::ConfigurationRequest);
-        QTRY_COMPARE(received.size(), 2);
-        QCOMPARE(received[1], QByteArray("012MEM=0000450FD=14/03/2015@21:30:00DR=02:00:00"));
+        m_link->send(cmd::ConfigurationRequest);
+        QTRY_COMPARE(m_received.size(), 2);
+        QCOMPARE(m_received[1], QByteArray("012MEM=0000450FD=14/03/2015@21:30:00DR=02:00:00"));
 
-        link->send("$C012MEM=0000000FD=01/07/2016@22:15:00DR=01:30:00\r\n");
+        m_link->send("$C012MEM=0000000FD=01/07/2016@22:15:00DR=01:30:00\r\n");
         QVERIFY(sim.waitForLog("CONFIG 012MEM=0000450FD=01/07/2016@22:15:00DR=01:30:00"));
-        link->send(cmd::ConfigurationRequest);
-        QTRY_COMPARE(received.size(), 3);
-        QCOMPARE(received[2], QByteArray("012MEM=0000450FD=01/07/2016@22:15:00DR=01:30:00"));
+        m_link->send(cmd::ConfigurationRequest);
+        QTRY_COMPARE(m_received.size(), 3);
+        QCOMPARE(m_received[2], QByteArray("012MEM=0000450FD=01/07/2016@22:15:00DR=01:30:00"));
         QCOMPARE(sim.logLines().mid(1, 5),
                  (QStringList{"$#\\r\\n", "$C?\\r\\n", "$C012MEM=0000000FD=01/07/2016@22:15:00DR=01:30:00\\r\\n",
                               "CONFIG 012MEM=0000450FD=01/07/2016@22:15:00DR=01:30:00", "$C?\\r\\n"}));
@@ -128,7 +128,7 @@ private slots:
         QVERIFY2(
             sim.start(QStringList{"--records", QString::number(records), "--fast", "--save-memory", saved} + faults),
             qPrintable(sim.error()));
-        connectTo(sim, DumpFraming());
+        connectTo(sim, dumpFraming());
         const QByteArray image = transfer(records / 200 + 1, 30000);
         QFile f(saved);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(image.size(), expected.size());
         QVERIFY(image == expected);
         if (records % 200 == 0)
-            QCOMPARE(received.last(), QByteArray(6, char(0xFF)));
+            QCOMPARE(m_received.last(), QByteArray(6, char(0xFF)));
         QCOMPARE(u24(image, 0), quint32(0xBBBBBB));  // the memory opens with a sequence header
     }
 
@@ -172,34 +172,34 @@ private slots:
         SimProcess sim;
         const QString saved = sim.filePath("memory.dat");
         QVERIFY2(sim.start(paced + QStringList{"--save-memory", saved}), qPrintable(sim.error()));
-        connectTo(sim, DumpFraming());
-        blockOnFirst = true;
+        connectTo(sim, dumpFraming());
+        m_blockOnFirst = true;
         const QByteArray image = transfer(121, 30000);
         QCOMPARE(sim.logLines().filter("LOST"), QStringList());
         QFile f(saved);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(image == f.readAll());
-        QCOMPARE(link->droppedBytes(), 0u);
+        QCOMPARE(m_link->droppedBytes(), 0u);
     }
 
     void streamHasNoGapsAndStopsOnCommandedReading()
     {
         SimProcess sim;
         QVERIFY2(sim.start({"--records", "0"}), qPrintable(sim.error()));
-        connectTo(sim, AcquisitionFraming());
-        link->send(cmd::ContinuousStream);
-        QTRY_VERIFY_WITH_TIMEOUT(received.size() >= 60, 10000);
-        link->send(cmd::CommandedReading);
+        connectTo(sim, acquisitionFraming());
+        m_link->send(cmd::ContinuousStream);
+        QTRY_VERIFY_WITH_TIMEOUT(m_received.size() >= 60, 10000);
+        m_link->send(cmd::CommandedReading);
         QVERIFY(sim.waitForLog("STREAM-END"));
         QTest::qWait(200);
-        const int count = received.size();
+        const int count = m_received.size();
         QTest::qWait(200);
-        QCOMPARE(received.size(), count);  // stream stopped
-        for (int i = 0; i < received.size(); ++i) {
-            QCOMPARE(received[i].size(), 6);
+        QCOMPARE(m_received.size(), count);  // stream stopped
+        for (int i = 0; i < m_received.size(); ++i) {
+            QCOMPARE(m_received[i].size(), 6);
             if (i > 0)
-                QCOMPARE(u24(received[i], 0), u24(received[i - 1], 0) + 1);
-            QVERIFY(u24(received[i], 3) < 262144);
+                QCOMPARE(u24(m_received[i], 0), u24(m_received[i - 1], 0) + 1);
+            QVERIFY(u24(m_received[i], 3) < 262144);
         }
     }
 
@@ -207,13 +207,13 @@ private slots:
     {
         SimProcess sim;
         QVERIFY2(sim.start({"--records", "5000", "--fast"}), qPrintable(sim.error()));
-        connectTo(sim, TextReplyFraming());
-        link->send(cmd::EraseMemory);
+        connectTo(sim, textReplyFraming());
+        m_link->send(cmd::EraseMemory);
         QVERIFY(sim.waitForLog("ERASED"));
-        link->send(cmd::ConfigurationRequest);
-        QTRY_COMPARE(received.size(), 1);
-        QCOMPARE(received[0].mid(7, 7), QByteArray("0000000"));
-        received.clear();
+        m_link->send(cmd::ConfigurationRequest);
+        QTRY_COMPARE(m_received.size(), 1);
+        QCOMPARE(m_received[0].mid(7, 7), QByteArray("0000000"));
+        m_received.clear();
         QCOMPARE(transfer(1, 5000), QByteArray(6, char(0xFF)));
     }
 
@@ -221,33 +221,33 @@ private slots:
     {
         SimProcess sim;
         QVERIFY2(sim.start({"--records", "5000", "--fast", "--stall-after", "4"}), qPrintable(sim.error()));
-        connectTo(sim, DumpFraming());
+        connectTo(sim, dumpFraming());
         transfer(4, 5000);
         QTest::qWait(200);
-        QCOMPARE(received.size(), 4);
-        QVERIFY(link->isOpen());
-        link->setFraming(TextReplyFraming());
-        link->send(cmd::Greeting);
-        QTRY_COMPARE(received.size(), 5);
-        QVERIFY(received.last().startsWith('#'));
+        QCOMPARE(m_received.size(), 4);
+        QVERIFY(m_link->isOpen());
+        m_link->setFraming(textReplyFraming());
+        m_link->send(cmd::Greeting);
+        QTRY_COMPARE(m_received.size(), 5);
+        QVERIFY(m_received.last().startsWith('#'));
     }
 
     void hangUpMidDumpClosesTheLinkCleanly()
     {
         SimProcess sim;
         QVERIFY2(sim.start({"--records", "5000", "--fast", "--hangup-after", "3"}), qPrintable(sim.error()));
-        connectTo(sim, DumpFraming());
-        QSignalSpy errors(link.get(), &SerialLink::errorReported);
-        QSignalSpy lost(link.get(), &SerialLink::portLost);
-        link->send(cmd::TransferMemory);
+        connectTo(sim, dumpFraming());
+        QSignalSpy errors(m_link.get(), &SerialLink::errorReported);
+        QSignalSpy lost(m_link.get(), &SerialLink::portLost);
+        m_link->send(cmd::TransferMemory);
         QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 10000);
-        QCOMPARE(received.size(), 3);  // every packet sent before the hang-up arrived
-        QVERIFY(!link->isOpen());
+        QCOMPARE(m_received.size(), 3);  // every packet sent before the hang-up arrived
+        QVERIFY(!m_link->isOpen());
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors[0][0].toString().contains(QStringLiteral("a disparu")));
         QVERIFY(sim.waitForExit());
-        link->send(cmd::Quit);  // closed: nothing sent, no crash
-        link->close();
+        m_link->send(cmd::Quit);  // closed: nothing sent, no crash
+        m_link->close();
     }
 
     void symbolicLinkAndMissingDevice()
@@ -255,22 +255,22 @@ private slots:
         SimProcess sim;
         const QString path = sim.filePath("kavorn-tty");
         QVERIFY2(sim.start({"--records", "10", "--link", path}), qPrintable(sim.error()));
-        link->setDevice(path);
-        link->setFraming(TextReplyFraming());
-        link->open();
-        link->send(cmd::Greeting);
-        QTRY_COMPARE(received.size(), 1);
-        link->close();
+        m_link->setDevice(path);
+        m_link->setFraming(textReplyFraming());
+        m_link->open();
+        m_link->send(cmd::Greeting);
+        QTRY_COMPARE(m_received.size(), 1);
+        m_link->close();
 
         const QString missing = sim.filePath("no-such-device");
-        link->setDevice(missing);
+        m_link->setDevice(missing);
         try {
-            link->open();
+            m_link->open();
             QFAIL("opened a device that does not exist");
         } catch (const SerialError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Could not open device ") + missing);
         }
-        QVERIFY(!link->isOpen());
+        QVERIFY(!m_link->isOpen());
     }
 };
 

@@ -13,108 +13,108 @@ using namespace kavorn;
 class SerialLinkTest : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryPortFactory> factory;
-    std::shared_ptr<MemoryLine> line;
-    std::unique_ptr<SerialLink> link;
-    QList<QByteArray> received;
+    std::shared_ptr<MemoryPortFactory> m_factory;
+    std::shared_ptr<MemoryLine> m_line;
+    std::unique_ptr<SerialLink> m_link;
+    QList<QByteArray> m_received;
     // Replaces the plain collection of packets for one test.
-    std::function<void(const QByteArray&)> onPacket;
+    std::function<void(const QByteArray&)> m_onPacket;
 
     // Returns once the reader thread has read and framed every byte injected
     // so far: a call that runs on the reader thread (the CTS query) is queued
     // behind the port's announcements of those bytes. Packets framed are then
     // waiting for the GUI thread, which has not run its event loop meanwhile.
-    void readerCaughtUp() { (void)link->ctsAsserted(); }
+    void readerCaughtUp() { (void)m_link->ctsAsserted(); }
 
     void openWith(const Framing& framing)
     {
-        link->setFraming(framing);
-        link->open();
-        QVERIFY(link->isOpen());
+        m_link->setFraming(framing);
+        m_link->open();
+        QVERIFY(m_link->isOpen());
     }
 
 private slots:
     void init()
     {
-        factory = std::make_shared<MemoryPortFactory>();
-        line = factory->line("COM1");
-        link = std::make_unique<SerialLink>(factory);
-        link->setDevice("COM1");
-        received.clear();
-        onPacket = nullptr;
-        connect(link.get(), &SerialLink::packetReceived, link.get(), [this](const QByteArray& p) {
-            if (onPacket)
-                onPacket(p);
+        m_factory = std::make_shared<MemoryPortFactory>();
+        m_line = m_factory->line("COM1");
+        m_link = std::make_unique<SerialLink>(m_factory);
+        m_link->setDevice("COM1");
+        m_received.clear();
+        m_onPacket = nullptr;
+        connect(m_link.get(), &SerialLink::packetReceived, m_link.get(), [this](const QByteArray& p) {
+            if (m_onPacket)
+                m_onPacket(p);
             else
-                received << p;
+                m_received << p;
         });
     }
 
     void cleanup()
     {
-        link.reset();
-        line.reset();
-        factory.reset();
+        m_link.reset();
+        m_line.reset();
+        m_factory.reset();
     }
 
     void openAndClose()
     {
-        link->open();
-        QCOMPARE(line->openCount(), 1);
-        QVERIFY(line->isOpen());
-        QCOMPARE(line->settings(), PortSettings{});  // 460800 8N1, no flow control
-        link->close();
-        QVERIFY(!link->isOpen());
-        QVERIFY(!line->isOpen());
-        link->close();
-        link->close();
-        QCOMPARE(line->openCount(), 1);
+        m_link->open();
+        QCOMPARE(m_line->openCount(), 1);
+        QVERIFY(m_line->isOpen());
+        QCOMPARE(m_line->settings(), PortSettings{});  // 460800 8N1, no flow control
+        m_link->close();
+        QVERIFY(!m_link->isOpen());
+        QVERIFY(!m_line->isOpen());
+        m_link->close();
+        m_link->close();
+        QCOMPARE(m_line->openCount(), 1);
     }
 
     void openFailureLeavesTheLinkClosed()
     {
-        link->setDevice("COM9");
+        m_link->setDevice("COM9");
         try {
-            link->open();
+            m_link->open();
             QFAIL("no error for a port that does not exist");
         } catch (const SerialError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Could not open device COM9"));
         }
-        QVERIFY(!link->isOpen());
-        QVERIFY_THROWS_EXCEPTION(SerialError, link->open());
-        QVERIFY(!link->isOpen());
+        QVERIFY(!m_link->isOpen());
+        QVERIFY_THROWS_EXCEPTION(SerialError, m_link->open());
+        QVERIFY(!m_link->isOpen());
     }
 
     void closedPortSendsNothing()
     {
-        link->send("$Q\r\n");
-        QVERIFY(line->written().isEmpty());
-        link->open();
-        link->send("$C?\r\n");
-        QCOMPARE(line->written(), QByteArray("$C?\r\n"));
+        m_link->send("$Q\r\n");
+        QVERIFY(m_line->written().isEmpty());
+        m_link->open();
+        m_link->send("$C?\r\n");
+        QCOMPARE(m_line->written(), QByteArray("$C?\r\n"));
     }
 
     void lineSettingsReachAnOpenPort()
     {
-        link->open();
+        m_link->open();
         PortSettings settings;
         settings.baudRate = 9600;
         settings.parity = Parity::Even;
-        link->setSettings(settings);
-        QCOMPARE(line->settings().baudRate, 9600);
-        QCOMPARE(line->settings().parity, Parity::Even);
+        m_link->setSettings(settings);
+        QCOMPARE(m_line->settings().baudRate, 9600);
+        QCOMPARE(m_line->settings().parity, Parity::Even);
     }
 
     void ctsAsReported()
     {
-        QVERIFY(!link->ctsAsserted());  // closed
-        link->open();
-        line->setCts(true);
-        QVERIFY(link->ctsAsserted());
-        line->setCts(false);
-        QVERIFY(!link->ctsAsserted());
-        line->setCts(std::nullopt);  // a pseudo-terminal has no modem lines
-        QVERIFY(link->ctsAsserted());
+        QVERIFY(!m_link->ctsAsserted());  // closed
+        m_link->open();
+        m_line->setCts(true);
+        QVERIFY(m_link->ctsAsserted());
+        m_line->setCts(false);
+        QVERIFY(!m_link->ctsAsserted());
+        m_line->setCts(std::nullopt);  // a pseudo-terminal has no modem lines
+        QVERIFY(m_link->ctsAsserted());
     }
 
     void packetsArriveWholeAndInOrder_data()
@@ -136,37 +136,37 @@ private slots:
     {
         QFETCH(QList<QByteArray>, reads);
         QFETCH(QList<QByteArray>, packets);
-        openWith(TextReplyFraming());
+        openWith(textReplyFraming());
         for (const QByteArray& r : reads)
-            line->inject(r);
-        QTRY_COMPARE(received, packets);
+            m_line->inject(r);
+        QTRY_COMPARE(m_received, packets);
     }
 
     void completePacketIsDeliveredWithoutWaitingForMoreBytes()
     {
-        openWith(DumpFraming());
-        line->inject(QByteArray::fromHex("969798 0102 9a9b9c 969798 03"));
-        QTRY_COMPARE(received, QList<QByteArray>{QByteArray::fromHex("0102")});
+        openWith(dumpFraming());
+        m_line->inject(QByteArray::fromHex("969798 0102 9a9b9c 969798 03"));
+        QTRY_COMPARE(m_received, QList<QByteArray>{QByteArray::fromHex("0102")});
     }
 
     void framingChangeAppliesToTheNextReply()
     {
-        openWith(TextReplyFraming());
-        line->setResponder([](const QByteArray& cmd) -> QByteArray {
+        openWith(textReplyFraming());
+        m_line->setResponder([](const QByteArray& cmd) -> QByteArray {
             if (cmd == "$C?\r\n")
                 return "#007MEM=0000000FD=14/03/2015@21:30:00DR=02:00:00%";
             if (cmd == "$A\r\n")
                 return QByteArray::fromHex("969696 000001 000100");
             return {};
         });
-        link->send("$C?\r\n");
-        QTRY_COMPARE(received.size(), 1);
-        QCOMPARE(received[0], QByteArray("007MEM=0000000FD=14/03/2015@21:30:00DR=02:00:00"));
-        link->setFraming(AcquisitionFraming());
-        QCOMPARE(link->framing(), AcquisitionFraming());
-        link->send("$A\r\n");
-        QTRY_COMPARE(received.size(), 2);
-        QCOMPARE(received[1], QByteArray::fromHex("000001000100"));
+        m_link->send("$C?\r\n");
+        QTRY_COMPARE(m_received.size(), 1);
+        QCOMPARE(m_received[0], QByteArray("007MEM=0000000FD=14/03/2015@21:30:00DR=02:00:00"));
+        m_link->setFraming(acquisitionFraming());
+        QCOMPARE(m_link->framing(), acquisitionFraming());
+        m_link->send("$A\r\n");
+        QTRY_COMPARE(m_received.size(), 2);
+        QCOMPARE(m_received[1], QByteArray::fromHex("000001000100"));
     }
 
     // A packet cut with a framing that has since been replaced says so while
@@ -174,24 +174,24 @@ private slots:
     // framing in force again changes nothing.
     void packetsSayWhetherTheirFramingIsStillInForce()
     {
-        openWith(AcquisitionFraming());
+        openWith(acquisitionFraming());
         QList<QPair<QByteArray, bool>> seen;
-        onPacket = [&](const QByteArray& p) { seen.append({p, link->packetCutWithCurrentFraming()}); };
+        m_onPacket = [&](const QByteArray& p) { seen.append({p, m_link->packetCutWithCurrentFraming()}); };
         // Each reading is cut by the reader, then the framing is set before
         // the hand-over.
         const QByteArray first = QByteArray::fromHex("000001000100");
-        line->inject(AcquisitionMarker() + first);
+        m_line->inject(acquisitionMarker() + first);
         readerCaughtUp();
         QVERIFY(seen.isEmpty());
-        link->setFraming(AcquisitionFraming());  // in force already: no change
+        m_link->setFraming(acquisitionFraming());  // in force already: no change
         QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(seen[0], qMakePair(first, true));
         const QByteArray second = QByteArray::fromHex("000002000200");
-        line->inject(AcquisitionMarker() + second);
+        m_line->inject(acquisitionMarker() + second);
         readerCaughtUp();
         QCOMPARE(seen.size(), 1);
-        link->setFraming(DumpFraming());
-        line->inject(QByteArray::fromHex("969798 0102 9a9b9c"));
+        m_link->setFraming(dumpFraming());
+        m_line->inject(QByteArray::fromHex("969798 0102 9a9b9c"));
         QTRY_COMPARE(seen.size(), 3);
         QCOMPARE(seen[1], qMakePair(second, false));
         QCOMPARE(seen[2], qMakePair(QByteArray::fromHex("0102"), true));
@@ -203,112 +203,112 @@ private slots:
     {
         int depth = 0;
         int deepest = 0;
-        onPacket = [&](const QByteArray& p) {
+        m_onPacket = [&](const QByteArray& p) {
             ++depth;
             deepest = std::max(deepest, depth);
-            received << p;
+            m_received << p;
             if (p == "1") {
-                line->inject("#2%#3%");
+                m_line->inject("#2%#3%");
                 readerCaughtUp();  // "2" and "3" framed, their hand-over posted
                 // The nested loop runs what was posted before its own end.
                 QEventLoop loop;
                 QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
                 loop.exec();
-                QCOMPARE(received, QList<QByteArray>{"1"});
+                QCOMPARE(m_received, QList<QByteArray>{"1"});
             }
             --depth;
         };
-        openWith(TextReplyFraming());
-        line->inject("#1%");
-        QTRY_COMPARE(received, (QList<QByteArray>{"1", "2", "3"}));
+        openWith(textReplyFraming());
+        m_line->inject("#1%");
+        QTRY_COMPARE(m_received, (QList<QByteArray>{"1", "2", "3"}));
         QCOMPARE(deepest, 1);
     }
 
     void closeDeliversPacketsAlreadyFramed()
     {
-        openWith(TextReplyFraming());
-        line->inject("#late%");
+        openWith(textReplyFraming());
+        m_line->inject("#late%");
         // Framed by the reader, not yet handed over: the GUI thread has not
         // run its event loop.
         readerCaughtUp();
-        QVERIFY(received.isEmpty());
-        link->close();
-        QCOMPARE(received, QList<QByteArray>{"late"});
-        QVERIFY(!link->isOpen());
+        QVERIFY(m_received.isEmpty());
+        m_link->close();
+        QCOMPARE(m_received, QList<QByteArray>{"late"});
+        QVERIFY(!m_link->isOpen());
     }
 
     void closeFromInsideAHandlerDropsTheRest()
     {
-        onPacket = [this](const QByteArray& p) {
-            received << p;
-            link->close();
+        m_onPacket = [this](const QByteArray& p) {
+            m_received << p;
+            m_link->close();
         };
-        openWith(TextReplyFraming());
-        line->inject("#a%#b%");
-        QTRY_COMPARE(received, QList<QByteArray>{"a"});
+        openWith(textReplyFraming());
+        m_line->inject("#a%#b%");
+        QTRY_COMPARE(m_received, QList<QByteArray>{"a"});
         QTest::qWait(50);
-        QCOMPARE(received, QList<QByteArray>{"a"});
-        QVERIFY(!link->isOpen());
+        QCOMPARE(m_received, QList<QByteArray>{"a"});
+        QVERIFY(!m_link->isOpen());
     }
 
     void vanishedPortClosesTheLinkWithAMessage()
     {
-        QSignalSpy errors(link.get(), &SerialLink::errorReported);
-        QSignalSpy lost(link.get(), &SerialLink::portLost);
-        openWith(TextReplyFraming());
-        line->inject("#before%");
-        QTRY_COMPARE(received.size(), 1);
-        line->vanish();
+        QSignalSpy errors(m_link.get(), &SerialLink::errorReported);
+        QSignalSpy lost(m_link.get(), &SerialLink::portLost);
+        openWith(textReplyFraming());
+        m_line->inject("#before%");
+        QTRY_COMPARE(m_received.size(), 1);
+        m_line->vanish();
         QTRY_COMPARE(lost.size(), 1);
-        QVERIFY(!link->isOpen());
+        QVERIFY(!m_link->isOpen());
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors[0][0].toString().startsWith(QStringLiteral("Le port série « COM1 » a disparu")));
-        QVERIFY_THROWS_EXCEPTION(SerialError, link->open());  // still gone
-        line->reappear();
-        link->open();
-        line->inject("#after%");
-        QTRY_COMPARE(received.last(), QByteArray("after"));
+        QVERIFY_THROWS_EXCEPTION(SerialError, m_link->open());  // still gone
+        m_line->reappear();
+        m_link->open();
+        m_line->inject("#after%");
+        QTRY_COMPARE(m_received.last(), QByteArray("after"));
     }
 
     void reopenStartsWithAnEmptyBuffer()
     {
-        openWith(TextReplyFraming());
-        line->inject("#half");
+        openWith(textReplyFraming());
+        m_line->inject("#half");
         readerCaughtUp();  // "#half" is in the framer when the port closes
-        link->close();
-        link->open();
-        line->inject("rest%#whole%#end%");
+        m_link->close();
+        m_link->open();
+        m_line->inject("rest%#whole%#end%");
         // Packets come in order: had "half" been kept, "halfrest" would come first.
-        QTRY_COMPARE(received, (QList<QByteArray>{"whole", "end"}));
+        QTRY_COMPARE(m_received, (QList<QByteArray>{"whole", "end"}));
     }
 
     // Packets framed and waiting, a packet in progress, bytes not yet read:
     // after the discard only what arrives next counts.
     void discardForgetsEverythingReceivedSoFar()
     {
-        openWith(TextReplyFraming());
-        line->inject("#old%#half");
+        openWith(textReplyFraming());
+        m_line->inject("#old%#half");
         readerCaughtUp();  // framed by the reader, not yet handed over
-        QVERIFY(received.isEmpty());
-        link->discardReceived();
-        line->inject("%#new%#end%");
+        QVERIFY(m_received.isEmpty());
+        m_link->discardReceived();
+        m_line->inject("%#new%#end%");
         // Packets come in order: anything kept from before would come first.
-        QTRY_COMPARE(received, (QList<QByteArray>{"new", "end"}));
+        QTRY_COMPARE(m_received, (QList<QByteArray>{"new", "end"}));
     }
 
     void oversizedPacketIsCountedAndFramingRecovers()
     {
-        openWith(TextReplyFraming());
-        line->inject("#" + QByteArray(1 << 20, 'a'));
-        line->inject(QByteArray(16, 'a') + "%#ok%");
-        QTRY_COMPARE(received, QList<QByteArray>{"ok"});
-        QVERIFY(link->droppedBytes() > (1u << 20));
+        openWith(textReplyFraming());
+        m_line->inject("#" + QByteArray(1 << 20, 'a'));
+        m_line->inject(QByteArray(16, 'a') + "%#ok%");
+        QTRY_COMPARE(m_received, QList<QByteArray>{"ok"});
+        QVERIFY(m_link->droppedBytes() > (1u << 20));
     }
 
     void availablePortsComeFromTheFactory()
     {
-        factory->line("COM3");
-        QCOMPARE(link->availablePorts(), (QStringList{"COM1", "COM3"}));
+        m_factory->line("COM3");
+        QCOMPARE(m_link->availablePorts(), (QStringList{"COM1", "COM3"}));
     }
 };
 

@@ -17,7 +17,7 @@ using namespace kavorn;
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
+QByteArray bytes(std::initializer_list<int> values)
 {
     QByteArray bytes;
     for (int v : values)
@@ -25,7 +25,7 @@ QByteArray Bytes(std::initializer_list<int> values)
     return bytes;
 }
 
-QByteArray ReadAll(const QString& path)
+QByteArray readAll(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -43,29 +43,29 @@ TEST(AcquisitionPacket, DecodesTwoBigEndian24BitValues)
         quint32 light;
     };
     const Case cases[] = {
-        {Bytes({0x00, 0x00, 0x01, 0x00, 0x01, 0x00}), 1, 256},
-        {Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), 16777215, 16777215},
-        {Bytes({0x01, 0x02, 0x03, 0x04, 0x05, 0x06}), 0x010203, 0x040506},
-        {Bytes({0x83, 0xD6, 0x00, 0x00, 0x00, 0x00}), 8640000, 0},        // one day of hundredths
-        {Bytes({0x80, 0x00, 0x00, 0x04, 0x00, 0x00}), 0x800000, 262144},  // high bit: no sign
+        {bytes({0x00, 0x00, 0x01, 0x00, 0x01, 0x00}), 1, 256},
+        {bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), 16777215, 16777215},
+        {bytes({0x01, 0x02, 0x03, 0x04, 0x05, 0x06}), 0x010203, 0x040506},
+        {bytes({0x83, 0xD6, 0x00, 0x00, 0x00, 0x00}), 8640000, 0},        // one day of hundredths
+        {bytes({0x80, 0x00, 0x00, 0x04, 0x00, 0x00}), 0x800000, 262144},  // high bit: no sign
     };
     for (const Case& c : cases) {
-        const auto reading = DecodeAcquisitionPacket(c.packet);
+        const auto reading = decodeAcquisitionPacket(c.packet);
         ASSERT_TRUE(reading.has_value()) << c.packet.toHex().toStdString();
-        EXPECT_EQ(reading->TimeStamp, c.stamp) << c.packet.toHex().toStdString();
-        EXPECT_EQ(reading->LightValue, c.light) << c.packet.toHex().toStdString();
+        EXPECT_EQ(reading->timeStamp, c.stamp) << c.packet.toHex().toStdString();
+        EXPECT_EQ(reading->lightValue, c.light) << c.packet.toHex().toStdString();
     }
 }
 
 TEST(AcquisitionPacket, RejectsPacketsThatAreNotSixBytes)
 {
     for (int size : {0, 1, 5, 7, 12})
-        EXPECT_FALSE(DecodeAcquisitionPacket(QByteArray(size, '\x01')).has_value()) << size;
+        EXPECT_FALSE(decodeAcquisitionPacket(QByteArray(size, '\x01')).has_value()) << size;
 }
 
 TEST(AcquisitionPacket, LogLinesEndWithCrLf)
 {
-    EXPECT_EQ(LiveLogHeaderLine(), QByteArray("Date;Light\r\n"));
+    EXPECT_EQ(liveLogHeaderLine(), QByteArray("Date;Light\r\n"));
     struct Case {
         AcquisitionReading reading;
         const char* line;
@@ -77,7 +77,7 @@ TEST(AcquisitionPacket, LogLinesEndWithCrLf)
         {{8639999, 100}, "8639999;100\r\n"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LiveLogReadingLine(c.reading).toStdString(), c.line);
+        EXPECT_EQ(liveLogReadingLine(c.reading).toStdString(), c.line);
 }
 
 TEST(RedButton, EachKindAndModeGivesItsCommand)
@@ -100,14 +100,14 @@ TEST(RedButton, EachKindAndModeGivesItsCommand)
         {false, true, SessionMode::MemoryTransfer, SessionMode::ContinuousAcquisition, cmd::ContinuousStream},
     };
     for (const Case& c : cases) {
-        const auto step = RedButtonPress(c.commanded, c.continuous, c.before);
+        const auto step = redButtonPress(c.commanded, c.continuous, c.before);
         ASSERT_TRUE(step.has_value());
-        EXPECT_EQ(step->Mode, c.after) << c.commanded << c.continuous << int(c.before);
-        EXPECT_EQ(step->Command, c.command) << c.commanded << c.continuous << int(c.before);
-        EXPECT_EQ(step->LinkFraming, AcquisitionFraming());
+        EXPECT_EQ(step->mode, c.after) << c.commanded << c.continuous << int(c.before);
+        EXPECT_EQ(step->command, c.command) << c.commanded << c.continuous << int(c.before);
+        EXPECT_EQ(step->linkFraming, acquisitionFraming());
     }
-    EXPECT_FALSE(RedButtonPress(false, false, SessionMode::Idle).has_value());
-    EXPECT_FALSE(RedButtonPress(false, false, SessionMode::ContinuousAcquisition).has_value());
+    EXPECT_FALSE(redButtonPress(false, false, SessionMode::Idle).has_value());
+    EXPECT_FALSE(redButtonPress(false, false, SessionMode::ContinuousAcquisition).has_value());
 }
 
 TEST(RedButton, PressesAlternateInContinuousKindAndRepeatInCommandedKind)
@@ -116,9 +116,9 @@ TEST(RedButton, PressesAlternateInContinuousKindAndRepeatInCommandedKind)
         SessionMode mode = SessionMode::Idle;
         QByteArray sent;
         for (int i = 0; i < presses; ++i) {
-            const auto step = RedButtonPress(commanded, !commanded, mode);
-            mode = step->Mode;
-            sent += step->Command;
+            const auto step = redButtonPress(commanded, !commanded, mode);
+            mode = step->mode;
+            sent += step->command;
         }
         return std::make_pair(sent, mode);
     };
@@ -129,35 +129,35 @@ TEST(RedButton, PressesAlternateInContinuousKindAndRepeatInCommandedKind)
 
 class LiveLogTest : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
-    LiveLog log;
-    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir m_dir;
+    LiveLog m_log;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
 };
 
 TEST_F(LiveLogTest, NewFileGetsHeaderAndOneLinePerReading)
 {
     const QString file = path("journal.csv");
-    ASSERT_EQ(log.open(file), QString());
-    EXPECT_TRUE(log.isOpen());
-    EXPECT_EQ(log.fileName(), file);
+    ASSERT_EQ(m_log.open(file), QString());
+    EXPECT_TRUE(m_log.isOpen());
+    EXPECT_EQ(m_log.fileName(), file);
     // The header is on the disk as soon as the log is open.
-    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n"));
+    EXPECT_EQ(readAll(file), QByteArray("Date;Light\r\n"));
 
-    EXPECT_EQ(log.append({1, 256}), QString());
-    EXPECT_EQ(log.append({2, 16777215}), QString());
-    EXPECT_EQ(log.flush(), QString());
-    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n1;256\r\n2;16777215\r\n"));
+    EXPECT_EQ(m_log.append({1, 256}), QString());
+    EXPECT_EQ(m_log.append({2, 16777215}), QString());
+    EXPECT_EQ(m_log.flush(), QString());
+    EXPECT_EQ(readAll(file), QByteArray("Date;Light\r\n1;256\r\n2;16777215\r\n"));
 
-    EXPECT_EQ(log.append({3, 7}), QString());
-    EXPECT_EQ(log.close(), QString());
-    EXPECT_FALSE(log.isOpen());
-    EXPECT_TRUE(log.fileName().isEmpty());
-    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n1;256\r\n2;16777215\r\n3;7\r\n"));
+    EXPECT_EQ(m_log.append({3, 7}), QString());
+    EXPECT_EQ(m_log.close(), QString());
+    EXPECT_FALSE(m_log.isOpen());
+    EXPECT_TRUE(m_log.fileName().isEmpty());
+    EXPECT_EQ(readAll(file), QByteArray("Date;Light\r\n1;256\r\n2;16777215\r\n3;7\r\n"));
 
     // Closed: readings are not written and closing again is harmless.
-    EXPECT_EQ(log.append({4, 8}), QString());
-    EXPECT_EQ(log.close(), QString());
-    EXPECT_EQ(ReadAll(file).count('\n'), 4);
+    EXPECT_EQ(m_log.append({4, 8}), QString());
+    EXPECT_EQ(m_log.close(), QString());
+    EXPECT_EQ(readAll(file).count('\n'), 4);
 }
 
 TEST_F(LiveLogTest, ExistingFileIsAppendedToWithANewHeader)
@@ -168,48 +168,48 @@ TEST_F(LiveLogTest, ExistingFileIsAppendedToWithANewHeader)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("Date;Light\r\n5;6\r\n");
     }
-    ASSERT_EQ(log.open(file), QString());
-    log.append({7, 8});
-    ASSERT_EQ(log.close(), QString());
-    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n5;6\r\nDate;Light\r\n7;8\r\n"));
+    ASSERT_EQ(m_log.open(file), QString());
+    m_log.append({7, 8});
+    ASSERT_EQ(m_log.close(), QString());
+    EXPECT_EQ(readAll(file), QByteArray("Date;Light\r\n5;6\r\nDate;Light\r\n7;8\r\n"));
 }
 
 TEST_F(LiveLogTest, UnicodeFileNamesAreKept)
 {
     const QString file = path(QStringLiteral("mesures_été_北極.csv"));
-    ASSERT_EQ(log.open(file), QString());
-    log.append({1, 256});
-    ASSERT_EQ(log.close(), QString());
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).contains(QStringLiteral("mesures_été_北極.csv")));
-    EXPECT_EQ(ReadAll(file), QByteArray("Date;Light\r\n1;256\r\n"));
+    ASSERT_EQ(m_log.open(file), QString());
+    m_log.append({1, 256});
+    ASSERT_EQ(m_log.close(), QString());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).contains(QStringLiteral("mesures_été_北極.csv")));
+    EXPECT_EQ(readAll(file), QByteArray("Date;Light\r\n1;256\r\n"));
 }
 
 TEST_F(LiveLogTest, FailedOpeningLeavesNoLogAndSaysWhy)
 {
     const QString cases[] = {
         path("dossier/absent/journal.csv"),  // missing folder
-        dir.path(),                          // a folder, not a file
+        m_dir.path(),                        // a folder, not a file
         QString(),
     };
     for (const QString& file : cases) {
-        const QString error = log.open(file);
+        const QString error = m_log.open(file);
         EXPECT_FALSE(error.isEmpty()) << file.toStdString();
-        EXPECT_FALSE(log.isOpen());
-        EXPECT_TRUE(log.fileName().isEmpty());
-        EXPECT_EQ(log.append({1, 2}), QString());
+        EXPECT_FALSE(m_log.isOpen());
+        EXPECT_TRUE(m_log.fileName().isEmpty());
+        EXPECT_EQ(m_log.append({1, 2}), QString());
     }
-    EXPECT_TRUE(log.open(path("a/b.csv")).contains(QStringLiteral("Impossible d'ouvrir")));
+    EXPECT_TRUE(m_log.open(path("a/b.csv")).contains(QStringLiteral("Impossible d'ouvrir")));
 }
 
 TEST_F(LiveLogTest, OpeningAnotherFileClosesTheFirstWithItsLines)
 {
-    ASSERT_EQ(log.open(path("un.csv")), QString());
-    log.append({1, 1});
-    ASSERT_EQ(log.open(path("deux.csv")), QString());
-    log.append({2, 2});
-    ASSERT_EQ(log.close(), QString());
-    EXPECT_EQ(ReadAll(path("un.csv")), QByteArray("Date;Light\r\n1;1\r\n"));
-    EXPECT_EQ(ReadAll(path("deux.csv")), QByteArray("Date;Light\r\n2;2\r\n"));
+    ASSERT_EQ(m_log.open(path("un.csv")), QString());
+    m_log.append({1, 1});
+    ASSERT_EQ(m_log.open(path("deux.csv")), QString());
+    m_log.append({2, 2});
+    ASSERT_EQ(m_log.close(), QString());
+    EXPECT_EQ(readAll(path("un.csv")), QByteArray("Date;Light\r\n1;1\r\n"));
+    EXPECT_EQ(readAll(path("deux.csv")), QByteArray("Date;Light\r\n2;2\r\n"));
 }
 
 // A full disk: writes are buffered, so the failure shows at the latest when
@@ -219,28 +219,28 @@ TEST_F(LiveLogTest, FullDiskStopsTheLogWithAMessage)
     if (!QFile::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "no /dev/full on this system";
     // The header is flushed at once: the failure is seen at opening.
-    const QString atOpen = log.open(QStringLiteral("/dev/full"));
+    const QString atOpen = m_log.open(QStringLiteral("/dev/full"));
     EXPECT_TRUE(atOpen.contains(QStringLiteral("L'écriture dans le fichier d'acquisition"))) << atOpen.toStdString();
-    EXPECT_FALSE(log.isOpen());
-    EXPECT_TRUE(log.fileName().isEmpty());
+    EXPECT_FALSE(m_log.isOpen());
+    EXPECT_TRUE(m_log.fileName().isEmpty());
 }
 
 TEST_F(LiveLogTest, FailedWriteOfAReadingStopsTheLog)
 {
 #ifdef Q_OS_UNIX
-    ASSERT_EQ(log.open(path("journal.csv")), QString());
+    ASSERT_EQ(m_log.open(path("journal.csv")), QString());
     // A disk that fills up during the night: from now on the file may not
     // grow, and writing past the limit fails.
     test::FileSizeLimit limit(4096);
     QString error;
     for (quint32 i = 0; i < 100000 && error.isEmpty(); ++i)
-        error = log.append({i, i});
+        error = m_log.append({i, i});
     if (error.isEmpty())
-        error = log.flush();
+        error = m_log.flush();
     EXPECT_TRUE(error.contains(QStringLiteral("est arrêté"))) << error.toStdString();
-    EXPECT_FALSE(log.isOpen());
-    EXPECT_TRUE(log.fileName().isEmpty());
-    EXPECT_EQ(log.append({1, 2}), QString());
+    EXPECT_FALSE(m_log.isOpen());
+    EXPECT_TRUE(m_log.fileName().isEmpty());
+    EXPECT_EQ(m_log.append({1, 2}), QString());
 #else
     GTEST_SKIP() << "needs a file size limit";
 #endif
@@ -252,21 +252,21 @@ TEST_F(LiveLogTest, LastFlushFailingAtCloseIsReported)
 {
 #ifdef Q_OS_UNIX
     const QString file = path("journal.csv");
-    ASSERT_EQ(log.open(file), QString());
+    ASSERT_EQ(m_log.open(file), QString());
     for (quint32 i = 1; i <= 20; ++i)
-        ASSERT_EQ(log.append({i, i}), QString());
+        ASSERT_EQ(m_log.append({i, i}), QString());
     QString error;
     {
         // The file may keep its header and nothing more.
-        test::FileSizeLimit full(LiveLogHeaderLine().size());
+        test::FileSizeLimit full(liveLogHeaderLine().size());
         ASSERT_TRUE(full.isSet());
-        error = log.close();
+        error = m_log.close();
     }
-    EXPECT_EQ(ReadAll(file), LiveLogHeaderLine());
+    EXPECT_EQ(readAll(file), liveLogHeaderLine());
     EXPECT_TRUE(error.contains(QStringLiteral("journal.csv"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("les dernières mesures"))) << error.toStdString();
-    EXPECT_FALSE(log.isOpen());
-    EXPECT_EQ(log.close(), QString());
+    EXPECT_FALSE(m_log.isOpen());
+    EXPECT_EQ(m_log.close(), QString());
 #else
     GTEST_SKIP() << "needs a file size limit";
 #endif
@@ -289,21 +289,21 @@ TEST_F(LiveLogTest, PreviousLogFailingWhenANewOneOpensIsReported)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString first = path(QStringLiteral("un-%1.csv").arg(int(c.nextOpens)));
-        ASSERT_EQ(log.open(first), QString());
-        log.append({1, 1});
+        ASSERT_EQ(m_log.open(first), QString());
+        m_log.append({1, 1});
         QString error;
         {
             // Both files may hold a header and no more.
-            test::FileSizeLimit full(LiveLogHeaderLine().size());
+            test::FileSizeLimit full(liveLogHeaderLine().size());
             ASSERT_TRUE(full.isSet());
-            error = log.open(path(QString::fromLatin1(c.next)));
+            error = m_log.open(path(QString::fromLatin1(c.next)));
         }
         EXPECT_TRUE(error.contains(QStringLiteral("La fermeture du fichier d'acquisition"))) << error.toStdString();
         EXPECT_TRUE(error.contains(QFileInfo(first).fileName())) << error.toStdString();
         EXPECT_EQ(error.contains(QStringLiteral("Impossible d'ouvrir")), !c.nextOpens) << error.toStdString();
-        EXPECT_EQ(log.isOpen(), c.nextOpens);
-        EXPECT_EQ(ReadAll(first), LiveLogHeaderLine());
-        log.close();
+        EXPECT_EQ(m_log.isOpen(), c.nextOpens);
+        EXPECT_EQ(readAll(first), liveLogHeaderLine());
+        m_log.close();
     }
 #else
     GTEST_SKIP() << "needs a file size limit";

@@ -24,19 +24,19 @@ TEST(ConfigurationCommand, AssemblesTheFields)
         {1234, "$C1234MEM=1677680FD=14/03/2015@21:30:00DR=02:00:00\r\n"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ConfigurationCommand(c.number, QString::fromLatin1(DefaultMemoryField), Example).toStdString(),
+        EXPECT_EQ(configurationCommand(c.number, QString::fromLatin1(DefaultMemoryField), Example).toStdString(),
                   c.expected);
-    EXPECT_EQ(ConfigurationCommand(7, QString::fromLatin1(DefaultMemoryField), Example).size(), 51);
+    EXPECT_EQ(configurationCommand(7, QString::fromLatin1(DefaultMemoryField), Example).size(), 51);
 }
 
 TEST(ConfigurationCommand, UsesTheMemoryFieldSettingAndCutsAt132)
 {
-    EXPECT_EQ(ConfigurationCommand(7, QStringLiteral("0000001"), Example),
+    EXPECT_EQ(configurationCommand(7, QStringLiteral("0000001"), Example),
               QByteArray("$C007MEM=0000001FD=14/03/2015@21:30:00DR=02:00:00\r\n"));
 
     const MeasurementWindowTexts longDay{QString(200, QLatin1Char('9')), QStringLiteral("21:30:00"),
                                          QStringLiteral("02:00:00")};
-    const QByteArray cut = ConfigurationCommand(7, QString::fromLatin1(DefaultMemoryField), longDay);
+    const QByteArray cut = configurationCommand(7, QString::fromLatin1(DefaultMemoryField), longDay);
     EXPECT_EQ(cut.size(), ConfigurationCommandMaxLength);
     EXPECT_TRUE(cut.startsWith("$C007MEM=1677680FD=999"));
 }
@@ -66,7 +66,7 @@ TEST(ConfigurationCommand, ChecksTheTextsBeforeAWrite)
         {"16776800", "14/03/2015", "21:30:00", "02:00:00", "sept chiffres"},
     };
     for (const Case& c : cases) {
-        const QString error = CheckConfigurationTexts(
+        const QString error = checkConfigurationTexts(
             QString::fromLatin1(c.memory),
             {QString::fromLatin1(c.day), QString::fromLatin1(c.start), QString::fromLatin1(c.duration)});
         if (c.errorPart == nullptr)
@@ -81,7 +81,7 @@ TEST(ConfigurationCommand, DayTextIsTheInstrumentsFormat)
     // An English system writes short dates month first; the instrument does not.
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(InstrumentDayText(QDate(2026, 12, 15)), QStringLiteral("15/12/2026"));
-    EXPECT_EQ(InstrumentDayText(QDate(2015, 3, 4)), QStringLiteral("04/03/2015"));
+    EXPECT_EQ(instrumentDayText(QDate(2026, 12, 15)), QStringLiteral("15/12/2026"));
+    EXPECT_EQ(instrumentDayText(QDate(2015, 3, 4)), QStringLiteral("04/03/2015"));
     QLocale::setDefault(saved);
 }

@@ -9,7 +9,7 @@ namespace {
 
 // A reply laid out as the instrument sends it (the labels of the write
 // command sit in the positions that are not read).
-QByteArray Reply(const char* number, const char* count, const char* day, const char* start, const char* duration)
+QByteArray reply(const char* number, const char* count, const char* day, const char* start, const char* duration)
 {
     return QByteArray(number) + "MEM=" + count + "FD=" + day + "@" + start + "DR=" + duration;
 }
@@ -18,39 +18,39 @@ QByteArray Reply(const char* number, const char* count, const char* day, const c
 
 TEST(ConfigurationReply, DecodesTheFields)
 {
-    const auto decoded = DecodeConfigurationReply(Reply("007", "0000000", "14/03/2015", "21:30:00", "02:00:00"));
-    ASSERT_TRUE(decoded.Reply) << decoded.Error.toStdString();
-    EXPECT_TRUE(decoded.Error.isEmpty());
-    const ConfigurationReply& r = *decoded.Reply;
-    EXPECT_EQ(r.InstrumentNumber, 7);
-    EXPECT_EQ(r.MemoryRecordCount, 0);
-    EXPECT_EQ(r.Day, QStringLiteral("14/03/2015"));
-    EXPECT_EQ(r.StartText, QStringLiteral("21:30:00"));
-    EXPECT_EQ(r.StartSeconds, 77400);
-    EXPECT_EQ(r.DurationField, QStringLiteral("02:00:00"));
-    EXPECT_EQ(r.DurationSeconds, 7200);
+    const auto decoded = decodeConfigurationReply(reply("007", "0000000", "14/03/2015", "21:30:00", "02:00:00"));
+    ASSERT_TRUE(decoded.reply) << decoded.error.toStdString();
+    EXPECT_TRUE(decoded.error.isEmpty());
+    const ConfigurationReply& r = *decoded.reply;
+    EXPECT_EQ(r.instrumentNumber, 7);
+    EXPECT_EQ(r.memoryRecordCount, 0);
+    EXPECT_EQ(r.day, QStringLiteral("14/03/2015"));
+    EXPECT_EQ(r.startText, QStringLiteral("21:30:00"));
+    EXPECT_EQ(r.startSeconds, 77400);
+    EXPECT_EQ(r.durationField, QStringLiteral("02:00:00"));
+    EXPECT_EQ(r.durationSeconds, 7200);
 }
 
 TEST(ConfigurationReply, IgnoresLabelsAndTrailingText)
 {
-    QByteArray packet = Reply("123", "0001000", "01/01/2020", "00:00:01", "04:30:00");
+    QByteArray packet = reply("123", "0001000", "01/01/2020", "00:00:01", "04:30:00");
     for (int labelPos : {4, 5, 6, 7, 15, 16, 17, 28, 37, 38, 39})
         packet[labelPos - 1] = '$';
     packet += "\r\nanything";
-    const auto decoded = DecodeConfigurationReply(packet);
-    ASSERT_TRUE(decoded.Reply);
-    EXPECT_EQ(decoded.Reply->InstrumentNumber, 123);
-    EXPECT_EQ(decoded.Reply->MemoryRecordCount, 1000);
-    EXPECT_EQ(decoded.Reply->StartSeconds, 1);
-    EXPECT_EQ(decoded.Reply->DurationSeconds, 16200);
+    const auto decoded = decodeConfigurationReply(packet);
+    ASSERT_TRUE(decoded.reply);
+    EXPECT_EQ(decoded.reply->instrumentNumber, 123);
+    EXPECT_EQ(decoded.reply->memoryRecordCount, 1000);
+    EXPECT_EQ(decoded.reply->startSeconds, 1);
+    EXPECT_EQ(decoded.reply->durationSeconds, 16200);
 }
 
 TEST(ConfigurationReply, UnreadableCountMeansFullMemory)
 {
     for (const char* count : {"00a0000", "       ", "-000001", "1.5e+03"}) {
-        const auto decoded = DecodeConfigurationReply(Reply("007", count, "14/03/2015", "21:30:00", "02:00:00"));
-        ASSERT_TRUE(decoded.Reply) << count;
-        EXPECT_EQ(decoded.Reply->MemoryRecordCount, RecordCapacity) << count;
+        const auto decoded = decodeConfigurationReply(reply("007", count, "14/03/2015", "21:30:00", "02:00:00"));
+        ASSERT_TRUE(decoded.reply) << count;
+        EXPECT_EQ(decoded.reply->memoryRecordCount, RecordCapacity) << count;
     }
 }
 
@@ -60,18 +60,18 @@ TEST(ConfigurationReply, RefusesWholeReplyWhenAFieldIsUnusable)
         QByteArray packet;
         const char* errorPart;
     };
-    const QByteArray good = Reply("007", "0000000", "14/03/2015", "21:30:00", "02:00:00");
+    const QByteArray good = reply("007", "0000000", "14/03/2015", "21:30:00", "02:00:00");
     const Case cases[] = {
         {good.left(46), "trop courte (46 caractères au lieu de 47)"},
         {QByteArray(), "trop courte (0 caractères"},
-        {Reply("0x7", "0000000", "14/03/2015", "21:30:00", "02:00:00"), "« 0x7 »"},
-        {Reply("007", "0000000", "14/03/2015", "2h:30:00", "02:00:00"), "« 2h:30:00 »"},
-        {Reply("007", "0000000", "14/03/2015", "21:30:00", "02:0\r:00"), "« 02:0?:00 »"},
+        {reply("0x7", "0000000", "14/03/2015", "21:30:00", "02:00:00"), "« 0x7 »"},
+        {reply("007", "0000000", "14/03/2015", "2h:30:00", "02:00:00"), "« 2h:30:00 »"},
+        {reply("007", "0000000", "14/03/2015", "21:30:00", "02:0\r:00"), "« 02:0?:00 »"},
     };
     for (const Case& c : cases) {
-        const auto decoded = DecodeConfigurationReply(c.packet);
-        EXPECT_FALSE(decoded.Reply) << c.packet.toStdString();
-        EXPECT_TRUE(decoded.Error.contains(QString::fromUtf8(c.errorPart))) << decoded.Error.toStdString();
+        const auto decoded = decodeConfigurationReply(c.packet);
+        EXPECT_FALSE(decoded.reply) << c.packet.toStdString();
+        EXPECT_TRUE(decoded.error.contains(QString::fromUtf8(c.errorPart))) << decoded.error.toStdString();
     }
 }
 
@@ -91,8 +91,8 @@ TEST(ConfigurationReply, RemainingTimeTruncatesAndNeverGoesNegative)
         {9999999, 0, "Il reste 00h 00mn 00s d'enregistrement"},
     };
     for (const Case& c : cases) {
-        const qint32 remaining = RemainingRecordingSecondsFor(c.count);
+        const qint32 remaining = remainingRecordingSecondsFor(c.count);
         EXPECT_EQ(remaining, c.seconds) << c.count;
-        EXPECT_EQ(RemainingRecordingText(remaining).toStdString(), c.text) << c.count;
+        EXPECT_EQ(remainingRecordingText(remaining).toStdString(), c.text) << c.count;
     }
 }

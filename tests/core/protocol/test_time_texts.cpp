@@ -21,7 +21,7 @@ TEST(DurationText, ClockAndUnitForms)
         {-61, false, "-00:01:01"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DurationText(c.seconds, c.withUnits).toStdString(), c.expected) << c.seconds;
+        EXPECT_EQ(durationText(c.seconds, c.withUnits).toStdString(), c.expected) << c.seconds;
 }
 
 TEST(TimeTextToSeconds, ReadsThreePairsOfDigits)
@@ -47,11 +47,11 @@ TEST(TimeTextToSeconds, ReadsThreePairsOfDigits)
         {"01:00:+1", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TimeTextToSeconds(QString::fromLatin1(c.text)), c.expected) << c.text;
+        EXPECT_EQ(timeTextToSeconds(QString::fromLatin1(c.text)), c.expected) << c.text;
 }
 
 TEST(TimeTexts, ClockFormReadsBack)
 {
     for (qint32 t : {0, 1, 59, 60, 3599, 3600, 45296, 86399, 102599, 359999})
-        EXPECT_EQ(TimeTextToSeconds(DurationText(t, false)), t) << t;
+        EXPECT_EQ(timeTextToSeconds(durationText(t, false)), t) << t;
 }

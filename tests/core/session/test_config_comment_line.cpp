@@ -72,27 +72,27 @@ TEST(CommentLine, TickByTick)
     };
     for (const Scenario& s : scenarios) {
         CommentState state;
-        state.ConfigurationUnchanged = s.unchanged;
-        state.DurationFits = s.fits;
-        state.CommentCountdown = s.countdown;
+        state.configurationUnchanged = s.unchanged;
+        state.durationFits = s.fits;
+        state.commentCountdown = s.countdown;
         int n = 0;
         for (const Tick& expected : s.ticks) {
             ++n;
-            const CommentText shown = CommentTick(state, 7);
-            EXPECT_EQ(shown.Caption.toStdString(), expected.caption) << s.name << ", tick " << n;
-            EXPECT_EQ(shown.Colour, expected.colour) << s.name << ", tick " << n;
-            EXPECT_EQ(state.CommentCountdown, expected.countdown) << s.name << ", tick " << n;
+            const CommentText shown = commentTick(state, 7);
+            EXPECT_EQ(shown.caption.toStdString(), expected.caption) << s.name << ", tick " << n;
+            EXPECT_EQ(shown.colour, expected.colour) << s.name << ", tick " << n;
+            EXPECT_EQ(state.commentCountdown, expected.countdown) << s.name << ", tick " << n;
         }
         // Reaching zero ends the memory warning.
-        if (state.CommentCountdown == 0) {
-            EXPECT_TRUE(state.DurationFits) << s.name;
+        if (state.commentCountdown == 0) {
+            EXPECT_TRUE(state.durationFits) << s.name;
         }
     }
 }
 
 TEST(CommentLine, NumberHasNoLeadingZeros)
 {
-    EXPECT_EQ(InstrumentCaption(7), QStringLiteral("Photomètre n°7"));
-    EXPECT_EQ(InstrumentCaption(0), QStringLiteral("Photomètre n°0"));
-    EXPECT_EQ(InstrumentCaption(1234), QStringLiteral("Photomètre n°1234"));
+    EXPECT_EQ(instrumentCaption(7), QStringLiteral("Photomètre n°7"));
+    EXPECT_EQ(instrumentCaption(0), QStringLiteral("Photomètre n°0"));
+    EXPECT_EQ(instrumentCaption(1234), QStringLiteral("Photomètre n°1234"));
 }

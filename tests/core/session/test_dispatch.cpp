@@ -23,27 +23,27 @@ TEST(ListSerialPorts, SplitsOnCommas)
         {"COM1000", {"COM1000"}},  // never cut to six characters
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ListSerialPorts(QString::fromLatin1(c.text)), c.expected) << c.text;
+        EXPECT_EQ(listSerialPorts(QString::fromLatin1(c.text)), c.expected) << c.text;
 }
 
 TEST(PortsInProbeOrder, TheRememberedPortComesFirstAndTheOthersKeepTheirOrder)
 {
     const QStringList ports{"COM1", "COM3", "/dev/ttyUSB0"};
-    EXPECT_EQ(PortsInProbeOrder(ports, "/dev/ttyUSB0"), (QStringList{"/dev/ttyUSB0", "COM1", "COM3"}));
-    EXPECT_EQ(PortsInProbeOrder(ports, "COM3"), (QStringList{"COM3", "COM1", "/dev/ttyUSB0"}));
-    EXPECT_EQ(PortsInProbeOrder(ports, "COM1"), ports);
-    EXPECT_EQ(PortsInProbeOrder(ports, "COM9"), ports);  // gone since: nothing moves
-    EXPECT_EQ(PortsInProbeOrder(ports, ""), ports);
+    EXPECT_EQ(portsInProbeOrder(ports, "/dev/ttyUSB0"), (QStringList{"/dev/ttyUSB0", "COM1", "COM3"}));
+    EXPECT_EQ(portsInProbeOrder(ports, "COM3"), (QStringList{"COM3", "COM1", "/dev/ttyUSB0"}));
+    EXPECT_EQ(portsInProbeOrder(ports, "COM1"), ports);
+    EXPECT_EQ(portsInProbeOrder(ports, "COM9"), ports);  // gone since: nothing moves
+    EXPECT_EQ(portsInProbeOrder(ports, ""), ports);
 }
 
 TEST(ExtraPorts, ComeFromTheEnvironmentAfterTheSystemPorts)
 {
     qputenv("KAVORN_NO_SYSTEM_PORTS", "1");
     qputenv("KAVORN_EXTRA_PORTS", "/tmp/a::/tmp/b,c:/tmp/d");
-    EXPECT_EQ(ExtraPortPaths(), (QStringList{"/tmp/a", "/tmp/d"}));
-    EXPECT_EQ(SerialPortNames(), QStringLiteral("/tmp/a,/tmp/d"));
+    EXPECT_EQ(extraPortPaths(), (QStringList{"/tmp/a", "/tmp/d"}));
+    EXPECT_EQ(serialPortNames(), QStringLiteral("/tmp/a,/tmp/d"));
     qunsetenv("KAVORN_EXTRA_PORTS");
-    EXPECT_EQ(SerialPortNames(), QString());
+    EXPECT_EQ(serialPortNames(), QString());
 }
 
 TEST(ReplyDispatch, RoutesByModeAlone)
@@ -73,11 +73,11 @@ TEST(ReplyDispatch, RoutesByModeAlone)
 
         const auto mode = static_cast<SessionMode>(c.mode);
         // An empty packet is dropped whatever the mode.
-        EXPECT_EQ(DispatchReply(mode, QByteArray(), handlers), ReplyRoute::Dropped);
+        EXPECT_EQ(dispatchReply(mode, QByteArray(), handlers), ReplyRoute::Dropped);
         EXPECT_TRUE(calls.isEmpty()) << c.mode;
 
         // The content does not matter: "#x" in acquisition mode is a reading.
-        EXPECT_EQ(DispatchReply(mode, "#x", handlers), c.route) << c.mode;
+        EXPECT_EQ(dispatchReply(mode, "#x", handlers), c.route) << c.mode;
         QStringList expected;
         switch (c.route) {
             case ReplyRoute::Dropped:

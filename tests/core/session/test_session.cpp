@@ -17,7 +17,7 @@ const QByteArray Greeting = "##KAVORN%";
 const QByteArray GoodReply = "#007MEM=0000400FD=14/03/2015@21:30:00DR=02:00:00%";
 
 // An instrument that greets and answers the configuration request.
-QByteArray Instrument(const QByteArray& written)
+QByteArray instrument(const QByteArray& written)
 {
     if (written == "$#\r\n")
         return Greeting;
@@ -34,54 +34,54 @@ private slots:
     void init()
     {
         QSettings().remove(QStringLiteral("connexion"));
-        ports = std::make_shared<MemoryPortFactory>();
-        silent = ports->line(QStringLiteral("COM1"));
-        instrument = ports->line(QStringLiteral("COM2"));
+        m_ports = std::make_shared<MemoryPortFactory>();
+        m_silent = m_ports->line(QStringLiteral("COM1"));
+        m_instrument = m_ports->line(QStringLiteral("COM2"));
     }
 
     void cleanup()
     {
-        silent.reset();
-        instrument.reset();
-        ports.reset();
+        m_silent.reset();
+        m_instrument.reset();
+        m_ports.reset();
     }
 
     // The next search starts with the port that answered last time; the
     // others keep their order after it.
     void portThatAnsweredIsProbedFirstNextTime()
     {
-        instrument->setResponder(&Instrument);
+        m_instrument->setResponder(&instrument);
         {
-            InstrumentSession session(ports);
+            InstrumentSession session(m_ports);
             session.portNames = [] { return QStringLiteral("COM1,COM2"); };
             QSignalSpy configured(&session, &InstrumentSession::configurationReceived);
             session.startSearch();
             QVERIFY(configured.wait(5000));
-            QCOMPARE(silent->takeWritten(), QByteArray("$#\r\n"));  // probed first, never answered
+            QCOMPARE(m_silent->takeWritten(), QByteArray("$#\r\n"));  // probed first, never answered
             session.disconnectInstrument();
         }
-        instrument->takeWritten();
-        InstrumentSession next(ports);
+        m_instrument->takeWritten();
+        InstrumentSession next(m_ports);
         next.portNames = [] { return QStringLiteral("COM1,COM2"); };
         QSignalSpy configured(&next, &InstrumentSession::configurationReceived);
         next.startSearch();
         QCOMPARE(next.candidates(), (QStringList{"COM2", "COM1"}));
         QVERIFY(configured.wait(5000));
-        QCOMPARE(silent->takeWritten(), QByteArray());
-        QCOMPARE(instrument->takeWritten(), QByteArray("$#\r\n$C?\r\n"));
+        QCOMPARE(m_silent->takeWritten(), QByteArray());
+        QCOMPARE(m_instrument->takeWritten(), QByteArray("$#\r\n$C?\r\n"));
     }
 
     // A candidate that fails during its turn is skipped without a word; the
     // instrument on the next port is found.
     void failingCandidateIsSkippedSilently()
     {
-        instrument->setResponder(&Instrument);
-        InstrumentSession session(ports);
+        m_instrument->setResponder(&instrument);
+        InstrumentSession session(m_ports);
         session.portNames = [] { return QStringLiteral("COM1,COM2"); };
         QSignalSpy errors(&session, &InstrumentSession::errorReported);
         QSignalSpy configured(&session, &InstrumentSession::configurationReceived);
-        silent->setResponder([this](const QByteArray&) {
-            silent->vanish();  // pulled out while being probed
+        m_silent->setResponder([this](const QByteArray&) {
+            m_silent->vanish();  // pulled out while being probed
             return QByteArray();
         });
         QSignalSpy lost(&session, &InstrumentSession::portLost);
@@ -98,7 +98,7 @@ private slots:
     // then will not open again: the user hears it, in French.
     void failedReopenAfterALateGreetingIsToldInFrench()
     {
-        InstrumentSession session(ports);
+        InstrumentSession session(m_ports);
         session.portNames = [] { return QStringLiteral("COM2"); };
         QSignalSpy errors(&session, &InstrumentSession::errorReported);
         auto* timer = session.findChild<QTimer*>(QStringLiteral("Timer_Connexion"));
@@ -106,10 +106,10 @@ private slots:
         timer->setInterval(3600 * 1000);  // ticks driven by hand
         session.startSearch();
         session.probeNext();  // opens COM2 and greets
-        QCOMPARE(instrument->takeWritten(), QByteArray("$#\r\n"));
-        instrument->inject(Greeting);
+        QCOMPARE(m_instrument->takeWritten(), QByteArray("$#\r\n"));
+        m_instrument->inject(Greeting);
         QThread::msleep(100);  // framed by the reader, not yet handed over
-        instrument->vanish();
+        m_instrument->vanish();
         session.probeNext();  // the close hands the greeting over; the reopen fails
         QCOMPARE(session.connection(), InstrumentSession::Connection::Connected);
         QTRY_COMPARE(errors.size(), 1);
@@ -122,14 +122,14 @@ private slots:
     // says more, beyond ASCII, is found all the same.
     void longGreetingIsTheInstrument()
     {
-        instrument->setResponder([](const QByteArray& written) -> QByteArray {
+        m_instrument->setResponder([](const QByteArray& written) -> QByteArray {
             if (written == "$#\r\n")
                 return "#"
                        + QStringLiteral("#KAVORN photomètre n° 042 version 3.10 (2026) numéro de série 0042").toUtf8()
                        + "%";
-            return Instrument(written);
+            return instrument(written);
         });
-        InstrumentSession session(ports);
+        InstrumentSession session(m_ports);
         session.portNames = [] { return QStringLiteral("COM2"); };
         QSignalSpy configured(&session, &InstrumentSession::configurationReceived);
         session.startSearch();
@@ -162,15 +162,15 @@ private slots:
         QFETCH(QByteArray, probeAnswer);
         QFETCH(QByteArray, replyAnswer);
         QFETCH(bool, greets);
-        silent->setResponder([=](const QByteArray& written) -> QByteArray {
+        m_silent->setResponder([=](const QByteArray& written) -> QByteArray {
             if (written == "$#\r\n")
                 return probeAnswer;
             if (written == "$C?\r\n")
                 return replyAnswer;
             return {};
         });
-        instrument->setResponder(&Instrument);
-        InstrumentSession session(ports);
+        m_instrument->setResponder(&instrument);
+        InstrumentSession session(m_ports);
         session.portNames = [] { return QStringLiteral("COM1,COM2"); };
         QSignalSpy configured(&session, &InstrumentSession::configurationReceived);
         QSignalSpy refused(&session, &InstrumentSession::configurationRefused);
@@ -179,13 +179,13 @@ private slots:
         QVERIFY(configured.wait(5000));
         QCOMPARE(session.portName(), QStringLiteral("COM2"));
         QCOMPARE(session.instrumentNumber(), 7);
-        QVERIFY(!silent->isOpen());
+        QVERIFY(!m_silent->isOpen());
         QCOMPARE(refused.size(), 0);
         QCOMPARE(rejected.size(), greets ? 1 : 0);
         if (greets) {
             QCOMPARE(rejected.at(0).at(0).toString(), QStringLiteral("COM1"));
             QVERIFY(!rejected.at(0).at(1).toString().isEmpty());
-            QCOMPARE(silent->takeWritten(), QByteArray("$#\r\n$C?\r\n"));  // closed without a goodbye
+            QCOMPARE(m_silent->takeWritten(), QByteArray("$#\r\n$C?\r\n"));  // closed without a goodbye
         }
         QCOMPARE(QSettings().value(QStringLiteral("connexion/dernierPort")).toString(), QStringLiteral("COM2"));
     }
@@ -194,16 +194,16 @@ private slots:
     // is never probed, so what it sends does not count.
     void greetingWithoutProbeDoesNotCount()
     {
-        instrument->setCts(false);
-        InstrumentSession session(ports);
+        m_instrument->setCts(false);
+        InstrumentSession session(m_ports);
         session.portNames = [] { return QStringLiteral("COM2"); };
         auto* timer = session.findChild<QTimer*>(QStringLiteral("Timer_Connexion"));
         timer->setInterval(3600 * 1000);  // ticks driven by hand
         session.startSearch();
         session.probeNext();
-        QVERIFY(instrument->isOpen());
-        QCOMPARE(instrument->takeWritten(), QByteArray());
-        instrument->inject(Greeting);
+        QVERIFY(m_instrument->isOpen());
+        QCOMPARE(m_instrument->takeWritten(), QByteArray());
+        m_instrument->inject(Greeting);
         QTest::qWait(100);
         QCOMPARE(session.connection(), InstrumentSession::Connection::Searching);
         QCOMPARE(session.mode(), SessionMode::Connecting);
@@ -212,14 +212,14 @@ private slots:
     // A vanished port ends the connection; the session is ready to search again.
     void vanishedPortDisconnects()
     {
-        instrument->setResponder(&Instrument);
-        InstrumentSession session(ports);
+        m_instrument->setResponder(&instrument);
+        InstrumentSession session(m_ports);
         session.portNames = [] { return QStringLiteral("COM2"); };
         QSignalSpy configured(&session, &InstrumentSession::configurationReceived);
         QSignalSpy lost(&session, &InstrumentSession::portLost);
         session.startSearch();
         QVERIFY(configured.wait(5000));
-        instrument->vanish();
+        m_instrument->vanish();
         QTRY_COMPARE(lost.size(), 1);
         QCOMPARE(session.connection(), InstrumentSession::Connection::Disconnected);
         QVERIFY(!session.isPortOpen());
@@ -230,13 +230,13 @@ private slots:
     // found: a refused reply or another instrument's count does not do.
     void dumpWaitsForAReplyOfThisConnection()
     {
-        InstrumentSession session(ports);
+        InstrumentSession session(m_ports);
         session.portNames = [] { return QStringLiteral("COM2"); };
         QSignalSpy configured(&session, &InstrumentSession::configurationReceived);
         QSignalSpy refusedReplies(&session, &InstrumentSession::configurationRefused);
 
         // First connection: a good reply, then the user disconnects.
-        instrument->setResponder(&Instrument);
+        m_instrument->setResponder(&instrument);
         session.startSearch();
         QVERIFY(configured.wait(5000));
         QVERIFY(session.configurationReadSinceConnection());
@@ -244,7 +244,7 @@ private slots:
 
         // Second connection: a reply that cannot be read (the port is then
         // not taken for the instrument), then a greeting without a reply yet.
-        instrument->setResponder([](const QByteArray& written) -> QByteArray {
+        m_instrument->setResponder([](const QByteArray& written) -> QByteArray {
             if (written == "$#\r\n")
                 return Greeting;
             return written == "$C?\r\n" ? QByteArray("#garbled%") : QByteArray();
@@ -253,30 +253,30 @@ private slots:
         QSignalSpy found(&session, &InstrumentSession::instrumentFound);
         session.startSearch();
         QVERIFY(rejected.wait(5000));
-        instrument->setResponder(
+        m_instrument->setResponder(
             [](const QByteArray& written) -> QByteArray { return written == "$#\r\n" ? Greeting : QByteArray(); });
         QTRY_COMPARE_WITH_TIMEOUT(found.size(), 2, 5000);  // the search went on and found it again
         QCOMPARE(refusedReplies.size(), 0);
-        instrument->takeWritten();
+        m_instrument->takeWritten();
         const QString refused = session.startDump();
         QVERIFY2(refused.contains(QStringLiteral("configuration")), qPrintable(refused));
-        QCOMPARE(instrument->takeWritten(), QByteArray());
+        QCOMPARE(m_instrument->takeWritten(), QByteArray());
         QVERIFY(!session.memoryDump().isReceiving());
 
         // Once read, the dump starts.
-        instrument->setResponder(&Instrument);
+        m_instrument->setResponder(&instrument);
         session.readConfiguration();
         QVERIFY(configured.wait(5000));
-        instrument->takeWritten();
+        m_instrument->takeWritten();
         QCOMPARE(session.startDump(), QString());
-        QCOMPARE(instrument->takeWritten(), QByteArray("$T\r\n"));
+        QCOMPARE(m_instrument->takeWritten(), QByteArray("$T\r\n"));
         QCOMPARE(session.memoryDump().packetsExpected(), 3);  // 400 records: 400 div 200 + 1
     }
 
 private:
-    std::shared_ptr<MemoryPortFactory> ports;
-    std::shared_ptr<MemoryLine> silent;
-    std::shared_ptr<MemoryLine> instrument;
+    std::shared_ptr<MemoryPortFactory> m_ports;
+    std::shared_ptr<MemoryLine> m_silent;
+    std::shared_ptr<MemoryLine> m_instrument;
 };
 
 QTEST_GUILESS_MAIN(TestSession)

@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(session.mode(), SessionMode::Idle);
         QCOMPARE(session.instrumentNumber(), 12);
         QCOMPARE(session.recordCount(), 1000);
-        QCOMPARE(session.lastConfiguration()->Day, QStringLiteral("14/03/2015"));
+        QCOMPARE(session.lastConfiguration()->day, QStringLiteral("14/03/2015"));
 
         // A refused window sends nothing; a good one is stored and read back.
         const QString refused = session.writeConfiguration({"31/02/2026x", "01:00:00", "01:30:00"});
@@ -62,8 +62,8 @@ private slots:
         QVERIFY(sim.waitForLog(QStringLiteral("$C012MEM=1677680FD=20/12/2026@01:00:00DR=01:30:00\\r\\n")));
         session.readConfiguration();
         QTRY_COMPARE_WITH_TIMEOUT(configured.size(), 2, 5000);
-        QCOMPARE(session.lastConfiguration()->StartText, QStringLiteral("01:00:00"));
-        QCOMPARE(session.lastConfiguration()->DurationField, QStringLiteral("01:30:00"));
+        QCOMPARE(session.lastConfiguration()->startText, QStringLiteral("01:00:00"));
+        QCOMPARE(session.lastConfiguration()->durationField, QStringLiteral("01:30:00"));
 
         // A short stream, logged: every reading reaches the file in order.
         const QString logPath = sim.filePath(QStringLiteral("journal.csv"));
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(lines.first(), QByteArray("Date;Light\r"));
         QCOMPARE(lines.size() - 2, readings.size());
         for (qsizetype i = 1; i < readings.size(); ++i)
-            QCOMPARE(readings[i].TimeStamp, readings[i - 1].TimeStamp + 1);
+            QCOMPARE(readings[i].timeStamp, readings[i - 1].timeStamp + 1);
 
         // The dump: the image is the simulator's memory byte for byte.
         QCOMPARE(session.startDump(), QString());

@@ -14,52 +14,52 @@ class TestChartZoom : public QObject {
 private slots:
     void init()
     {
-        chart = std::make_unique<QCustomPlot>();
-        chart->resize(415, 305);
-        feed = new ChartFeed(*chart, chart.get());
-        chart->show();
-        QVERIFY(QTest::qWaitForWindowExposed(chart.get()));
+        m_chart = std::make_unique<QCustomPlot>();
+        m_chart->resize(415, 305);
+        m_feed = new ChartFeed(*m_chart, m_chart.get());
+        m_chart->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_chart.get()));
         add(0, 1000);
-        feed->repaintNow();
+        m_feed->repaintNow();
         QCOMPARE(range(), QCPRange(0, 999));
     }
 
-    void cleanup() { chart.reset(); }
+    void cleanup() { m_chart.reset(); }
 
     void wheelZoomKeepsTheViewWhileReadingsArrive()
     {
         wheel(+120);
-        QVERIFY(!feed->followsData());
+        QVERIFY(!m_feed->followsData());
         const QCPRange zoomed = range();
         QVERIFY2(zoomed.size() < 999, qPrintable(QString::number(zoomed.size())));
         add(1000, 2000);
-        feed->repaintNow();
+        m_feed->repaintNow();
         QCOMPARE(range(), zoomed);
-        QCOMPARE(feed->pointCount(), qsizetype(2000));
+        QCOMPARE(m_feed->pointCount(), qsizetype(2000));
 
         // A double click shows all the data and follows it again.
-        QTest::mouseDClick(chart.get(), Qt::LeftButton, Qt::NoModifier, plotCentre());
-        QVERIFY(feed->followsData());
+        QTest::mouseDClick(m_chart.get(), Qt::LeftButton, Qt::NoModifier, plotCentre());
+        QVERIFY(m_feed->followsData());
         QCOMPARE(range(), QCPRange(0, 1999));
         add(2000, 2100);
-        feed->repaintNow();
+        m_feed->repaintNow();
         QCOMPARE(range(), QCPRange(0, 2099));
     }
 
     void dragMovesAlongTimeOnly()
     {
-        const QCPRange values = chart->yAxis->range();
+        const QCPRange values = m_chart->yAxis->range();
         const QPoint from = plotCentre();
-        QTest::mousePress(chart.get(), Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, from + QPoint(100, 40), chart->mapToGlobal(from + QPoint(100, 40)),
+        QTest::mousePress(m_chart.get(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(100, 40), m_chart->mapToGlobal(from + QPoint(100, 40)),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(chart.get(), &move);
-        QTest::mouseRelease(chart.get(), Qt::LeftButton, Qt::NoModifier, from + QPoint(100, 40));
-        QVERIFY(!feed->followsData());
+        QApplication::sendEvent(m_chart.get(), &move);
+        QTest::mouseRelease(m_chart.get(), Qt::LeftButton, Qt::NoModifier, from + QPoint(100, 40));
+        QVERIFY(!m_feed->followsData());
         QVERIFY2(range().lower < 0, qPrintable(QString::number(range().lower)));  // earlier times came into view
-        QCOMPARE(chart->yAxis->range(), values);
+        QCOMPARE(m_chart->yAxis->range(), values);
         add(1000, 1100);
-        feed->repaintNow();
+        m_feed->repaintNow();
         QVERIFY(range().upper < 999);
     }
 
@@ -67,10 +67,10 @@ private slots:
     void clearFollowsAgain()
     {
         wheel(+120);
-        feed->clear();
-        QVERIFY(feed->followsData());
+        m_feed->clear();
+        QVERIFY(m_feed->followsData());
         add(5000, 5100);
-        feed->repaintNow();
+        m_feed->repaintNow();
         QCOMPARE(range(), QCPRange(5000, 5099));
     }
 
@@ -78,20 +78,20 @@ private:
     void add(int from, int to)
     {
         for (int i = from; i < to; ++i)
-            feed->addPoint(i, 1000 + i % 50);
+            m_feed->addPoint(i, 1000 + i % 50);
     }
-    QCPRange range() const { return chart->xAxis->range(); }
-    QPoint plotCentre() const { return chart->axisRect()->rect().center(); }
+    QCPRange range() const { return m_chart->xAxis->range(); }
+    QPoint plotCentre() const { return m_chart->axisRect()->rect().center(); }
     void wheel(int delta)
     {
         const QPointF at = plotCentre();
-        QWheelEvent event(at, chart->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+        QWheelEvent event(at, m_chart->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QApplication::sendEvent(chart.get(), &event);
+        QApplication::sendEvent(m_chart.get(), &event);
     }
 
-    std::unique_ptr<QCustomPlot> chart;
-    ChartFeed* feed = nullptr;
+    std::unique_ptr<QCustomPlot> m_chart;
+    ChartFeed* m_feed = nullptr;
 };
 
 QTEST_MAIN(TestChartZoom)

@@ -60,7 +60,7 @@ struct ConfigWindow : WindowFixture {
 };
 
 // Every text and position that a reply may change.
-QStringList Screen(const ConfigWindow& f)
+QStringList screen(const ConfigWindow& f)
 {
     QStringList out;
     for (const char* name :
@@ -69,13 +69,13 @@ QStringList Screen(const ConfigWindow& f)
         out << f.text(name);
     out << QString::number(f.c<QSlider>("TrackBar_DebutMesures")->value())
         << QString::number(f.c<QSlider>("TrackBar_DureeMesures")->value())
-        << QString::number(f.c<ColorProgress>("ColorProgress_OccupationMemoire")->Progress())
+        << QString::number(f.c<ColorProgress>("ColorProgress_OccupationMemoire")->progress())
         << QString::number(f.c<QLabel>("Label_Commentaire")->y())
         << QString::number(f.c<QLabel>("Label_CapaciteMemoire")->isHidden());
     return out;
 }
 
-QByteArray ReadFile(const QString& path)
+QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -117,7 +117,7 @@ void TestConfigurationView::showsTheExampleReply()
 {
     ConfigWindow f;
     QVERIFY(!f.commentTimer->isActive());
-    QVERIFY(f.connect(ExampleReply()));
+    QVERIFY(f.connect(exampleReply()));
 
     // The connection panel.
     auto* comment = f.c<QLabel>("Label_Commentaire");
@@ -128,8 +128,8 @@ void TestConfigurationView::showsTheExampleReply()
 
     // "Mémoire".
     auto* gauge = f.c<ColorProgress>("ColorProgress_OccupationMemoire");
-    QCOMPARE(gauge->MaxValue(), RecordCapacity);
-    QCOMPARE(gauge->Progress(), 0);
+    QCOMPARE(gauge->maxValue(), RecordCapacity);
+    QCOMPARE(gauge->progress(), 0);
     QCOMPARE(f.text("Label_ResteEnregistrementMemoire"), QStringLiteral("Il reste 04h 39mn 36s d'enregistrement"));
     QCOMPARE(f.text("Label_NombreEnregistrementsMemoire"), QStringLiteral("0"));
     QCOMPARE(f.session().remainingRecordingSeconds(), 16776);
@@ -144,9 +144,9 @@ void TestConfigurationView::showsTheExampleReply()
     QCOMPARE(f.text("Label_FinMesures"), QStringLiteral("Fin 23:30:00 TU"));
     QVERIFY(f.c<QLabel>("Label_CapaciteMemoire")->isHidden());
 
-    QVERIFY(f.comment().ConfigurationUnchanged);
-    QVERIFY(f.comment().DurationFits);
-    QCOMPARE(f.comment().CommentCountdown, 0);
+    QVERIFY(f.comment().configurationUnchanged);
+    QVERIFY(f.comment().durationFits);
+    QCOMPARE(f.comment().commentCountdown, 0);
     QVERIFY(f.commentTimer->isActive());
     QCOMPARE(f.session().mode(), SessionMode::Idle);
     QVERIFY(f.prompts.messages().isEmpty());
@@ -175,12 +175,12 @@ void TestConfigurationView::memoryCount()
     QFETCH(QByteArray, count);
     QFETCH(int, records);
     ConfigWindow f;
-    QVERIFY(f.connect(Reply("007", count.constData(), "14/03/2015", "21:30:00", "00:00:01")));
+    QVERIFY(f.connect(reply("007", count.constData(), "14/03/2015", "21:30:00", "00:00:01")));
     QTEST(f.text("Label_ResteEnregistrementMemoire"), "remaining");
     QCOMPARE(f.text("Label_NombreEnregistrementsMemoire"), QString::number(records));
     QCOMPARE(f.session().recordCount(), records);
-    QCOMPARE(f.session().lastConfiguration()->MemoryRecordCount, records);
-    QTEST(f.c<ColorProgress>("ColorProgress_OccupationMemoire")->Progress(), "gauge");
+    QCOMPARE(f.session().lastConfiguration()->memoryRecordCount, records);
+    QTEST(f.c<ColorProgress>("ColorProgress_OccupationMemoire")->progress(), "gauge");
     QVERIFY(f.session().remainingRecordingSeconds() >= 0);
     // A one-second window fits only when a second is left.
     QCOMPARE(f.c<QLabel>("Label_CapaciteMemoire")->isHidden(), f.session().remainingRecordingSeconds() >= 1);
@@ -189,7 +189,7 @@ void TestConfigurationView::memoryCount()
 void TestConfigurationView::startAndDurationAreHeldInRange()
 {
     ConfigWindow f;
-    QVERIFY(f.connect(Reply("007", "0000000", "14/03/2015", "24:00:00", "05:00:00")));
+    QVERIFY(f.connect(reply("007", "0000000", "14/03/2015", "24:00:00", "05:00:00")));
     QCOMPARE(f.c<QSlider>("TrackBar_DebutMesures")->value(), 86399);
     QCOMPARE(f.c<QSlider>("TrackBar_DureeMesures")->value(), 16200);
     // The bars cannot hold the values: the edits show them as received, and
@@ -198,7 +198,7 @@ void TestConfigurationView::startAndDurationAreHeldInRange()
     QCOMPARE(f.text("Edit_DureeMesures"), QStringLiteral("05:00:00"));
     QCOMPARE(f.text("Label_FinMesures"), QStringLiteral("(Fin --:--:-- TU)"));
     // What is shown counts as the instrument's window.
-    QVERIFY(f.comment().ConfigurationUnchanged);
+    QVERIFY(f.comment().configurationUnchanged);
     f.tick();
     QCOMPARE(f.text("Label_Commentaire"), QStringLiteral("Photomètre n°7"));
 }
@@ -206,10 +206,10 @@ void TestConfigurationView::startAndDurationAreHeldInRange()
 void TestConfigurationView::tooLongDurationShowsTheWarningButNotOnTheCommentLine()
 {
     ConfigWindow f;
-    QVERIFY(f.connect(Reply("012", "1000000", "14/03/2015", "21:30:00", "02:00:00")));
+    QVERIFY(f.connect(reply("012", "1000000", "14/03/2015", "21:30:00", "02:00:00")));
     QVERIFY(!f.c<QLabel>("Label_CapaciteMemoire")->isHidden());
-    QVERIFY(f.comment().DurationFits);
-    QCOMPARE(f.comment().CommentCountdown, 0);
+    QVERIFY(f.comment().durationFits);
+    QCOMPARE(f.comment().commentCountdown, 0);
     f.tick();
     QCOMPARE(f.text("Label_Commentaire"), QStringLiteral("Photomètre n°12"));
     QCOMPARE(look::textColor(f.c<QLabel>("Label_Commentaire")), look::clPurple);
@@ -218,26 +218,26 @@ void TestConfigurationView::tooLongDurationShowsTheWarningButNotOnTheCommentLine
 void TestConfigurationView::unreadableReplyChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("packet");
-    QTest::newRow("short") << ExampleReply().left(46);
-    QTest::newRow("number") << Reply("0#7", "0000000", "14/03/2015", "21:30:00", "02:00:00");
-    QTest::newRow("start") << Reply("007", "0000000", "14/03/2015", "21:3O:00", "02:00:00");
-    QTest::newRow("duration") << Reply("007", "0000000", "14/03/2015", "21:30:00", "02:00:0x");
+    QTest::newRow("short") << exampleReply().left(46);
+    QTest::newRow("number") << reply("0#7", "0000000", "14/03/2015", "21:30:00", "02:00:00");
+    QTest::newRow("start") << reply("007", "0000000", "14/03/2015", "21:3O:00", "02:00:00");
+    QTest::newRow("duration") << reply("007", "0000000", "14/03/2015", "21:30:00", "02:00:0x");
 }
 
 void TestConfigurationView::unreadableReplyChangesNothing()
 {
     QFETCH(QByteArray, packet);
     ConfigWindow f;
-    QVERIFY(f.connect(Reply("003", "0500000", "01/02/2020", "10:00:00", "01:00:00")));
+    QVERIFY(f.connect(reply("003", "0500000", "01/02/2020", "10:00:00", "01:00:00")));
     f.c<QAbstractButton>("Arrow_DroiteDureeMesures")->click();  // an unwritten edit
-    const QStringList before = Screen(f);
-    const qint32 countdown = f.comment().CommentCountdown;
+    const QStringList before = screen(f);
+    const qint32 countdown = f.comment().commentCountdown;
     QSignalSpy refused(&f.session(), &InstrumentSession::configurationRefused);
 
     QVERIFY(f.read(packet));
 
     QCOMPARE(refused.size(), 1);
-    QStringList after = Screen(f);
+    QStringList after = screen(f);
     auto* comment = f.c<QLabel>("Label_Commentaire");
     QCOMPARE(comment->text(), QStringLiteral("Réponse non comprise"));
     QCOMPARE(look::textColor(comment), look::clRed);
@@ -247,13 +247,13 @@ void TestConfigurationView::unreadableReplyChangesNothing()
     QCOMPARE(after, before);
     QCOMPARE(f.session().instrumentNumber(), 3);
     QCOMPARE(f.session().recordCount(), 500000);
-    QVERIFY(!f.comment().ConfigurationUnchanged);
-    QCOMPARE(f.comment().CommentCountdown, countdown);
+    QVERIFY(!f.comment().configurationUnchanged);
+    QCOMPARE(f.comment().commentCountdown, countdown);
     // The next packet is still awaited as the reply.
     QCOMPARE(f.session().mode(), SessionMode::Configuration);
 
     // The next reply is read as usual.
-    f.injectReply(ExampleReply());
+    f.injectReply(exampleReply());
     QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 5000);
     QVERIFY(comment->toolTip().isEmpty());
     QCOMPARE(f.session().mode(), SessionMode::Idle);
@@ -272,7 +272,7 @@ void TestConfigurationView::commentLineWalkThrough()
     auto* write = f.c<QAbstractButton>("SpeedButton_EcrireConfiguration");
 
     // 1000000 records leave 6776 s.
-    QVERIFY(f.connect(Reply("007", "1000000", "14/03/2015", "21:30:00", "01:00:00")));
+    QVERIFY(f.connect(reply("007", "1000000", "14/03/2015", "21:30:00", "01:00:00")));
     f.tick();
     QCOMPARE(seen(), number);
 
@@ -299,14 +299,14 @@ void TestConfigurationView::commentLineWalkThrough()
     f.c<QSlider>("TrackBar_DureeMesures")->setValue(7000);
     f.tick();
     QCOMPARE(seen(), limited);
-    QCOMPARE(f.comment().CommentCountdown, 5);
+    QCOMPARE(f.comment().commentCountdown, 5);
 
     // Written a tick later: the counter loses two a tick and never meets zero.
     write->click();
     for (int expected : {3, 1, -1, -3, -5}) {
         f.tick();
         QCOMPARE(seen(), limited);
-        QCOMPARE(f.comment().CommentCountdown, expected);
+        QCOMPARE(f.comment().commentCountdown, expected);
     }
 
     // A duration change that fits sets the counter again.
@@ -321,7 +321,7 @@ void TestConfigurationView::commentLineWalkThrough()
 void TestConfigurationView::warningHoldsTheCommentLineForAWhile()
 {
     ConfigWindow f;
-    QVERIFY(f.connect(ExampleReply()));
+    QVERIFY(f.connect(exampleReply()));
     QVERIFY(f.read("garbled"));
     auto* comment = f.c<QLabel>("Label_Commentaire");
     for (int tick = 0; tick < ConnectionPanel::WarningTicks; ++tick) {
@@ -344,7 +344,7 @@ void TestConfigurationView::reportBeforeAnyReplyAndAfterOne()
     auto* button = f.c<QAbstractButton>("BitBtn_Connexion");
     button->click();
     button->click();
-    QCOMPARE(ReadFile(dir.filePath("KAVORN000_CONF.txt")),
+    QCOMPARE(readFile(dir.filePath("KAVORN000_CONF.txt")),
              QStringLiteral("Photomètre n°0\r\n---------------------------\r\n"
                             "Evaluation du temps d'enregistrement restant\r\n"
                             "Nombre d'enregistrements mémoire : ----\r\n"
@@ -354,11 +354,11 @@ void TestConfigurationView::reportBeforeAnyReplyAndAfterOne()
                             "(Fin --:--:-- TU)\r\n")
                  .toUtf8());
 
-    QVERIFY(f.connect(ExampleReply()));
+    QVERIFY(f.connect(exampleReply()));
     f.c<QAbstractButton>("Arrow_DroiteDureeMesures")->click();  // edited, not written: recorded as shown
     button->click();
     QCOMPARE(f.line->takeWritten(), QByteArray("$Q\r\n"));
-    QCOMPARE(ReadFile(dir.filePath("KAVORN007_CONF.txt")),
+    QCOMPARE(readFile(dir.filePath("KAVORN007_CONF.txt")),
              QStringLiteral("Photomètre n°7\r\n---------------------------\r\n"
                             "Il reste 04h 39mn 36s d'enregistrement\r\n"
                             "Nombre d'enregistrements mémoire : 0\r\n"
@@ -380,7 +380,7 @@ void TestConfigurationView::reportFailureIsShown()
     QVERIFY(QDir().mkdir(QStringLiteral("KAVORN007_CONF.txt")));
 
     ConfigWindow f;
-    QVERIFY(f.connect(ExampleReply()));
+    QVERIFY(f.connect(exampleReply()));
     f.c<QAbstractButton>("BitBtn_Connexion")->click();
     QCOMPARE(f.prompts.warnings.size(), 1);
     const QString error = f.prompts.warnings.first();

@@ -311,7 +311,7 @@ private slots:
     // A transfer cut by the lost port keeps what arrived, ready to be saved.
     void vanishedPortKeepsTheTransferForSaving()
     {
-        QVERIFY(m_f->connect(kavorn::test::Reply("007", "0000400", "14/03/2015", "21:30:00", "02:00:00")));
+        QVERIFY(m_f->connect(kavorn::test::reply("007", "0000400", "14/03/2015", "21:30:00", "02:00:00")));
         const QString path = m_tmp->filePath(QStringLiteral("vol.dat"));
         m_f->prompts.files << path;
         m_f->c<QPushButton>("Button_FichierTransfertMemoire")->click();
@@ -324,7 +324,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_button->text(), QStringLiteral("Connexion"), 5000);
         auto* save = m_f->c<QPushButton>("Button_EnregistrerTransfert");
         QVERIFY(!save->isHidden());
-        QCOMPARE(m_f->c<QLabel>("Label_Transfert")->text(), TransferStallText(1, 3));
+        QCOMPARE(m_f->c<QLabel>("Label_Transfert")->text(), transferStallText(1, 3));
         m_f->prompts.files << path;
         save->click();
         QFile file(path);

@@ -142,7 +142,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString raw = dir.filePath(QStringLiteral("vol.1.dat"));
-        write(raw, Record(1, 2) + Header() + Record(15000, 500));
+        write(raw, record(1, 2) + header() + record(15000, 500));
         Fixture f;
         EXPECT_STATE(f, NoFile, false, Idle, false);
         QVERIFY(!f.view->isEnabled());
@@ -171,12 +171,12 @@ private slots:
         const QString csv = dir.filePath(QStringLiteral("vol.csv"));
         QCOMPARE(f.handedToViewer(), QStringList{csv});
         QCOMPARE(f.w.window->viewer().convertedFileName(), csv);
-        QCOMPARE(readAll(csv), "0000001;0000002\r\n" + DefaultHeaderLines() + "0015000;0000500\r\n");
+        QCOMPARE(readAll(csv), "0000001;0000002\r\n" + defaultHeaderLines() + "0015000;0000500\r\n");
 
         // A second conversion needs a new choice; converting again replaces the CSV.
         f.convert->click();
         QVERIFY(!f.timer->isActive());
-        write(raw, Record(3, 4));
+        write(raw, record(3, 4));
         f.chooseFile(raw);
         QVERIFY(f.runConversion());
         QCOMPARE(readAll(csv), QByteArray("0000003;0000004\r\n"));
@@ -187,7 +187,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString raw = dir.filePath(QStringLiteral("a.dat"));
-        write(raw, Record(5, 6));
+        write(raw, record(5, 6));
         Fixture f;
 
         f.chooseFile(dir.filePath(QStringLiteral("absent.dat")));
@@ -201,7 +201,7 @@ private slots:
         QVERIFY2(f.messages()[1].contains(QStringLiteral("reste sélectionné")), qPrintable(f.messages()[1]));
         EXPECT_STATE(f, QDir::toNativeSeparators(raw), true, Idle, false);
         // Always the conversion's own dialog, which keeps its folder.
-        QCOMPARE(f.w.prompts.fileDialogs.last().Key, QStringLiteral("conversion"));
+        QCOMPARE(f.w.prompts.fileDialogs.last().key, QStringLiteral("conversion"));
 
         QVERIFY(f.runConversion());
         QCOMPARE(readAll(dir.filePath(QStringLiteral("a.csv"))), QByteArray("0000005;0000006\r\n"));
@@ -212,7 +212,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString raw = dir.filePath(QStringLiteral("cut.dat"));
-        write(raw, Header() + Record(9, 9) + QByteArray("\x00\x01", 2));
+        write(raw, header() + record(9, 9) + QByteArray("\x00\x01", 2));
         Fixture f;
         f.chooseFile(raw);
         QVERIFY(f.runConversion());
@@ -224,7 +224,7 @@ private slots:
         QVERIFY2(f.messages()[0].contains(QStringLiteral("cut.dat")), qPrintable(f.messages()[0]));
         QVERIFY2(f.messages()[0].contains(QStringLiteral("l'octet 48 ")), qPrintable(f.messages()[0]));
         const QString csv = dir.filePath(QStringLiteral("cut.csv"));
-        QCOMPARE(readAll(csv), DefaultHeaderLines() + "0000009;0000009\r\n");
+        QCOMPARE(readAll(csv), defaultHeaderLines() + "0000009;0000009\r\n");
         // Every complete line was written: the viewer can show them.
         QCOMPARE(f.handedToViewer(), QStringList{csv});
         QCOMPARE(f.w.window->viewer().convertedFileName(), csv);
@@ -234,7 +234,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString raw = dir.filePath(QStringLiteral("data.csv"));
-        const QByteArray bytes = Header() + Record(1, 1);
+        const QByteArray bytes = header() + record(1, 1);
         write(raw, bytes);
         Fixture f;
         f.chooseFile(raw);
@@ -258,8 +258,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString raw = dir.filePath(QStringLiteral("nuit.dat"));
-        write(raw, Header() + Record(15000, 500) + Record(15001, 501)
-                       + Header("010203", "040506", "070809101", "121314151") + Record(1, 1));
+        write(raw, header() + record(15000, 500) + record(15001, 501)
+                       + header("010203", "040506", "070809101", "121314151") + record(1, 1));
         Fixture f;
         QVERIFY(!f.view->isEnabled());
 
@@ -286,23 +286,23 @@ private slots:
         // Large enough for several blocks, with headers across block edges,
         // and the CSV expected from the layout: seven digits a field, four
         // lines a header.
-        QByteArray bytes = Record(8639999, 0);
+        QByteArray bytes = record(8639999, 0);
         QByteArray expected = "8639999;0000000\r\n";
-        const QByteArray otherHeaderLines = DefaultHeaderLines().mid(DefaultHeaderLines().indexOf('\n') + 1);
+        const QByteArray otherHeaderLines = defaultHeaderLines().mid(defaultHeaderLines().indexOf('\n') + 1);
         for (int s = 0; s < 7; ++s) {
             const QByteArray time = QByteArray::number(100000 + s * 1111);
-            bytes += Header(time.constData());
+            bytes += header(time.constData());
             expected +=
                 "Time : " + time.left(2) + ':' + time.mid(2, 2) + ':' + time.mid(4, 2) + "\r\n" + otherHeaderLines;
             for (int m = 0; m < 60001; ++m) {
                 const quint32 stamp = quint32(s * 100000 + m);
                 const quint32 light = quint32((m * 2654435761u) & 0xFFFFFF);
-                bytes += Record(stamp, light);
+                bytes += record(stamp, light);
                 expected += QByteArray::number(stamp).rightJustified(7, '0') + ';'
                             + QByteArray::number(light).rightJustified(7, '0') + "\r\n";
             }
         }
-        bytes += Header().left(17);  // and a damaged end
+        bytes += header().left(17);  // and a damaged end
 
         QTemporaryDir dir;
         const QString raw = dir.filePath(QStringLiteral("campagne.dat"));
@@ -361,9 +361,9 @@ private slots:
 #else
         QTemporaryDir dir;
         const QString raw = dir.filePath(QStringLiteral("long.dat"));
-        QByteArray bytes = Header();
+        QByteArray bytes = header();
         for (quint32 i = 0; i < 200000; ++i)
-            bytes += Record(i, i);
+            bytes += record(i, i);
         write(raw, bytes);
         const QString csv = dir.filePath(QStringLiteral("long.csv"));
         QCOMPARE(::mkfifo(QFile::encodeName(csv).constData(), 0600), 0);

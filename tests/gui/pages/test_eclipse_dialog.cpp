@@ -113,7 +113,7 @@ private slots:
         for (int k = 0; k < 5; ++k) {
             const QString shown = control<QLabel>(*dialog, contactLabels[k])->text();
             QVERIFY2(shown.mid(10).startsWith(QStringLiteral(" TU, Soleil à ")), qPrintable(shown));
-            if (test::Covarrubias.Contacts[size_t(k)] == nullptr)
+            if (test::Covarrubias.contacts[size_t(k)] == nullptr)
                 continue;
             const std::optional<double> off = secondsFromPublished(test::Covarrubias, k, shown);
             QVERIFY2(off && qAbs(*off) <= ContactToleranceSeconds, qPrintable(shown));
@@ -138,8 +138,8 @@ private slots:
         QVERIFY2(qAbs(start - (published(0) - 600)) <= ContactToleranceSeconds + 1,
                  qPrintable(f.pageText("Edit_DebutMesures")));
         QVERIFY2(qAbs(end - (lastShown + 600)) <= 1, qPrintable(f.pageText("Edit_DureeMesures")));
-        QCOMPARE(f.page().windowTexts().Start, f.pageText("Edit_DebutMesures"));
-        QCOMPARE(f.pageText("Label_FinMesures"), QStringLiteral("Fin %1 TU").arg(DurationText(int(end), false)));
+        QCOMPARE(f.page().windowTexts().start, f.pageText("Edit_DebutMesures"));
+        QCOMPARE(f.pageText("Label_FinMesures"), QStringLiteral("Fin %1 TU").arg(durationText(int(end), false)));
         QVERIFY(!changed.isEmpty());  // written by the user as any edit
         QTRY_VERIFY(f.page().eclipseDialog() == nullptr);
 
@@ -159,7 +159,7 @@ private slots:
     void windowCutToTheMemoryLeft()
     {
         EclipseWindow f;
-        QVERIFY(f.connect(Reply("007", "1600000", "14/03/2015", "21:30:00", "02:00:00")));
+        QVERIFY(f.connect(reply("007", "1600000", "14/03/2015", "21:30:00", "02:00:00")));
         EclipseDialog* dialog = f.openDialog();
         QVERIFY(dialog != nullptr);
         typeCovarrubias(*dialog);

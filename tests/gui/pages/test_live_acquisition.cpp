@@ -37,7 +37,7 @@ namespace {
 
 using Points = std::vector<std::pair<double, double>>;
 
-QByteArray Reading(quint32 stamp, quint32 light)
+QByteArray reading(quint32 stamp, quint32 light)
 {
     QByteArray bytes;
     for (quint32 v : {stamp, light}) {
@@ -49,12 +49,12 @@ QByteArray Reading(quint32 stamp, quint32 light)
 }
 
 // What the instrument sends for one reading: the marker then the 6 bytes.
-QByteArray ReadingOnWire(quint32 stamp, quint32 light)
+QByteArray readingOnWire(quint32 stamp, quint32 light)
 {
-    return AcquisitionMarker() + Reading(stamp, light);
+    return acquisitionMarker() + reading(stamp, light);
 }
 
-QByteArray ReadAll(const QString& path)
+QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
@@ -65,31 +65,31 @@ QByteArray ReadAll(const QString& path)
 class LiveAcquisitionTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<WindowFixture> f;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_f;
 
-    QString path(const QString& name) const { return dir->filePath(name); }
+    QString path(const QString& name) const { return m_dir->filePath(name); }
 
-    AcquisitionPage& page() { return f->window->acquisitionPage(); }
+    AcquisitionPage& page() { return m_f->window->acquisitionPage(); }
     ChartFeed& chart() { return page().chartFeed(); }
     QCustomPlot* plot() { return control<QCustomPlot>(page(), "Chart"); }
-    QRadioButton* continuous() { return f->c<QRadioButton>("RadioButton_AcquisitionEnContinu"); }
-    QRadioButton* commanded() { return f->c<QRadioButton>("RadioButton_AcquisitionCommandee"); }
-    QCheckBox* logBox() { return f->c<QCheckBox>("CheckBox_AcquisitionDans1Fichier"); }
-    RedButton* red() { return f->c<RedButton>("BoutonRouge"); }
-    QLabel* stampLabel() { return f->c<QLabel>("Label_Datation"); }
-    QLabel* lightLabel() { return f->c<QLabel>("Label_ValeurBrute"); }
+    QRadioButton* continuous() { return m_f->c<QRadioButton>("RadioButton_AcquisitionEnContinu"); }
+    QRadioButton* commanded() { return m_f->c<QRadioButton>("RadioButton_AcquisitionCommandee"); }
+    QCheckBox* logBox() { return m_f->c<QCheckBox>("CheckBox_AcquisitionDans1Fichier"); }
+    RedButton* red() { return m_f->c<RedButton>("BoutonRouge"); }
+    QLabel* stampLabel() { return m_f->c<QLabel>("Label_Datation"); }
+    QLabel* lightLabel() { return m_f->c<QLabel>("Label_ValeurBrute"); }
 
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
     void pressRed() { click(red()); }
 
     void tickLogBoxWith(const QString& file)
     {
-        f->prompts.files << file;
+        m_f->prompts.files << file;
         click(logBox());
     }
 
-    void send(quint32 stamp, quint32 light) { f->line->inject(ReadingOnWire(stamp, light)); }
+    void send(quint32 stamp, quint32 light) { m_f->line->inject(readingOnWire(stamp, light)); }
 
     // Sends one reading and waits until the page shows it.
     bool sendAndWait(quint32 stamp, quint32 light)
@@ -103,18 +103,18 @@ class LiveAcquisitionTest : public QObject {
 private slots:
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        f = std::make_unique<WindowFixture>();
-        QVERIFY(f->connect());
-        f->c<QTabWidget>("PageControl_Parametres")->setCurrentIndex(1);
-        f->window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f->window.get()));
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_f = std::make_unique<WindowFixture>();
+        QVERIFY(m_f->connect());
+        m_f->c<QTabWidget>("PageControl_Parametres")->setCurrentIndex(1);
+        m_f->window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_f->window.get()));
     }
 
     void cleanup()
     {
-        f.reset();
-        dir.reset();
+        m_f.reset();
+        m_dir.reset();
     }
 
     void redButtonSendsByKindAndMode_data()
@@ -158,18 +158,18 @@ private slots:
         if (before == "commanded") {
             click(commanded());
             pressRed();
-            QCOMPARE(f->session().mode(), SessionMode::CommandedAcquisition);
+            QCOMPARE(m_f->session().mode(), SessionMode::CommandedAcquisition);
         } else if (before == "stream") {
             click(continuous());
             pressRed();
-            QCOMPARE(f->session().mode(), SessionMode::ContinuousAcquisition);
+            QCOMPARE(m_f->session().mode(), SessionMode::ContinuousAcquisition);
         } else if (before == "configuration") {
-            f->session().readConfiguration();
-            QCOMPARE(f->session().mode(), SessionMode::Configuration);
+            m_f->session().readConfiguration();
+            QCOMPARE(m_f->session().mode(), SessionMode::Configuration);
         } else {
-            QCOMPARE(f->session().mode(), SessionMode::Idle);
+            QCOMPARE(m_f->session().mode(), SessionMode::Idle);
         }
-        f->line->takeWritten();
+        m_f->line->takeWritten();
 
         if (kind == "continu")
             click(continuous());
@@ -182,15 +182,15 @@ private slots:
         // answers every command with one reading, which must be taken as one.
         QList<SessionMode> atSend;
         quint32 answered = 0;
-        f->line->setResponder([&](const QByteArray&) {
-            atSend.append(f->session().mode());
+        m_f->line->setResponder([&](const QByteArray&) {
+            atSend.append(m_f->session().mode());
             ++answered;
-            return ReadingOnWire(answered, 1000 + answered);
+            return readingOnWire(answered, 1000 + answered);
         });
         for (int i = 0; i < presses; ++i)
             pressRed();
-        QCOMPARE(f->line->takeWritten(), sent);
-        QCOMPARE(f->session().mode(), after);
+        QCOMPARE(m_f->line->takeWritten(), sent);
+        QCOMPARE(m_f->session().mode(), after);
         QCOMPARE(atSend.size(), int(sent.count('$')));
         for (SessionMode mode : atSend)
             QVERIFY(mode == SessionMode::CommandedAcquisition || mode == SessionMode::ContinuousAcquisition);
@@ -200,7 +200,7 @@ private slots:
         QTRY_COMPARE(chart().pointCount(), qsizetype(atSend.size()));
         if (!atSend.isEmpty())
             QCOMPARE(lightLabel()->text(), QString::number(1000 + answered));
-        f->line->setResponder(nullptr);
+        m_f->line->setResponder(nullptr);
     }
 
     void pressWithThePortClosedStillSetsTheMode()
@@ -240,16 +240,16 @@ private slots:
 
         click(commanded());
         tickLogBoxWith(path("journal.csv"));
-        QVERIFY(f->session().isLiveLogOpen());
+        QVERIFY(m_f->session().isLiveLogOpen());
         QVERIFY(logBox()->isChecked());
         // The log is appended to, never replaced: the dialog does not ask
         // before choosing an existing file.
-        QCOMPARE(f->prompts.fileDialogs.size(), 1);
-        QVERIFY(!f->prompts.fileDialogs[0].ConfirmOverwrite);
-        QVERIFY(f->prompts.fileDialogs[0].Filter.contains("*.csv"));
+        QCOMPARE(m_f->prompts.fileDialogs.size(), 1);
+        QVERIFY(!m_f->prompts.fileDialogs[0].confirmOverwrite);
+        QVERIFY(m_f->prompts.fileDialogs[0].filter.contains("*.csv"));
 
         pressRed();
-        QCOMPARE(f->line->takeWritten(), QByteArray("$A\r\n"));
+        QCOMPARE(m_f->line->takeWritten(), QByteArray("$A\r\n"));
         send(stamp, light);
         QTRY_COMPARE(stampLabel()->text(), stampText);
         QCOMPARE(lightLabel()->text(), lightText);
@@ -262,14 +262,14 @@ private slots:
         QCOMPARE(plot()->yAxis->range().upper, 262144.0);
 
         click(logBox());  // untick: closes the log
-        QVERIFY(!f->session().isLiveLogOpen());
+        QVERIFY(!m_f->session().isLiveLogOpen());
         const QByteArray logged = "Date;Light\r\n" + stampText.toLatin1() + ";" + lightText.toLatin1() + "\r\n";
-        QCOMPARE(ReadAll(path("journal.csv")), logged);
+        QCOMPARE(readAll(path("journal.csv")), logged);
         // Later readings are shown but no longer reach the file.
         pressRed();
         QVERIFY(sendAndWait(7, 8));
-        QCOMPARE(ReadAll(path("journal.csv")), logged);
-        QCOMPARE(f->prompts.messages(), QStringList());
+        QCOMPARE(readAll(path("journal.csv")), logged);
+        QCOMPARE(m_f->prompts.messages(), QStringList());
     }
 
     void packetsOfAnyOtherSizeAreIgnored()
@@ -279,10 +279,10 @@ private slots:
         // An erase refused while readings are awaited: the next packets are cut
         // as text replies ("#" ... "%") but still taken for readings. Only one
         // of exactly 6 bytes is a reading.
-        f->prompts.confirmAnswers << false;
-        f->c<QPushButton>("Button_EffacerMemoire")->click();
-        QCOMPARE(f->session().mode(), SessionMode::CommandedAcquisition);
-        f->line->inject("#12345%#1234567%#%#ABCDEF%");
+        m_f->prompts.confirmAnswers << false;
+        m_f->c<QPushButton>("Button_EffacerMemoire")->click();
+        QCOMPARE(m_f->session().mode(), SessionMode::CommandedAcquisition);
+        m_f->line->inject("#12345%#1234567%#%#ABCDEF%");
         QTRY_COMPARE(chart().pointCount(), qsizetype(1));
         QCOMPARE(chart().points(), (Points{{double(0x414243), double(0x444546)}}));
         QCOMPARE(stampLabel()->text(), QString::number(0x414243));
@@ -302,8 +302,8 @@ private slots:
         QVERIFY(sendAndWait(7, 8));
         QCOMPARE(page().closeLiveLog(), QString());
         QVERIFY(!logBox()->isChecked());
-        QVERIFY(!f->session().isLiveLogOpen());
-        QCOMPARE(ReadAll(path("ancien.csv")), QByteArray("Date;Light\r\n5;6\r\nDate;Light\r\n7;8\r\n"));
+        QVERIFY(!m_f->session().isLiveLogOpen());
+        QCOMPARE(readAll(path("ancien.csv")), QByteArray("Date;Light\r\n5;6\r\nDate;Light\r\n7;8\r\n"));
     }
 
     void logLinesReachTheDiskWithinASecondOrSo()
@@ -313,8 +313,8 @@ private slots:
         pressRed();
         QVERIFY(sendAndWait(42, 43));
         // The log stays open; the periodic flush puts the line on the disk.
-        QTRY_COMPARE_WITH_TIMEOUT(ReadAll(path("direct.csv")), QByteArray("Date;Light\r\n42;43\r\n"), 3000);
-        QVERIFY(f->session().isLiveLogOpen());
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(path("direct.csv")), QByteArray("Date;Light\r\n42;43\r\n"), 3000);
+        QVERIFY(m_f->session().isLiveLogOpen());
     }
 
     void cancelledDialogLeavesTheBoxUntickedAndNoLog()
@@ -325,17 +325,17 @@ private slots:
         click(logBox());
         tickLogBoxWith(QString());
         QVERIFY(!logBox()->isChecked());
-        QVERIFY(!f->session().isLiveLogOpen());
+        QVERIFY(!m_f->session().isLiveLogOpen());
         // Both are the log's own dialog, which opens where the last log was
         // chosen (the dialogs keep their folders in the settings).
-        QCOMPARE(f->prompts.fileDialogs.size(), 2);
-        QCOMPARE(f->prompts.fileDialogs[1].Key, QStringLiteral("journal"));
-        QCOMPARE(f->prompts.fileDialogs[1].Title, QStringLiteral("Enregistrer les mesures dans un fichier"));
+        QCOMPARE(m_f->prompts.fileDialogs.size(), 2);
+        QCOMPARE(m_f->prompts.fileDialogs[1].key, QStringLiteral("journal"));
+        QCOMPARE(m_f->prompts.fileDialogs[1].title, QStringLiteral("Enregistrer les mesures dans un fichier"));
 
         pressRed();
         QVERIFY(sendAndWait(1, 2));
-        QCOMPARE(ReadAll(path("avant.csv")), QByteArray("Date;Light\r\n"));
-        QCOMPARE(f->prompts.messages(), QStringList());
+        QCOMPARE(readAll(path("avant.csv")), QByteArray("Date;Light\r\n"));
+        QCOMPARE(m_f->prompts.messages(), QStringList());
     }
 
     void failedOpeningUnticksTheBoxAndSaysWhy_data()
@@ -359,15 +359,15 @@ private slots:
         tickLogBoxWith(file.startsWith('/') ? file : path(file));
         QVERIFY(!logBox()->isChecked());
         QVERIFY(logBox()->isEnabled());
-        QVERIFY(!f->session().isLiveLogOpen());
+        QVERIFY(!m_f->session().isLiveLogOpen());
         // Told without blocking: readings may be arriving.
-        QCOMPARE(f->prompts.warnings, QStringList());
-        QCOMPARE(f->prompts.notices.size(), 1);
-        QVERIFY2(f->prompts.notices[0].contains(why), qPrintable(f->prompts.notices[0]));
+        QCOMPARE(m_f->prompts.warnings, QStringList());
+        QCOMPARE(m_f->prompts.notices.size(), 1);
+        QVERIFY2(m_f->prompts.notices[0].contains(why), qPrintable(m_f->prompts.notices[0]));
         // The box can be ticked again for another file.
         tickLogBoxWith(path("journal.csv"));
-        QVERIFY(f->session().isLiveLogOpen());
-        QCOMPARE(f->prompts.notices.size(), 1);
+        QVERIFY(m_f->session().isLiveLogOpen());
+        QCOMPARE(m_f->prompts.notices.size(), 1);
     }
 
     void continuousKindClosesTheLogAndCommandedKindReenablesTheBox()
@@ -379,14 +379,14 @@ private slots:
         click(continuous());
         QVERIFY(!logBox()->isChecked());
         QVERIFY(!logBox()->isEnabled());
-        QVERIFY(!f->session().isLiveLogOpen());
-        QCOMPARE(ReadAll(path("journal.csv")), QByteArray("Date;Light\r\n1;256\r\n"));
+        QVERIFY(!m_f->session().isLiveLogOpen());
+        QCOMPARE(readAll(path("journal.csv")), QByteArray("Date;Light\r\n1;256\r\n"));
 
         click(commanded());
         QVERIFY(logBox()->isEnabled());
         QVERIFY(!logBox()->isChecked());
         QVERIFY(red()->isVisible());
-        QCOMPARE(f->prompts.messages(), QStringList());
+        QCOMPARE(m_f->prompts.messages(), QStringList());
     }
 
     void failedWriteStopsTheLogButReadingsGoOn()
@@ -394,22 +394,22 @@ private slots:
 #ifdef Q_OS_UNIX
         click(commanded());
         tickLogBoxWith(path("journal.csv"));
-        QVERIFY(f->session().isLiveLogOpen());
+        QVERIFY(m_f->session().isLiveLogOpen());
         pressRed();
         {
             // The disk fills up behind the log's back.
             test::FileSizeLimit full(QFileInfo(path("journal.csv")).size() + 40);
             QVERIFY(full.isSet());
-            for (quint32 sent = 0; sent < 300 && f->prompts.notices.isEmpty(); ++sent) {
+            for (quint32 sent = 0; sent < 300 && m_f->prompts.notices.isEmpty(); ++sent) {
                 send(sent, 7);
                 QTest::qWait(10);
             }
-            QTRY_COMPARE_WITH_TIMEOUT(f->prompts.notices.size(), 1, 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_f->prompts.notices.size(), 1, 3000);
         }
-        QVERIFY2(f->prompts.notices[0].contains(QStringLiteral("est arrêté")), qPrintable(f->prompts.notices[0]));
-        QCOMPARE(f->prompts.warnings, QStringList());
+        QVERIFY2(m_f->prompts.notices[0].contains(QStringLiteral("est arrêté")), qPrintable(m_f->prompts.notices[0]));
+        QCOMPARE(m_f->prompts.warnings, QStringList());
         QVERIFY(!logBox()->isChecked());
-        QVERIFY(!f->session().isLiveLogOpen());
+        QVERIFY(!m_f->session().isLiveLogOpen());
 
         // Readings sent before the message may still be on their way: one
         // more, once shown, says they have all arrived (they come in order).
@@ -419,7 +419,7 @@ private slots:
         QVERIFY(before > 0);
         QVERIFY(sendAndWait(5000, 9));
         QCOMPARE(chart().pointCount(), before + 1);
-        QCOMPARE(f->prompts.notices.size(), 1);
+        QCOMPARE(m_f->prompts.notices.size(), 1);
 #else
         QSKIP("file size limits are a POSIX facility");
 #endif
@@ -433,17 +433,17 @@ private slots:
         for (quint32 i = 0; i < 5; ++i)
             send(i, 10 * i);
         QTRY_COMPARE(chart().pointCount(), qsizetype(5));
-        click(f->c<QPushButton>("Button_ClearGraph"));
+        click(m_f->c<QPushButton>("Button_ClearGraph"));
         QCOMPARE(chart().pointCount(), 0);
         QVERIFY(chart().points().empty());
         QCOMPARE(stampLabel()->text(), QStringLiteral("4"));
         QCOMPARE(lightLabel()->text(), QStringLiteral("40"));
-        QVERIFY(f->session().isLiveLogOpen());
-        QCOMPARE(f->session().mode(), SessionMode::CommandedAcquisition);
+        QVERIFY(m_f->session().isLiveLogOpen());
+        QCOMPARE(m_f->session().mode(), SessionMode::CommandedAcquisition);
         QVERIFY(sendAndWait(9, 90));
         QCOMPARE(chart().points(), (Points{{9, 90}}));
         QCOMPARE(page().closeLiveLog(), QString());
-        QCOMPARE(ReadAll(path("journal.csv")),
+        QCOMPARE(readAll(path("journal.csv")),
                  QByteArray("Date;Light\r\n0;0\r\n1;10\r\n2;20\r\n3;30\r\n4;40\r\n9;90\r\n"));
     }
 
@@ -461,7 +461,7 @@ private slots:
         chart().repaintNow();
         QCOMPARE(plot()->xAxis->range().lower, 5.0);
         QCOMPARE(plot()->xAxis->range().upper, 30.0);
-        click(f->c<QPushButton>("Button_ClearGraph"));
+        click(m_f->c<QPushButton>("Button_ClearGraph"));
         QCOMPARE(chart().segmentCount(), 1);
         QCOMPARE(plot()->graphCount(), 1);
         QCOMPARE(plot()->graph(0)->objectName(), QStringLiteral("LineSeries_Light"));

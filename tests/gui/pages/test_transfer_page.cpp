@@ -34,30 +34,30 @@ namespace {
 
 const QString EraseQuestion = QStringLiteral("Valider l'effacement de la mémoire");
 
-QByteArray WirePacket(const QByteArray& payload)
+QByteArray wirePacket(const QByteArray& payload)
 {
-    return DumpStartMarker() + payload + DumpStopMarker();
+    return dumpStartMarker() + payload + dumpStopMarker();
 }
 
-QByteArray ReadFile(const QString& path)
+QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-QByteArray CountField(qint32 records)
+QByteArray countField(qint32 records)
 {
     return QByteArray::number(records).rightJustified(7, '0');
 }
 
-QByteArray ReplyWith(qint32 records)
+QByteArray replyWith(qint32 records)
 {
-    const QByteArray count = CountField(records);
-    return Reply("007", count.constData(), "14/03/2015", "21:30:00", "02:00:00");
+    const QByteArray count = countField(records);
+    return reply("007", count.constData(), "14/03/2015", "21:30:00", "02:00:00");
 }
 
 // A tick of a timer, run by hand instead of waiting for it.
-void Tick(QTimer* timer)
+void tick(QTimer* timer)
 {
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
 }
@@ -79,7 +79,7 @@ struct Bench {
             for (QTimer* t : {endTimer(), memoryTimer(), stallTimer()})
                 t->setInterval(24 * 3600 * 1000);
         }
-        connected = f.connect(ReplyWith(records));
+        connected = f.connect(replyWith(records));
     }
 
     InstrumentSession& session() { return f.session(); }
@@ -119,7 +119,7 @@ struct Bench {
     {
         QByteArray wire;
         for (const QByteArray& p : payloads)
-            wire += WirePacket(p);
+            wire += wirePacket(p);
         return sendWire(wire);
     }
     bool sendWire(const QByteArray& wire)
@@ -134,7 +134,7 @@ struct Bench {
     {
         QSignalSpy shownReply(&session(), &InstrumentSession::configurationReceived);
         session().readConfiguration();
-        f.injectReply(ReplyWith(records));
+        f.injectReply(replyWith(records));
         return shownReply.wait(5000) || shownReply.size() == 1;
     }
 
@@ -144,7 +144,7 @@ struct Bench {
         start(path);
         if (!send(payloads))
             return false;
-        Tick(endTimer());
+        tick(endTimer());
         return status()->text() == QStringLiteral("Transfert terminé !");
     }
 };
@@ -215,7 +215,7 @@ void TestTransferPage::transferWritesThePayloadsThenGoesIdle()
     QCOMPARE(b.dump().stage(), TransferStage::Receiving);
     QCOMPARE(b.dump().packetsExpected(), records / 200 + 1);
     QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
-    QCOMPARE(b.bar()->MaxValue(), barMaximum);
+    QCOMPARE(b.bar()->maxValue(), barMaximum);
     QVERIFY(b.shown(b.bar()));
     QVERIFY2(b.estimate()->text().startsWith("0 % – reste environ"), qPrintable(b.estimate()->text()));
     QVERIFY(!b.endTimer()->isActive());
@@ -225,28 +225,28 @@ void TestTransferPage::transferWritesThePayloadsThenGoesIdle()
         expected += p;
     for (const QByteArray& p : payloads) {
         // Ticks while receiving change nothing.
-        Tick(b.endTimer());
+        tick(b.endTimer());
         QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
         QVERIFY(b.send({p}));
     }
     QCOMPARE(b.session().mode(), SessionMode::Idle);
     QCOMPARE(b.dump().stage(), TransferStage::AllReceived);
-    QCOMPARE(b.bar()->Progress(), barMaximum);
+    QCOMPARE(b.bar()->progress(), barMaximum);
     QVERIFY2(b.estimate()->text().startsWith("100 %"), qPrintable(b.estimate()->text()));
     // The file is written at the end timer's first tick, not before.
     QVERIFY(b.endTimer()->isActive());
     QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
-    QCOMPARE(ReadFile(path), QByteArray(5000, 'o'));
+    QCOMPARE(readFile(path), QByteArray(5000, 'o'));
 
-    Tick(b.endTimer());
+    tick(b.endTimer());
     QCOMPARE(b.status()->text(), QString("Transfert terminé !"));
     QCOMPARE(b.dump().stage(), TransferStage::Written);
     QVERIFY(!b.shown(b.bar()));
-    QCOMPARE(ReadFile(path), expected);
+    QCOMPARE(readFile(path), expected);
     QVERIFY(b.startButton()->isEnabled());
     QVERIFY(b.endTimer()->isActive());
 
-    Tick(b.endTimer());
+    tick(b.endTimer());
     QCOMPARE(b.status()->text(), QString("Aucun transfert en cours"));
     QVERIFY(!b.startButton()->isEnabled());
     QVERIFY(!b.endTimer()->isActive());
@@ -275,7 +275,7 @@ void TestTransferPage::endTimerKeepsItsRealIntervals()
     qInfo("file written %lld ms after the last packet", written);
     // Timers may fire a little early; a busy machine only makes them later.
     QVERIFY2(written >= 1800, qPrintable(QString::number(written)));
-    QCOMPARE(ReadFile(path), QByteArray(199 * 6, '\x11'));
+    QCOMPARE(readFile(path), QByteArray(199 * 6, '\x11'));
     // The same timer goes on for the second step, two seconds later.
     QVERIFY(b.endTimer()->isActive());
     QCOMPARE(b.endTimer()->interval(), 2000);
@@ -297,7 +297,7 @@ void TestTransferPage::fileDialogSetsTheModeEvenWhenCancelled()
     // Data before a start are not taken for a transfer: the line's reader
     // has them framed before the check below (a reply sent after them is).
     QSignalSpy handled(&b.dump(), &MemoryDump::progressed);
-    b.f.line->inject("#stray%" + WirePacket("stray"));
+    b.f.line->inject("#stray%" + wirePacket("stray"));
     QVERIFY(b.reread(450));
     b.f.line->takeWritten();
     QCOMPARE(handled.size(), 0);
@@ -315,7 +315,7 @@ void TestTransferPage::fileDialogSetsTheModeEvenWhenCancelled()
     QCOMPARE(b.fileLabel()->text(), chosen);
     QVERIFY(b.startButton()->isEnabled());
     // The dialog opens on the file chosen before.
-    QCOMPARE(b.f.prompts.fileDialogs.last().Start, chosen);
+    QCOMPARE(b.f.prompts.fileDialogs.last().start, chosen);
 
     // A name typed without an extension gets ".dat".
     b.f.prompts.files << dir.filePath("sans_extension");
@@ -339,15 +339,15 @@ void TestTransferPage::readingsInFlightAreNoPartOfTheDump()
     // and framed them (the red button once more: "$A", same framing), and
     // the window's event loop does not run meanwhile.
     QSignalSpy readings(&b.session(), &InstrumentSession::readingReceived);
-    b.f.line->inject(AcquisitionMarker() + QByteArray(6, '\x01') + AcquisitionMarker() + QByteArray(6, '\x02'));
+    b.f.line->inject(acquisitionMarker() + QByteArray(6, '\x01') + acquisitionMarker() + QByteArray(6, '\x02'));
     QVERIFY(b.session().pressRedButton(true, false));
     b.startButton()->click();
     const QByteArray memory(199 * 6, '\x11');
     QVERIFY(b.send({memory}));
     QCOMPARE(b.dump().stage(), TransferStage::AllReceived);
-    Tick(b.endTimer());
+    tick(b.endTimer());
     QCOMPARE(b.status()->text(), QString("Transfert terminé !"));
-    QCOMPARE(ReadFile(path), memory);
+    QCOMPARE(readFile(path), memory);
     // Handed over under the dump's framing: neither readings nor dump bytes.
     QCOMPARE(readings.size(), 0);
     QCOMPARE(b.dump().strayBytes(), 0);
@@ -371,7 +371,7 @@ void TestTransferPage::dumpLongerThanAnnouncedIsNotCalledDone()
     const QList<QByteArray> announced{QByteArray(1200, 'a'), QByteArray(1200, 'b'), QByteArray(300, 'c')};
     QVERIFY(b.send(announced));
     if (!beforeTheWrite) {
-        Tick(b.endTimer());
+        tick(b.endTimer());
         QCOMPARE(b.status()->text(), QString("Transfert terminé !"));
     }
     // The instrument goes on in the dump framing: 1 200 + 6 bytes more.
@@ -380,11 +380,11 @@ void TestTransferPage::dumpLongerThanAnnouncedIsNotCalledDone()
     QString eraseWarning;
     if (beforeTheWrite) {
         QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
-        Tick(b.endTimer());
+        tick(b.endTimer());
         // Kept whole under the partial name, the differences said.
         QCOMPARE(b.status()->text(), QString("Transfert incomplet !"));
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(ReadFile(dir.filePath("m.partial.dat")),
+        QCOMPARE(readFile(dir.filePath("m.partial.dat")),
                  announced[0] + announced[1] + announced[2] + surplus[0] + surplus[1]);
         QCOMPARE(b.f.prompts.warnings.size(), 1);
         const QString warning = b.f.prompts.warnings[0];
@@ -393,14 +393,14 @@ void TestTransferPage::dumpLongerThanAnnouncedIsNotCalledDone()
         QVERIFY2(b.status()->toolTip().contains("2 paquet(s) de plus"), qPrintable(b.status()->toolTip()));
         eraseWarning = "2 paquet(s) de plus";
         // The warning stays once the transfer is over.
-        Tick(b.endTimer());
+        tick(b.endTimer());
         QCOMPARE(b.status()->text(), QString("Transfert incomplet !"));
     } else {
         // Written already: the bytes that came after are counted.
         QCOMPARE(b.dump().lateBytes(), 1206 + 12);
-        QCOMPARE(ReadFile(path), announced[0] + announced[1] + announced[2]);
+        QCOMPARE(readFile(path), announced[0] + announced[1] + announced[2]);
         eraseWarning = "1 218 octets arrivés après la fin";
-        Tick(b.endTimer());
+        tick(b.endTimer());
     }
     QVERIFY(!b.endTimer()->isActive());
     QVERIFY(!b.startButton()->isEnabled());
@@ -429,10 +429,10 @@ void TestTransferPage::packetsOfOtherLengthsAreKeptAndSaid()
     // While the line may still bring the planned lengths, nothing is cut.
     QCOMPARE(b.dump().packetCount(), 0);
     b.now = 5000;  // the line stays quiet: the last packet is over
-    Tick(b.stallTimer());
+    tick(b.stallTimer());
     QCOMPARE(b.dump().stage(), TransferStage::AllReceived);
-    Tick(b.endTimer());
-    QCOMPARE(ReadFile(dir.filePath("m.partial.dat")), payloads[0] + payloads[1] + payloads[2]);
+    tick(b.endTimer());
+    QCOMPARE(readFile(dir.filePath("m.partial.dat")), payloads[0] + payloads[1] + payloads[2]);
     QVERIFY(!QFile::exists(path));
     QCOMPARE(b.status()->text(), QString("Transfert incomplet !"));
     QCOMPARE(b.f.prompts.warnings.size(), 1);
@@ -490,7 +490,7 @@ void TestTransferPage::failedWriteKeepsTheImageForASecondSave()
         FileSizeLimit limit(2000);
         QVERIFY(limit.isSet());
         QVERIFY(b.send(payloads));
-        Tick(b.endTimer());
+        tick(b.endTimer());
     }
     const QStringList& warnings = b.f.prompts.warnings;
     QCOMPARE(warnings.size(), 1);
@@ -510,7 +510,7 @@ void TestTransferPage::failedWriteKeepsTheImageForASecondSave()
     b.f.prompts.files << good;
     b.f.line->takeWritten();
     b.saveButton()->click();
-    QCOMPARE(ReadFile(good), payloads[0] + payloads[1] + payloads[2]);
+    QCOMPARE(readFile(good), payloads[0] + payloads[1] + payloads[2]);
     QCOMPARE(b.f.line->written(), QByteArray());
     QCOMPARE(b.status()->text(), QString("Données enregistrées !"));
     QVERIFY(!b.shown(b.saveButton()));
@@ -536,11 +536,11 @@ void TestTransferPage::stallIsReportedAndWhatArrivedCanBeSaved()
 
     // Nothing for 4.9 s: still in progress. At 5 s the stall check says so.
     b.now = 4900;
-    Tick(b.stallTimer());
+    tick(b.stallTimer());
     QCOMPARE(b.status()->text(), QString("Transfert en cours..."));
     QVERIFY(!b.shown(b.saveButton()));
     b.now = 5000;
-    Tick(b.stallTimer());
+    tick(b.stallTimer());
     QCOMPARE(b.status()->text(), QString("Bloqué : 1/6"));
     QVERIFY2(b.estimate()->text().contains("1 200 octets"), qPrintable(b.estimate()->text()));
     QVERIFY(b.shown(b.saveButton()));
@@ -554,12 +554,12 @@ void TestTransferPage::stallIsReportedAndWhatArrivedCanBeSaved()
 
     // Stalls again; the user saves what arrived.
     b.now = 14000;
-    Tick(b.stallTimer());
+    tick(b.stallTimer());
     QCOMPARE(b.status()->text(), QString("Bloqué : 2/6"));
     const QString partial = dir.filePath("partiel.dat");
     b.f.prompts.files << partial;
     b.saveButton()->click();
-    QCOMPARE(ReadFile(partial), QByteArray(1200, 'a') + QByteArray(1200, 'b'));
+    QCOMPARE(readFile(partial), QByteArray(1200, 'a') + QByteArray(1200, 'b'));
     QCOMPARE(b.session().mode(), SessionMode::Idle);
     QCOMPARE(b.dump().stage(), TransferStage::Written);
     QCOMPARE(b.status()->text(), QString("Données enregistrées !"));
@@ -570,7 +570,7 @@ void TestTransferPage::stallIsReportedAndWhatArrivedCanBeSaved()
     QCOMPARE(b.dump().byteCount(), 2400);
     QVERIFY(!QFile::exists(dir.filePath("m.partial.dat")));  // its bytes are in the file saved
     QVERIFY(b.reread(1000));
-    QCOMPARE(ReadFile(partial).size(), 2400);
+    QCOMPARE(readFile(partial).size(), 2400);
     QCOMPARE(b.f.prompts.messages(), QStringList());
     // Part of the memory only is in a file: erasing says so.
     b.f.prompts.confirmAnswers << false;
@@ -587,7 +587,7 @@ void TestTransferPage::restartAsksBeforeDroppingUnsavedData()
     b.start(dir.filePath("m.dat"));
     QVERIFY(b.send({QByteArray(1200, 'a')}));
     b.now = 6000;
-    Tick(b.stallTimer());
+    tick(b.stallTimer());
     QVERIFY(b.group().hasUnsavedImage());
 
     b.f.line->takeWritten();
@@ -662,7 +662,7 @@ void TestTransferPage::leavingAsksWhatBecomesOfUnsavedData()
     QCOMPARE(b.dump().stage(), state == "received" ? TransferStage::AllReceived : TransferStage::Receiving);
     if (state == "stalled") {
         b.now = 5000;
-        Tick(b.stallTimer());
+        tick(b.stallTimer());
         QVERIFY(b.group().hasUnsavedImage());
     }
     QVERIFY(b.group().holdsUnsavedData());
@@ -693,7 +693,7 @@ void TestTransferPage::leavingAsksWhatBecomesOfUnsavedData()
 
     // What was saved, and where.
     if (answer == SaveAnswer::Save && goesOn)
-        QCOMPARE(ReadFile(state == "received" ? chosen : elsewhere), received);
+        QCOMPARE(readFile(state == "received" ? chosen : elsewhere), received);
     else
         QVERIFY(!QFile::exists(chosen) && !QFile::exists(elsewhere));
     QCOMPARE(b.group().holdsUnsavedData(), !goesOn);
@@ -756,7 +756,7 @@ void TestTransferPage::savingIntoAnUnwritableFileStopsTheAction()
     }
     QVERIFY(!QFile::exists(unwritable));
     // The bytes are still on disk under the partial name.
-    QCOMPARE(ReadFile(dir.filePath("m.partial.dat")), QByteArray(1200, 'a') + QByteArray(1200, 'b'));
+    QCOMPARE(readFile(dir.filePath("m.partial.dat")), QByteArray(1200, 'a') + QByteArray(1200, 'b'));
 }
 
 void TestTransferPage::imageStopsAtItsCapacity()
@@ -771,18 +771,18 @@ void TestTransferPage::imageStopsAtItsCapacity()
     // record more is too many.
     QByteArray wire;
     for (int i = 0; i < 20; ++i)
-        wire += WirePacket(QByteArray(1'000'000, '\x5A'));
-    wire += WirePacket(QByteArray(6, 1)) + WirePacket(QByteArray(6, 2));
+        wire += wirePacket(QByteArray(1'000'000, '\x5A'));
+    wire += wirePacket(QByteArray(6, 1)) + wirePacket(QByteArray(6, 2));
     QVERIFY(b.sendWire(wire));
     b.now = 5000;  // then the line is quiet: the short packets are settled
-    Tick(b.stallTimer());
+    tick(b.stallTimer());
     QCOMPARE(b.dump().stage(), TransferStage::AllReceived);
     QCOMPARE(b.dump().byteCount(), 20'000'000);
     QCOMPARE(b.session().mode(), SessionMode::Idle);
 
     // What fitted is written at the end tick, and the rest is said.
     QVERIFY(b.endTimer()->isActive());
-    Tick(b.endTimer());
+    tick(b.endTimer());
     QCOMPARE(QFileInfo(dir.filePath("m.partial.dat")).size(), 20'000'000);
     QCOMPARE(b.status()->text(), QString("Transfert incomplet !"));
     QCOMPARE(b.f.prompts.warnings.size(), 1);
@@ -820,11 +820,11 @@ void TestTransferPage::eraseAsksThenReadsTheStatusAgain()
     // Whatever the answer, the status is read again at the timer's tick.
     QVERIFY(b.memoryTimer()->isActive());
     QVERIFY(b.memoryTimer()->isSingleShot());
-    Tick(b.memoryTimer());
+    tick(b.memoryTimer());
     b.memoryTimer()->stop();
     QCOMPARE(b.f.line->written(), sent + "$C?\r\n");
     QCOMPARE(b.session().mode(), SessionMode::Configuration);
-    b.f.injectReply(ReplyWith(answer ? 0 : 450));
+    b.f.injectReply(replyWith(answer ? 0 : 450));
     QTRY_COMPARE(b.f.c<QLabel>("Label_NombreEnregistrementsMemoire")->text(), QString(answer ? "0" : "450"));
 }
 
@@ -861,7 +861,7 @@ void TestTransferPage::eraseSaysWhenTheMemoryIsNotInAFile()
         QVERIFY(b.reread(600));
     if (history == "reconnected") {
         b.connectButton()->click();
-        QVERIFY(b.f.connect(ReplyWith(450)));
+        QVERIFY(b.f.connect(replyWith(450)));
     }
     if (history == "unsaved") {
         // Everything arrived, but the window is left before the file is written.

@@ -56,9 +56,9 @@ struct EditorWindow : WindowFixture {
 
 // A reading as the instrument streams it: the marker, then 3 bytes of time
 // stamp and 3 of light.
-QByteArray ReadingPacket()
+QByteArray readingPacket()
 {
-    return AcquisitionMarker() + QByteArray("\x00\x00\x01\x00\x00\x02", 6);
+    return acquisitionMarker() + QByteArray("\x00\x00\x01\x00\x00\x02", 6);
 }
 
 }  // namespace
@@ -119,8 +119,8 @@ void TestWindowEditor::endLabelFollowsBothBars()
     QTEST(f.text("Label_FinMesures"), "end");
     // What the page writes and reports is what it shows.
     const MeasurementWindowTexts texts = f.page().windowTexts();
-    QCOMPARE(texts.Start, startText);
-    QCOMPARE(texts.Duration, durationText);
+    QCOMPARE(texts.start, startText);
+    QCOMPARE(texts.duration, durationText);
     QCOMPARE(f.page().endText(), f.text("Label_FinMesures"));
 }
 
@@ -180,7 +180,7 @@ void TestWindowEditor::capacityTest()
     QFETCH(bool, fits);
     EditorWindow f;
     if (!records.isEmpty())
-        QVERIFY(f.connect(Reply("007", records.constData(), "14/03/2015", "21:30:00", "00:00:00")));
+        QVERIFY(f.connect(reply("007", records.constData(), "14/03/2015", "21:30:00", "00:00:00")));
     QCOMPARE(f.session().remainingRecordingSeconds(), remaining);
 
     // Start from the opposite outcome so that the test shows the change.
@@ -188,7 +188,7 @@ void TestWindowEditor::capacityTest()
     f.panel().durationChecked(!fits);
     auto* warning = f.c<QLabel>("Label_CapaciteMemoire");
     warning->setVisible(fits);
-    QCOMPARE(f.comment().DurationFits, !fits);
+    QCOMPARE(f.comment().durationFits, !fits);
     QSignalSpy checked(&f.page(), &WindowingPage::durationChecked);
 
     f.durationBar->setValue(duration);
@@ -197,8 +197,8 @@ void TestWindowEditor::capacityTest()
     QCOMPARE(checked.first().first().toBool(), fits);
     QCOMPARE(warning->isHidden(), fits);
     QCOMPARE(warning->text(), QStringLiteral("Capacité mémoire dépassée"));
-    QCOMPARE(f.comment().DurationFits, fits);
-    QCOMPARE(f.comment().CommentCountdown, fits ? 0 : 6);
+    QCOMPARE(f.comment().durationFits, fits);
+    QCOMPARE(f.comment().commentCountdown, fits ? 0 : 6);
 }
 
 void TestWindowEditor::editsMarkChangesAndTakeNoTyping()
@@ -206,11 +206,11 @@ void TestWindowEditor::editsMarkChangesAndTakeNoTyping()
     EditorWindow f;
     EditorWindow::moveTo(f.startBar, 0);
     f.panel().windowWritten();
-    QVERIFY(f.comment().ConfigurationUnchanged);
+    QVERIFY(f.comment().configurationUnchanged);
 
     // Moving a bar rewrites its edit, which marks the window as changed.
     f.startBar->setValue(101);
-    QVERIFY(!f.comment().ConfigurationUnchanged);
+    QVERIFY(!f.comment().configurationUnchanged);
 
     // Rewriting the same text is no change: the left arrow at 0 rewrites
     // "00:00:00" over itself.
@@ -218,7 +218,7 @@ void TestWindowEditor::editsMarkChangesAndTakeNoTyping()
     f.panel().windowWritten();
     f.c<QAbstractButton>("Arrow_GaucheDebutMesures")->click();
     QCOMPARE(f.text("Edit_DebutMesures"), QStringLiteral("00:00:00"));
-    QVERIFY(f.comment().ConfigurationUnchanged);
+    QVERIFY(f.comment().configurationUnchanged);
 
     // Typing, deleting and pasting change nothing.
     for (const char* name : {"Edit_DebutMesures", "Edit_DureeMesures"}) {
@@ -233,12 +233,12 @@ void TestWindowEditor::editsMarkChangesAndTakeNoTyping()
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit->text(), before);
     }
-    QVERIFY(f.comment().ConfigurationUnchanged);
+    QVERIFY(f.comment().configurationUnchanged);
 
     // The disconnection's idle texts pass through the change marks too.
     f.window->resetDisplay();
     QCOMPARE(f.text("Edit_DureeMesures"), QStringLiteral("03:00:00"));
-    QVERIFY(!f.comment().ConfigurationUnchanged);
+    QVERIFY(!f.comment().configurationUnchanged);
 }
 
 void TestWindowEditor::dayIsWrittenInTheInstrumentsFormat()
@@ -253,20 +253,20 @@ void TestWindowEditor::dayIsWrittenInTheInstrumentsFormat()
     f.panel().windowWritten();
     button->click();
     QCOMPARE(f.text("Label_JourDesMesures"), QStringLiteral("15/12/2026"));
-    QCOMPARE(f.page().windowTexts().Day, QStringLiteral("15/12/2026"));
-    QVERIFY(!f.comment().ConfigurationUnchanged);
+    QCOMPARE(f.page().windowTexts().day, QStringLiteral("15/12/2026"));
+    QVERIFY(!f.comment().configurationUnchanged);
 
     // Picking the day already shown is no change.
     f.panel().windowWritten();
     button->click();
-    QVERIFY(f.comment().ConfigurationUnchanged);
+    QVERIFY(f.comment().configurationUnchanged);
 
     // Cancelling leaves the picker on the day it opened on, today, which
     // becomes the day.
     f.prompts.day = QDate();
     button->click();
     QCOMPARE(f.text("Label_JourDesMesures"), QStringLiteral("02/01/2026"));
-    QVERIFY(!f.comment().ConfigurationUnchanged);
+    QVERIFY(!f.comment().configurationUnchanged);
 
     QLocale::setDefault(saved);
     QVERIFY(f.prompts.messages().isEmpty());
@@ -275,26 +275,26 @@ void TestWindowEditor::dayIsWrittenInTheInstrumentsFormat()
 void TestWindowEditor::writeSendsTheWindowOnScreen()
 {
     EditorWindow f;
-    QVERIFY(f.connect(ExampleReply()));
+    QVERIFY(f.connect(exampleReply()));
     // A stream is running: readings come framed by their marker.
     QSignalSpy readings(&f.session(), &InstrumentSession::readingReceived);
     QVERIFY(f.session().pressRedButton(false, true));
     QCOMPARE(f.line->takeWritten(), QByteArray("$Z\r\n"));
-    f.line->inject(ReadingPacket());
+    f.line->inject(readingPacket());
     QVERIFY(readings.wait(5000) || readings.size() == 1);
     f.c<QAbstractButton>("Arrow_DroiteDebutMesures")->click();
     f.c<QAbstractButton>("Arrow_GaucheDebutMesures")->click();
-    QVERIFY(!f.comment().ConfigurationUnchanged);
+    QVERIFY(!f.comment().configurationUnchanged);
 
     f.c<QAbstractButton>("SpeedButton_EcrireConfiguration")->click();
     const QByteArray sent = f.line->takeWritten();
     QCOMPARE(sent, QByteArray("$C007MEM=1677680FD=14/03/2015@21:30:00DR=02:00:00\r\n"));
     QCOMPARE(sent.size(), 51);
-    QVERIFY(f.comment().ConfigurationUnchanged);
+    QVERIFY(f.comment().configurationUnchanged);
     // The write leaves the stream's mode, but replies are framed as text again:
     // a reading is no longer cut out of the bytes.
     QCOMPARE(f.session().mode(), SessionMode::ContinuousAcquisition);
-    f.line->inject(ReadingPacket());
+    f.line->inject(readingPacket());
     QTest::qWait(100);
     QCOMPARE(readings.size(), 1);
 
@@ -303,7 +303,7 @@ void TestWindowEditor::writeSendsTheWindowOnScreen()
     f.line->takeWritten();
     f.session().readConfiguration();
     f.line->takeWritten();
-    f.injectReply(Reply("042", "0000000", "14/03/2015", "21:30:00", "02:00:00"));
+    f.injectReply(reply("042", "0000000", "14/03/2015", "21:30:00", "02:00:00"));
     QTRY_COMPARE_WITH_TIMEOUT(f.session().instrumentNumber(), 42, 5000);
     f.c<QAbstractButton>("Arrow_DroiteDureeMesures")->click();
     f.page().setMemoryField(QStringLiteral("0000000"));
@@ -322,15 +322,15 @@ void TestWindowEditor::writeRefusesTextsTheInstrumentCannotRead()
     const Case cases[] = {
         // A garbled day (ten characters, so the reply is read) must not
         // smuggle an erase into the write.
-        {Reply("007", "0000000", "01$E\r\n$T\r\n", "21:30:00", "02:00:00"), true, "Le jour"},
-        {Reply("007", "0000000", "--/--/----", "21:30:00", "02:00:00"), true, "Le jour"},
-        {ExampleReply(), false, "pas connecté"},
+        {reply("007", "0000000", "01$E\r\n$T\r\n", "21:30:00", "02:00:00"), true, "Le jour"},
+        {reply("007", "0000000", "--/--/----", "21:30:00", "02:00:00"), true, "Le jour"},
+        {exampleReply(), false, "pas connecté"},
     };
     for (const Case& c : cases) {
         EditorWindow f;
         QVERIFY(f.connect(c.reply));
         QCOMPARE(f.session().mode(), SessionMode::Idle);
-        QCOMPARE(f.page().windowTexts().Day, QString::fromLatin1(c.reply.mid(17, 10)));
+        QCOMPARE(f.page().windowTexts().day, QString::fromLatin1(c.reply.mid(17, 10)));
         f.c<QAbstractButton>("Arrow_DroiteDebutMesures")->click();
         if (!c.connected) {
             // The cable is pulled: the port goes, the window still shows the window.
@@ -344,7 +344,7 @@ void TestWindowEditor::writeRefusesTextsTheInstrumentCannotRead()
         f.c<QAbstractButton>("SpeedButton_EcrireConfiguration")->click();
         QCOMPARE(f.line->takeWritten(), QByteArray());
         QCOMPARE(f.line->openCount(), opened);
-        QVERIFY(!f.comment().ConfigurationUnchanged);
+        QVERIFY(!f.comment().configurationUnchanged);
         auto* comment = f.c<QLabel>("Label_Commentaire");
         QCOMPARE(comment->text(), QStringLiteral("Configuration non envoyée"));
         QCOMPARE(look::textColor(comment), look::clRed);
@@ -376,7 +376,7 @@ void TestWindowEditor::valuesTheBarsCannotHoldAreNotWrittenBack()
     };
     for (const Case& c : cases) {
         EditorWindow f;
-        QVERIFY(f.connect(Reply("007", "0000000", "14/03/2015", c.start, c.duration)));
+        QVERIFY(f.connect(reply("007", "0000000", "14/03/2015", c.start, c.duration)));
         auto* edit = f.c<QLineEdit>(c.edit);
         const QString asReceived = QString::fromLatin1(c.asReceived);
         QCOMPARE(edit->text(), asReceived);
@@ -401,7 +401,7 @@ void TestWindowEditor::valuesTheBarsCannotHoldAreNotWrittenBack()
 void TestWindowEditor::readAsksForTheConfiguration()
 {
     EditorWindow f;
-    QVERIFY(f.connect(ExampleReply()));
+    QVERIFY(f.connect(exampleReply()));
     // A stream is running, its readings framed by their marker.
     QVERIFY(f.session().pressRedButton(false, true));
     f.line->takeWritten();
@@ -411,10 +411,10 @@ void TestWindowEditor::readAsksForTheConfiguration()
     QCOMPARE(f.line->takeWritten(), QByteArray("$C?\r\n"));
     QCOMPARE(f.session().mode(), SessionMode::Configuration);
     // The reply is framed as text and shown.
-    f.injectReply(Reply("007", "0000000", "14/03/2015", "10:00:00", "02:00:00"));
+    f.injectReply(reply("007", "0000000", "14/03/2015", "10:00:00", "02:00:00"));
     QTRY_COMPARE_WITH_TIMEOUT(f.startBar->value(), 36000, 5000);
     QCOMPARE(f.session().mode(), SessionMode::Idle);
-    QVERIFY(f.comment().ConfigurationUnchanged);
+    QVERIFY(f.comment().configurationUnchanged);
 }
 
 QTEST_MAIN(TestWindowEditor)

@@ -147,51 +147,51 @@ private slots:
         QFETCH(int, exit);
         QFETCH(QString, said);
         const PlotRequest request = parsePlotArguments(QStringList{"kavorn"} + args);
-        QCOMPARE(request.Exit, exit);
+        QCOMPARE(request.exit, exit);
         if (!said.isEmpty()) {
-            QVERIFY(!request.Options);
-            QVERIFY2(request.Error.contains(said), qPrintable(request.Error));
-            QVERIFY(request.Error.endsWith(QStringLiteral("« kavorn --plot --help » explique l'utilisation.")));
+            QVERIFY(!request.options);
+            QVERIFY2(request.error.contains(said), qPrintable(request.error));
+            QVERIFY(request.error.endsWith(QStringLiteral("« kavorn --plot --help » explique l'utilisation.")));
         } else if (args.contains(QStringLiteral("--help"))) {
-            QVERIFY(!request.Options);
-            QVERIFY(request.Help.startsWith(QStringLiteral("Utilisation : kavorn --plot FICHIER.csv")));
+            QVERIFY(!request.options);
+            QVERIFY(request.help.startsWith(QStringLiteral("Utilisation : kavorn --plot FICHIER.csv")));
         } else {
-            QVERIFY2(request.Options, qPrintable(request.Error));
+            QVERIFY2(request.options, qPrintable(request.error));
         }
     }
 
     void commandLineValues()
     {
         const PlotRequest png = parsePlotArguments({"kavorn", "--plot", "m.csv", "--png", "m.png"});
-        QVERIFY(png.Options);
-        QCOMPARE(png.Options->File, QStringLiteral("m.csv"));
-        QCOMPARE(png.Options->Output, PlotOptions::Format::Png);
-        QCOMPARE(png.Options->OutputPath, QStringLiteral("m.png"));
-        QVERIFY(!png.Options->AllSequences);
-        QVERIFY(!png.Options->Sequence);
-        QCOMPARE(png.Options->Size, PlotOptions::DefaultSize);
+        QVERIFY(png.options);
+        QCOMPARE(png.options->file, QStringLiteral("m.csv"));
+        QCOMPARE(png.options->output, PlotOptions::Format::Png);
+        QCOMPARE(png.options->outputPath, QStringLiteral("m.png"));
+        QVERIFY(!png.options->allSequences);
+        QVERIFY(!png.options->sequence);
+        QCOMPARE(png.options->size, PlotOptions::DefaultSize);
 
         const PlotRequest all = parsePlotArguments(
             {"kavorn", "--sequence", "all", "--pdf", "m.pdf", "--plot", "m.csv", "--size", "800X600", "--contacts"});
-        QVERIFY(all.Options);
-        QVERIFY(all.Options->AllSequences);
-        QCOMPARE(all.Options->Output, PlotOptions::Format::Pdf);
-        QCOMPARE(all.Options->Size, QSize(800, 600));
-        QVERIFY(all.Options->Contacts);
-        QVERIFY(!all.Options->Sides);  // those the viewer remembers
+        QVERIFY(all.options);
+        QVERIFY(all.options->allSequences);
+        QCOMPARE(all.options->output, PlotOptions::Format::Pdf);
+        QCOMPARE(all.options->size, QSize(800, 600));
+        QVERIFY(all.options->contacts);
+        QVERIFY(!all.options->sides);  // those the viewer remembers
 
         for (const auto& [given, north, east] :
              {std::tuple{"NE", true, true}, {"sw", false, false}, {"SO", false, false}, {"Nw", true, false}}) {
             const PlotRequest sided = parsePlotArguments(
                 {"kavorn", "--plot", "m.csv", "--png", "m.png", "--contacts", "--hemispheres", given});
-            QVERIFY2(sided.Options && sided.Options->Sides, given);
-            QCOMPARE(sided.Options->Sides->North, north);
-            QCOMPARE(sided.Options->Sides->East, east);
+            QVERIFY2(sided.options && sided.options->sides, given);
+            QCOMPARE(sided.options->sides->north, north);
+            QCOMPARE(sided.options->sides->east, east);
         }
 
         const PlotRequest third = parsePlotArguments({"kavorn", "--plot", "m.csv", "--sequence", "3", "--png", "m"});
-        QVERIFY(third.Options);
-        QCOMPARE(third.Options->Sequence, std::optional<int>(3));
+        QVERIFY(third.options);
+        QCOMPARE(third.options->sequence, std::optional<int>(3));
     }
 
     // The size the pictures take by default is the chart's in the viewer.

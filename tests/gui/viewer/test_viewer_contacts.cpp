@@ -128,7 +128,7 @@ private slots:
         for (int k = 0; k < 5; ++k) {
             QCOMPARE(lines[k]->point1->key(), lines[k]->point2->key());
             QCOMPARE(lines[k]->layer()->name(), ContactLayerName);
-            if (published.Contacts[size_t(k)] == nullptr)
+            if (published.contacts[size_t(k)] == nullptr)
                 continue;
             const double expected = test::publishedInstant(published, k).time().msecsSinceStartOfDay() / 1000.0;
             QVERIFY2(qAbs(lines[k]->point1->key() - expected) <= test::ContactToleranceSeconds,

@@ -151,7 +151,7 @@ private slots:
                                 + measure(at(15, 0, 0, 2), 23) + header("16:00:00") + measure(at(16, 0, 0), 30);
         load(form, file, 1);
         QVERIFY(m_prompts.warnings.isEmpty());
-        QCOMPARE(form.store().find(1)->Count, 5);  // the store holds the file as it is
+        QCOMPARE(form.store().find(1)->count, 5);  // the store holds the file as it is
         QCOMPARE(size->text(), QStringLiteral("Data : 4 measures"));
         QCOMPARE(size->toolTip(),
                  QStringLiteral("1 ligne hors de la journée (00:00:00.00 à 23:59:59.99), ni tracée ni comptée"));
@@ -270,10 +270,10 @@ private slots:
         button->click();
         QCOMPARE(m_prompts.fileDialogs.size(), 1);
         const FileChoice asked = m_prompts.fileDialogs.first();
-        QCOMPARE(asked.Start, m_dir.filePath(QStringLiteral("night_sequence2.csv")));
-        QCOMPARE(asked.Filter, QStringLiteral("Fichier CSV (*.csv)"));
-        QCOMPARE(asked.DefaultSuffix, QStringLiteral("csv"));
-        QVERIFY(asked.ConfirmOverwrite);
+        QCOMPARE(asked.start, m_dir.filePath(QStringLiteral("night_sequence2.csv")));
+        QCOMPARE(asked.filter, QStringLiteral("Fichier CSV (*.csv)"));
+        QCOMPARE(asked.defaultSuffix, QStringLiteral("csv"));
+        QVERIFY(asked.confirmOverwrite);
         QVERIFY(m_prompts.warnings.isEmpty());
         // In the order of the file, hours from 00 again after midnight, CR LF.
         const QByteArray expected =
@@ -341,9 +341,9 @@ private slots:
             QVERIFY2(m_prompts.warnings.isEmpty(), qPrintable(m_prompts.warnings.join('\n')));
             QCOMPARE(m_prompts.fileDialogs.size(), 1);
             const bool pdf = c.pixels.isEmpty();
-            QCOMPARE(m_prompts.fileDialogs[0].Start, m_dir.filePath(pdf ? QStringLiteral("night_sequence1.pdf")
+            QCOMPARE(m_prompts.fileDialogs[0].start, m_dir.filePath(pdf ? QStringLiteral("night_sequence1.pdf")
                                                                         : QStringLiteral("night_sequence1.png")));
-            QCOMPARE(m_prompts.fileDialogs[0].Filter,
+            QCOMPARE(m_prompts.fileDialogs[0].filter,
                      pdf ? QStringLiteral("Document PDF (*.pdf)") : QStringLiteral("Image PNG (*.png)"));
             const QString path = m_dir.filePath(QString::fromLatin1(c.written));
             if (pdf) {

@@ -474,9 +474,9 @@ private slots:
         v.png->click();
         QCOMPARE(v.prompts.fileDialogs.size(), 1);
         const FileChoice& asked = v.prompts.fileDialogs.first();
-        QCOMPARE(asked.Start, m_dir.filePath("export_sequence1.png"));
-        QCOMPARE(asked.Filter, QStringLiteral("Image PNG (*.png)"));
-        QVERIFY(asked.ConfirmOverwrite);
+        QCOMPARE(asked.start, m_dir.filePath("export_sequence1.png"));
+        QCOMPARE(asked.filter, QStringLiteral("Image PNG (*.png)"));
+        QVERIFY(asked.confirmOverwrite);
         const QImage image(m_dir.filePath("chart.png"));
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), v.chart->size());
@@ -538,22 +538,22 @@ private slots:
         QVERIFY(sizes.size() > 1);
 
         const QString csvPath = m_dir.filePath("sim.csv");
-        const ConversionResult converted = ConvertFile(raw, csvPath);
-        QVERIFY2(converted.csvWritten(), qPrintable(converted.Message));
+        const ConversionResult converted = convertFile(raw, csvPath);
+        QVERIFY2(converted.csvWritten(), qPrintable(converted.message));
 
         Viewer v;
         QVERIFY(v.load(csvPath));
         QCOMPARE(v.prompts.messages(), QStringList{});
         const SequenceStore& store = v.form.store();
-        QCOMPARE(qsizetype(store.Sequences.size()), sizes.size());
+        QCOMPARE(qsizetype(store.sequences.size()), sizes.size());
         for (qsizetype i = 0; i < sizes.size(); ++i)
-            QCOMPARE(store.Sequences[i].Count, sizes[i]);
-        QCOMPARE(store.measureCount(), converted.Measures);
+            QCOMPARE(store.sequences[i].count, sizes[i]);
+        QCOMPARE(store.measureCount(), converted.measures);
         QCOMPARE(v.form.shownSequence(), store.find(1) ? 1 : 0);
-        QCOMPARE(v.size->text(), QStringLiteral("Data : %1 measures").arg(store.find(v.form.shownSequence())->Count));
+        QCOMPARE(v.size->text(), QStringLiteral("Data : %1 measures").arg(store.find(v.form.shownSequence())->count));
         QVERIFY(v.time->text().startsWith(QStringLiteral("Time : ")));
         QVERIFY(v.latitude->text().startsWith(QStringLiteral("Latitude : ")));
-        QCOMPARE(store.Stamps.front(), firstStamp);
+        QCOMPARE(store.stamps.front(), firstStamp);
         QCOMPARE(v.items().size(), sizes.size());
     }
 };

@@ -76,7 +76,7 @@ void WidgetsTest::boutonRougeAtCreation()
 {
     RedButton button;
     QCOMPARE(button.size(), QSize(50, 50));
-    QVERIFY(button.Transparent());
+    QVERIFY(button.transparent());
     QVERIFY(!button.autoFillBackground());
     QCOMPARE(button.currentPictureName(), QStringLiteral("BoutonRougeOFF"));
     QCOMPARE(button.picture().size(), QSize(50, 50));
@@ -109,14 +109,14 @@ void WidgetsTest::boutonRougePress()
 
     QTest::mousePress(red, button, Qt::NoModifier, QPoint(25, 25));
     QCOMPARE(red->currentPictureName(), QStringLiteral("BoutonRougeON"));
-    QVERIFY(red->Transparent());
+    QVERIFY(red->transparent());
     QCOMPARE(down.count(), 1);
     QCOMPARE(down.at(0).at(0).value<Qt::MouseButton>(), button);
     QCOMPARE(clicked.count(), 0);
 
     QTest::mouseRelease(red, button, Qt::NoModifier, QPoint(25, 25));
     QCOMPARE(red->currentPictureName(), QStringLiteral("BoutonRougeOFF"));
-    QVERIFY(red->Transparent());
+    QVERIFY(red->transparent());
     QCOMPARE(up.count(), 1);
     QCOMPARE(clicked.count(), clicks);
 }
@@ -216,8 +216,8 @@ void WidgetsTest::progressClamping()
     gauge.setForeColor(fore);
     gauge.setMaxValue(maxValue);
     gauge.setProgress(progress);
-    QCOMPARE(gauge.MaxValue(), expectedMax);
-    QCOMPARE(gauge.Progress(), expectedProgress);
+    QCOMPARE(gauge.maxValue(), expectedMax);
+    QCOMPARE(gauge.progress(), expectedProgress);
     QCOMPARE(gauge.percent(), expectedPercent);
     // Painted in proportion inside the 1-pixel frame, whatever the values
     // (no division by zero, no overflow): the top inner row, above the text.
@@ -235,11 +235,11 @@ void WidgetsTest::progressLoweringMaximumPullsProgressDown()
     gauge.setMaxValue(100);
     gauge.setProgress(80);
     gauge.setMaxValue(50);
-    QCOMPARE(gauge.Progress(), 50);
+    QCOMPARE(gauge.progress(), 50);
     gauge.setMaxValue(0);
-    QCOMPARE(gauge.Progress(), 0);
+    QCOMPARE(gauge.progress(), 0);
     gauge.setMaxValue(200);
-    QCOMPARE(gauge.Progress(), 0);
+    QCOMPARE(gauge.progress(), 0);
 }
 
 void WidgetsTest::progressPaintsFilledPart_data()
@@ -266,7 +266,7 @@ void WidgetsTest::progressPaintsFilledPart()
     gauge.resize(200, 16);
     gauge.setShowText(false);
     gauge.setForeColor(fore);
-    QCOMPARE(gauge.ForeColor(), fore);
+    QCOMPARE(gauge.foreColor(), fore);
     gauge.setMaxValue(maxValue);
     gauge.setProgress(progress);
 
