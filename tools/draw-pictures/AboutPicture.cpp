@@ -15,6 +15,8 @@ namespace drawing {
 // The "A propos..." picture, 400 x 400: the handheld photometer under a night
 // sky, aimed at a total eclipse, above the product name.
 
+namespace {
+
 // The light curve of an eclipse: flat, the dip of totality, flat again.
 QPainterPath eclipseCurve(const QRectF& box, qreal depth)
 {
@@ -34,15 +36,9 @@ QPainterPath eclipseCurve(const QRectF& box, qreal depth)
     return curve;
 }
 
-// The instrument in its own coordinates: 96 wide, 204 high, lens at the top.
-void drawPhotometer(QPainter& p)
+// Collar, lens tube and lens, above the body.
+void drawLensTube(QPainter& p)
 {
-    // Body thickness: the right side and the bottom, seen a little from the side.
-    const QRectF bodyRect(0, 50, 96, 154);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(12, 14, 20));
-    p.drawRoundedRect(bodyRect.translated(5, 4), 17, 17);
-
     // Collar joining the lens tube to the body.
     QPainterPath collar;
     collar.moveTo(24, 40);
@@ -96,7 +92,11 @@ void drawPhotometer(QPainter& p)
     p.drawEllipse(QRectF(glass.left() + 5, glass.top() + 1.2, 9, 2.4));
     p.setBrush(QColor(190, 120, 255, 110));
     p.drawEllipse(QRectF(glass.right() - 9, glass.bottom() - 3.2, 5, 1.8));
+}
 
+// The graphite case and its face plate.
+void drawCase(QPainter& p, const QRectF& bodyRect, const QRectF& plate)
+{
     // Body: graphite, lit from the left.
     QLinearGradient shell(bodyRect.topLeft(), bodyRect.topRight());
     shell.setColorAt(0.0, QColor(116, 124, 142));
@@ -111,14 +111,16 @@ void drawPhotometer(QPainter& p)
     p.drawRoundedRect(bodyRect.adjusted(1.5, 1.5, -1.5, -1.5), 15.5, 15.5);
 
     // Face plate.
-    const QRectF plate(9, 62, 78, 130);
     QLinearGradient plateFill(plate.topLeft(), plate.bottomLeft());
     plateFill.setColorAt(0.0, QColor(58, 64, 80));
     plateFill.setColorAt(1.0, QColor(36, 40, 52));
     p.setBrush(plateFill);
     p.setPen(QPen(QColor(0, 0, 0, 140), 1.0));
     p.drawRoundedRect(plate, 10, 10);
+}
 
+void drawDisplay(QPainter& p)
+{
     // Display: dark glass with the readings in cyan.
     const QRectF bezel(16, 70, 64, 50);
     p.setBrush(QColor(8, 10, 14));
@@ -162,7 +164,11 @@ void drawPhotometer(QPainter& p)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 14));
     p.drawPath(sheen);
+}
 
+// The measuring key, the status lamp and the engraved name on the plate.
+void drawControls(QPainter& p, const QRectF& plate)
+{
     // The red measuring key, the same as the one on the acquisition page.
     p.save();
     p.translate(48 - 15, 152 - 15);
@@ -190,16 +196,25 @@ void drawPhotometer(QPainter& p)
     p.drawText(nameRect, Qt::AlignCenter, QStringLiteral("KAVORN"));
 }
 
-QImage aboutPicture()
+// The instrument in its own coordinates: 96 wide, 204 high, lens at the top.
+void drawPhotometer(QPainter& p)
 {
-    QImage image = canvas(400, 400);
-    QPainter p(&image);
-    antialias(p);
+    // Body thickness: the right side and the bottom, seen a little from the side.
+    const QRectF bodyRect(0, 50, 96, 154);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(12, 14, 20));
+    p.drawRoundedRect(bodyRect.translated(5, 4), 17, 17);
 
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(0, 0, 400, 400), 14, 14);
-    p.setClipPath(frame);
+    drawLensTube(p);
+    const QRectF plate(9, 62, 78, 130);
+    drawCase(p, bodyRect, plate);
+    drawDisplay(p);
+    drawControls(p, plate);
+}
 
+// Night sky: the gradient, a faint Milky Way, the stars and the eclipse at sun.
+void drawNightSky(QPainter& p, const QPointF& sun)
+{
     // Sky: deep night at the top, a blue glow near the horizon.
     QLinearGradient sky(QPointF(0, 0), QPointF(0, 290));
     sky.setColorAt(0.0, QColor(3, 6, 22));
@@ -221,26 +236,12 @@ QImage aboutPicture()
         q.drawRect(QRectF(-320, -60, 640, 120));
     });
 
-    const QPointF sun(290, 92);
     drawStars(p, QRectF(0, 0, 400, 280), 300, 2015, 1.5, QRectF(sun.x() - 60, sun.y() - 60, 120, 120));
     drawEclipse(p, sun, 26, 3);
+}
 
-    // Placement of the instrument: standing on the hill, leaning towards the
-    // eclipse.
-    QTransform place;
-    place.translate(58, 96);
-    place.rotate(12, Qt::ZAxis);
-    const QPointF lensTop = place.map(QPointF(48, 4));
-    QBrush lensGlint;
-
-    // The lens catches the light of the corona: a small glint.
-    {
-        QRadialGradient glint(lensTop + QPointF(-2, 1), 9);
-        glint.setColorAt(0.0, QColor(220, 240, 255, 150));
-        glint.setColorAt(1.0, QColor(220, 240, 255, 0));
-        lensGlint = glint;
-    }
-
+void drawHills(QPainter& p)
+{
     // Hills on the horizon.
     QPainterPath far;
     far.moveTo(0, 258);
@@ -266,6 +267,26 @@ QImage aboutPicture()
     near.closeSubpath();
     p.setBrush(QColor(8, 10, 22));
     p.drawPath(near);
+}
+
+// The instrument standing on the hill with its shadow.
+void drawStandingPhotometer(QPainter& p)
+{
+    // Placement of the instrument: standing on the hill, leaning towards the
+    // eclipse.
+    QTransform place;
+    place.translate(58, 96);
+    place.rotate(12, Qt::ZAxis);
+    const QPointF lensTop = place.map(QPointF(48, 4));
+    QBrush lensGlint;
+
+    // The lens catches the light of the corona: a small glint.
+    {
+        QRadialGradient glint(lensTop + QPointF(-2, 1), 9);
+        glint.setColorAt(0.0, QColor(220, 240, 255, 150));
+        glint.setColorAt(1.0, QColor(220, 240, 255, 0));
+        lensGlint = glint;
+    }
 
     // Shadow on the ground, then the instrument.
     QRadialGradient shadow(QPointF(96, 292), 60);
@@ -281,7 +302,10 @@ QImage aboutPicture()
     p.setPen(Qt::NoPen);
     p.setBrush(lensGlint);
     p.drawEllipse(lensTop + QPointF(-2, 1), 9, 9);
+}
 
+void drawName(QPainter& p)
+{
     // Name plate.
     QLinearGradient plate(QPointF(0, 290), QPointF(0, 400));
     plate.setColorAt(0.0, QColor(8, 10, 22, 0));
@@ -303,7 +327,11 @@ QImage aboutPicture()
     nameFill.setColorAt(1.0, QColor(176, 204, 244));
     p.setPen(QPen(QBrush(nameFill), 1));
     p.drawText(nameRect, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("KAVORN"));
+}
 
+// The product line under the name, between two fading rules.
+void drawTagline(QPainter& p)
+{
     QFont lineFont(g_sans);
     lineFont.setPixelSize(14);
     lineFont.setLetterSpacing(QFont::AbsoluteSpacing, 5);
@@ -323,6 +351,25 @@ QImage aboutPicture()
     ruleRight.setColorAt(1.0, QColor(150, 196, 255, 0));
     p.setPen(QPen(QBrush(ruleRight), 1));
     p.drawLine(QPointF(200 + half, 370.5), QPointF(200 + half + 60, 370.5));
+}
+
+}  // namespace
+
+QImage aboutPicture()
+{
+    QImage image = canvas(400, 400);
+    QPainter p(&image);
+    antialias(p);
+
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0, 0, 400, 400), 14, 14);
+    p.setClipPath(frame);
+
+    drawNightSky(p, QPointF(290, 92));
+    drawHills(p);
+    drawStandingPhotometer(p);
+    drawName(p);
+    drawTagline(p);
     return image;
 }
 

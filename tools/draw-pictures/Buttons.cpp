@@ -9,12 +9,11 @@ namespace drawing {
 // ---------------------------------------------------------------------------
 // Red button, 50 x 50: a chromed bezel ring holding a glossy red dome.
 
-// Paints the button in a 50 x 50 coordinate space (scaled by the caller to
-// reuse it on the instrument of the about picture).
-void paintRedButton(QPainter& p, bool pressed)
-{
-    const QPointF c(25, 24.5);
+namespace {
 
+// The shadow, the bezel ring and the groove the dome sits in, around c.
+void paintBezel(QPainter& p, const QPointF& c)
+{
     softShadow(p, c + QPointF(0.6, 1.6), 24.2, 90);
 
     // Bezel: brushed metal ring.
@@ -33,10 +32,11 @@ void paintRedButton(QPainter& p, bool pressed)
     p.setPen(Qt::NoPen);
     p.setBrush(groove);
     p.drawEllipse(c, 18.6, 18.6);
+}
 
-    // The dome: lit from the top left; pushed in, it is darker and sits lower.
-    const QPointF dc = pressed ? c + QPointF(0.4, 0.8) : c;
-    const qreal r = pressed ? 16.4 : 17.0;
+// The dome of radius r at dc, lit from the top left; darker when pressed.
+void paintDome(QPainter& p, const QPointF& dc, qreal r, bool pressed)
+{
     QRadialGradient dome(dc + QPointF(-5, -6), r * 1.35, dc + QPointF(-5, -7));
     if (pressed) {
         dome.setColorAt(0.0, QColor(226, 58, 48));
@@ -61,7 +61,10 @@ void paintRedButton(QPainter& p, bool pressed)
         p.setBrush(inner);
         p.drawEllipse(dc, r, r);
     }
+}
 
+void paintDomeLights(QPainter& p, const QPointF& dc, qreal r, bool pressed)
+{
     // Specular highlight: a soft crescent at the top.
     QPainterPath highlight;
     highlight.addEllipse(QRectF(dc.x() - r * 0.68, dc.y() - r * 0.86, r * 1.36, r * 0.9));
@@ -78,6 +81,22 @@ void paintRedButton(QPainter& p, bool pressed)
     bounce.setColorAt(1.0, QColor(255, 110, 90, 0));
     p.setBrush(bounce);
     p.drawEllipse(dc + QPointF(0, r * 0.72), r * 0.5, r * 0.3);
+}
+
+}  // namespace
+
+// Paints the button in a 50 x 50 coordinate space (scaled by the caller to
+// reuse it on the instrument of the about picture).
+void paintRedButton(QPainter& p, bool pressed)
+{
+    const QPointF c(25, 24.5);
+    paintBezel(p, c);
+
+    // Pushed in, the dome sits lower and a little smaller in its groove.
+    const QPointF dc = pressed ? c + QPointF(0.4, 0.8) : c;
+    const qreal r = pressed ? 16.4 : 17.0;
+    paintDome(p, dc, r, pressed);
+    paintDomeLights(p, dc, r, pressed);
 }
 
 QImage redButton(bool pressed)

@@ -9,6 +9,8 @@ namespace drawing {
 // ---------------------------------------------------------------------------
 // Connection glyph, 38 x 38: the D-sub 9 connector of a serial cable.
 
+namespace {
+
 QPainterPath dsubShell(const QRectF& r, qreal slant, qreal radius)
 {
     // A trapezoid, wider at the top, with rounded corners.
@@ -28,12 +30,8 @@ QPainterPath dsubShell(const QRectF& r, qreal slant, qreal radius)
     return path;
 }
 
-QImage connectionGlyph()
+void drawCableAndHood(QPainter& p)
 {
-    QImage image = canvas(38, 38);
-    QPainter p(&image);
-    antialias(p);
-
     // Cable leaving downwards with a strain relief.
     QLinearGradient cable(QPointF(15, 0), QPointF(23, 0));
     cable.setColorAt(0.0, QColor(40, 44, 52));
@@ -56,8 +54,11 @@ QImage connectionGlyph()
     p.setBrush(hood);
     p.setPen(QPen(QColor(20, 22, 28), 0.8));
     p.drawRoundedRect(QRectF(9.5, 18, 19, 10), 2.5, 2.5);
+}
 
-    // Metal flange with its two screws.
+// Metal flange with its two screws.
+void drawFlange(QPainter& p)
+{
     QLinearGradient flange(QPointF(0, 11), QPointF(0, 20));
     flange.setColorAt(0.0, QColor(236, 238, 242));
     flange.setColorAt(0.5, QColor(170, 175, 184));
@@ -75,8 +76,11 @@ QImage connectionGlyph()
         p.setPen(QPen(QColor(60, 62, 70), 0.7));
         p.drawLine(QPointF(x - 1.3, 15.5), QPointF(x + 1.3, 15.5));
     }
+}
 
-    // The D-shaped shell seen from the front, and its pins.
+// The D-shaped shell seen from the front, and its pins.
+void drawShellAndPins(QPainter& p)
+{
     const QRectF shellRect(8.5, 3.5, 21, 12);
     QLinearGradient shell(shellRect.topLeft(), shellRect.bottomLeft());
     shell.setColorAt(0.0, QColor(245, 246, 248));
@@ -104,6 +108,18 @@ QImage connectionGlyph()
         pin(12.4 + i * 3.3, 7.3);
     for (int i = 0; i < 4; ++i)
         pin(14.05 + i * 3.3, 11.2);
+}
+
+}  // namespace
+
+QImage connectionGlyph()
+{
+    QImage image = canvas(38, 38);
+    QPainter p(&image);
+    antialias(p);
+    drawCableAndHood(p);
+    drawFlange(p);
+    drawShellAndPins(p);
     return image;
 }
 

@@ -67,48 +67,57 @@ void softLayer(QPainter& target, const QRectF& area, qreal reduction, const std:
     target.restore();
 }
 
+namespace {
+
+// The faint halo and the streamers of the corona around a moon of radius r
+// at c, on the blurred layer.
+void paintOuterCorona(QPainter& q, const QPointF& c, qreal r, quint32 seed)
+{
+    q.setPen(Qt::NoPen);
+    // Wide faint halo.
+    QRadialGradient halo(c, r * 5.6);
+    halo.setColorAt(0.0, QColor(255, 250, 235, 110));
+    halo.setColorAt(0.3, QColor(200, 214, 255, 36));
+    halo.setColorAt(1.0, QColor(160, 180, 255, 0));
+    q.setBrush(halo);
+    q.drawEllipse(c, r * 5.6, r * 5.6);
+
+    // Streamers, longer along the solar equator (tilted by 20 degrees).
+    QRandomGenerator rng(seed);
+    q.setCompositionMode(QPainter::CompositionMode_Plus);
+    for (int i = 0; i < 22; ++i) {
+        const qreal angle = i * (360.0 / 22) + rng.generateDouble() * 12.0;
+        const qreal equator = std::pow(std::abs(std::cos(qDegreesToRadians(angle - 20.0))), 3.0);
+        const qreal length = r * (1.7 + equator * 2.8 + rng.generateDouble() * 0.6);
+        const qreal width = r * (0.35 + rng.generateDouble() * 0.35);
+        q.save();
+        q.translate(c);
+        q.rotate(angle);
+        QLinearGradient petal(QPointF(r * 0.9, 0), QPointF(length, 0));
+        petal.setColorAt(0.0, QColor(255, 250, 240, 60));
+        petal.setColorAt(0.5, QColor(205, 218, 255, 22));
+        petal.setColorAt(1.0, QColor(160, 180, 255, 0));
+        q.setBrush(petal);
+        QPainterPath path;
+        path.moveTo(r * 0.8, -width);
+        path.cubicTo(length * 0.45, -width * 0.8, length * 0.75, -width * 0.15, length, 0);
+        path.cubicTo(length * 0.75, width * 0.15, length * 0.45, width * 0.8, r * 0.8, width);
+        path.closeSubpath();
+        q.drawPath(path);
+        q.restore();
+    }
+    q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+}  // namespace
+
 // A total eclipse: a pearly corona with soft streamers, the black lunar disc,
 // and a few pink prominences at its limb.
 void drawEclipse(QPainter& p, const QPointF& c, qreal r, quint32 seed)
 {
     const QRectF area(c.x() - r * 6, c.y() - r * 6, r * 12, r * 12);
 
-    softLayer(p, area, 3.0, [&](QPainter& q) {
-        q.setPen(Qt::NoPen);
-        // Wide faint halo.
-        QRadialGradient halo(c, r * 5.6);
-        halo.setColorAt(0.0, QColor(255, 250, 235, 110));
-        halo.setColorAt(0.3, QColor(200, 214, 255, 36));
-        halo.setColorAt(1.0, QColor(160, 180, 255, 0));
-        q.setBrush(halo);
-        q.drawEllipse(c, r * 5.6, r * 5.6);
-
-        // Streamers, longer along the solar equator (tilted by 20 degrees).
-        QRandomGenerator rng(seed);
-        q.setCompositionMode(QPainter::CompositionMode_Plus);
-        for (int i = 0; i < 22; ++i) {
-            const qreal angle = i * (360.0 / 22) + rng.generateDouble() * 12.0;
-            const qreal equator = std::pow(std::abs(std::cos(qDegreesToRadians(angle - 20.0))), 3.0);
-            const qreal length = r * (1.7 + equator * 2.8 + rng.generateDouble() * 0.6);
-            const qreal width = r * (0.35 + rng.generateDouble() * 0.35);
-            q.save();
-            q.translate(c);
-            q.rotate(angle);
-            QLinearGradient petal(QPointF(r * 0.9, 0), QPointF(length, 0));
-            petal.setColorAt(0.0, QColor(255, 250, 240, 60));
-            petal.setColorAt(0.5, QColor(205, 218, 255, 22));
-            petal.setColorAt(1.0, QColor(160, 180, 255, 0));
-            q.setBrush(petal);
-            QPainterPath path;
-            path.moveTo(r * 0.8, -width);
-            path.cubicTo(length * 0.45, -width * 0.8, length * 0.75, -width * 0.15, length, 0);
-            path.cubicTo(length * 0.75, width * 0.15, length * 0.45, width * 0.8, r * 0.8, width);
-            path.closeSubpath();
-            q.drawPath(path);
-            q.restore();
-        }
-        q.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    });
+    softLayer(p, area, 3.0, [&](QPainter& q) { paintOuterCorona(q, c, r, seed); });
 
     p.save();
     p.setPen(Qt::NoPen);

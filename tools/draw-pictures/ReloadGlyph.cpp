@@ -12,12 +12,11 @@ namespace drawing {
 // ---------------------------------------------------------------------------
 // Reload glyph for the viewer, 32 x 32: an open folder and a circular arrow.
 
-QImage reloadGlyph()
-{
-    QImage image = canvas(32, 32);
-    QPainter p(&image);
-    antialias(p);
+namespace {
 
+// An open folder with a sheet inside.
+void drawFolder(QPainter& p)
+{
     // Folder back.
     QPainterPath back;
     back.moveTo(2, 7);
@@ -52,9 +51,11 @@ QImage reloadGlyph()
     p.setBrush(frontFill);
     p.setPen(QPen(QColor(150, 100, 18), 0.9));
     p.drawPath(front);
+}
 
-    // Circular arrow, lower right, on a small disc.
-    const QPointF c(23.5, 22.5);
+// A circular arrow on a small disc centred on c.
+void drawReloadBadge(QPainter& p, const QPointF& c)
+{
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 60));
     p.drawEllipse(c + QPointF(0.5, 0.8), 7.6, 7.6);
@@ -77,6 +78,18 @@ QImage reloadGlyph()
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawPolygon(headPoly);
+}
+
+}  // namespace
+
+QImage reloadGlyph()
+{
+    QImage image = canvas(32, 32);
+    QPainter p(&image);
+    antialias(p);
+    drawFolder(p);
+    // Lower right.
+    drawReloadBadge(p, QPointF(23.5, 22.5));
     return image;
 }
 

@@ -10,6 +10,8 @@ namespace drawing {
 // Read and write glyphs, 25 x 25: the photometer and an arrow leaving it
 // (read from the instrument) or entering it (write to the instrument).
 
+namespace {
+
 void drawSmallInstrument(QPainter& p, const QRectF& body)
 {
     p.setPen(Qt::NoPen);
@@ -77,6 +79,8 @@ void drawArrow(QPainter& p, const QPointF& from, const QPointF& to, const QColor
     p.setPen(QPen(dark.darker(150), 0.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(arrow);
 }
+
+}  // namespace
 
 QImage readGlyph()
 {
