@@ -41,6 +41,26 @@ QLabel* valueLabel(QWidget* parent, const char* name)
     return l;
 }
 
+// An edit for an angle and, after it, the box of its hemisphere (the side
+// counted positive first).
+QHBoxLayout* coordinateRow(QWidget* parent, const char* editName, const char* sideName, const QStringList& sides,
+                           QLineEdit*& edit, QComboBox*& side)
+{
+    auto* row = new QHBoxLayout;
+    edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(editName));
+    edit->setPlaceholderText(QStringLiteral("45.7640 ou 45°45.84'"));
+    edit->setToolTip(
+        QStringLiteral("Degrés décimaux (45.7640) ou degrés et minutes décimales (45°45.84' "
+                       "ou 45 45.84)"));
+    side = new QComboBox(parent);
+    side->setObjectName(QString::fromLatin1(sideName));
+    side->addItems(sides);
+    row->addWidget(edit, 1);
+    row->addWidget(side);
+    return row;
+}
+
 // An angle from its edit and its hemisphere box: a letter or a sign typed in
 // the edit says the side, otherwise the box does.
 std::optional<double> angleOf(const QLineEdit* edit, const QComboBox* side, QChar positive, QChar negative,
@@ -82,81 +102,80 @@ EclipseDialog::EclipseDialog(const QDate& today, QWidget* parent) : QDialog(pare
 void EclipseDialog::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buildPlaceFields());
+    layout->addWidget(buildCircumstances());
+    layout->addWidget(buildWindowBox());
+    layout->addWidget(buildButtons());
+}
 
-    auto* choice = new QFormLayout;
+QFormLayout* EclipseDialog::buildPlaceFields()
+{
+    auto* fields = new QFormLayout;
     m_eclipseBox = new QComboBox(this);
     m_eclipseBox->setObjectName(QStringLiteral("ComboBox_Eclipse"));
-    choice->addRow(QStringLiteral("Éclipse :"), m_eclipseBox);
-
-    auto coordinate = [this](const char* editName, const char* sideName, const QString& positive,
-                             const QString& negative, QLineEdit*& edit, QComboBox*& side) {
-        auto* row = new QHBoxLayout;
-        edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(editName));
-        edit->setPlaceholderText(QStringLiteral("45.7640 ou 45°45.84'"));
-        edit->setToolTip(
-            QStringLiteral("Degrés décimaux (45.7640) ou degrés et minutes décimales (45°45.84' "
-                           "ou 45 45.84)"));
-        side = new QComboBox(this);
-        side->setObjectName(QString::fromLatin1(sideName));
-        side->addItems({positive, negative});
-        row->addWidget(edit, 1);
-        row->addWidget(side);
-        return row;
-    };
-    choice->addRow(QStringLiteral("Latitude :"),
-                   coordinate("Edit_Latitude", "ComboBox_HemisphereLatitude", QStringLiteral("N"), QStringLiteral("S"),
-                              m_latitudeEdit, m_latitudeSide));
-    choice->addRow(QStringLiteral("Longitude :"),
-                   coordinate("Edit_Longitude", "ComboBox_HemisphereLongitude", QStringLiteral("E"),
-                              QStringLiteral("W"), m_longitudeEdit, m_longitudeSide));
+    fields->addRow(QStringLiteral("Éclipse :"), m_eclipseBox);
+    fields->addRow(QStringLiteral("Latitude :"),
+                   coordinateRow(this, "Edit_Latitude", "ComboBox_HemisphereLatitude",
+                                 {QStringLiteral("N"), QStringLiteral("S")}, m_latitudeEdit, m_latitudeSide));
+    fields->addRow(QStringLiteral("Longitude :"),
+                   coordinateRow(this, "Edit_Longitude", "ComboBox_HemisphereLongitude",
+                                 {QStringLiteral("E"), QStringLiteral("W")}, m_longitudeEdit, m_longitudeSide));
     m_heightBox = new QSpinBox(this);
     m_heightBox->setObjectName(QStringLiteral("SpinBox_Altitude"));
     m_heightBox->setRange(-500, 9000);
     m_heightBox->setSuffix(QStringLiteral(" m"));
-    choice->addRow(QStringLiteral("Altitude :"), m_heightBox);
+    fields->addRow(QStringLiteral("Altitude :"), m_heightBox);
     m_marginBox = new QSpinBox(this);
     m_marginBox->setObjectName(QStringLiteral("SpinBox_Marge"));
     m_marginBox->setRange(0, 120);
     m_marginBox->setValue(DefaultEclipseMarginSeconds / 60);
     m_marginBox->setSuffix(QStringLiteral(" min"));
     m_marginBox->setToolTip(QStringLiteral("Mesures avant le 1er contact et après le dernier"));
-    choice->addRow(QStringLiteral("Marge :"), m_marginBox);
-    layout->addLayout(choice);
+    fields->addRow(QStringLiteral("Marge :"), m_marginBox);
+    return fields;
+}
 
+QGroupBox* EclipseDialog::buildCircumstances()
+{
     auto* results = new QGroupBox(QStringLiteral("En ce lieu (temps universel)"), this);
-    auto* grid = new QFormLayout(results);
+    auto* rows = new QFormLayout(results);
     m_kindLabel = valueLabel(results, "Label_EclipseType");
-    grid->addRow(QStringLiteral("Éclipse :"), m_kindLabel);
+    rows->addRow(QStringLiteral("Éclipse :"), m_kindLabel);
     for (int k = 0; k < 5; ++k) {
         m_contactLabels[k] = valueLabel(results, ContactNames[k]);
-        grid->addRow(QString::fromUtf8(ContactCaptions[k]) + QStringLiteral(" :"), m_contactLabels[k]);
+        rows->addRow(QString::fromUtf8(ContactCaptions[k]) + QStringLiteral(" :"), m_contactLabels[k]);
     }
     m_magnitudeLabel = valueLabel(results, "Label_EclipseMagnitude");
-    grid->addRow(QStringLiteral("Magnitude :"), m_magnitudeLabel);
+    rows->addRow(QStringLiteral("Magnitude :"), m_magnitudeLabel);
     m_obscurationLabel = valueLabel(results, "Label_EclipseObscuration");
-    grid->addRow(QStringLiteral("Obscuration :"), m_obscurationLabel);
+    rows->addRow(QStringLiteral("Obscuration :"), m_obscurationLabel);
     m_durationLabel = valueLabel(results, "Label_EclipseDuree");
-    grid->addRow(QStringLiteral("Durée de la phase centrale :"), m_durationLabel);
-    layout->addWidget(results);
+    rows->addRow(QStringLiteral("Durée de la phase centrale :"), m_durationLabel);
+    return results;
+}
 
+QGroupBox* EclipseDialog::buildWindowBox()
+{
     auto* window = new QGroupBox(QStringLiteral("Fenêtre de mesure"), this);
-    auto* windowLayout = new QVBoxLayout(window);
+    auto* lines = new QVBoxLayout(window);
     m_windowLabel = valueLabel(window, "Label_EclipseFenetre");
     m_cutLabel = valueLabel(window, "Label_EclipseCoupure");
     m_cutLabel->setWordWrap(true);
     m_cutLabel->setStyleSheet(QStringLiteral("color: #800000"));
-    windowLayout->addWidget(m_windowLabel);
-    windowLayout->addWidget(m_cutLabel);
-    layout->addWidget(window);
+    lines->addWidget(m_windowLabel);
+    lines->addWidget(m_cutLabel);
+    return window;
+}
 
+QDialogButtonBox* EclipseDialog::buildButtons()
+{
     auto* buttons = new QDialogButtonBox(this);
     m_applyButton = buttons->addButton(QStringLiteral("Appliquer"), QDialogButtonBox::AcceptRole);
     m_applyButton->setObjectName(QStringLiteral("Button_Appliquer"));
     QPushButton* close = buttons->addButton(QStringLiteral("Fermer"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("Button_Fermer"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    return buttons;
 }
 
 void EclipseDialog::fillEclipses(const QDate& today)

@@ -12,7 +12,10 @@
 #include <optional>
 
 class QComboBox;
+class QDialogButtonBox;
 class QDoubleSpinBox;
+class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -44,6 +47,10 @@ signals:
 
 private:
     void buildControls();
+    QFormLayout* buildPlaceFields();
+    QGroupBox* buildCircumstances();
+    QGroupBox* buildWindowBox();
+    QDialogButtonBox* buildButtons();
     void fillEclipses(const QDate& today);
     void restorePlace();
     void savePlace() const;

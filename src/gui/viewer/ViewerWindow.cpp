@@ -2,6 +2,7 @@
 
 #include "gui/Prompts.h"
 #include "gui/viewer/ContactLines.h"
+#include "gui/widgets/Resources.h"
 
 #include "core/files/TimeAxis.h"
 #include "core/protocol/ConfigurationCommand.h"
@@ -13,15 +14,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,33 +84,59 @@ QString withSuffix(QString path, const QString& suffix)
     return path;
 }
 
-// The reload picture: the drawn one when the program carries it, else a
-// circular arrow drawn here.
-QPixmap reloadPicture()
-{
-    QPixmap stored(QStringLiteral(":/pictures/charger.png"));
-    if (!stored.isNull())
-        return stored.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+// The rows above and below the chart share their margins and spacing: the
+// strip's controls stand under the header's.
+constexpr int RowLeftMargin = 8;
+constexpr int RowRightMargin = 4;
+constexpr int RowSpacing = 6;
+// Room after the reload picture, on top of the spacing, that sets it apart.
+constexpr int PictureGap = 15;
+constexpr QSize PictureSize(32, 32);
+constexpr QSize ToolButtonSize(62, 24);
+constexpr QSize SequenceBoxSize(60, 24);
+constexpr int HeaderHeight = 36;
+constexpr int StripHeight = 30;
 
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor green(0, 128, 64);
-    p.setPen(QPen(green, 3.5, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    const QRectF circle(6, 6, 20, 20);
-    p.drawArc(circle, 60 * 16, 290 * 16);
-    // Arrow head at the start of the arc (60 degrees, pointing along it).
-    QPainterPath head;
-    head.moveTo(27.5, 3.5);
-    head.lineTo(27.5, 13.5);
-    head.lineTo(18.0, 10.5);
-    head.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(green);
-    p.drawPath(head);
-    return picture;
+// The longest readout: the latest time of day and the largest light value.
+const QString LongestCursorText = QStringLiteral("Curseur : 23:59:59.999 UT, lumière 16777215");
+
+QHBoxLayout* rowLayout(QWidget* panel)
+{
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(RowLeftMargin, 0, RowRightMargin, 0);
+    row->setSpacing(RowSpacing);
+    return row;
+}
+
+QToolButton* toolButton(QWidget* panel, const char* name, const QString& text, const QString& tip)
+{
+    auto* button = new QToolButton(panel);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setToolTip(tip);
+    button->setFixedSize(ToolButtonSize);
+    return button;
+}
+
+// A line of the sequence's header. It keeps at least the room of its first
+// text: a longer line takes more when the row has it, and never makes the
+// window wider.
+QLabel* headerLabel(QWidget* panel, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, panel);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setMinimumWidth(label->sizeHint().width());
+    return label;
+}
+
+// The reload picture; the style's own reload sign if the program lacks it.
+QPixmap reloadPicture(const QStyle* style)
+{
+    const QPixmap stored = loadPicture(QStringLiteral("charger"));
+    if (stored.isNull())
+        return style->standardIcon(QStyle::SP_BrowserReload).pixmap(PictureSize);
+    return stored.size() == PictureSize ? stored
+                                        : stored.scaled(PictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
@@ -184,61 +211,75 @@ void ViewerWindow::buildControls()
 
     m_menuPanel = new QWidget(this);
     m_menuPanel->setObjectName(QStringLiteral("Panel_Menu"));
-    m_menuPanel->setFixedHeight(36);
+    m_menuPanel->setFixedHeight(HeaderHeight);
     QFont panelFont = m_menuPanel->font();
     panelFont.setPointSizeF(8);
     m_menuPanel->setFont(panelFont);
     layout->addWidget(m_menuPanel);
+    buildSequenceChoice();
+    buildHeaderLines();
+    layOutHeader();
 
+    m_chart = new QCustomPlot(this);
+    m_chart->setObjectName(QStringLiteral("Chart"));
+    layout->addWidget(m_chart, 1);
+    connectHeader();
+}
+
+void ViewerWindow::buildSequenceChoice()
+{
     m_reloadImage = new ClickableImage(m_menuPanel);
     m_reloadImage->setObjectName(QStringLiteral("Image_Charger"));
-    m_reloadImage->setGeometry(8, 2, 32, 32);
-    m_reloadImage->setPixmap(reloadPicture());
+    m_reloadImage->setFixedSize(PictureSize);
+    m_reloadImage->setPixmap(reloadPicture(style()));
     m_reloadImage->setCursor(Qt::PointingHandCursor);
     m_reloadImage->setToolTip(QStringLiteral("Relire le fichier converti"));
 
-    auto label = [this](const char* name, int x, const QString& text) {
-        auto* l = new QLabel(text, m_menuPanel);
-        l->setObjectName(QString::fromLatin1(name));
-        l->move(x, 10);
-        l->adjustSize();
-        return l;
-    };
-    m_sequenceLabel = label("Label_Sequence", 61, QStringLiteral("Sequence :"));
+    m_sequenceLabel = new QLabel(QStringLiteral("Sequence :"), m_menuPanel);
+    m_sequenceLabel->setObjectName(QStringLiteral("Label_Sequence"));
     QFont bold = m_sequenceLabel->font();
     bold.setBold(true);
     m_sequenceLabel->setFont(bold);
-    m_sequenceLabel->adjustSize();
 
     m_sequenceBox = new QComboBox(m_menuPanel);
     m_sequenceBox->setObjectName(QStringLiteral("ComboBox_Sequence"));
     m_sequenceBox->setEditable(true);
     m_sequenceBox->setInsertPolicy(QComboBox::NoInsert);
-    m_sequenceBox->setGeometry(136, 6, 60, 24);
+    m_sequenceBox->setFixedSize(SequenceBoxSize);
 
-    auto toolButton = [this](const char* name, int x, const QString& text, const QString& tip) {
-        auto* b = new QToolButton(m_menuPanel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolTip(tip);
-        b->setGeometry(x, 6, 62, 24);
-        return b;
-    };
-    m_wholeViewButton = toolButton("Button_VueComplete", 204, QStringLiteral("Tout voir"),
+    m_wholeViewButton = toolButton(m_menuPanel, "Button_VueComplete", QStringLiteral("Tout voir"),
                                    QStringLiteral("Revoir toute la séquence (ou double-clic sur le graphique)"));
-    m_pngButton = toolButton("Button_ExportPNG", 270, QStringLiteral("PNG..."),
+    m_pngButton = toolButton(m_menuPanel, "Button_ExportPNG", QStringLiteral("PNG..."),
                              QStringLiteral("Enregistrer le graphique affiché en image PNG"));
+}
 
-    m_dateLabel = label("Label_Date", 336, InitialDate);
-    m_timeLabel = label("Label_Time", 448, InitialTime);
-    m_latitudeLabel = label("Label_Latitude", 568, InitialLatitude);
-    m_longitudeLabel = label("Label_Longitude", 720, InitialLongitude);
-    m_sizeLabel = label("Label_Size", 888, InitialSize);
+void ViewerWindow::buildHeaderLines()
+{
+    m_dateLabel = headerLabel(m_menuPanel, "Label_Date", InitialDate);
+    m_timeLabel = headerLabel(m_menuPanel, "Label_Time", InitialTime);
+    m_latitudeLabel = headerLabel(m_menuPanel, "Label_Latitude", InitialLatitude);
+    m_longitudeLabel = headerLabel(m_menuPanel, "Label_Longitude", InitialLongitude);
+    m_sizeLabel = headerLabel(m_menuPanel, "Label_Size", InitialSize);
+}
 
-    m_chart = new QCustomPlot(this);
-    m_chart->setObjectName(QStringLiteral("Chart"));
-    layout->addWidget(m_chart, 1);
+void ViewerWindow::layOutHeader()
+{
+    QHBoxLayout* row = rowLayout(m_menuPanel);
+    row->addWidget(m_reloadImage);
+    row->addSpacing(PictureGap);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_sequenceLabel, m_sequenceBox, m_wholeViewButton, m_pngButton})
+        row->addWidget(control);
+    // The header lines take their whole width and share what is left of
+    // the row evenly after each of them.
+    for (QLabel* line : {m_dateLabel, m_timeLabel, m_latitudeLabel, m_longitudeLabel, m_sizeLabel}) {
+        row->addWidget(line);
+        row->addStretch(1);
+    }
+}
 
+void ViewerWindow::connectHeader()
+{
     connect(m_sequenceBox, &QComboBox::currentIndexChanged, this, &ViewerWindow::sequenceChosen);
     // Text typed in the box that names no sequence is put back to the one shown.
     // The box alone is touched: the edit also finishes when the window, being
@@ -258,27 +299,39 @@ void ViewerWindow::buildTools()
 {
     m_toolsPanel = new QWidget(this);
     m_toolsPanel->setObjectName(QStringLiteral("Panel_Outils"));
-    m_toolsPanel->setFixedHeight(30);
+    m_toolsPanel->setFixedHeight(StripHeight);
     m_toolsPanel->setFont(m_menuPanel->font());
     layout()->addWidget(m_toolsPanel);
 
-    // The export buttons stand under "Tout voir" and "PNG...", the readout
-    // under the header lines.
-    auto toolButton = [this](const char* name, int x, const QString& text, const QString& tip) {
-        auto* b = new QToolButton(m_toolsPanel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolTip(tip);
-        b->setGeometry(x, 3, 62, 24);
-        return b;
-    };
-    m_csvButton = toolButton("Button_ExportCSV", 204, QStringLiteral("CSV..."),
+    m_contactsBox = new QCheckBox(QStringLiteral("Contacts"), m_toolsPanel);
+    m_contactsBox->setObjectName(QStringLiteral("CheckBox_Contacts"));
+    m_contactsBox->setToolTip(ContactsTip);
+
+    m_csvButton = toolButton(m_toolsPanel, "Button_ExportCSV", QStringLiteral("CSV..."),
                              QStringLiteral("Enregistrer les mesures de la séquence affichée en CSV "
                                             "(heure UT hh:mm:ss.zzz;lumière)"));
-    m_imageButton = toolButton("Button_ExportImage", 270, QStringLiteral("Image..."),
+    m_imageButton = toolButton(m_toolsPanel, "Button_ExportImage", QStringLiteral("Image..."),
                                QStringLiteral("Enregistrer le graphique en image PNG ou en document PDF, "
                                               "à la taille choisie"));
     m_imageButton->setPopupMode(QToolButton::InstantPopup);
+    m_imageButton->setMenu(buildImageMenu());
+
+    m_cursorLabel = new QLabel(InitialCursor, m_toolsPanel);
+    m_cursorLabel->setObjectName(QStringLiteral("Label_Curseur"));
+    m_cursorLabel->setToolTip(QStringLiteral("Heure (UT) et valeur de la mesure la plus proche de la souris"));
+    // Room for any reading, so that the window never grows as the mouse moves.
+    m_cursorLabel->setMinimumWidth(m_cursorLabel->fontMetrics().horizontalAdvance(LongestCursorText));
+
+    layOutTools();
+    connect(m_csvButton, &QToolButton::clicked, this, &ViewerWindow::chooseCsvFile);
+    connect(m_contactsBox, &QCheckBox::toggled, this, [this] {
+        updateContactLines();
+        m_chart->replot(QCustomPlot::rpQueuedReplot);
+    });
+}
+
+QMenu* ViewerWindow::buildImageMenu()
+{
     auto* sizes = new QMenu(m_imageButton);
     sizes->setObjectName(QStringLiteral("Menu_ExportImage"));
     addImageChoice(sizes, QStringLiteral("Image PNG à la taille affichée..."), ImageFormat::Png, {});
@@ -290,25 +343,22 @@ void ViewerWindow::buildTools()
     // Page sizes in points: the chart's texts keep their size on paper.
     addImageChoice(sizes, QStringLiteral("Document PDF A4 paysage..."), ImageFormat::Pdf, {QSize(842, 595), 1});
     addImageChoice(sizes, QStringLiteral("Document PDF A3 paysage..."), ImageFormat::Pdf, {QSize(1191, 842), 1});
-    m_imageButton->setMenu(sizes);
+    return sizes;
+}
 
-    m_cursorLabel = new QLabel(InitialCursor, m_toolsPanel);
-    m_cursorLabel->setObjectName(QStringLiteral("Label_Curseur"));
-    m_cursorLabel->setToolTip(QStringLiteral("Heure (UT) et valeur de la mesure la plus proche de la souris"));
-    m_cursorLabel->move(336, 8);
-    m_cursorLabel->adjustSize();
-
-    // Under the sequence's number, the eclipse of the sequence's day.
-    m_contactsBox = new QCheckBox(QStringLiteral("Contacts"), m_toolsPanel);
-    m_contactsBox->setObjectName(QStringLiteral("CheckBox_Contacts"));
-    m_contactsBox->setToolTip(ContactsTip);
-    m_contactsBox->setGeometry(61, 5, 120, 20);
-
-    connect(m_csvButton, &QToolButton::clicked, this, &ViewerWindow::chooseCsvFile);
-    connect(m_contactsBox, &QCheckBox::toggled, this, [this] {
-        updateContactLines();
-        m_chart->replot(QCustomPlot::rpQueuedReplot);
-    });
+void ViewerWindow::layOutTools()
+{
+    // Each control stands under one of the header's: "Contacts" under the
+    // sequence's number, the exports under "Tout voir" and "PNG...", the
+    // readout under the header lines. Nothing stands under the picture: a
+    // blank as wide as the picture, its spacing and its gap.
+    QHBoxLayout* row = rowLayout(m_toolsPanel);
+    row->addSpacing(PictureSize.width() + RowSpacing + PictureGap);
+    m_contactsBox->setMinimumWidth(m_sequenceLabel->sizeHint().width() + RowSpacing + SequenceBoxSize.width());
+    row->addWidget(m_contactsBox);
+    row->addWidget(m_csvButton);
+    row->addWidget(m_imageButton);
+    row->addWidget(m_cursorLabel, 1);
 }
 
 std::optional<Hemispheres> ViewerWindow::rememberedHemispheres()
@@ -426,7 +476,6 @@ void ViewerWindow::readPointAt(QPointF mouse)
         --nearest;
     m_cursorLabel->setText(
         QStringLiteral("Curseur : %1 UT, lumière %2").arg(timeOfDayText(nearest->key)).arg(qint64(nearest->value)));
-    m_cursorLabel->adjustSize();
     m_cursorMark->position->setCoords(nearest->key, nearest->value);
     m_cursorMark->setVisible(true);
     m_cursorLayer->replot();
@@ -435,7 +484,6 @@ void ViewerWindow::readPointAt(QPointF mouse)
 void ViewerWindow::clearReadout(bool redraw)
 {
     m_cursorLabel->setText(InitialCursor);
-    m_cursorLabel->adjustSize();
     if (m_cursorMark->visible()) {
         m_cursorMark->setVisible(false);
         if (redraw)
@@ -527,7 +575,6 @@ void ViewerWindow::setHeaderLabels(const QString& date, const QString& time, con
     m_timeLabel->setText(time);
     m_latitudeLabel->setText(latitude);
     m_longitudeLabel->setText(longitude);
-    placeHeaderLabels();
 }
 
 void ViewerWindow::setSizeLabel(qsizetype count, bool cut)
@@ -535,39 +582,6 @@ void ViewerWindow::setSizeLabel(qsizetype count, bool cut)
     // A sequence the reading stopped inside never passes for whole.
     m_sizeLabel->setText(cut ? sizeText(count) + QStringLiteral(" (lecture interrompue : la suite manque)")
                              : sizeText(count));
-    placeHeaderLabels();
-}
-
-void ViewerWindow::placeHeaderLabels()
-{
-    // Each label keeps its place on the row when its text fits there. Longer
-    // texts (a long sequence's size, unusual header lines) push the labels
-    // before them to the left, never over the buttons, so that each line is
-    // read whole.
-    constexpr int Gap = 6;
-    constexpr int FirstLeft = 336;
-    QLabel* const labels[] = {m_dateLabel, m_timeLabel, m_latitudeLabel, m_longitudeLabel, m_sizeLabel};
-    constexpr int places[] = {336, 448, 568, 720, 888};
-    constexpr int count = 5;
-    int xs[count];
-    int limit = width() - 4;  // the panel spans the window
-    for (int i = count - 1; i >= 0; --i) {
-        labels[i]->adjustSize();
-        xs[i] = qMin(places[i], limit - labels[i]->width());
-        limit = xs[i] - Gap;
-    }
-    int left = FirstLeft;
-    for (int i = 0; i < count; ++i) {
-        xs[i] = qMax(xs[i], left);
-        labels[i]->move(xs[i], labels[i]->y());
-        left = xs[i] + labels[i]->width() + Gap;
-    }
-}
-
-void ViewerWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeHeaderLabels();
 }
 
 void ViewerWindow::showNoSequence()

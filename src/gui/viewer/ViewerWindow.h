@@ -107,12 +107,13 @@ public:
     const SequenceStore& store() const { return m_store; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildTools();
+    QMenu* buildImageMenu();
+    void layOutTools();
     void addImageChoice(QMenu* menu, const QString& text, ImageFormat format, ImageSize size);
     void chooseImageFile(ImageFormat format, ImageSize size);
     void chooseCsvFile();
@@ -127,11 +128,14 @@ private:
     void reload();
     void exportChart();
     void buildControls();
+    void buildSequenceChoice();
+    void buildHeaderLines();
+    void layOutHeader();
+    void connectHeader();
     void setupChart();
     void fillSequenceList();
     void showNoSequence();
     void setSizeLabel(qsizetype count, bool cut = false);
-    void placeHeaderLabels();
     void setHeaderLabels(const QString& date, const QString& time, const QString& latitude, const QString& longitude);
     void fitValueAxisToVisibleTimes();
     // Draws or removes the eclipse's contacts on the shown sequence, as the

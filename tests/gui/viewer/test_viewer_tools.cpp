@@ -122,10 +122,21 @@ private slots:
         auto* panel = control<QWidget>(form, "Panel_Menu");
         QCOMPARE(panel->geometry(), QRect(0, 0, form.width(), 36));
         QCOMPARE(chart(form)->y(), 36);
-        // The panel's own controls at their places, the new ones below the chart.
-        QCOMPARE(control<QToolButton>(form, "Button_ExportPNG")->geometry(), QRect(270, 6, 62, 24));
-        QCOMPARE(control<QLabel>(form, "Label_Date")->x(), 336);
-        QCOMPARE(control<QLabel>(form, "Label_Size")->x(), 888);
+        // The panel's buttons keep their size; the controls below the chart
+        // stand under those of the panel.
+        QCOMPARE(control<QToolButton>(form, "Button_ExportPNG")->size(), QSize(62, 24));
+        struct Under {
+            const char* lower;
+            const char* upper;
+        };
+        for (const Under& u :
+             {Under{"CheckBox_Contacts", "Label_Sequence"}, Under{"Button_ExportCSV", "Button_VueComplete"},
+              Under{"Button_ExportImage", "Button_ExportPNG"}, Under{"Label_Curseur", "Label_Date"}}) {
+            const int lower = control<QWidget>(form, u.lower)->x();
+            const int upper = control<QWidget>(form, u.upper)->x();
+            QVERIFY2(lower == upper,
+                     qPrintable(QStringLiteral("%1 at %2, %3 at %4").arg(u.lower).arg(lower).arg(u.upper).arg(upper)));
+        }
         auto* tools = control<QWidget>(form, "Panel_Outils");
         QCOMPARE(tools->y(), chart(form)->geometry().bottom() + 1);
         QCOMPARE(tools->geometry().bottom(), form.height() - 1);

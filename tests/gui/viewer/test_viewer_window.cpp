@@ -11,6 +11,7 @@
 #include "support/FixtureFile.h"
 #include "support/WindowFixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,26 @@ QByteArray measures(int first, int count, int light0)
     for (int i = 0; i < count; ++i)
         out += measure(first + i, light0 + i);
     return out;
+}
+
+// Lets the window lay out again after a text or its size changed.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+// A row of controls as users read it: each shown, whole inside its panel,
+// and clear of the one before it, left to right.
+void checkRow(const QList<QWidget*>& row)
+{
+    for (int i = 0; i < row.size(); ++i) {
+        QWidget* w = row[i];
+        const QByteArray name = w->objectName().toUtf8();
+        QVERIFY2(w->isVisible(), name);
+        QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), name);
+        if (i > 0)
+            QVERIFY2(row[i - 1]->geometry().right() < w->x(), name);
+    }
 }
 
 // The viewer with fake prompts, and its controls found by name.
@@ -116,19 +137,16 @@ private slots:
         struct Expect {
             const char* name;
             const char* text;
-            int x;
         };
-        for (const Expect& e : {Expect{"Label_Sequence", "Sequence :", 61}, Expect{"Label_Date", "Date :", 336},
-                                Expect{"Label_Time", "Time :", 448}, Expect{"Label_Latitude", "Latitude  :", 568},
-                                Expect{"Label_Longitude", "Longitude  :", 720}, Expect{"Label_Size", "Size :", 888}}) {
+        for (const Expect& e : {Expect{"Label_Sequence", "Sequence :"}, Expect{"Label_Date", "Date :"},
+                                Expect{"Label_Time", "Time :"}, Expect{"Label_Latitude", "Latitude  :"},
+                                Expect{"Label_Longitude", "Longitude  :"}, Expect{"Label_Size", "Size :"}}) {
             auto* label = form.findChild<QLabel*>(e.name);
             QVERIFY2(label, e.name);
             QCOMPARE(label->text(), QString::fromUtf8(e.text));
-            QCOMPARE(label->x(), e.x);
         }
         QVERIFY(control<QLabel>(form, "Label_Sequence")->font().bold());
         QVERIFY(v.sequences->isEditable());
-        QCOMPARE(v.sequences->x(), 136);
         QCOMPARE(v.sequences->width(), 60);
         QCOMPARE(v.reload->size(), QSize(32, 32));
         QVERIFY(!v.reload->pixmap().isNull());
@@ -305,23 +323,78 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&v.form));
         QCOMPARE(v.size->text(), QStringLiteral("Data : 1000000 measures"));
         // Each label is whole inside the window and clear of its neighbours.
-        const QList<QLabel*> row = {v.date, v.time, v.latitude, v.longitude, v.size};
-        auto checkRow = [&] {
-            for (int i = 0; i < row.size(); ++i) {
-                QLabel* l = row[i];
+        const QList<QLabel*> lines = {v.date, v.time, v.latitude, v.longitude, v.size};
+        auto checkLines = [&] {
+            checkRow({v.png, v.date, v.time, v.latitude, v.longitude, v.size});
+            for (QLabel* l : lines)
                 QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
-                QVERIFY2(l->geometry().right() < v.form.width(), qPrintable(l->objectName()));
-                if (i > 0)
-                    QVERIFY2(row[i - 1]->geometry().right() < l->x(), qPrintable(l->objectName()));
-            }
-            QVERIFY(v.png->geometry().right() < row[0]->x());
         };
-        checkRow();
-        // Short texts go back to their own places.
+        auto places = [&] {
+            QList<int> xs;
+            for (QLabel* l : lines)
+                xs << l->x();
+            return xs;
+        };
+        checkLines();
+        const QList<int> longPlaces = places();
+
         v.sequences->setCurrentIndex(1);
-        QCOMPARE(v.size->x(), 888);
-        QCOMPARE(v.longitude->x(), 720);
-        checkRow();
+        settle();
+        checkLines();
+        const QList<int> shortPlaces = places();
+        QVERIFY(shortPlaces != longPlaces);
+
+        // Short texts go back to their own places.
+        v.sequences->setCurrentIndex(0);
+        settle();
+        QCOMPARE(places(), longPlaces);
+        v.sequences->setCurrentIndex(1);
+        settle();
+        QCOMPARE(places(), shortPlaces);
+    }
+
+    // However the window is sized, its rows keep their controls whole and in
+    // order, and the chart takes the rest. It cannot be made narrower than
+    // its controls.
+    void rowsStayWholeAsTheWindowIsResized()
+    {
+        Viewer v;
+        QVERIFY(v.load(write("sized.csv", header("12:34:56", "15/01/15") + measures(0, 20, 0))));
+        v.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v.form));
+        auto* header = control<QWidget>(v.form, "Panel_Menu");
+        auto* strip = control<QWidget>(v.form, "Panel_Outils");
+        const QList<QWidget*> headerRow = {v.reload,    control<QLabel>(v.form, "Label_Sequence"),
+                                           v.sequences, v.wholeView,
+                                           v.png,       v.date,
+                                           v.time,      v.latitude,
+                                           v.longitude, v.size};
+        const QList<QWidget*> stripRow = {
+            control<QCheckBox>(v.form, "CheckBox_Contacts"), control<QToolButton>(v.form, "Button_ExportCSV"),
+            control<QToolButton>(v.form, "Button_ExportImage"), control<QLabel>(v.form, "Label_Curseur")};
+
+        for (const QSize asked : {QSize(200, 200), QSize(1004, 785), QSize(1800, 900)}) {
+            v.form.resize(asked);
+            settle();
+            const QByteArray size = QByteArray::number(asked.width());
+            QVERIFY2(v.form.width() >= asked.width(), size);
+            QVERIFY2(v.form.width() >= v.form.minimumSizeHint().width(), size);
+            for (QWidget* panel : {header, strip}) {
+                QCOMPARE(panel->x(), 0);
+                QCOMPARE(panel->width(), v.form.width());
+            }
+            QCOMPARE(v.chart->geometry(),
+                     QRect(0, header->height(), v.form.width(), v.form.height() - header->height() - strip->height()));
+            checkRow(headerRow);
+            checkRow(stripRow);
+            if (QTest::currentTestFailed()) {
+                qWarning("at a width of %d asked for %d", v.form.width(), asked.width());
+                return;
+            }
+        }
+        // At its usual size and above, the sequence's lines are read whole.
+        for (QLabel* l : {v.date, v.time, v.latitude, v.longitude, v.size})
+            QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
     }
 
     void failures()
