@@ -40,7 +40,7 @@ void DorelButtonTest::atCreation()
     QCOMPARE(button.currentPictureName(), QStringLiteral("boutonhaut"));
     QCOMPARE(button.picture().toImage(), resourceImage("boutonhaut"));
     // Unlike the red button, it leaves the image control opaque.
-    QVERIFY(!button.Transparent());
+    QVERIFY(!button.transparent());
     QVERIFY(button.autoFillBackground());
     QVERIFY(!button.isDown());
 }
@@ -95,7 +95,7 @@ void DorelButtonTest::press()
     QVERIFY(!button->isDown());
     QCOMPARE(clicked.count(), clicks);
     // The picture never touched the opaque background.
-    QVERIFY(!button->Transparent());
+    QVERIFY(!button->transparent());
 }
 
 void DorelButtonTest::releaseOutsideDoesNotClick()
