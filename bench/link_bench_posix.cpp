@@ -66,6 +66,15 @@ struct Pty {
     }
 };
 
+// A benchmark without its line measures nothing: stop with the reason.
+void openOrExit(SerialLink& link)
+{
+    if (const Result<> opened = link.open(); !opened) {
+        std::fprintf(stderr, "%s\n", qPrintable(opened.reason()));
+        std::exit(1);
+    }
+}
+
 double cpuSeconds()
 {
     rusage u{};
@@ -100,7 +109,7 @@ void idleProcessorTime(Pty& pty, int seconds)
     SerialLink link;
     link.setDevice(pty.device);
     link.setFraming(acquisitionFraming());
-    link.open();
+    openOrExit(link);
     runFor(200);
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
@@ -129,7 +138,7 @@ void latency(Pty& pty, int count)
         if (seq < count)
             delays.push_back(std::chrono::duration<double, std::milli>(now - sent[std::size_t(seq)]).count());
     });
-    link.open();
+    openOrExit(link);
     runFor(100);
 
     std::atomic<bool> finished{false};
@@ -233,7 +242,7 @@ RateResult sendDump(Pty& pty, double rate, int packets)
         ++expected;
         ++result.delivered;
     });
-    link.open();
+    openOrExit(link);
     runFor(50);
 
     QByteArray wire;

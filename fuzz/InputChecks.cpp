@@ -208,21 +208,21 @@ std::optional<int> clockSeconds(const QByteArray& bytes)
 
 std::string checkReplyDecoding(const QByteArray& packet)
 {
-    const ConfigurationReplyDecoding d = decodeConfigurationReply(packet);
-    REQUIRE(d.reply.has_value() == d.error.isEmpty(), "a reply is either decoded or refused with a message");
-    REQUIRE(!hasControlCharacter(d.error), "the refusal message is readable text");
+    const Result<ConfigurationReply> d = decodeConfigurationReply(packet);
+    REQUIRE(d.ok() == d.reason().isEmpty(), "a reply is either decoded or refused with a message");
+    REQUIRE(!hasControlCharacter(d.reason()), "the refusal message is readable text");
     if (packet.size() < ConfigurationReplyLength) {
-        REQUIRE(!d.reply, "a short reply is refused");
+        REQUIRE(!d, "a short reply is refused");
         return {};
     }
     const auto number = digitsOf(packet.mid(0, 3));
     const auto start = clockSeconds(packet.mid(28, 8));
     const auto duration = clockSeconds(packet.mid(39, 8));
-    REQUIRE(d.reply.has_value() == (number && start && duration),
+    REQUIRE(d.ok() == (number && start && duration),
             "a reply is refused exactly when its number, start or duration is not a number");
-    if (!d.reply)
+    if (!d)
         return {};
-    const ConfigurationReply& r = *d.reply;
+    const ConfigurationReply& r = d.value();
     REQUIRE(r.instrumentNumber == *number, "instrument number");
     REQUIRE(r.memoryRecordCount == digitsOf(packet.mid(7, 7)).value_or(RecordCapacity), "record count");
     REQUIRE(r.day == QString::fromLatin1(packet.mid(17, 10)), "day shown as received");
@@ -274,14 +274,14 @@ std::string checkCommand(ByteSource& in)
             "an accepted command stays one command");
 
     // The instrument answers with the same fields at the same places.
-    const ConfigurationReplyDecoding back = decodeConfigurationReply(command.mid(2));
-    REQUIRE(back.reply.has_value(), "an accepted command decodes as a reply");
-    REQUIRE(back.reply->instrumentNumber == number, "number read back");
-    REQUIRE(back.reply->memoryRecordCount == memory.toInt(), "memory field read back");
-    REQUIRE(back.reply->day == window.day, "day read back");
-    REQUIRE(back.reply->startText == window.start, "start read back");
-    REQUIRE(back.reply->durationField == window.duration, "duration read back");
-    REQUIRE(back.reply->startSeconds < 24 * 3600, "an accepted start is within the day");
+    const Result<ConfigurationReply> back = decodeConfigurationReply(command.mid(2));
+    REQUIRE(back.ok(), "an accepted command decodes as a reply");
+    REQUIRE(back->instrumentNumber == number, "number read back");
+    REQUIRE(back->memoryRecordCount == memory.toInt(), "memory field read back");
+    REQUIRE(back->day == window.day, "day read back");
+    REQUIRE(back->startText == window.start, "start read back");
+    REQUIRE(back->durationField == window.duration, "duration read back");
+    REQUIRE(back->startSeconds < 24 * 3600, "an accepted start is within the day");
     return {};
 }
 

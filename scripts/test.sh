@@ -7,8 +7,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${KAVORN_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/install-deps.sh"
-"$ROOT/scripts/check-style.sh"
+"$ROOT/scripts/check-style.sh"  # format; names need the build below
 KAVORN_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" "$@"
+"$ROOT/scripts/check-style.sh" "$BUILD"
 export QT_QPA_PLATFORM=offscreen
 (cd "$BUILD" && ctest --output-on-failure -j"$(nproc)")
 if [ "${KAVORN_QUICK:-0}" != 1 ]; then

@@ -102,7 +102,7 @@ void MainWindow::showConfiguration(const ConfigurationReply& reply)
     m_panel->showConfiguration();
 }
 
-QString MainWindow::writeConfigurationReport()
+Result<> MainWindow::writeConfigurationReport()
 {
     // The report records what the window shows at the disconnection.
     ConfigurationReportTexts texts;
@@ -136,14 +136,12 @@ void MainWindow::showDisconnection()
     m_panel->showDisconnected();
 
     QStringList errors;
-    const QString reportError = writeConfigurationReport();
-    if (!reportError.isEmpty())
-        errors.append(reportError);
+    if (const Result<> written = writeConfigurationReport(); !written)
+        errors.append(written.reason());
     resetDisplay();
     if (m_session->isLiveLogOpen()) {
-        const QString logError = m_acquisition->closeLiveLog();
-        if (!logError.isEmpty())
-            errors.append(logError);
+        if (const Result<> closed = m_acquisition->closeLiveLog(); !closed)
+            errors.append(closed.reason());
     }
     if (!errors.isEmpty())
         m_prompts->warn(WindowTitle, errors.join(QLatin1Char('\n')));
@@ -165,9 +163,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (m_session->isPortOpen())
         m_session->disconnectInstrument();
     if (m_session->isLiveLogOpen()) {
-        const QString error = m_acquisition->closeLiveLog();
-        if (!error.isEmpty())
-            m_prompts->warn(WindowTitle, error);
+        if (const Result<> closed = m_acquisition->closeLiveLog(); !closed)
+            m_prompts->warn(WindowTitle, closed.reason());
     }
     if (m_viewer)
         m_viewer->close();

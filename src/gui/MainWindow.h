@@ -4,6 +4,8 @@
 // session's configuration replies to the pages that show them, and runs the
 // disconnection (report file, idle texts, live log).
 
+#include "core/base/Result.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -59,7 +61,7 @@ private:
     void showConfiguration(const ConfigurationReply& reply);
     // The session is closed: report file, idle texts, live log closed.
     void showDisconnection();
-    QString writeConfigurationReport();
+    Result<> writeConfigurationReport();
 
     std::unique_ptr<Prompts> m_ownPrompts;
     Prompts* m_prompts;

@@ -146,8 +146,8 @@ int runDownload(const QStringList& arguments, const QString& globalPort)
     QObject::connect(&dump, &MemoryDump::progressed, &instrument, [&] { progress.update(dump, session.clock()); });
     // The partial file is opened before "$T": a folder where nothing can be
     // written is known before minutes of transfer.
-    if (const QString refused = session.startDump(path); !refused.isEmpty()) {
-        printError(refused);
+    if (const Result<> started = session.startDump(path); !started) {
+        printError(started.reason());
         return Refused;
     }
     printNote(QStringLiteral("Transfert de la mémoire du %1 : %2 enregistrement(s), %3 paquet(s), environ %4 sur "

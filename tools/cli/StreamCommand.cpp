@@ -73,9 +73,9 @@ int runStream(const QStringList& arguments, const QString& globalPort)
     qint64 readings = 0;
     bool broken = false;  // the output went: standard output closed, or the log failed
     if (!logPath.isEmpty()) {
-        const QString problem = session.openLiveLog(logPath);
+        const Result<> opened = session.openLiveLog(logPath);
         if (!session.isLiveLogOpen()) {
-            printError(problem);
+            printError(opened.reason());
             return Refused;
         }
         QObject::connect(&session, &InstrumentSession::liveLogFailed, &instrument, [&](const QString& message) {
@@ -111,9 +111,8 @@ int runStream(const QStringList& arguments, const QString& globalPort)
     instrument.release();
     int code = Done;
     if (!logPath.isEmpty()) {
-        const QString problem = session.closeLiveLog();
-        if (!problem.isEmpty()) {
-            printError(problem);
+        if (const Result<> closed = session.closeLiveLog(); !closed) {
+            printError(closed.reason());
             code = Refused;
         }
     }

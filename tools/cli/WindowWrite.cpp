@@ -24,9 +24,8 @@ int writeWindow(Instrument& instrument, const WindowRequest& request, bool print
         return Refused;
     }
 
-    const QString refused = instrument.session().writeConfiguration(request.texts);
-    if (!refused.isEmpty()) {
-        printError(refused + QStringLiteral(" La fenêtre n'a pas été envoyée."));
+    if (const Result<> sent = instrument.session().writeConfiguration(request.texts); !sent) {
+        printError(sent.reason() + QStringLiteral(" La fenêtre n'a pas été envoyée."));
         return Refused;
     }
     const Instrument::WaitEnd pause = instrument.waitUntil([] { return false; }, StoreDelayMs);

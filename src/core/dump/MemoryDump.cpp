@@ -95,7 +95,7 @@ void MemoryDump::reset()
     m_stallTimer->stop();
 }
 
-QString MemoryDump::start(qint32 records, const QString& target)
+Result<> MemoryDump::start(qint32 records, const QString& target)
 {
     m_plan = DumpPlan{records};
     reset();
@@ -103,14 +103,14 @@ QString MemoryDump::start(qint32 records, const QString& target)
     if (!target.isEmpty()) {
         m_partialPath = partialPathFor(target);
         if (QFileInfo(m_partialPath).isDir())
-            return QStringLiteral("« %1 » est un dossier").arg(shown(m_partialPath));
+            return failure(QStringLiteral("« %1 » est un dossier").arg(shown(m_partialPath)));
         m_partial = std::make_unique<QFile>(m_partialPath);
         if (!m_partial->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            const QString reason = QStringLiteral("le fichier « %1 » ne peut pas être créé (%2)")
-                                       .arg(shown(m_partialPath), m_partial->errorString());
+            Failure refused{QStringLiteral("le fichier « %1 » ne peut pas être créé (%2)")
+                                .arg(shown(m_partialPath), m_partial->errorString())};
             m_partial.reset();
             m_partialPath.clear();
-            return reason;
+            return refused;
         }
     }
     m_stage = TransferStage::Receiving;
@@ -283,12 +283,12 @@ bool MemoryDump::writeStrays(const QString& besidePath)
     for (const DumpStray& stray : m_strays)
         bytes += stray.bytes;
     m_strayPath = strayPathFor(besidePath);
-    const TransferWriteResult result = writeTransferFile(m_strayPath, bytes);
-    m_strayWritten = result.ok;
-    if (!result.ok && m_fileError.isEmpty())
+    const Result<> written = writeTransferFile(m_strayPath, bytes);
+    m_strayWritten = written.ok();
+    if (!written && m_fileError.isEmpty())
         m_fileError = QStringLiteral("les octets hors paquets n'ont pas été écrits dans « %1 » : %2")
-                          .arg(shown(m_strayPath), result.reason);
-    return result.ok;
+                          .arg(shown(m_strayPath), written.reason());
+    return written.ok();
 }
 
 void MemoryDump::writeEnd()
@@ -329,13 +329,12 @@ void MemoryDump::abandon()
     }
 }
 
-QString MemoryDump::saveTo(const QString& path)
+Result<> MemoryDump::saveTo(const QString& path)
 {
     if (m_stage != TransferStage::Written)
         abandon();
-    const TransferWriteResult result = writeTransferFile(path, m_image);
-    if (!result.ok)
-        return result.reason;
+    if (Result<> written = writeTransferFile(path, m_image); !written)
+        return written;
     m_writtenPath = path;
     m_fileError.clear();
     m_strayWritten = false;
@@ -344,7 +343,9 @@ QString MemoryDump::saveTo(const QString& path)
     // is now under the name the user gave.
     if (!m_partialPath.isEmpty() && QFileInfo(m_partialPath).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
         QFile::remove(m_partialPath);
-    return m_fileError;
+    if (!m_fileError.isEmpty())
+        return failure(m_fileError);
+    return {};
 }
 
 void MemoryDump::discard()

@@ -10,6 +10,7 @@
 // their own beside it. Windows and kavorn-cli only display it and ask the
 // user; the session feeds it.
 
+#include "core/base/Result.h"
 #include "core/dump/DumpParser.h"
 #include "core/protocol/SessionTypes.h"
 
@@ -62,7 +63,7 @@ public:
     // and opens the partial file. Returns why that file cannot be written
     // (nothing is started then), or an empty text. An empty target keeps the
     // dump in memory until saveTo().
-    QString start(qint32 records, const QString& target);
+    Result<> start(qint32 records, const QString& target);
     // Bytes from the line while the dump framing is in force.
     void receive(QByteArrayView bytes);
     // The port is gone: no byte can come any more.
@@ -76,8 +77,8 @@ public:
     // Timer_FinTransfert (written() follows). Nothing happens otherwise.
     void endNow();
     // Writes everything received to `path` (the window's "Enregistrer").
-    // Returns an empty text, or why not in French.
-    QString saveTo(const QString& path);
+    // Fails, saying why, when the file or the bytes beside it were not written.
+    Result<> saveTo(const QString& path);
     // The user gives the received data up: memory and partial file go.
     void discard();
 

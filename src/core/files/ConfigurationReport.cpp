@@ -33,7 +33,7 @@ QByteArray configurationReportContent(const ConfigurationReportTexts& texts)
     return out;
 }
 
-QString writeReportFile(const QString& path, const QByteArray& content)
+Result<> writeReportFile(const QString& path, const QByteArray& content)
 {
     QSaveFile file(path);
     // A directory that forbids new files may still let an existing report be rewritten.
@@ -44,11 +44,11 @@ QString writeReportFile(const QString& path, const QByteArray& content)
     if (ok)
         ok = file.commit();
     if (ok)
-        return QString();
+        return {};
     const QString reason = file.errorString();
     file.cancelWriting();
-    return QStringLiteral("Le rapport de configuration « %1 » n'a pas pu être écrit : %2")
-        .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(path)), reason);
+    return failure(QStringLiteral("Le rapport de configuration « %1 » n'a pas pu être écrit : %2")
+                       .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(path)), reason));
 }
 
 }  // namespace kavorn

@@ -4,6 +4,8 @@
 // showed about the instrument, eight lines ended by CR LF, UTF-8 without a
 // byte-order mark.
 
+#include "core/base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -28,7 +30,7 @@ QString configurationReportFileName(qint32 instrumentNumber);
 QByteArray configurationReportContent(const ConfigurationReportTexts& texts);
 
 // Writes `content` to `path`, replacing any earlier file only once the new one
-// is complete. Returns an empty text on success, or a French sentence.
-QString writeReportFile(const QString& path, const QByteArray& content);
+// is complete.
+Result<> writeReportFile(const QString& path, const QByteArray& content);
 
 }  // namespace kavorn

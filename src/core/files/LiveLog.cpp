@@ -21,47 +21,44 @@ void LiveLog::forget()
     m_fileName.clear();
 }
 
-QString LiveLog::stopAfterWriteFailure()
+Failure LiveLog::stopAfterWriteFailure()
 {
     const QString name = QDir::toNativeSeparators(m_fileName);
     const QString reason = m_file.errorString();
     forget();
-    return QStringLiteral(
-               "L'écriture dans le fichier d'acquisition « %1 » a échoué (%2). "
-               "L'enregistrement dans le fichier est arrêté.")
-        .arg(name, reason);
+    return failure(QStringLiteral("L'écriture dans le fichier d'acquisition « %1 » a échoué (%2). "
+                                  "L'enregistrement dans le fichier est arrêté.")
+                       .arg(name, reason));
 }
 
-QString LiveLog::open(const QString& path)
+Result<> LiveLog::open(const QString& path)
 {
     // The log still open loses its last lines if its close fails: that is
     // told along with whatever the new opening gives.
-    const QString previousError = close();
-    const auto withPrevious = [&previousError](const QString& error) {
-        if (previousError.isEmpty())
-            return error;
-        return error.isEmpty() ? previousError : previousError + QLatin1Char('\n') + error;
+    const Result<> previous = close();
+    const auto withPrevious = [&previous](const Failure& failed) {
+        return previous ? failed : failure(previous.reason() + QLatin1Char('\n') + failed.reason);
     };
 
     if (path.isEmpty())
-        return withPrevious(QStringLiteral("Aucun nom de fichier d'acquisition n'a été donné."));
+        return withPrevious(failure(QStringLiteral("Aucun nom de fichier d'acquisition n'a été donné.")));
 
     m_file.setFileName(path);
     m_file.unsetError();
     // Binary mode: the lines carry their own CR LF on every platform.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         const QString reason = m_file.errorString();
-        return withPrevious(QStringLiteral("Impossible d'ouvrir le fichier d'acquisition « %1 » : %2")
-                                .arg(QDir::toNativeSeparators(path), reason));
+        return withPrevious(failure(QStringLiteral("Impossible d'ouvrir le fichier d'acquisition « %1 » : %2")
+                                        .arg(QDir::toNativeSeparators(path), reason)));
     }
     m_fileName = path;
     if (!writeAll(m_file, liveLogHeaderLine()) || !m_file.flush())
         return withPrevious(stopAfterWriteFailure());
     m_open = true;
-    return previousError;
+    return previous;
 }
 
-QString LiveLog::append(const AcquisitionReading& reading)
+Result<> LiveLog::append(const AcquisitionReading& reading)
 {
     if (!m_open)
         return {};
@@ -70,7 +67,7 @@ QString LiveLog::append(const AcquisitionReading& reading)
     return {};
 }
 
-QString LiveLog::flush()
+Result<> LiveLog::flush()
 {
     if (!m_open)
         return {};
@@ -79,7 +76,7 @@ QString LiveLog::flush()
     return {};
 }
 
-QString LiveLog::close()
+Result<> LiveLog::close()
 {
     if (!m_file.isOpen()) {
         forget();
@@ -95,15 +92,13 @@ QString LiveLog::close()
         written = m_file.error() == QFileDevice::NoError;
         reason = m_file.errorString();
     }
-    QString error;
-    if (!written) {
-        error = QStringLiteral(
-                    "La fermeture du fichier d'acquisition « %1 » a échoué (%2) : "
-                    "les dernières mesures n'ont peut-être pas été enregistrées.")
-                    .arg(QDir::toNativeSeparators(m_fileName), reason);
-    }
+    const QString name = QDir::toNativeSeparators(m_fileName);
     forget();
-    return error;
+    if (written)
+        return {};
+    return failure(QStringLiteral("La fermeture du fichier d'acquisition « %1 » a échoué (%2) : "
+                                  "les dernières mesures n'ont peut-être pas été enregistrées.")
+                       .arg(name, reason));
 }
 
 }  // namespace kavorn

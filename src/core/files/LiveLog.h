@@ -11,6 +11,8 @@
 #include "core/protocol/AcquisitionPacket.h"
 
 #include <QFile>
+#include "core/base/Result.h"
+
 #include <QString>
 
 namespace kavorn {
@@ -20,26 +22,27 @@ public:
     LiveLog() = default;
     LiveLog(const LiveLog&) = delete;
     LiveLog& operator=(const LiveLog&) = delete;
-    ~LiveLog() { close(); }
+    ~LiveLog() { (void)close(); }  // nobody is left to tell
 
     // Opens `path` for appending (creating it when missing) and writes the
     // header line. A log that is still open is closed first; when that close
     // fails its message comes first, even if the new log opened.
-    QString open(const QString& path);
+    // The result fails when either did; isOpen() tells whether the new one is.
+    Result<> open(const QString& path);
     // Appends one reading line when the log is open; does nothing otherwise.
-    QString append(const AcquisitionReading& reading);
+    Result<> append(const AcquisitionReading& reading);
     // Pushes the buffered lines to the disk when the log is open.
-    QString flush();
+    Result<> flush();
     // Flushes and closes the log when it is open, checking both; afterwards
     // it is closed in every case.
-    QString close();
+    Result<> close();
 
     bool isOpen() const { return m_open; }
     QString fileName() const { return m_fileName; }
 
 private:
     void forget();
-    QString stopAfterWriteFailure();
+    Failure stopAfterWriteFailure();
 
     QFile m_file;
     QString m_fileName;

@@ -15,29 +15,28 @@ QString explained(const QString& what, const QFileDevice& file)
 
 }  // namespace
 
-TransferWriteResult writeTransferFile(const QString& path, const QByteArray& bytes)
+Result<> writeTransferFile(const QString& path, const QByteArray& bytes)
 {
     if (path.isEmpty())
-        return {false, QStringLiteral("aucun nom de fichier n'a été choisi")};
+        return failure(QStringLiteral("aucun nom de fichier n'a été choisi"));
     if (QFileInfo(path).isDir())
-        return {false, QStringLiteral("ce nom est celui d'un dossier")};
+        return failure(QStringLiteral("ce nom est celui d'un dossier"));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         const QString what = file.error() == QFileDevice::PermissionsError
                                  ? QStringLiteral("accès refusé au dossier ou au fichier")
                                  : QStringLiteral("le fichier ne peut pas être créé");
-        return {false, explained(what, file)};
+        return failure(explained(what, file));
     }
     if (file.write(bytes) != bytes.size()) {
-        const TransferWriteResult result{false,
-                                         explained(QStringLiteral("l'écriture a échoué (disque plein ?)"), file)};
+        Result<> failed = failure(explained(QStringLiteral("l'écriture a échoué (disque plein ?)"), file));
         file.cancelWriting();
-        return result;
+        return failed;
     }
     if (!file.commit())
-        return {false, explained(QStringLiteral("le fichier n'a pas pu être enregistré à sa place"), file)};
-    return {true, QString()};
+        return failure(explained(QStringLiteral("le fichier n'a pas pu être enregistré à sa place"), file));
+    return {};
 }
 
 QString withDatExtension(const QString& path)

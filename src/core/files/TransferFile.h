@@ -4,17 +4,14 @@
 // byte is on disk, so a failed write never leaves a truncated file in place of
 // an older one.
 
+#include "core/base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace kavorn {
 
-struct TransferWriteResult {
-    bool ok = false;
-    QString reason;  // French, for the user, when !ok
-};
-
-TransferWriteResult writeTransferFile(const QString& path, const QByteArray& bytes);
+Result<> writeTransferFile(const QString& path, const QByteArray& bytes);
 
 // Adds ".dat" to a chosen name that has no extension.
 QString withDatExtension(const QString& path);

@@ -14,15 +14,8 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace kavorn {
-
-// Errors of the link itself ("Could not open device ...").
-class SerialError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 enum class Parity { None, Odd, Even, Mark, Space };
 enum class StopBits { One, Two };

@@ -362,7 +362,7 @@ bool SerialLink::isOpen() const
     return m_d->active;
 }
 
-void SerialLink::open()
+Result<> SerialLink::open()
 {
     if (m_d->active)
         close();
@@ -402,9 +402,10 @@ void SerialLink::open()
     m_d->onReader([r = m_d->reader, name, settings, &opened, &path] { opened = r->open(name, settings, &path); });
     if (!opened) {
         m_d->stopThread();
-        throw SerialError((QString::fromLatin1(OpenError) + path).toStdString());
+        return failure(QString::fromLatin1(OpenError) + path);
     }
     m_d->active = true;
+    return {};
 }
 
 void SerialLink::close()

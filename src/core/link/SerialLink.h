@@ -6,6 +6,7 @@
 // window is busy; packets are handed to the owner's thread one at a time, in
 // arrival order, through packetReceived.
 
+#include "core/base/Result.h"
 #include "core/link/Port.h"
 #include "core/protocol/SessionTypes.h"
 
@@ -48,9 +49,9 @@ public:
 
     // True while a port is open and being read.
     bool isOpen() const;
-    // Throws SerialError("Could not open device " + path) when the port will not
-    // open. On an open link it closes the current port first.
-    void open();
+    // Fails with "Could not open device " + path when the port will not open.
+    // On an open link it closes the current port first.
+    Result<> open();
     // Stops reading and closes the port; safe when nothing is open. Packets
     // already framed but not yet handed over are delivered before it returns
     // (the port still counts as open meanwhile), so a reply in flight is not

@@ -29,24 +29,21 @@ std::optional<qint32> digits(const QString& text)
 
 }  // namespace
 
-ConfigurationReplyDecoding decodeConfigurationReply(const QByteArray& packet)
+Result<ConfigurationReply> decodeConfigurationReply(const QByteArray& packet)
 {
-    ConfigurationReplyDecoding result;
     if (packet.size() < ConfigurationReplyLength) {
-        result.error = QStringLiteral(
-                           "La réponse de configuration du photomètre est trop courte "
-                           "(%1 caractères au lieu de %2).")
+        return failure(QStringLiteral("La réponse de configuration du photomètre est trop courte "
+                                      "(%1 caractères au lieu de %2).")
                            .arg(packet.size())
-                           .arg(ConfigurationReplyLength);
-        return result;
+                           .arg(ConfigurationReplyLength));
     }
 
     ConfigurationReply reply;
     const QString number = field(packet, 1, 3);
     const auto instrument = digits(number);
     if (!instrument) {
-        result.error = QStringLiteral("Le numéro du photomètre « %1 » n'est pas un nombre.").arg(printableText(number));
-        return result;
+        return failure(
+            QStringLiteral("Le numéro du photomètre « %1 » n'est pas un nombre.").arg(printableText(number)));
     }
     reply.instrumentNumber = *instrument;
 
@@ -56,23 +53,20 @@ ConfigurationReplyDecoding decodeConfigurationReply(const QByteArray& packet)
     reply.startText = field(packet, 29, 8);
     const auto start = timeTextToSeconds(reply.startText);
     if (!start) {
-        result.error =
-            QStringLiteral("L'heure de début « %1 » n'est pas une heure hh:mm:ss.").arg(printableText(reply.startText));
-        return result;
+        return failure(QStringLiteral("L'heure de début « %1 » n'est pas une heure hh:mm:ss.")
+                           .arg(printableText(reply.startText)));
     }
     reply.startSeconds = *start;
 
     reply.durationField = field(packet, 40, 8);
     const auto duration = timeTextToSeconds(reply.durationField);
     if (!duration) {
-        result.error =
-            QStringLiteral("La durée « %1 » n'est pas une durée hh:mm:ss.").arg(printableText(reply.durationField));
-        return result;
+        return failure(
+            QStringLiteral("La durée « %1 » n'est pas une durée hh:mm:ss.").arg(printableText(reply.durationField)));
     }
     reply.durationSeconds = *duration;
 
-    result.reply = reply;
-    return result;
+    return reply;
 }
 
 qint32 remainingRecordingSecondsFor(qint32 recordCount)

@@ -8,6 +8,8 @@
 //   40-47 duration of the measurements, "hh:mm:ss"
 // The other positions carry the labels of the write command and are not read.
 
+#include "core/base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -30,16 +32,10 @@ struct ConfigurationReply {
     qint32 durationSeconds = 0;
 };
 
-// A decoded reply, or a French sentence saying why it cannot be used.
-struct ConfigurationReplyDecoding {
-    std::optional<ConfigurationReply> reply;
-    QString error;
-};
-
 // Decodes the whole reply before anything is shown, so that a short or
-// garbled reply is refused as one piece. A record count that is not a number
+// garbled reply is refused as one piece, with a French sentence saying why. A record count that is not a number
 // is not an error: it counts as a full memory.
-ConfigurationReplyDecoding decodeConfigurationReply(const QByteArray& packet);
+Result<ConfigurationReply> decodeConfigurationReply(const QByteArray& packet);
 
 // Recording time left in a memory holding `recordCount` records, in whole
 // seconds (100 records a second, truncated). Never negative: a count above

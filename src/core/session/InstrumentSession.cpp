@@ -1,6 +1,7 @@
 #include "core/session/InstrumentSession.h"
 
 #include "core/dump/TransferTexts.h"
+#include "core/files/LiveLog.h"
 #include "core/link/PortList.h"
 #include "core/link/SerialLink.h"
 #include "core/protocol/Commands.h"
@@ -21,7 +22,10 @@ const QString LastPortKey = QStringLiteral("connexion/dernierPort");
 }  // namespace
 
 InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject* parent)
-    : QObject(parent), portNames(&serialPortNames), m_link(std::make_unique<SerialLink>(std::move(ports)))
+    : QObject(parent),
+      portNames(&serialPortNames),
+      m_link(std::make_unique<SerialLink>(std::move(ports))),
+      m_liveLog(std::make_unique<LiveLog>())
 {
     // The line to the instrument: 460800 baud, 8 data bits, no parity, one
     // stop bit, no flow control; greeting and replies framed by "#" and "%".
@@ -131,14 +135,12 @@ void InstrumentSession::listCandidates()
         // Full names: cutting them would open another port (COM1000 as COM100).
         if (name.isEmpty())
             continue;
-        try {
-            m_link->setDevice(name);
-            m_link->open();
-            m_link->close();
-            m_candidates.append(name);
-        } catch (const std::exception&) {
-            // Held by another program or gone: not a candidate this pass.
-        }
+        // Held by another program or gone: not a candidate this pass.
+        m_link->setDevice(name);
+        if (!m_link->open())
+            continue;
+        m_link->close();
+        m_candidates.append(name);
     }
     emit portsListed(names, int(m_candidates.size()));
 }
@@ -152,10 +154,9 @@ void InstrumentSession::probeNext()
         // Open it again and ask for the configuration, whose first request
         // went to a closing port.
         if (!m_probeTimer->isActive()) {
-            try {
-                m_link->open();
+            if (m_link->open()) {
                 m_link->send(cmd::ConfigurationRequest);
-            } catch (const std::exception&) {
+            } else {
                 emit errorReported(
                     QStringLiteral("Le photomètre a répondu sur le port série « %1 », mais ce port ne s'ouvre plus : "
                                    "la liaison avec le photomètre est fermée. Vérifiez le câble puis reconnectez "
@@ -168,18 +169,15 @@ void InstrumentSession::probeNext()
     m_probeSent = false;
     emit probing(m_probeIndex);
     if (m_probeIndex <= m_candidates.size()) {
-        try {
-            m_link->setDevice(m_candidates.at(m_probeIndex - 1));
-            m_link->open();
-            if (m_link->ctsAsserted()) {
-                // Only an answer to this probe counts: whatever the port sent
-                // before is not a greeting.
-                m_link->discardReceived();
-                m_link->send(cmd::Greeting);
-                m_probeSent = true;
-            }
-        } catch (const std::exception&) {
-            // This candidate cannot be probed; the next tick tries the next one.
+        m_link->setDevice(m_candidates.at(m_probeIndex - 1));
+        // A candidate that cannot be opened is not probed; the next tick tries
+        // the next one.
+        if (m_link->open() && m_link->ctsAsserted()) {
+            // Only an answer to this probe counts: whatever the port sent
+            // before is not a greeting.
+            m_link->discardReceived();
+            m_link->send(cmd::Greeting);
+            m_probeSent = true;
         }
     } else {
         m_probeTimer->stop();
@@ -247,14 +245,14 @@ void InstrumentSession::readConfiguration()
     exchange(SessionMode::Configuration, textReplyFraming(), cmd::ConfigurationRequest);
 }
 
-QString InstrumentSession::writeConfiguration(const MeasurementWindowTexts& window, const QString& memoryField)
+Result<> InstrumentSession::writeConfiguration(const MeasurementWindowTexts& window, const QString& memoryField)
 {
     m_link->setFraming(textReplyFraming());
     const QString problem = checkConfigurationTexts(memoryField, window);
     if (!problem.isEmpty())
-        return problem;
+        return failure(problem);
     if (!m_link->isOpen())
-        return QStringLiteral("Le photomètre n'est pas connecté.");
+        return failure(QStringLiteral("Le photomètre n'est pas connecté."));
     m_link->send(configurationCommand(instrumentNumber(), memoryField, window));
     return {};
 }
@@ -273,17 +271,17 @@ void InstrumentSession::awaitDump()
     setMode(SessionMode::MemoryTransfer);
 }
 
-QString InstrumentSession::startDump(const QString& target)
+Result<> InstrumentSession::startDump(const QString& target)
 {
     // The record count sets how many packets complete the dump: a count of
     // another instrument, or of none, would end it early or never.
     if (!m_replyThisConnection)
-        return QStringLiteral(
-            "La configuration du photomètre n'a pas encore été lue depuis la connexion : le "
-            "nombre d'enregistrements à transférer n'est pas connu. Lisez la configuration "
-            "(bouton de lecture) puis recommencez.");
-    if (const QString refused = m_dump->start(recordCount(), target); !refused.isEmpty())
-        return QStringLiteral("Rien n'a été transféré : %1.").arg(refused);
+        return failure(
+            QStringLiteral("La configuration du photomètre n'a pas encore été lue depuis la connexion : le "
+                           "nombre d'enregistrements à transférer n'est pas connu. Lisez la configuration "
+                           "(bouton de lecture) puis recommencez."));
+    if (const Result<> started = m_dump->start(recordCount(), target); !started)
+        return failure(QStringLiteral("Rien n'a été transféré : %1.").arg(started.reason()));
     m_dumpThisConnection = true;
     // The dump frames the whole stream itself, with the packet lengths the
     // count announces: a stop marker inside the records does not cut a packet.
@@ -369,19 +367,19 @@ void InstrumentSession::handleConfiguration(const QByteArray& packet)
 {
     // Every field is read before any is used, so that a garbled reply is not
     // half applied; the next packet is then again taken for a reply.
-    const ConfigurationReplyDecoding decoded = decodeConfigurationReply(packet);
-    if (!decoded.reply) {
+    const Result<ConfigurationReply> decoded = decodeConfigurationReply(packet);
+    if (!decoded) {
         if (m_confirming)
-            rejectCandidate(decoded.error);
+            rejectCandidate(decoded.reason());
         else
-            emit configurationRefused(decoded.error);
+            emit configurationRefused(decoded.reason());
         return;
     }
     if (m_confirming) {
         m_confirming = false;
         QSettings().setValue(LastPortKey, m_link->device());
     }
-    m_lastReply = decoded.reply;
+    m_lastReply = decoded.value();
     m_replyThisConnection = true;
     setMode(SessionMode::Idle);
     emit configurationReceived(*m_lastReply);
@@ -393,37 +391,40 @@ void InstrumentSession::handleReading(const QByteArray& packet)
     if (!reading)
         return;
     emit readingReceived(*reading);
-    if (m_liveLog.isOpen()) {
-        const QString error = m_liveLog.append(*reading);
-        if (!error.isEmpty()) {
+    if (m_liveLog->isOpen()) {
+        if (const Result<> appended = m_liveLog->append(*reading); !appended) {
             m_logFlushTimer.stop();
-            emit liveLogFailed(error);
+            emit liveLogFailed(appended.reason());
         }
     }
 }
 
 // --- Live log ------------------------------------------------------------------
 
-QString InstrumentSession::openLiveLog(const QString& path)
+Result<> InstrumentSession::openLiveLog(const QString& path)
 {
-    const QString error = m_liveLog.open(path);
-    if (m_liveLog.isOpen())
+    Result<> opened = m_liveLog->open(path);
+    if (m_liveLog->isOpen())
         m_logFlushTimer.start();
-    return error;
+    return opened;
 }
 
-QString InstrumentSession::closeLiveLog()
+bool InstrumentSession::isLiveLogOpen() const
+{
+    return m_liveLog->isOpen();
+}
+
+Result<> InstrumentSession::closeLiveLog()
 {
     m_logFlushTimer.stop();
-    return m_liveLog.close();
+    return m_liveLog->close();
 }
 
 void InstrumentSession::flushLiveLog()
 {
-    const QString error = m_liveLog.flush();
-    if (!error.isEmpty()) {
+    if (const Result<> flushed = m_liveLog->flush(); !flushed) {
         m_logFlushTimer.stop();
-        emit liveLogFailed(error);
+        emit liveLogFailed(flushed.reason());
     }
 }
 

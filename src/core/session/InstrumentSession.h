@@ -8,8 +8,8 @@
 // tells what happens through signals. It needs no window: the main window
 // and the command line both drive the instrument through it.
 
+#include "core/base/Result.h"
 #include "core/dump/MemoryDump.h"
-#include "core/files/LiveLog.h"
 #include "core/link/Port.h"
 #include "core/protocol/AcquisitionPacket.h"
 #include "core/protocol/ConfigurationCommand.h"
@@ -28,6 +28,7 @@
 
 namespace kavorn {
 
+class LiveLog;
 class SerialLink;
 
 class InstrumentSession : public QObject {
@@ -78,10 +79,10 @@ public:
     // --- Exchanges --------------------------------------------------------
     // "$C?": the reply arrives as configurationReceived or configurationRefused.
     void readConfiguration();
-    // Checks the texts and sends the configuration command. Returns an empty
-    // text when sent, or a French sentence saying why nothing was sent.
-    QString writeConfiguration(const MeasurementWindowTexts& window,
-                               const QString& memoryField = QString::fromLatin1(DefaultMemoryField));
+    // Checks the texts and sends the configuration command. Fails with a
+    // French sentence saying why when nothing was sent.
+    Result<> writeConfiguration(const MeasurementWindowTexts& window,
+                                const QString& memoryField = QString::fromLatin1(DefaultMemoryField));
     // One press of the red button for the chosen acquisition kind: "$A", or
     // "$Z" to start a stream and "$A" to stop it. False when no kind is chosen.
     bool pressRedButton(bool commandedSelected, bool continuousSelected);
@@ -90,9 +91,9 @@ public:
     void awaitDump();
     // "$T": receives the memory of the record count of the last reply read
     // since the connection into `target` (see MemoryDump). Nothing is sent
-    // and a French sentence says why when no such reply was read or the
-    // file cannot be created; otherwise the text is empty.
-    QString startDump(const QString& target = QString());
+    // and the result says why when no such reply was read or the file cannot
+    // be created.
+    Result<> startDump(const QString& target = QString());
     // Gives up the rest of a dump; what arrived is kept.
     void abandonDump();
     // Asks `confirm`, sends "$E" when it agrees, and in every case reads the
@@ -121,11 +122,11 @@ public:
     std::function<qint64()> clock;
 
     // --- Live log ---------------------------------------------------------
-    // Opens the log (readings are appended to it as they arrive). Returns an
-    // empty text, or a French sentence; the log is then closed.
-    QString openLiveLog(const QString& path);
-    QString closeLiveLog();
-    bool isLiveLogOpen() const { return m_liveLog.isOpen(); }
+    // Opens the log (readings are appended to it as they arrive). On failure
+    // the log is closed.
+    Result<> openLiveLog(const QString& path);
+    Result<> closeLiveLog();
+    bool isLiveLogOpen() const;
 
 signals:
     void connectionChanged(InstrumentSession::Connection connection);
@@ -187,7 +188,7 @@ private:
     bool m_dumpThisConnection = false;
     QTimer* m_eraseTimer;  // "Timer_Memoire"
 
-    LiveLog m_liveLog;
+    std::unique_ptr<LiveLog> m_liveLog;
     QTimer m_logFlushTimer;
 };
 

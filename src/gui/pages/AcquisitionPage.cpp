@@ -104,11 +104,11 @@ void AcquisitionPage::buildControls()
         controls::button(this, "Button_ClearGraph", QRect(108, 415, 55, 19), QStringLiteral("Clear"), arial(11, false));
 }
 
-void AcquisitionPage::report(const QString& text)
+void AcquisitionPage::report(const Result<>& result)
 {
     // Not blocking: readings keep arriving while the message is shown.
-    if (!text.isEmpty())
-        m_prompts.notify(ErrorTitle, text);
+    if (!result)
+        m_prompts.notify(ErrorTitle, result.reason());
 }
 
 void AcquisitionPage::showReading(const AcquisitionReading& reading)
@@ -156,11 +156,11 @@ void AcquisitionPage::logBoxToggled()
         m_logBox->setChecked(false);
         return;
     }
-    const QString error = m_session.openLiveLog(path);
+    const Result<> opened = m_session.openLiveLog(path);
     if (!m_session.isLiveLogOpen())
         m_logBox->setChecked(false);
     // Also when the log opened: the one it replaced may have lost its last lines.
-    report(error);
+    report(opened);
 }
 
 void AcquisitionPage::pressRedButton()
@@ -168,11 +168,11 @@ void AcquisitionPage::pressRedButton()
     m_session.pressRedButton(m_commanded->isChecked(), m_continuous->isChecked());
 }
 
-QString AcquisitionPage::closeLiveLog()
+Result<> AcquisitionPage::closeLiveLog()
 {
-    const QString error = m_session.closeLiveLog();
+    Result<> closed = m_session.closeLiveLog();
     m_logBox->setChecked(false);  // its handler finds nothing left to close
-    return error;
+    return closed;
 }
 
 void AcquisitionPage::stopLogAfterFailure(const QString& text)
@@ -181,9 +181,9 @@ void AcquisitionPage::stopLogAfterFailure(const QString& text)
     // and that the readings are still plotted here.
     m_logBox->setChecked(false);
     const QString stopped = QStringLiteral("est arrêté.");
-    report(text.endsWith(stopped)
-               ? text.chopped(1) + QStringLiteral(" ; les mesures restent affichées sur le graphique.")
-               : text);
+    report(failure(text.endsWith(stopped)
+                       ? text.chopped(1) + QStringLiteral(" ; les mesures restent affichées sur le graphique.")
+                       : text));
 }
 
 void AcquisitionPage::resetDisplay()

@@ -7,6 +7,8 @@
 // file the user chooses; it is closed when unticked, when the continuous
 // kind is chosen, and at disconnection.
 
+#include "core/base/Result.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -30,7 +32,7 @@ public:
 
     // Closes the live log if it is open and unticks its box. Returns a French
     // text when the last readings could not be written, else an empty text.
-    QString closeLiveLog();
+    Result<> closeLiveLog();
     // Back to no acquisition kind, no red button, an empty chart.
     void resetDisplay();
 
@@ -44,7 +46,7 @@ private:
     void logBoxToggled();
     void pressRedButton();
     void stopLogAfterFailure(const QString& text);
-    void report(const QString& text);
+    void report(const Result<>& result);
 
     InstrumentSession& m_session;
     Prompts& m_prompts;

@@ -158,9 +158,8 @@ void TransferGroup::startTransfer()
                                              "Les abandonner et démarrer un nouveau transfert ?"),
                               false))
         return;
-    const QString refused = m_session.startDump(m_fileName);
-    if (!refused.isEmpty()) {
-        m_prompts.warn(TransferTitle, refused);
+    if (const Result<> started = m_session.startDump(m_fileName); !started) {
+        m_prompts.warn(TransferTitle, started.reason());
         return;
     }
     m_unsaved = false;
@@ -242,8 +241,8 @@ bool TransferGroup::saveReceivedTo(const QString& path)
         m_bar->hide();
     }
     m_stallShown = false;
-    if (const QString failed = dump.saveTo(path); !failed.isEmpty()) {
-        showNotWritten(path, failed);
+    if (const Result<> saved = dump.saveTo(path); !saved) {
+        showNotWritten(path, saved.reason());
         return false;
     }
     m_unsaved = false;

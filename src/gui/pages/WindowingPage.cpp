@@ -179,9 +179,8 @@ void WindowingPage::writeConfiguration()
                           notUnderstood + QStringLiteral(" : réglez-la avant d'écrire la configuration."));
         return;
     }
-    const QString problem = m_session.writeConfiguration(windowTexts(), m_memoryField);
-    if (!problem.isEmpty()) {
-        emit writeRefused(QStringLiteral("Configuration non envoyée"), problem);
+    if (const Result<> sent = m_session.writeConfiguration(windowTexts(), m_memoryField); !sent) {
+        emit writeRefused(QStringLiteral("Configuration non envoyée"), sent.reason());
         return;
     }
     emit windowWritten();

@@ -80,7 +80,7 @@ TEST(MemoryDump, ARegularDumpIsOnDiskAsItArrivesThenTakesItsName)
     const QByteArray memory = memoryWithMarkerBytes(450);
     const QByteArray wire = wireOf(payloadsOf(memory));
     const QString target = b.path("eclipse.dat");
-    ASSERT_TRUE(b.dump.start(450, target).isEmpty());
+    ASSERT_TRUE(b.dump.start(450, target).ok());
     EXPECT_EQ(b.dump.partialPath(), b.path("eclipse.partial.dat"));
 
     b.dump.receive(QByteArrayView(wire).first(2 * 1206 + 100));
@@ -128,7 +128,7 @@ TEST(MemoryDump, ADumpThatDiffersStaysUnderThePartialNameAndSaysWhy)
     for (const Case& c : cases) {
         Bench b;
         const QString target = b.path("m.dat");
-        ASSERT_TRUE(b.dump.start(c.announced, target).isEmpty());
+        ASSERT_TRUE(b.dump.start(c.announced, target).ok());
         b.dump.receive(c.wire);
         // The line goes quiet: what waited for its end is settled.
         b.quiet(TransferStallMs);
@@ -152,7 +152,7 @@ TEST(MemoryDump, StrayBytesAreKeptBesideTheFile)
 {
     Bench b;
     const QByteArray memory = memoryWithMarkerBytes(450);
-    ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).isEmpty());
+    ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).ok());
     b.dump.receive(QByteArray("\x01\x02", 2) + wireOf(payloadsOf(memory), QByteArray("\x96\x97\x98", 3)));
     // The last packet, after noise, is told from the rest once the line is quiet.
     b.quiet(TransferStallMs);
@@ -169,7 +169,7 @@ TEST(MemoryDump, AStallIsToldOnceAndPacketsMayComeBack)
     Bench b;
     const QByteArray memory = memoryWithMarkerBytes(450);
     const QByteArray wire = wireOf(payloadsOf(memory));
-    ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).isEmpty());
+    ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).ok());
     b.dump.receive(wire.left(1206 + 500));
     b.quiet(TransferStallMs - 1);
     EXPECT_EQ(b.stalls, 0);
@@ -191,19 +191,19 @@ TEST(MemoryDump, GivingUpKeepsWhatCameAndSavingElsewhereMovesIt)
     Bench b;
     const QByteArray memory = memoryWithMarkerBytes(450);
     const QByteArray wire = wireOf(payloadsOf(memory));
-    ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).isEmpty());
+    ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).ok());
     b.dump.receive(wire.left(1206 + 700));
     b.dump.abandon();
     EXPECT_EQ(b.dump.stage(), TransferStage::Written);
     // The packet in progress is kept too.
     EXPECT_EQ(read(b.path("m.partial.dat")), memory.left(1200 + 697));
 
-    EXPECT_TRUE(b.dump.saveTo(b.path("ailleurs.dat")).isEmpty());
+    EXPECT_TRUE(b.dump.saveTo(b.path("ailleurs.dat")).ok());
     EXPECT_EQ(read(b.path("ailleurs.dat")), memory.left(1200 + 697));
     EXPECT_FALSE(QFileInfo::exists(b.path("m.partial.dat")));
 
     Bench d;
-    ASSERT_TRUE(d.dump.start(450, d.path("m.dat")).isEmpty());
+    ASSERT_TRUE(d.dump.start(450, d.path("m.dat")).ok());
     d.dump.receive(wire.left(1206));
     d.dump.discard();
     EXPECT_FALSE(QFileInfo::exists(d.path("m.partial.dat")));
@@ -214,7 +214,7 @@ TEST(MemoryDump, FilesThatCannotBeWrittenAreSaidAndTheDataStay)
 {
     Bench b;
     // A folder that does not exist: refused before anything is asked.
-    const QString refused = b.dump.start(450, b.path("absent/m.dat"));
+    const QString refused = b.dump.start(450, b.path("absent/m.dat")).reason();
     EXPECT_TRUE(refused.contains(QStringLiteral("ne peut pas être créé"))) << refused.toStdString();
     EXPECT_FALSE(b.dump.isReceiving());
 
@@ -222,7 +222,7 @@ TEST(MemoryDump, FilesThatCannotBeWrittenAreSaidAndTheDataStay)
     // A disk that fills during the transfer: the end says so, the partial
     // file holds what fitted, and every byte stays in memory for another file.
     const QByteArray memory = memoryWithMarkerBytes(3007);
-    ASSERT_TRUE(b.dump.start(3007, b.path("m.dat")).isEmpty());
+    ASSERT_TRUE(b.dump.start(3007, b.path("m.dat")).ok());
     {
         FileSizeLimit limit(8192);
         ASSERT_TRUE(limit.isSet());
@@ -234,7 +234,7 @@ TEST(MemoryDump, FilesThatCannotBeWrittenAreSaidAndTheDataStay)
     EXPECT_FALSE(QFileInfo::exists(b.path("m.dat")));
     EXPECT_LE(QFileInfo(b.path("m.partial.dat")).size(), 8192);
     EXPECT_EQ(b.dump.image(), memory);
-    EXPECT_TRUE(b.dump.saveTo(b.path("ailleurs.dat")).isEmpty());
+    EXPECT_TRUE(b.dump.saveTo(b.path("ailleurs.dat")).ok());
     EXPECT_EQ(read(b.path("ailleurs.dat")), memory);
     EXPECT_FALSE(QFileInfo::exists(b.path("m.partial.dat")));  // its beginning is in the file saved
 #endif
@@ -244,7 +244,7 @@ TEST(MemoryDump, TheImageIsBoundedAndWhatIsLeftOutIsCounted)
 {
     Bench b(2500);
     const QByteArray memory = memoryWithMarkerBytes(450);
-    ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).isEmpty());
+    ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).ok());
     b.dump.receive(wireOf(payloadsOf(memory)));
     b.endTick();
     EXPECT_EQ(b.dump.byteCount(), 2400);

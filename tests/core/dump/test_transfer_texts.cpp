@@ -103,14 +103,14 @@ TEST(TransferFile, WritesExactlyTheBytesAndReplacesAnOlderFile)
     QByteArray bytes;
     for (int i = 0; i < 256; ++i)
         bytes.append(static_cast<char>(i));
-    const TransferWriteResult r = writeTransferFile(path, bytes);
-    ASSERT_TRUE(r.ok) << r.reason.toStdString();
+    const Result<> r = writeTransferFile(path, bytes);
+    ASSERT_TRUE(r.ok()) << r.reason().toStdString();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes);
 
     // An empty image gives an empty file.
-    ASSERT_TRUE(writeTransferFile(dir.filePath("vide.dat"), QByteArray()).ok);
+    ASSERT_TRUE(writeTransferFile(dir.filePath("vide.dat"), QByteArray()).ok());
     EXPECT_EQ(QFileInfo(dir.filePath("vide.dat")).size(), 0);
 }
 
@@ -135,9 +135,9 @@ TEST(TransferFile, FailuresSayWhyInFrenchAndLeaveAnOlderFileIntact)
         {dir.filePath("absent/x.dat"), "ne peut pas être créé"},
     };
     for (const Case& c : cases) {
-        const TransferWriteResult r = writeTransferFile(c.path, QByteArray("data"));
-        EXPECT_FALSE(r.ok) << c.path.toStdString();
-        EXPECT_TRUE(r.reason.contains(QString::fromUtf8(c.words))) << r.reason.toStdString();
+        const Result<> r = writeTransferFile(c.path, QByteArray("data"));
+        EXPECT_FALSE(r.ok()) << c.path.toStdString();
+        EXPECT_TRUE(r.reason().contains(QString::fromUtf8(c.words))) << r.reason().toStdString();
     }
     // None of those paths named the older file; a write that fails over it
     // (the disk fills up) must leave it as it was.
@@ -146,14 +146,14 @@ TEST(TransferFile, FailuresSayWhyInFrenchAndLeaveAnOlderFileIntact)
     EXPECT_EQ(f.readAll(), QByteArray("ancien"));
     f.close();
 #ifdef Q_OS_UNIX
-    TransferWriteResult full;
+    Result<> full;
     {
         test::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.isSet());
         full = writeTransferFile(plain, QByteArray(100000, 'n'));
     }
-    EXPECT_FALSE(full.ok);
-    EXPECT_FALSE(full.reason.isEmpty());
+    EXPECT_FALSE(full.ok());
+    EXPECT_FALSE(full.reason().isEmpty());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("ancien"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"fichier"});  // no temporary file left

@@ -58,13 +58,13 @@ TEST(ConfigurationReport, WritesReplacesAndReportsFailure)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(configurationReportFileName(7));
 
-    EXPECT_EQ(writeReportFile(path, "first\r\n"), QString());
+    EXPECT_TRUE(writeReportFile(path, "first\r\n").ok());
     EXPECT_EQ(readAll(path), QByteArray("first\r\n"));
     // A second disconnection overwrites the same file, shorter content included.
-    EXPECT_EQ(writeReportFile(path, "2\r\n"), QString());
+    EXPECT_TRUE(writeReportFile(path, "2\r\n").ok());
     EXPECT_EQ(readAll(path), QByteArray("2\r\n"));
 
-    const QString error = writeReportFile(dir.filePath("missing/sub/KAVORN007_CONF.txt"), "x");
+    const QString error = writeReportFile(dir.filePath("missing/sub/KAVORN007_CONF.txt"), "x").reason();
     EXPECT_TRUE(error.startsWith(QStringLiteral("Le rapport de configuration « "))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("n'a pas pu être écrit"))) << error.toStdString();
 }

@@ -33,7 +33,7 @@ class LinkPtyTest : public QObject {
     {
         m_link->setDevice(sim.devicePath());
         m_link->setFraming(framing);
-        m_link->open();
+        QVERIFY(m_link->open());
         QVERIFY(m_link->isOpen());
     }
 
@@ -257,19 +257,16 @@ private slots:
         QVERIFY2(sim.start({"--records", "10", "--link", path}), qPrintable(sim.error()));
         m_link->setDevice(path);
         m_link->setFraming(textReplyFraming());
-        m_link->open();
+        QVERIFY(m_link->open());
         m_link->send(cmd::Greeting);
         QTRY_COMPARE(m_received.size(), 1);
         m_link->close();
 
         const QString missing = sim.filePath("no-such-device");
         m_link->setDevice(missing);
-        try {
-            m_link->open();
-            QFAIL("opened a device that does not exist");
-        } catch (const SerialError& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Could not open device ") + missing);
-        }
+        const Result<> opened = m_link->open();
+        QVERIFY2(!opened, "opened a device that does not exist");
+        QCOMPARE(opened.reason(), QStringLiteral("Could not open device ") + missing);
         QVERIFY(!m_link->isOpen());
     }
 };

@@ -29,7 +29,7 @@ class SerialLinkTest : public QObject {
     void openWith(const Framing& framing)
     {
         m_link->setFraming(framing);
-        m_link->open();
+        QVERIFY(m_link->open());
         QVERIFY(m_link->isOpen());
     }
 
@@ -59,7 +59,7 @@ private slots:
 
     void openAndClose()
     {
-        m_link->open();
+        QVERIFY(m_link->open());
         QCOMPARE(m_line->openCount(), 1);
         QVERIFY(m_line->isOpen());
         QCOMPARE(m_line->settings(), PortSettings{});  // 460800 8N1, no flow control
@@ -74,14 +74,11 @@ private slots:
     void openFailureLeavesTheLinkClosed()
     {
         m_link->setDevice("COM9");
-        try {
-            m_link->open();
-            QFAIL("no error for a port that does not exist");
-        } catch (const SerialError& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Could not open device COM9"));
-        }
+        const Result<> opened = m_link->open();
+        QVERIFY(!opened);
+        QCOMPARE(opened.reason(), QStringLiteral("Could not open device COM9"));
         QVERIFY(!m_link->isOpen());
-        QVERIFY_THROWS_EXCEPTION(SerialError, m_link->open());
+        QVERIFY(!m_link->open());
         QVERIFY(!m_link->isOpen());
     }
 
@@ -89,14 +86,14 @@ private slots:
     {
         m_link->send("$Q\r\n");
         QVERIFY(m_line->written().isEmpty());
-        m_link->open();
+        QVERIFY(m_link->open());
         m_link->send("$C?\r\n");
         QCOMPARE(m_line->written(), QByteArray("$C?\r\n"));
     }
 
     void lineSettingsReachAnOpenPort()
     {
-        m_link->open();
+        QVERIFY(m_link->open());
         PortSettings settings;
         settings.baudRate = 9600;
         settings.parity = Parity::Even;
@@ -108,7 +105,7 @@ private slots:
     void ctsAsReported()
     {
         QVERIFY(!m_link->ctsAsserted());  // closed
-        m_link->open();
+        QVERIFY(m_link->open());
         m_line->setCts(true);
         QVERIFY(m_link->ctsAsserted());
         m_line->setCts(false);
@@ -263,9 +260,9 @@ private slots:
         QVERIFY(!m_link->isOpen());
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors[0][0].toString().startsWith(QStringLiteral("Le port série « COM1 » a disparu")));
-        QVERIFY_THROWS_EXCEPTION(SerialError, m_link->open());  // still gone
+        QVERIFY(!m_link->open());  // still gone
         m_line->reappear();
-        m_link->open();
+        QVERIFY(m_link->open());
         m_line->inject("#after%");
         QTRY_COMPARE(m_received.last(), QByteArray("after"));
     }
@@ -276,7 +273,7 @@ private slots:
         m_line->inject("#half");
         readerCaughtUp();  // "#half" is in the framer when the port closes
         m_link->close();
-        m_link->open();
+        QVERIFY(m_link->open());
         m_line->inject("rest%#whole%#end%");
         // Packets come in order: had "half" been kept, "halfrest" would come first.
         QTRY_COMPARE(m_received, (QList<QByteArray>{"whole", "end"}));

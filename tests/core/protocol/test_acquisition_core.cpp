@@ -137,26 +137,26 @@ protected:
 TEST_F(LiveLogTest, NewFileGetsHeaderAndOneLinePerReading)
 {
     const QString file = path("journal.csv");
-    ASSERT_EQ(m_log.open(file), QString());
+    ASSERT_TRUE(m_log.open(file).ok());
     EXPECT_TRUE(m_log.isOpen());
     EXPECT_EQ(m_log.fileName(), file);
     // The header is on the disk as soon as the log is open.
     EXPECT_EQ(readAll(file), QByteArray("Date;Light\r\n"));
 
-    EXPECT_EQ(m_log.append({1, 256}), QString());
-    EXPECT_EQ(m_log.append({2, 16777215}), QString());
-    EXPECT_EQ(m_log.flush(), QString());
+    EXPECT_TRUE(m_log.append({1, 256}).ok());
+    EXPECT_TRUE(m_log.append({2, 16777215}).ok());
+    EXPECT_TRUE(m_log.flush().ok());
     EXPECT_EQ(readAll(file), QByteArray("Date;Light\r\n1;256\r\n2;16777215\r\n"));
 
-    EXPECT_EQ(m_log.append({3, 7}), QString());
-    EXPECT_EQ(m_log.close(), QString());
+    EXPECT_TRUE(m_log.append({3, 7}).ok());
+    EXPECT_TRUE(m_log.close().ok());
     EXPECT_FALSE(m_log.isOpen());
     EXPECT_TRUE(m_log.fileName().isEmpty());
     EXPECT_EQ(readAll(file), QByteArray("Date;Light\r\n1;256\r\n2;16777215\r\n3;7\r\n"));
 
     // Closed: readings are not written and closing again is harmless.
-    EXPECT_EQ(m_log.append({4, 8}), QString());
-    EXPECT_EQ(m_log.close(), QString());
+    EXPECT_TRUE(m_log.append({4, 8}).ok());
+    EXPECT_TRUE(m_log.close().ok());
     EXPECT_EQ(readAll(file).count('\n'), 4);
 }
 
@@ -168,18 +168,18 @@ TEST_F(LiveLogTest, ExistingFileIsAppendedToWithANewHeader)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("Date;Light\r\n5;6\r\n");
     }
-    ASSERT_EQ(m_log.open(file), QString());
-    m_log.append({7, 8});
-    ASSERT_EQ(m_log.close(), QString());
+    ASSERT_TRUE(m_log.open(file).ok());
+    ASSERT_TRUE(m_log.append({7, 8}).ok());
+    ASSERT_TRUE(m_log.close().ok());
     EXPECT_EQ(readAll(file), QByteArray("Date;Light\r\n5;6\r\nDate;Light\r\n7;8\r\n"));
 }
 
 TEST_F(LiveLogTest, UnicodeFileNamesAreKept)
 {
     const QString file = path(QStringLiteral("mesures_été_北極.csv"));
-    ASSERT_EQ(m_log.open(file), QString());
-    m_log.append({1, 256});
-    ASSERT_EQ(m_log.close(), QString());
+    ASSERT_TRUE(m_log.open(file).ok());
+    ASSERT_TRUE(m_log.append({1, 256}).ok());
+    ASSERT_TRUE(m_log.close().ok());
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).contains(QStringLiteral("mesures_été_北極.csv")));
     EXPECT_EQ(readAll(file), QByteArray("Date;Light\r\n1;256\r\n"));
 }
@@ -192,22 +192,22 @@ TEST_F(LiveLogTest, FailedOpeningLeavesNoLogAndSaysWhy)
         QString(),
     };
     for (const QString& file : cases) {
-        const QString error = m_log.open(file);
+        const QString error = m_log.open(file).reason();
         EXPECT_FALSE(error.isEmpty()) << file.toStdString();
         EXPECT_FALSE(m_log.isOpen());
         EXPECT_TRUE(m_log.fileName().isEmpty());
-        EXPECT_EQ(m_log.append({1, 2}), QString());
+        EXPECT_TRUE(m_log.append({1, 2}).ok());
     }
-    EXPECT_TRUE(m_log.open(path("a/b.csv")).contains(QStringLiteral("Impossible d'ouvrir")));
+    EXPECT_TRUE(m_log.open(path("a/b.csv")).reason().contains(QStringLiteral("Impossible d'ouvrir")));
 }
 
 TEST_F(LiveLogTest, OpeningAnotherFileClosesTheFirstWithItsLines)
 {
-    ASSERT_EQ(m_log.open(path("un.csv")), QString());
-    m_log.append({1, 1});
-    ASSERT_EQ(m_log.open(path("deux.csv")), QString());
-    m_log.append({2, 2});
-    ASSERT_EQ(m_log.close(), QString());
+    ASSERT_TRUE(m_log.open(path("un.csv")).ok());
+    ASSERT_TRUE(m_log.append({1, 1}).ok());
+    ASSERT_TRUE(m_log.open(path("deux.csv")).ok());
+    ASSERT_TRUE(m_log.append({2, 2}).ok());
+    ASSERT_TRUE(m_log.close().ok());
     EXPECT_EQ(readAll(path("un.csv")), QByteArray("Date;Light\r\n1;1\r\n"));
     EXPECT_EQ(readAll(path("deux.csv")), QByteArray("Date;Light\r\n2;2\r\n"));
 }
@@ -219,7 +219,7 @@ TEST_F(LiveLogTest, FullDiskStopsTheLogWithAMessage)
     if (!QFile::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "no /dev/full on this system";
     // The header is flushed at once: the failure is seen at opening.
-    const QString atOpen = m_log.open(QStringLiteral("/dev/full"));
+    const QString atOpen = m_log.open(QStringLiteral("/dev/full")).reason();
     EXPECT_TRUE(atOpen.contains(QStringLiteral("L'écriture dans le fichier d'acquisition"))) << atOpen.toStdString();
     EXPECT_FALSE(m_log.isOpen());
     EXPECT_TRUE(m_log.fileName().isEmpty());
@@ -228,19 +228,19 @@ TEST_F(LiveLogTest, FullDiskStopsTheLogWithAMessage)
 TEST_F(LiveLogTest, FailedWriteOfAReadingStopsTheLog)
 {
 #ifdef Q_OS_UNIX
-    ASSERT_EQ(m_log.open(path("journal.csv")), QString());
+    ASSERT_TRUE(m_log.open(path("journal.csv")).ok());
     // A disk that fills up during the night: from now on the file may not
     // grow, and writing past the limit fails.
     test::FileSizeLimit limit(4096);
     QString error;
     for (quint32 i = 0; i < 100000 && error.isEmpty(); ++i)
-        error = m_log.append({i, i});
+        error = m_log.append({i, i}).reason();
     if (error.isEmpty())
-        error = m_log.flush();
+        error = m_log.flush().reason();
     EXPECT_TRUE(error.contains(QStringLiteral("est arrêté"))) << error.toStdString();
     EXPECT_FALSE(m_log.isOpen());
     EXPECT_TRUE(m_log.fileName().isEmpty());
-    EXPECT_EQ(m_log.append({1, 2}), QString());
+    EXPECT_TRUE(m_log.append({1, 2}).ok());
 #else
     GTEST_SKIP() << "needs a file size limit";
 #endif
@@ -252,21 +252,21 @@ TEST_F(LiveLogTest, LastFlushFailingAtCloseIsReported)
 {
 #ifdef Q_OS_UNIX
     const QString file = path("journal.csv");
-    ASSERT_EQ(m_log.open(file), QString());
+    ASSERT_TRUE(m_log.open(file).ok());
     for (quint32 i = 1; i <= 20; ++i)
-        ASSERT_EQ(m_log.append({i, i}), QString());
+        ASSERT_TRUE(m_log.append({i, i}).ok());
     QString error;
     {
         // The file may keep its header and nothing more.
         test::FileSizeLimit full(liveLogHeaderLine().size());
         ASSERT_TRUE(full.isSet());
-        error = m_log.close();
+        error = m_log.close().reason();
     }
     EXPECT_EQ(readAll(file), liveLogHeaderLine());
     EXPECT_TRUE(error.contains(QStringLiteral("journal.csv"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("les dernières mesures"))) << error.toStdString();
     EXPECT_FALSE(m_log.isOpen());
-    EXPECT_EQ(m_log.close(), QString());
+    EXPECT_TRUE(m_log.close().ok());
 #else
     GTEST_SKIP() << "needs a file size limit";
 #endif
@@ -289,21 +289,21 @@ TEST_F(LiveLogTest, PreviousLogFailingWhenANewOneOpensIsReported)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString first = path(QStringLiteral("un-%1.csv").arg(int(c.nextOpens)));
-        ASSERT_EQ(m_log.open(first), QString());
-        m_log.append({1, 1});
+        ASSERT_TRUE(m_log.open(first).ok());
+        ASSERT_TRUE(m_log.append({1, 1}).ok());
         QString error;
         {
             // Both files may hold a header and no more.
             test::FileSizeLimit full(liveLogHeaderLine().size());
             ASSERT_TRUE(full.isSet());
-            error = m_log.open(path(QString::fromLatin1(c.next)));
+            error = m_log.open(path(QString::fromLatin1(c.next))).reason();
         }
         EXPECT_TRUE(error.contains(QStringLiteral("La fermeture du fichier d'acquisition"))) << error.toStdString();
         EXPECT_TRUE(error.contains(QFileInfo(first).fileName())) << error.toStdString();
         EXPECT_EQ(error.contains(QStringLiteral("Impossible d'ouvrir")), !c.nextOpens) << error.toStdString();
         EXPECT_EQ(m_log.isOpen(), c.nextOpens);
         EXPECT_EQ(readAll(first), liveLogHeaderLine());
-        m_log.close();
+        (void)m_log.close();
     }
 #else
     GTEST_SKIP() << "needs a file size limit";

@@ -19,9 +19,9 @@ QByteArray reply(const char* number, const char* count, const char* day, const c
 TEST(ConfigurationReply, DecodesTheFields)
 {
     const auto decoded = decodeConfigurationReply(reply("007", "0000000", "14/03/2015", "21:30:00", "02:00:00"));
-    ASSERT_TRUE(decoded.reply) << decoded.error.toStdString();
-    EXPECT_TRUE(decoded.error.isEmpty());
-    const ConfigurationReply& r = *decoded.reply;
+    ASSERT_TRUE(decoded.ok()) << decoded.reason().toStdString();
+    EXPECT_TRUE(decoded.reason().isEmpty());
+    const ConfigurationReply& r = decoded.value();
     EXPECT_EQ(r.instrumentNumber, 7);
     EXPECT_EQ(r.memoryRecordCount, 0);
     EXPECT_EQ(r.day, QStringLiteral("14/03/2015"));
@@ -38,19 +38,19 @@ TEST(ConfigurationReply, IgnoresLabelsAndTrailingText)
         packet[labelPos - 1] = '$';
     packet += "\r\nanything";
     const auto decoded = decodeConfigurationReply(packet);
-    ASSERT_TRUE(decoded.reply);
-    EXPECT_EQ(decoded.reply->instrumentNumber, 123);
-    EXPECT_EQ(decoded.reply->memoryRecordCount, 1000);
-    EXPECT_EQ(decoded.reply->startSeconds, 1);
-    EXPECT_EQ(decoded.reply->durationSeconds, 16200);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded->instrumentNumber, 123);
+    EXPECT_EQ(decoded->memoryRecordCount, 1000);
+    EXPECT_EQ(decoded->startSeconds, 1);
+    EXPECT_EQ(decoded->durationSeconds, 16200);
 }
 
 TEST(ConfigurationReply, UnreadableCountMeansFullMemory)
 {
     for (const char* count : {"00a0000", "       ", "-000001", "1.5e+03"}) {
         const auto decoded = decodeConfigurationReply(reply("007", count, "14/03/2015", "21:30:00", "02:00:00"));
-        ASSERT_TRUE(decoded.reply) << count;
-        EXPECT_EQ(decoded.reply->memoryRecordCount, RecordCapacity) << count;
+        ASSERT_TRUE(decoded.ok()) << count;
+        EXPECT_EQ(decoded->memoryRecordCount, RecordCapacity) << count;
     }
 }
 
@@ -70,8 +70,8 @@ TEST(ConfigurationReply, RefusesWholeReplyWhenAFieldIsUnusable)
     };
     for (const Case& c : cases) {
         const auto decoded = decodeConfigurationReply(c.packet);
-        EXPECT_FALSE(decoded.reply) << c.packet.toStdString();
-        EXPECT_TRUE(decoded.error.contains(QString::fromUtf8(c.errorPart))) << decoded.error.toStdString();
+        EXPECT_FALSE(decoded.ok()) << c.packet.toStdString();
+        EXPECT_TRUE(decoded.reason().contains(QString::fromUtf8(c.errorPart))) << decoded.reason().toStdString();
     }
 }
 

@@ -258,7 +258,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(found.size(), 2, 5000);  // the search went on and found it again
         QCOMPARE(refusedReplies.size(), 0);
         m_instrument->takeWritten();
-        const QString refused = session.startDump();
+        const QString refused = session.startDump().reason();
         QVERIFY2(refused.contains(QStringLiteral("configuration")), qPrintable(refused));
         QCOMPARE(m_instrument->takeWritten(), QByteArray());
         QVERIFY(!session.memoryDump().isReceiving());
@@ -268,7 +268,7 @@ private slots:
         session.readConfiguration();
         QVERIFY(configured.wait(5000));
         m_instrument->takeWritten();
-        QCOMPARE(session.startDump(), QString());
+        QVERIFY(session.startDump().ok());
         QCOMPARE(m_instrument->takeWritten(), QByteArray("$T\r\n"));
         QCOMPARE(session.memoryDump().packetsExpected(), 3);  // 400 records: 400 div 200 + 1
     }

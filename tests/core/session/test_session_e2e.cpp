@@ -56,9 +56,9 @@ private slots:
         QCOMPARE(session.lastConfiguration()->day, QStringLiteral("14/03/2015"));
 
         // A refused window sends nothing; a good one is stored and read back.
-        const QString refused = session.writeConfiguration({"31/02/2026x", "01:00:00", "01:30:00"});
+        const QString refused = session.writeConfiguration({"31/02/2026x", "01:00:00", "01:30:00"}).reason();
         QVERIFY(!refused.isEmpty());
-        QCOMPARE(session.writeConfiguration({"20/12/2026", "01:00:00", "01:30:00"}), QString());
+        QVERIFY(session.writeConfiguration({"20/12/2026", "01:00:00", "01:30:00"}).ok());
         QVERIFY(sim.waitForLog(QStringLiteral("$C012MEM=1677680FD=20/12/2026@01:00:00DR=01:30:00\\r\\n")));
         session.readConfiguration();
         QTRY_COMPARE_WITH_TIMEOUT(configured.size(), 2, 5000);
@@ -67,7 +67,7 @@ private slots:
 
         // A short stream, logged: every reading reaches the file in order.
         const QString logPath = sim.filePath(QStringLiteral("journal.csv"));
-        QCOMPARE(session.openLiveLog(logPath), QString());
+        QVERIFY(session.openLiveLog(logPath).ok());
         QList<AcquisitionReading> readings;
         connect(&session, &InstrumentSession::readingReceived, this,
                 [&](const AcquisitionReading& r) { readings << r; });
@@ -77,7 +77,7 @@ private slots:
         QVERIFY(session.pressRedButton(false, true));  // "$A" ends the stream
         QVERIFY(sim.waitForLog(QStringLiteral("$A\\r\\n")));
         QTest::qWait(200);
-        QCOMPARE(session.closeLiveLog(), QString());
+        QVERIFY(session.closeLiveLog().ok());
         const QList<QByteArray> lines = readAll(logPath).split('\n');
         QCOMPARE(lines.first(), QByteArray("Date;Light\r"));
         QCOMPARE(lines.size() - 2, readings.size());
@@ -85,7 +85,7 @@ private slots:
             QCOMPARE(readings[i].timeStamp, readings[i - 1].timeStamp + 1);
 
         // The dump: the image is the simulator's memory byte for byte.
-        QCOMPARE(session.startDump(), QString());
+        QVERIFY(session.startDump().ok());
         QCOMPARE(session.mode(), SessionMode::MemoryTransfer);
         QTRY_VERIFY_WITH_TIMEOUT(!session.memoryDump().isReceiving(), 10000);
         QVERIFY(session.memoryDump().matchesAnnouncement());

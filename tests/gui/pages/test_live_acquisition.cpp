@@ -300,7 +300,7 @@ private slots:
         tickLogBoxWith(path("ancien.csv"));
         pressRed();
         QVERIFY(sendAndWait(7, 8));
-        QCOMPARE(page().closeLiveLog(), QString());
+        QVERIFY(page().closeLiveLog().ok());
         QVERIFY(!logBox()->isChecked());
         QVERIFY(!m_f->session().isLiveLogOpen());
         QCOMPARE(readAll(path("ancien.csv")), QByteArray("Date;Light\r\n5;6\r\nDate;Light\r\n7;8\r\n"));
@@ -442,7 +442,7 @@ private slots:
         QCOMPARE(m_f->session().mode(), SessionMode::CommandedAcquisition);
         QVERIFY(sendAndWait(9, 90));
         QCOMPARE(chart().points(), (Points{{9, 90}}));
-        QCOMPARE(page().closeLiveLog(), QString());
+        QVERIFY(page().closeLiveLog().ok());
         QCOMPARE(readAll(path("journal.csv")),
                  QByteArray("Date;Light\r\n0;0\r\n1;10\r\n2;20\r\n3;30\r\n4;40\r\n9;90\r\n"));
     }
