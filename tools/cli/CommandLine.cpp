@@ -3,7 +3,7 @@
 #include "Console.h"
 #include "ExitCodes.h"
 
-#include "core/files/TextHelpers.h"
+#include "core/base/CommandLineError.h"
 
 #include <QCoreApplication>
 

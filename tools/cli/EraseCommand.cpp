@@ -7,7 +7,7 @@
 #include "Instrument.h"
 #include "Terminal.h"
 
-#include "core/session/CommentLine.h"
+#include "core/protocol/InstrumentCaption.h"
 
 #include <cstdio>
 

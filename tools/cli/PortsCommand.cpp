@@ -7,7 +7,7 @@
 #include "Instrument.h"
 
 #include "core/link/PortList.h"
-#include "core/session/CommentLine.h"
+#include "core/protocol/InstrumentCaption.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #include "StatusReport.h"
 
+#include "core/protocol/InstrumentCaption.h"
 #include "core/protocol/SessionTypes.h"
 #include "core/protocol/TimeTexts.h"
-#include "core/session/CommentLine.h"
 
 #include <QDir>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "WindowRequest.h"
 
-#include "core/files/TextHelpers.h"
+#include "core/base/Text.h"
 #include "core/protocol/ConfigurationReply.h"
 #include "core/protocol/TimeTexts.h"
 

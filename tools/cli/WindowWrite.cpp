@@ -5,7 +5,7 @@
 #include "Instrument.h"
 #include "StatusReport.h"
 
-#include "core/session/CommentLine.h"
+#include "core/protocol/InstrumentCaption.h"
 
 namespace kavorn::cli {
 

@@ -1,7 +1,7 @@
 #include "convert/ConvertFiles.h"
 
+#include "core/files/ConvertedPath.h"
 #include "core/files/Converter.h"
-#include "core/files/TextHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>

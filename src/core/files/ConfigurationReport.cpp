@@ -1,7 +1,7 @@
 #include "core/files/ConfigurationReport.h"
 
-#include "core/files/TextHelpers.h"
-#include "core/session/CommentLine.h"
+#include "core/base/Text.h"
+#include "core/protocol/InstrumentCaption.h"
 
 #include <QDir>
 #include <QSaveFile>

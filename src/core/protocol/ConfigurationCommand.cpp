@@ -1,6 +1,6 @@
 #include "core/protocol/ConfigurationCommand.h"
 
-#include "core/files/TextHelpers.h"
+#include "core/base/Text.h"
 #include "core/protocol/TimeTexts.h"
 
 namespace kavorn {

@@ -1,6 +1,6 @@
 #include "core/protocol/ConfigurationReply.h"
 
-#include "core/files/TextHelpers.h"
+#include "core/base/Text.h"
 #include "core/protocol/SessionTypes.h"
 #include "core/protocol/TimeTexts.h"
 

@@ -9,8 +9,8 @@
 // was changed, written, or does not fit the memory; warnings stay for a few
 // ticks.
 
-#include "core/session/CommentLine.h"
 #include "core/session/InstrumentSession.h"
+#include "gui/pages/CommentLine.h"
 
 #include <QFrame>
 

@@ -1,6 +1,6 @@
 #include "gui/pages/ConversionGroup.h"
 
-#include "core/files/TextHelpers.h"
+#include "core/files/ConvertedPath.h"
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
 #include "gui/Prompts.h"

@@ -1,6 +1,6 @@
 #include "gui/pages/WindowingPage.h"
 
-#include "core/files/TextHelpers.h"
+#include "core/base/Text.h"
 #include "core/protocol/TimeTexts.h"
 #include "core/session/InstrumentSession.h"
 #include "gui/ControlFactory.h"

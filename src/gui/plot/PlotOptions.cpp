@@ -1,6 +1,6 @@
 #include "gui/plot/PlotOptions.h"
 
-#include "core/files/TextHelpers.h"
+#include "core/base/CommandLineError.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -2,10 +2,11 @@
 
 #include "support/RawFixture.h"
 
+#include "core/base/Text.h"
+#include "core/files/ConvertedPath.h"
 #include "core/files/Converter.h"
 #include "core/files/CsvFormat.h"
 #include "core/files/RawFormat.h"
-#include "core/files/TextHelpers.h"
 
 #include <QBuffer>
 

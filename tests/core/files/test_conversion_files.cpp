@@ -2,8 +2,8 @@
 
 #include "support/RawFixture.h"
 
+#include "core/files/ConvertedPath.h"
 #include "core/files/Converter.h"
-#include "core/files/TextHelpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/files/TextHelpers.h"
+#include "core/base/Text.h"
 #include "core/protocol/FrenchDate.h"
 
 #include <gtest/gtest.h>

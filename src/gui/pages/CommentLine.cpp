@@ -1,11 +1,6 @@
-#include "core/session/CommentLine.h"
+#include "gui/pages/CommentLine.h"
 
 namespace kavorn {
-
-QString instrumentCaption(qint32 instrumentNumber)
-{
-    return QStringLiteral("Photomètre n°") + QString::number(instrumentNumber);
-}
 
 CommentText commentTick(CommentState& state, qint32 instrumentNumber)
 {

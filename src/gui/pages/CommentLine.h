@@ -5,9 +5,10 @@
 // ticks after a write, "La mémoire est limitée" in red while the duration
 // does not fit the memory.
 
-#include <QtGlobal>
+#include "core/protocol/InstrumentCaption.h"
 
 #include <QString>
+#include <QtGlobal>
 
 namespace kavorn {
 
@@ -19,9 +20,6 @@ struct CommentText {
 
     bool operator==(const CommentText&) const = default;
 };
-
-// "Photomètre n°7": the number in decimal, no leading zeros.
-QString instrumentCaption(qint32 instrumentNumber);
 
 // Ticks the line says "La configuration est OK" after a write, or stays on a
 // warning, before it returns to the instrument number.

@@ -1,4 +1,4 @@
-#include "core/session/CommentLine.h"
+#include "gui/pages/CommentLine.h"
 
 #include <gtest/gtest.h>
 

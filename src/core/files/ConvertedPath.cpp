@@ -1,0 +1,23 @@
+#include "core/files/ConvertedPath.h"
+
+#include "core/base/Text.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kavorn {
+
+QString convertedPathFor(const QString& rawPath, const QString& outputDir)
+{
+    // QDir::fromNativeSeparators turns "\" into "/" on Windows only; on
+    // other systems "\" is an ordinary character of a file name.
+    const QFileInfo raw(QDir::fromNativeSeparators(rawPath));
+    const QString baseName = textBeforeFirst(QStringLiteral("."), raw.fileName());
+    const QString folder = outputDir.isEmpty() ? raw.path() : QDir::fromNativeSeparators(outputDir);
+    QString path = folder;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return QDir::cleanPath(path + baseName + QStringLiteral(".csv"));
+}
+
+}  // namespace kavorn
