@@ -185,7 +185,7 @@ def main():
                             found.append((length, path, first, function))
     for length, path, first, function in sorted(found, key=lambda f: (f[1], f[2])):
         print(f'{length:4d}  {path}:{first}  {function}')
-    print(f'{len(found)} functions over {args.limit} lines.', file=sys.stderr)
+    print(f'{len(found)} functions over {args.limit} lines.')
 
 
 if __name__ == '__main__':
