@@ -31,11 +31,6 @@ void Framer::reset()
     m_startSeen = false;
 }
 
-QByteArrayView Framer::pendingView() const
-{
-    return QByteArrayView(m_pending.constData() + m_head, m_pending.size() - m_head);
-}
-
 void Framer::compact()
 {
     if (m_head == 0)
@@ -153,19 +148,6 @@ bool Framer::takeStoppedBody(std::vector<QByteArray>& out)
     }
     endBody(at + stop.size());
     return true;
-}
-
-void Framer::beginBody()
-{
-    m_startSeen = true;
-    m_scanFrom = 0;
-}
-
-void Framer::endBody(qsizetype consumed)
-{
-    m_head += consumed;
-    m_startSeen = false;
-    m_scanFrom = 0;
 }
 
 void Framer::dropOverlongBody()

@@ -66,13 +66,22 @@ private:
     bool takeBody(std::vector<QByteArray>& out);
     bool takeSizedBody(std::vector<QByteArray>& out);
     bool takeStoppedBody(std::vector<QByteArray>& out);
-    void beginBody();
+    void beginBody()
+    {
+        m_startSeen = true;
+        m_scanFrom = 0;
+    }
     // Consumes the body and its stop string; the next start string is looked for.
-    void endBody(qsizetype consumed);
+    void endBody(qsizetype consumed)
+    {
+        m_head += consumed;
+        m_startSeen = false;
+        m_scanFrom = 0;
+    }
     // A body in progress that outgrew the limit is dropped and counted.
     void dropOverlongBody();
     void compact();
-    QByteArrayView pendingView() const;
+    QByteArrayView pendingView() const { return QByteArrayView(m_pending.constData() + m_head, pendingSize()); }
 
     Framing m_framing;
     qsizetype m_limit;
