@@ -202,7 +202,18 @@ void ConvertedCsvParser::handleLine(const char* begin, const char* end)
         m_headerLinesToCome = HeaderLinesPerSequence - 1;
         return;
     }
-    takeMeasure(begin, end);
+    qint32 stamp = 0;
+    qint32 light = 0;
+    if (!parseMeasure(begin, end, stamp, light)) {
+        fail(begin, end, invalidLineMessage(m_lineNumber, QByteArrayView(begin, end - begin)));
+        return;
+    }
+    SequenceStore& store = m_result.store;
+    if (store.sequences.empty())
+        openSequence(0, false);
+    store.stamps.push_back(stamp);
+    store.lights.push_back(light);
+    ++store.sequences.back().count;
 }
 
 void ConvertedCsvParser::takeHeaderLine(const char* begin, const char* end)
@@ -222,22 +233,6 @@ void ConvertedCsvParser::takeHeaderLine(const char* begin, const char* end)
             s.longitudeLine = std::move(line);
             break;
     }
-}
-
-void ConvertedCsvParser::takeMeasure(const char* begin, const char* end)
-{
-    qint32 stamp = 0;
-    qint32 light = 0;
-    if (!parseMeasure(begin, end, stamp, light)) {
-        fail(begin, end, invalidLineMessage(m_lineNumber, QByteArrayView(begin, end - begin)));
-        return;
-    }
-    SequenceStore& store = m_result.store;
-    if (store.sequences.empty())
-        openSequence(0, false);
-    store.stamps.push_back(stamp);
-    store.lights.push_back(light);
-    ++store.sequences.back().count;
 }
 
 bool ConvertedCsvParser::feed(const char* data, qsizetype size)

@@ -96,8 +96,6 @@ private:
     void handleLine(const char* begin, const char* end);
     // The date, latitude and longitude lines that follow a header's first line.
     void takeHeaderLine(const char* begin, const char* end);
-    // A "time stamp;light" line.
-    void takeMeasure(const char* begin, const char* end);
     void fail(const char* begin, const char* end, const QString& message);
     SequenceInfo& openSequence(int number, bool hasHeader);
 
