@@ -10,10 +10,10 @@
 
 #include "core/dump/MemoryDump.h"
 #include "core/dump/TransferTexts.h"
-#include "core/files/ConvertedPath.h"
 #include "core/files/Converter.h"
+#include "core/files/TextHelpers.h"
 #include "core/files/TransferFile.h"
-#include "core/protocol/InstrumentCaption.h"
+#include "core/session/CommentLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +95,120 @@ int reportIncomplete(const MemoryDump& dump, const QString& cause)
     return TransferIncomplete;
 }
 
+// Refuses a folder among the outputs, and an existing file unless `force`:
+// nothing is transferred then.
+bool mayWrite(const QStringList& outputs, bool force)
+{
+    for (const QString& output : outputs) {
+        if (QFileInfo(output).isDir()) {
+            printError(QStringLiteral("« %1 » est un dossier : donnez un nom de fichier.").arg(shown(output)));
+            return false;
+        }
+        if (QFileInfo::exists(output) && !force) {
+            printError(QStringLiteral("le fichier « %1 » existe déjà ; ajoutez --force pour le remplacer. Rien n'a "
+                                      "été transféré.")
+                           .arg(shown(output)));
+            return false;
+        }
+    }
+    return true;
+}
+
+void announceTransfer(qint32 instrumentNumber, qint32 records)
+{
+    const qint32 packets = expectedDumpPackets(records);
+    printNote(QStringLiteral("Transfert de la mémoire du %1 : %2 enregistrement(s), %3 paquet(s), environ %4 sur "
+                             "la ligne.")
+                  .arg(instrumentCaption(instrumentNumber))
+                  .arg(records)
+                  .arg(packets)
+                  .arg(timeLeftText(nominalTransferMs(packets))));
+}
+
+// Why a transfer stopped before its end.
+QString stopCause(Instrument::WaitEnd end, const Instrument& instrument)
+{
+    if (end == Instrument::WaitEnd::Stopped)
+        return QStringLiteral("arrêt demandé");
+    if (end == Instrument::WaitEnd::PortLost)
+        return QStringLiteral("le port « %1 » a disparu").arg(shown(instrument.portName()));
+    return QStringLiteral("plus rien n'arrive du photomètre depuis %1 s").arg(TransferStallMs / 1000);
+}
+
+// Releases the port and says how the transfer ended: complete and on disk,
+// or where what arrived is and what is missing.
+int finishTransfer(Instrument& instrument, Instrument::WaitEnd end, const QString& path, qint64 elapsedMs)
+{
+    InstrumentSession& session = instrument.session();
+    const MemoryDump& dump = session.memoryDump();
+    if (dump.stage() != TransferStage::Written) {
+        const QString cause = stopCause(end, instrument);
+        session.abandonDump();
+        instrument.release();  // "$Q" also ends the dump on the instrument's side
+        return reportIncomplete(dump, cause);
+    }
+    instrument.release();
+    if (!dump.fileError().isEmpty() || !dump.isOnDisk())
+        return reportNotWritten(
+            dump, dump.matchesAnnouncement() ? QString() : dump.differences().join(QStringLiteral(" ; ")));
+    if (!dump.matchesAnnouncement())
+        return reportIncomplete(dump, QStringLiteral("le transfert ne correspond pas à ce que le photomètre "
+                                                     "annonçait"));
+
+    printLine(QStringLiteral("%1 : %2 octets, %3 paquet(s) reçus en %4")
+                  .arg(shown(path), groupedNumber(dump.byteCount()))
+                  .arg(dump.packetCount())
+                  .arg(elapsedText(elapsedMs)));
+    noteStrays(dump);
+    return Done;
+}
+
+// Transfers the memory of the connected instrument into `path`, showing the
+// progress, and returns the exit code.
+int transferMemory(Instrument& instrument, const QString& path)
+{
+    InstrumentSession& session = instrument.session();
+    const MemoryDump& dump = session.memoryDump();
+    const qint32 records = session.recordCount();
+
+    const qint64 startMs = session.clock();
+    TransferProgress progress(standardErrorIsTerminal(), terminalColumns(), startMs);
+    QObject progressScope;  // ends the connection below with this function, before `progress` goes
+    QObject::connect(&dump, &MemoryDump::progressed, &progressScope, [&] { progress.update(dump, session.clock()); });
+    // The partial file is opened before "$T": a folder where nothing can be
+    // written is known before minutes of transfer.
+    if (const Result<> started = session.startDump(path); !started) {
+        printError(started.reason());
+        return Refused;
+    }
+    announceTransfer(session.instrumentNumber(), records);
+    // The end comes once the line has been quiet for two seconds after the
+    // last announced packet, so that bytes sent beyond it are seen too.
+    const Instrument::WaitEnd end =
+        instrument.waitUntil([&] { return dump.stage() == TransferStage::Written || dump.isStalled(); });
+    const qint64 elapsedMs = session.clock() - startMs;
+    progress.update(dump, session.clock(), true);
+    progress.finish();
+    return finishTransfer(instrument, end, path, elapsedMs);
+}
+
+// Writes the CSV file of the downloaded raw file, as the convert command does.
+int convertDownload(const QString& path, const QString& csvPath)
+{
+    const ConversionResult result = convertFile(path, csvPath);
+    if (result.csvWritten())
+        printLine(QStringLiteral("%1 : %2 séquence(s), %3 mesure(s) -> %4")
+                      .arg(shown(path))
+                      .arg(result.sequences)
+                      .arg(result.measures)
+                      .arg(shown(result.outputPath)));
+    if (result.status != ConversionStatus::Done) {
+        printError(result.message);
+        return Refused;
+    }
+    return Done;
+}
+
 }  // namespace
 
 int runDownload(const QStringList& arguments, const QString& globalPort)
@@ -120,90 +234,17 @@ int runDownload(const QStringList& arguments, const QString& globalPort)
     QStringList outputs{path, partialPathFor(path), strayPathFor(path)};
     if (command.isSet(convert))
         outputs << csvPath;
-    for (const QString& output : outputs) {
-        if (QFileInfo(output).isDir()) {
-            printError(QStringLiteral("« %1 » est un dossier : donnez un nom de fichier.").arg(shown(output)));
-            return Refused;
-        }
-        if (QFileInfo::exists(output) && !command.isSet(force)) {
-            printError(QStringLiteral("le fichier « %1 » existe déjà ; ajoutez --force pour le remplacer. Rien n'a "
-                                      "été transféré.")
-                           .arg(shown(output)));
-            return Refused;
-        }
-    }
+    if (!mayWrite(outputs, command.isSet(force)))
+        return Refused;
 
     Instrument instrument(command.port());
     if (const int code = instrument.connect(); code != Done)
         return code;
-    InstrumentSession& session = instrument.session();
-    const MemoryDump& dump = session.memoryDump();
-    const qint32 records = session.recordCount();
-    const qint32 packets = expectedDumpPackets(records);
-
-    const qint64 startMs = session.clock();
-    TransferProgress progress(standardErrorIsTerminal(), terminalColumns(), startMs);
-    QObject::connect(&dump, &MemoryDump::progressed, &instrument, [&] { progress.update(dump, session.clock()); });
-    // The partial file is opened before "$T": a folder where nothing can be
-    // written is known before minutes of transfer.
-    if (const Result<> started = session.startDump(path); !started) {
-        printError(started.reason());
-        return Refused;
-    }
-    printNote(QStringLiteral("Transfert de la mémoire du %1 : %2 enregistrement(s), %3 paquet(s), environ %4 sur "
-                             "la ligne.")
-                  .arg(instrumentCaption(session.instrumentNumber()))
-                  .arg(records)
-                  .arg(packets)
-                  .arg(timeLeftText(nominalTransferMs(packets))));
-    // The end comes once the line has been quiet for two seconds after the
-    // last announced packet, so that bytes sent beyond it are seen too.
-    const Instrument::WaitEnd end =
-        instrument.waitUntil([&] { return dump.stage() == TransferStage::Written || dump.isStalled(); });
-    const qint64 elapsedMs = session.clock() - startMs;
-    progress.update(dump, session.clock(), true);
-    progress.finish();
-
-    if (dump.stage() != TransferStage::Written) {
-        QString cause;
-        if (end == Instrument::WaitEnd::Stopped)
-            cause = QStringLiteral("arrêt demandé");
-        else if (end == Instrument::WaitEnd::PortLost)
-            cause = QStringLiteral("le port « %1 » a disparu").arg(shown(instrument.portName()));
-        else
-            cause = QStringLiteral("plus rien n'arrive du photomètre depuis %1 s").arg(TransferStallMs / 1000);
-        session.abandonDump();
-        instrument.release();  // "$Q" also ends the dump on the instrument's side
-        return reportIncomplete(dump, cause);
-    }
-    instrument.release();
-    if (!dump.fileError().isEmpty() || !dump.isOnDisk())
-        return reportNotWritten(
-            dump, dump.matchesAnnouncement() ? QString() : dump.differences().join(QStringLiteral(" ; ")));
-    if (!dump.matchesAnnouncement())
-        return reportIncomplete(dump, QStringLiteral("le transfert ne correspond pas à ce que le photomètre "
-                                                     "annonçait"));
-
-    printLine(QStringLiteral("%1 : %2 octets, %3 paquet(s) reçus en %4")
-                  .arg(shown(path), groupedNumber(dump.byteCount()))
-                  .arg(dump.packetCount())
-                  .arg(elapsedText(elapsedMs)));
-    noteStrays(dump);
-
+    if (const int code = transferMemory(instrument, path); code != Done)
+        return code;
     if (!command.isSet(convert))
         return Done;
-    const ConversionResult result = convertFile(path, csvPath);
-    if (result.csvWritten())
-        printLine(QStringLiteral("%1 : %2 séquence(s), %3 mesure(s) -> %4")
-                      .arg(shown(path))
-                      .arg(result.sequences)
-                      .arg(result.measures)
-                      .arg(shown(result.outputPath)));
-    if (result.status != ConversionStatus::Done) {
-        printError(result.message);
-        return Refused;
-    }
-    return Done;
+    return convertDownload(path, csvPath);
 }
 
 }  // namespace kavorn::cli

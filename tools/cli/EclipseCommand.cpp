@@ -146,40 +146,56 @@ QStringList eclipseLines(const BesselianElements& e, const ObserverPlace& place,
     return lines;
 }
 
-}  // namespace
+// The command's options; addTo() gives them to its parser.
+struct EclipseOptions {
+    QCommandLineOption date{QStringLiteral("date"), QStringLiteral("Jour de l'éclipse (TU), AAAA-MM-JJ."),
+                            QStringLiteral("AAAA-MM-JJ")};
+    QCommandLineOption lat{QStringLiteral("lat"), QStringLiteral("Latitude du lieu, nord positive."),
+                           QStringLiteral("D")};
+    QCommandLineOption lon{QStringLiteral("lon"), QStringLiteral("Longitude du lieu, est positive."),
+                           QStringLiteral("D")};
+    QCommandLineOption height{QStringLiteral("height"), QStringLiteral("Altitude du lieu en mètres (0)."),
+                              QStringLiteral("M"), QStringLiteral("0")};
+    QCommandLineOption margin{QStringLiteral("margin"),
+                              QStringLiteral("Marge avant le 1er et après le dernier contact, en minutes (10)."),
+                              QStringLiteral("MIN"), QStringLiteral("10")};
+    QCommandLineOption json{QStringLiteral("json"),
+                            QStringLiteral("Écrit un objet JSON sur une ligne au lieu du texte.")};
+    QCommandLineOption setWindow{QStringLiteral("set-window"),
+                                 QStringLiteral("Écrit la fenêtre de mesure dans le photomètre.")};
 
-int runEclipse(const QStringList& arguments, const QString& globalPort)
+    void addTo(CommandParser& command) const
+    {
+        for (const QCommandLineOption* option : {&date, &lat, &lon, &height, &margin, &json, &setWindow})
+            command.addOption(*option);
+    }
+};
+
+// What the command line asks for, every value checked.
+struct EclipseQuery {
+    BesselianElements eclipse;
+    ObserverPlace place;
+    qint32 marginSeconds = 0;
+    bool asJson = false;
+    bool setWindow = false;
+};
+
+// The checks below return the exit code when the command ends there, after
+// saying why; nothing when it goes on.
+
+std::optional<int> checkArguments(const CommandParser& command, const EclipseOptions& options)
 {
-    CommandParser command(QStringLiteral("eclipse"),
-                          QStringLiteral("--date AAAA-MM-JJ --lat D --lon D [--height M] [--margin MIN] [--json] "
-                                         "[--set-window]"),
-                          QString::fromUtf8(Description));
-    const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("Jour de l'éclipse (TU), AAAA-MM-JJ."),
-                                  QStringLiteral("AAAA-MM-JJ"));
-    const QCommandLineOption lat(QStringLiteral("lat"), QStringLiteral("Latitude du lieu, nord positive."),
-                                 QStringLiteral("D"));
-    const QCommandLineOption lon(QStringLiteral("lon"), QStringLiteral("Longitude du lieu, est positive."),
-                                 QStringLiteral("D"));
-    const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Altitude du lieu en mètres (0)."),
-                                    QStringLiteral("M"), QStringLiteral("0"));
-    const QCommandLineOption margin(QStringLiteral("margin"),
-                                    QStringLiteral("Marge avant le 1er et après le dernier contact, en minutes (10)."),
-                                    QStringLiteral("MIN"), QStringLiteral("10"));
-    const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("Écrit un objet JSON sur une ligne au lieu du texte."));
-    const QCommandLineOption setWindow(QStringLiteral("set-window"),
-                                       QStringLiteral("Écrit la fenêtre de mesure dans le photomètre."));
-    for (const QCommandLineOption* option : {&date, &lat, &lon, &height, &margin, &json, &setWindow})
-        command.addOption(*option);
-    if (const auto end = command.parse(arguments, globalPort))
-        return *end;
     if (!command.positionalArguments().isEmpty())
         return command.usageError(QStringLiteral("argument en trop « %1 »").arg(command.positionalArguments().first()));
-    for (const QCommandLineOption* option : {&date, &lat, &lon}) {
+    for (const QCommandLineOption* option : {&options.date, &options.lat, &options.lon}) {
         if (!command.isSet(*option))
             return command.usageError(QStringLiteral("l'option --%1 est obligatoire").arg(option->names().first()));
     }
+    return std::nullopt;
+}
 
+std::optional<int> readEclipse(const CommandParser& command, const QCommandLineOption& date, EclipseQuery& query)
+{
     const QDate day = QDate::fromString(command.value(date), Qt::ISODate);
     if (!day.isValid())
         return command.usageError(
@@ -194,78 +210,132 @@ int runEclipse(const QStringList& arguments, const QString& globalPort)
                                                : QString()));
         return BadUsage;
     }
+    query.eclipse = *eclipse;
+    return std::nullopt;
+}
 
-    ObserverPlace place;
-    const std::optional<double> latitude = parseAngle(command.value(lat), QLatin1Char('N'), QLatin1Char('S'));
+std::optional<int> readPlace(const CommandParser& command, const EclipseOptions& options, EclipseQuery& query)
+{
+    const std::optional<double> latitude = parseAngle(command.value(options.lat), QLatin1Char('N'), QLatin1Char('S'));
     if (!latitude || std::abs(*latitude) > 90)
         return command.usageError(
-            QStringLiteral("--lat : « %1 » n'est pas une latitude de -90 à 90 degrés").arg(command.value(lat)));
-    const std::optional<double> longitude = parseAngle(command.value(lon), QLatin1Char('E'), QLatin1Char('W'));
+            QStringLiteral("--lat : « %1 » n'est pas une latitude de -90 à 90 degrés").arg(command.value(options.lat)));
+    const std::optional<double> longitude = parseAngle(command.value(options.lon), QLatin1Char('E'), QLatin1Char('W'));
     if (!longitude || std::abs(*longitude) > 180)
-        return command.usageError(
-            QStringLiteral("--lon : « %1 » n'est pas une longitude de -180 à 180 degrés").arg(command.value(lon)));
+        return command.usageError(QStringLiteral("--lon : « %1 » n'est pas une longitude de -180 à 180 degrés")
+                                      .arg(command.value(options.lon)));
     bool ok = false;
-    const double metres = command.value(height).toDouble(&ok);
+    const double metres = command.value(options.height).toDouble(&ok);
     if (!ok || metres < -500 || metres > 9000)
         return command.usageError(QStringLiteral("--height : « %1 » n'est pas une altitude en mètres (-500 à 9000)")
-                                      .arg(command.value(height)));
+                                      .arg(command.value(options.height)));
+    query.place = {*latitude, *longitude, metres};
+    return std::nullopt;
+}
+
+std::optional<int> readMargin(const CommandParser& command, const QCommandLineOption& margin, EclipseQuery& query)
+{
+    bool ok = false;
     const int minutes = command.value(margin).toInt(&ok);
     if (!ok || minutes < 0 || minutes > LongestMarginMinutes)
         return command.usageError(QStringLiteral("--margin : « %1 » n'est pas un nombre de minutes de 0 à %2")
                                       .arg(command.value(margin))
                                       .arg(LongestMarginMinutes));
-    place = {*latitude, *longitude, metres};
-    const qint32 marginSeconds = minutes * 60;
+    query.marginSeconds = minutes * 60;
+    return std::nullopt;
+}
 
-    const LocalCircumstances local = computeLocalCircumstances(*eclipse, place);
-    const bool asJson = command.isSet(json);
-    auto report = [&](const EclipseWindowPlan& plan, bool written) {
-        if (asJson) {
-            printLine(QString::fromUtf8(eclipseJson(*eclipse, place, local, plan, written)));
-            return;
-        }
-        for (const QString& line : eclipseLines(*eclipse, place, local, plan, marginSeconds))
-            printLine(line);
-        if (plan.cut())
-            printNote(plan.cutText);
-    };
+std::optional<int> readQuery(const CommandParser& command, const EclipseOptions& options, EclipseQuery& query)
+{
+    if (const auto end = checkArguments(command, options))
+        return end;
+    if (const auto end = readEclipse(command, options.date, query))
+        return end;
+    if (const auto end = readPlace(command, options, query))
+        return end;
+    if (const auto end = readMargin(command, options.margin, query))
+        return end;
+    query.asJson = command.isSet(options.json);
+    query.setWindow = command.isSet(options.setWindow);
+    return std::nullopt;
+}
 
-    if (!command.isSet(setWindow)) {
-        report(planEclipseWindow(local, marginSeconds), false);
-        return Done;
+// The circumstances and the window: one JSON object, or the lines of text
+// and a note when the window was cut.
+void printReport(const EclipseQuery& query, const LocalCircumstances& local, const EclipseWindowPlan& plan,
+                 bool written)
+{
+    if (query.asJson) {
+        printLine(QString::fromUtf8(eclipseJson(query.eclipse, query.place, local, plan, written)));
+        return;
     }
+    for (const QString& line : eclipseLines(query.eclipse, query.place, local, plan, query.marginSeconds))
+        printLine(line);
+    if (plan.cut())
+        printNote(plan.cutText);
+}
 
+// The planned window checked as set-window checks the one it is given.
+WindowRequestCheck requestFor(const EclipseWindowPlan& plan)
+{
+    if (!plan.ok())
+        return {std::nullopt, plan.problem};
+    return checkWindowRequest(plan.texts.day, plan.texts.start, plan.texts.duration);
+}
+
+// Plans the window against the recording time left in the instrument's
+// memory, then writes it and reads it back.
+int writeEclipseWindow(const QString& port, const EclipseQuery& query, const LocalCircumstances& local)
+{
     // Nothing to record: the instrument is not even asked.
-    const EclipseWindowPlan withoutInstrument = planEclipseWindow(local, marginSeconds);
+    const EclipseWindowPlan withoutInstrument = planEclipseWindow(local, query.marginSeconds);
     if (!withoutInstrument.ok()) {
-        report(withoutInstrument, false);
+        printReport(query, local, withoutInstrument, false);
         printError(withoutInstrument.problem + QStringLiteral(" Rien n'a été envoyé au photomètre."));
         return Refused;
     }
-    Instrument instrument(command.port());
+    Instrument instrument(port);
     if (const int code = instrument.connect(); code != Done)
         return code;
-    const EclipseWindowPlan plan =
-        planEclipseWindow(local, marginSeconds, remainingRecordingSecondsFor(instrument.status().memoryRecordCount));
-    std::optional<WindowRequest> request;
-    QString problem = plan.problem;
-    if (plan.ok()) {
-        const WindowRequestCheck check = checkWindowRequest(plan.texts.day, plan.texts.start, plan.texts.duration);
-        request = check.request;
-        problem = check.problem;
-    }
+    const EclipseWindowPlan plan = planEclipseWindow(
+        local, query.marginSeconds, remainingRecordingSecondsFor(instrument.status().memoryRecordCount));
+    const WindowRequestCheck check = requestFor(plan);
     // The figures come first on the screen; the JSON object says whether
     // the write went through, so it comes last.
-    if (!asJson)
-        report(plan, false);
+    if (!query.asJson)
+        printReport(query, local, plan, false);
     int code = Refused;
-    if (request)
-        code = writeWindow(instrument, *request, !asJson);
+    if (check.request)
+        code = writeWindow(instrument, *check.request, !query.asJson);
     else
-        printError(problem + QStringLiteral(" Rien n'a été envoyé au photomètre."));
-    if (asJson)
-        report(plan, code == Done);
+        printError(check.problem + QStringLiteral(" Rien n'a été envoyé au photomètre."));
+    if (query.asJson)
+        printReport(query, local, plan, code == Done);
     return code;
+}
+
+}  // namespace
+
+int runEclipse(const QStringList& arguments, const QString& globalPort)
+{
+    CommandParser command(QStringLiteral("eclipse"),
+                          QStringLiteral("--date AAAA-MM-JJ --lat D --lon D [--height M] [--margin MIN] [--json] "
+                                         "[--set-window]"),
+                          QString::fromUtf8(Description));
+    const EclipseOptions options;
+    options.addTo(command);
+    if (const auto end = command.parse(arguments, globalPort))
+        return *end;
+    EclipseQuery query;
+    if (const auto end = readQuery(command, options, query))
+        return *end;
+
+    const LocalCircumstances local = computeLocalCircumstances(query.eclipse, query.place);
+    if (!query.setWindow) {
+        printReport(query, local, planEclipseWindow(local, query.marginSeconds), false);
+        return Done;
+    }
+    return writeEclipseWindow(command.port(), query, local);
 }
 
 }  // namespace kavorn::cli

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <optional>
+
 namespace kavorn::tools {
 
 namespace {
@@ -49,6 +51,54 @@ QString absolute(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+// The folder given with --output-dir, made when missing; empty without the
+// option. Nothing, said on `err`, when it cannot be made.
+std::optional<QString> outputDirFrom(const QCommandLineParser& parser, const QString& program, QTextStream& err)
+{
+    if (!parser.isSet(QStringLiteral("output-dir")))
+        return QString();
+    const QString outputDir = parser.value(QStringLiteral("output-dir"));
+    if (outputDir.isEmpty() || !QDir().mkpath(outputDir)) {
+        err << program << " : impossible de créer le dossier de sortie « " << QDir::toNativeSeparators(outputDir)
+            << " ».\n";
+        return std::nullopt;
+    }
+    return outputDir;
+}
+
+// A raw file whose CSV name this run has already written, for `earlierRaw`:
+// the same file again is skipped, another one is refused. Returns whether it
+// counts as converted whole.
+bool skipRepeated(const QString& rawPath, const QString& csvPath, bool sameFile, const QString& earlierRaw,
+                  QTextStream& out, QTextStream& err)
+{
+    const QString shownRaw = QDir::toNativeSeparators(rawPath);
+    if (sameFile) {
+        out << shownRaw << " : déjà converti plus haut, ignoré\n";
+        return true;
+    }
+    err << shownRaw << " : non converti, son fichier CSV « " << QDir::toNativeSeparators(csvPath)
+        << " » vient d'être écrit pour « " << QDir::toNativeSeparators(earlierRaw)
+        << " ». Convertissez-le seul ou avec --output-dir vers un autre dossier.\n";
+    return false;
+}
+
+// Says what became of one file; returns whether it was converted whole.
+bool reportConversion(const QString& rawPath, const ConversionResult& result, QTextStream& out, QTextStream& err)
+{
+    const QString shownRaw = QDir::toNativeSeparators(rawPath);
+    if (result.csvWritten())
+        out << shownRaw << " : " << result.sequences << " séquence(s), " << result.measures << " mesure(s) -> "
+            << QDir::toNativeSeparators(result.outputPath) << "\n";
+    if (result.status == ConversionStatus::Done)
+        return true;
+    err << shownRaw << " : ";
+    if (result.status == ConversionStatus::Truncated)
+        err << "endommagé à l'octet " << result.damageOffset << ". ";
+    err << result.message << "\n";
+    return false;
+}
+
 }  // namespace
 
 QString convertDescription()
@@ -71,56 +121,29 @@ int runConversion(const QCommandLineParser& parser, const QString& program, QTex
         err << program << " : aucun fichier à convertir. « " << program << " --help » explique l'utilisation.\n";
         return 2;
     }
-
-    QString outputDir;
-    if (parser.isSet(QStringLiteral("output-dir"))) {
-        outputDir = parser.value(QStringLiteral("output-dir"));
-        if (outputDir.isEmpty() || !QDir().mkpath(outputDir)) {
-            err << program << " : impossible de créer le dossier de sortie « " << QDir::toNativeSeparators(outputDir)
-                << " ».\n";
-            return 2;
-        }
-    }
+    const std::optional<QString> outputDir = outputDirFrom(parser, program, err);
+    if (!outputDir)
+        return 2;
 
     // Several raw files can map to one CSV name (vol.1.dat and vol.2.dat both
     // give vol.csv): the second would silently replace the first's CSV.
     QHash<QString, QString> rawForCsv;
     bool allWhole = true;
-
     for (const QString& rawPath : files) {
-        const QString shownRaw = QDir::toNativeSeparators(rawPath);
-        const QString csvPath = convertedPathFor(rawPath, outputDir);
+        const QString csvPath = convertedPathFor(rawPath, *outputDir);
+        // Both keys are taken before the CSV file exists.
         const QString csvKey = absolute(csvPath);
         const QString rawKey = absolute(rawPath);
-
-        const auto earlier = rawForCsv.constFind(csvKey);
-        if (earlier != rawForCsv.constEnd()) {
-            if (*earlier == rawKey) {
-                out << shownRaw << " : déjà converti plus haut, ignoré\n";
-            } else {
-                err << shownRaw << " : non converti, son fichier CSV « " << QDir::toNativeSeparators(csvPath)
-                    << " » vient d'être écrit pour « " << QDir::toNativeSeparators(*earlier)
-                    << " ». Convertissez-le seul ou avec --output-dir vers un autre dossier.\n";
-                allWhole = false;
-            }
-            out.flush();
-            err.flush();
-            continue;
+        bool whole = true;
+        if (const auto earlier = rawForCsv.constFind(csvKey); earlier != rawForCsv.constEnd()) {
+            whole = skipRepeated(rawPath, csvPath, *earlier == rawKey, *earlier, out, err);
+        } else {
+            const ConversionResult result = convertFile(rawPath, csvPath);
+            if (result.csvWritten())
+                rawForCsv.insert(csvKey, rawKey);
+            whole = reportConversion(rawPath, result, out, err);
         }
-
-        const ConversionResult result = convertFile(rawPath, csvPath);
-        if (result.csvWritten()) {
-            rawForCsv.insert(csvKey, rawKey);
-            out << shownRaw << " : " << result.sequences << " séquence(s), " << result.measures << " mesure(s) -> "
-                << QDir::toNativeSeparators(result.outputPath) << "\n";
-        }
-        if (result.status != ConversionStatus::Done) {
-            allWhole = false;
-            err << shownRaw << " : ";
-            if (result.status == ConversionStatus::Truncated)
-                err << "endommagé à l'octet " << result.damageOffset << ". ";
-            err << result.message << "\n";
-        }
+        allWhole = allWhole && whole;
         out.flush();
         err.flush();
     }

@@ -154,23 +154,31 @@ bool DumpParser::stepInside(DumpPieces& out, Settle settle)
         }
     }
 
-    if (boundary >= 0 && (!undecided || settle != Settle::Nothing)) {
-        // A start marker repeated just before the packet (noise on the
-        // line): the packet has its planned length after the second one.
-        for (const qsizetype length : lengths) {
-            const qsizetype markerAt = boundary - length - MarkerBytes;
-            if (markerAt >= 0 && markerAt < RealignWindow
-                && body.sliced(markerAt, MarkerBytes) == QByteArrayView(Start))
-                return realign(out, markerAt);
-        }
-        emitPacket(out, boundary, false, true, boundary + MarkerBytes);
-        return true;
-    }
+    if (boundary >= 0 && (!undecided || settle != Settle::Nothing))
+        return endAtBoundary(out, body, lengths, boundary);
     // Until the stream shows where this packet ends, or ends itself, more
     // bytes may change what it is.
     if (settle != Settle::Everything)
         return false;
+    return endWithStream(out, body, lengths);
+}
 
+bool DumpParser::endAtBoundary(DumpPieces& out, QByteArrayView body, const std::vector<qsizetype>& lengths,
+                               qsizetype boundary)
+{
+    // A start marker repeated just before the packet (noise on the line):
+    // the packet has its planned length after the second one.
+    for (const qsizetype length : lengths) {
+        const qsizetype markerAt = boundary - length - MarkerBytes;
+        if (markerAt >= 0 && markerAt < RealignWindow && body.sliced(markerAt, MarkerBytes) == QByteArrayView(Start))
+            return realign(out, markerAt);
+    }
+    emitPacket(out, boundary, false, true, boundary + MarkerBytes);
+    return true;
+}
+
+bool DumpParser::endWithStream(DumpPieces& out, QByteArrayView body, const std::vector<qsizetype>& lengths)
+{
     // The same repetition before a packet that nothing follows.
     for (qsizetype q = body.indexOf(QByteArrayView(Start)); q >= 0 && q < RealignWindow;
          q = body.indexOf(QByteArrayView(Start), q + 1)) {

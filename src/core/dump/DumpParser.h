@@ -104,6 +104,10 @@ private:
     bool step(DumpPieces& out, Settle settle);
     bool stepOutside(DumpPieces& out, bool ended);
     bool stepInside(DumpPieces& out, Settle settle);
+    // The packet being framed ends at the "stop, start" at `boundary`.
+    bool endAtBoundary(DumpPieces& out, QByteArrayView body, const std::vector<qsizetype>& lengths, qsizetype boundary);
+    // The stream ended inside the packet being framed.
+    bool endWithStream(DumpPieces& out, QByteArrayView body, const std::vector<qsizetype>& lengths);
     // First "stop, start" in the packet's bytes, or -1 (the search resumes
     // where it stopped at the next call).
     qsizetype findBoundary(QByteArrayView body);

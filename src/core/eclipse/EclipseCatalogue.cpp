@@ -91,6 +91,56 @@ private:
     QString m_problem;
 };
 
+// The line of titles gives each column's index. Returns a French sentence
+// when a column is missing; empty otherwise.
+QString readTitles(const QList<QByteArray>& cells, QHash<QByteArray, int>& columns)
+{
+    for (int i = 0; i < cells.size(); ++i)
+        columns.insert(cells.at(i).trimmed(), i);
+    for (const char* column : RequiredColumns) {
+        if (!columns.contains(column))
+            return QStringLiteral("Table des éclipses : il manque la colonne « %1 ».").arg(QString::fromLatin1(column));
+    }
+    return QString();
+}
+
+// One eclipse's line; `read` keeps the first problem met.
+BesselianElements readElements(LineReader& read)
+{
+    BesselianElements e;
+    e.date = QDate::fromString(QString::fromLatin1(read.text("date")), Qt::ISODate);
+    if (!e.date.isValid())
+        read.fail("date", read.text("date"));
+    const std::optional<EclipseType> type = typeFromLetter(read.text("type"));
+    if (!type)
+        read.fail("type", read.text("type"));
+    e.type = type.value_or(EclipseType::Partial);
+    for (const char* column : RequiredColumns) {
+        if (read.text(column).isEmpty())
+            read.fail(column, QByteArray());
+    }
+    e.t0 = read.number("t0");
+    e.deltaT = read.number("dT");
+    e.x = read.polynomial("x");
+    e.y = read.polynomial("y");
+    e.d = read.polynomial("d");
+    e.mu = read.polynomial("mu");
+    e.l1 = read.polynomial("l1");
+    e.l2 = read.polynomial("l2");
+    e.tanF1 = read.number("tanf1");
+    e.tanF2 = read.number("tanf2");
+    e.gamma = read.number("gamma");
+    e.magnitude = read.number("magnitude");
+    const QByteArray greatest = read.text("greatest_ut");
+    if (!greatest.isEmpty()) {
+        e.greatestUt = QTime::fromString(QString::fromLatin1(greatest), QStringLiteral("HH:mm:ss"));
+        if (!e.greatestUt.isValid())
+            read.fail("greatest_ut", greatest);
+    }
+    e.source = QString::fromUtf8(read.text("source"));
+    return e;
+}
+
 }  // namespace
 
 double evaluate(const std::array<double, 4>& a, double t)
@@ -115,50 +165,13 @@ EclipseTable parseEclipseTable(const QByteArray& text)
             continue;
         const QList<QByteArray> cells = line.split(',');
         if (columns.isEmpty()) {
-            for (int i = 0; i < cells.size(); ++i)
-                columns.insert(cells.at(i).trimmed(), i);
-            for (const char* column : RequiredColumns) {
-                if (!columns.contains(column)) {
-                    table.problem = QStringLiteral("Table des éclipses : il manque la colonne « %1 ».")
-                                        .arg(QString::fromLatin1(column));
-                    return table;
-                }
-            }
+            table.problem = readTitles(cells, columns);
+            if (!table.problem.isEmpty())
+                return table;
             continue;
         }
-
         LineReader read(columns, cells, lineNumber);
-        BesselianElements e;
-        e.date = QDate::fromString(QString::fromLatin1(read.text("date")), Qt::ISODate);
-        if (!e.date.isValid())
-            read.fail("date", read.text("date"));
-        const std::optional<EclipseType> type = typeFromLetter(read.text("type"));
-        if (!type)
-            read.fail("type", read.text("type"));
-        e.type = type.value_or(EclipseType::Partial);
-        for (const char* column : RequiredColumns) {
-            if (read.text(column).isEmpty())
-                read.fail(column, QByteArray());
-        }
-        e.t0 = read.number("t0");
-        e.deltaT = read.number("dT");
-        e.x = read.polynomial("x");
-        e.y = read.polynomial("y");
-        e.d = read.polynomial("d");
-        e.mu = read.polynomial("mu");
-        e.l1 = read.polynomial("l1");
-        e.l2 = read.polynomial("l2");
-        e.tanF1 = read.number("tanf1");
-        e.tanF2 = read.number("tanf2");
-        e.gamma = read.number("gamma");
-        e.magnitude = read.number("magnitude");
-        const QByteArray greatest = read.text("greatest_ut");
-        if (!greatest.isEmpty()) {
-            e.greatestUt = QTime::fromString(QString::fromLatin1(greatest), QStringLiteral("HH:mm:ss"));
-            if (!e.greatestUt.isValid())
-                read.fail("greatest_ut", greatest);
-        }
-        e.source = QString::fromUtf8(read.text("source"));
+        const BesselianElements e = readElements(read);
         if (!read.problem().isEmpty()) {
             table.problem = read.problem();
             table.eclipses.clear();

@@ -185,26 +185,10 @@ void ConvertedCsvParser::handleLine(const char* begin, const char* end)
     while (QByteArrayView(begin, end - begin).startsWith(ByteOrderMark))
         begin += ByteOrderMark.size();
 
-    SequenceStore& store = m_result.store;
     if (m_headerLinesToCome > 0) {
-        // The three lines after "Time : ..." are the rest of the header,
-        // taken as they are.
-        SequenceInfo& s = store.sequences.back();
-        QString line = QString::fromUtf8(begin, end - begin);
-        switch (m_headerLinesToCome--) {
-            case 3:
-                s.dateLine = std::move(line);
-                break;
-            case 2:
-                s.latitudeLine = std::move(line);
-                break;
-            default:
-                s.longitudeLine = std::move(line);
-                break;
-        }
+        takeHeaderLine(begin, end);
         return;
     }
-
     const char* p = begin;
     while (p < end && isBlank(*p))
         ++p;
@@ -218,18 +202,37 @@ void ConvertedCsvParser::handleLine(const char* begin, const char* end)
         m_headerLinesToCome = HeaderLinesPerSequence - 1;
         return;
     }
-
     qint32 stamp = 0;
     qint32 light = 0;
     if (!parseMeasure(begin, end, stamp, light)) {
         fail(begin, end, invalidLineMessage(m_lineNumber, QByteArrayView(begin, end - begin)));
         return;
     }
+    SequenceStore& store = m_result.store;
     if (store.sequences.empty())
         openSequence(0, false);
     store.stamps.push_back(stamp);
     store.lights.push_back(light);
     ++store.sequences.back().count;
+}
+
+void ConvertedCsvParser::takeHeaderLine(const char* begin, const char* end)
+{
+    // The three lines after "Time : ..." are the rest of the header, taken
+    // as they are.
+    SequenceInfo& s = m_result.store.sequences.back();
+    QString line = QString::fromUtf8(begin, end - begin);
+    switch (m_headerLinesToCome--) {
+        case 3:
+            s.dateLine = std::move(line);
+            break;
+        case 2:
+            s.latitudeLine = std::move(line);
+            break;
+        default:
+            s.longitudeLine = std::move(line);
+            break;
+    }
 }
 
 bool ConvertedCsvParser::feed(const char* data, qsizetype size)

@@ -94,6 +94,8 @@ public:
 
 private:
     void handleLine(const char* begin, const char* end);
+    // The date, latitude and longitude lines that follow a header's first line.
+    void takeHeaderLine(const char* begin, const char* end);
     void fail(const char* begin, const char* end, const QString& message);
     SequenceInfo& openSequence(int number, bool hasHeader);
 

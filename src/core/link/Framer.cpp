@@ -31,11 +31,6 @@ void Framer::reset()
     m_startSeen = false;
 }
 
-QByteArrayView Framer::pendingView() const
-{
-    return QByteArrayView(m_pending.constData() + m_head, m_pending.size() - m_head);
-}
-
 void Framer::compact()
 {
     if (m_head == 0)
@@ -65,80 +60,105 @@ void Framer::feed(QByteArrayView chunk, std::vector<QByteArray>& out)
         return;
     }
     m_pending.append(chunk.data(), chunk.size());
-    const QByteArray& start = m_framing.startString;
-    const QByteArray& stop = m_framing.stopString;
-    const qsizetype size = m_framing.packetSize;
-
-    for (;;) {
-        QByteArrayView view = pendingView();
-        if (!m_startSeen) {
-            if (!start.isEmpty()) {
-                const qsizetype at = view.indexOf(QByteArrayView(start), m_scanFrom);
-                if (at < 0) {
-                    // Keep only the tail that could still begin a start string.
-                    qsizetype keep = std::min<qsizetype>(view.size(), start.size() - 1);
-                    while (keep > 0 && !QByteArrayView(start).startsWith(view.last(keep)))
-                        --keep;
-                    m_head += view.size() - keep;
-                    m_scanFrom = 0;
-                    break;
-                }
-                m_head += at + start.size();
-                m_startSeen = true;
-                m_scanFrom = 0;
-                continue;
-            }
-            if (stop.isEmpty()) {
-                // Nothing can ever be framed: hold the bytes in case a framing
-                // arrives, within the limit.
-                if (view.size() > m_limit) {
-                    m_droppedBytes += quint64(view.size() - m_limit);
-                    m_head += view.size() - m_limit;
-                }
-                break;
-            }
-            m_startSeen = true;
-            m_scanFrom = 0;
-        }
-
-        if (size > 0) {
-            if (view.size() < size || size > m_limit)
-                break;  // an oversized body is dropped by the limit below
-            out.emplace_back(view.first(size).toByteArray());
-            m_head += size;
-            m_startSeen = false;
-            m_scanFrom = 0;
-            continue;
-        }
-        if (stop.isEmpty())
-            break;  // a body that can never end; the limit below drops it
-        const qsizetype from = m_scanFrom;
-        const qsizetype at = view.indexOf(QByteArrayView(stop), from);
-        if (at < 0) {
-            m_scanFrom = std::max<qsizetype>(from, view.size() - (stop.size() - 1));
-            break;
-        }
-        if (at > m_limit) {
-            // Too long, even though it ended in this read: dropped, as it
-            // would have been had it come in smaller reads.
-            m_droppedBytes += quint64(at);
-            ++m_overflows;
-        } else {
-            out.emplace_back(view.first(at).toByteArray());
-        }
-        m_head += at + stop.size();
-        m_startSeen = false;
-        m_scanFrom = 0;
+    while (m_startSeen ? takeBody(out) : findStart()) {
     }
-
-    if (m_startSeen && pendingSize() > m_limit) {
-        m_droppedBytes += quint64(pendingSize());
-        ++m_overflows;
-        m_head = m_pending.size();
-        m_startSeen = false;
-        m_scanFrom = 0;
-    }
+    dropOverlongBody();
     compact();
+}
+
+bool Framer::findStart()
+{
+    const QByteArray& start = m_framing.startString;
+    if (start.isEmpty()) {
+        if (m_framing.stopString.isEmpty()) {
+            holdUnframable();
+            return false;
+        }
+        beginBody();
+        return true;
+    }
+    const QByteArrayView view = pendingView();
+    const qsizetype at = view.indexOf(QByteArrayView(start), m_scanFrom);
+    if (at < 0) {
+        keepPossibleStart();
+        return false;
+    }
+    m_head += at + start.size();
+    beginBody();
+    return true;
+}
+
+void Framer::keepPossibleStart()
+{
+    const QByteArrayView start(m_framing.startString);
+    const QByteArrayView view = pendingView();
+    qsizetype keep = std::min<qsizetype>(view.size(), start.size() - 1);
+    while (keep > 0 && !start.startsWith(view.last(keep)))
+        --keep;
+    m_head += view.size() - keep;
+    m_scanFrom = 0;
+}
+
+void Framer::holdUnframable()
+{
+    // Nothing can ever be framed: hold the bytes in case a framing arrives,
+    // within the limit.
+    const qsizetype held = pendingSize();
+    if (held > m_limit) {
+        m_droppedBytes += quint64(held - m_limit);
+        m_head += held - m_limit;
+    }
+}
+
+bool Framer::takeBody(std::vector<QByteArray>& out)
+{
+    return m_framing.packetSize > 0 ? takeSizedBody(out) : takeStoppedBody(out);
+}
+
+bool Framer::takeSizedBody(std::vector<QByteArray>& out)
+{
+    const qsizetype size = m_framing.packetSize;
+    const QByteArrayView view = pendingView();
+    if (view.size() < size || size > m_limit)
+        return false;  // an oversized body is dropped by dropOverlongBody()
+    out.emplace_back(view.first(size).toByteArray());
+    endBody(size);
+    return true;
+}
+
+bool Framer::takeStoppedBody(std::vector<QByteArray>& out)
+{
+    const QByteArray& stop = m_framing.stopString;
+    if (stop.isEmpty())
+        return false;  // a body that can never end; dropOverlongBody() drops it
+    const QByteArrayView view = pendingView();
+    const qsizetype from = m_scanFrom;
+    const qsizetype at = view.indexOf(QByteArrayView(stop), from);
+    if (at < 0) {
+        m_scanFrom = std::max<qsizetype>(from, view.size() - (stop.size() - 1));
+        return false;
+    }
+    if (at > m_limit) {
+        // Too long, even though it ended in this read: dropped, as it would
+        // have been had it come in smaller reads.
+        m_droppedBytes += quint64(at);
+        ++m_overflows;
+    } else {
+        out.emplace_back(view.first(at).toByteArray());
+    }
+    endBody(at + stop.size());
+    return true;
+}
+
+void Framer::dropOverlongBody()
+{
+    if (!m_startSeen || pendingSize() <= m_limit)
+        return;
+    m_droppedBytes += quint64(pendingSize());
+    ++m_overflows;
+    m_head = m_pending.size();
+    m_startSeen = false;
+    m_scanFrom = 0;
 }
 
 }  // namespace kavorn

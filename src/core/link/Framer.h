@@ -53,8 +53,35 @@ public:
     quint64 overflowCount() const { return m_overflows; }
 
 private:
+    // The steps of feed(). Those that return a bool say whether framing can
+    // go on with the bytes pending.
+    // Looks for the start string; past it, a body begins.
+    bool findStart();
+    // No start string in the pending bytes: keeps only the tail that could
+    // still begin one.
+    void keepPossibleStart();
+    // With neither marker set: keeps the last bytes, up to the limit.
+    void holdUnframable();
+    // Frames the body begun, when it is complete, by its size or its stop string.
+    bool takeBody(std::vector<QByteArray>& out);
+    bool takeSizedBody(std::vector<QByteArray>& out);
+    bool takeStoppedBody(std::vector<QByteArray>& out);
+    void beginBody()
+    {
+        m_startSeen = true;
+        m_scanFrom = 0;
+    }
+    // Consumes the body and its stop string; the next start string is looked for.
+    void endBody(qsizetype consumed)
+    {
+        m_head += consumed;
+        m_startSeen = false;
+        m_scanFrom = 0;
+    }
+    // A body in progress that outgrew the limit is dropped and counted.
+    void dropOverlongBody();
     void compact();
-    QByteArrayView pendingView() const;
+    QByteArrayView pendingView() const { return QByteArrayView(m_pending.constData() + m_head, pendingSize()); }
 
     Framing m_framing;
     qsizetype m_limit;

@@ -88,6 +88,82 @@ void markContacts(QCustomPlot& plot, const SequenceInfo& s, Hemispheres sides)
         printLine(stderr, QStringLiteral("kavorn : séquence %1 tracée sans contacts. %2").arg(s.number).arg(problem));
 }
 
+// The exit code when the file could not be loaded or holds no measure.
+std::optional<int> checkLoaded(const LoadResult& loaded, const QString& file)
+{
+    switch (loaded.status) {
+        case LoadResult::Loaded:
+            break;
+        case LoadResult::OpenFailed:
+        case LoadResult::ReadFailed:
+            return refuse(loaded.message);  // names the file
+        case LoadResult::InvalidLine:
+        case LoadResult::OutOfMemory:
+            return refuse(QStringLiteral("fichier « %1 » : %2").arg(file, loaded.message));
+    }
+    if (loaded.store.measureCount() == 0)
+        return refuse(QStringLiteral("le fichier « %1 » ne contient aucune mesure.").arg(file));
+    return std::nullopt;
+}
+
+// What the charts are drawn from.
+struct PlotSource {
+    const PlotOptions& options;
+    const SequenceStore& store;
+    std::optional<Hemispheres> sides;  // set when the contacts are marked
+    QString file;                      // as messages show it
+};
+
+// Shows one sequence on the chart, with its contacts when asked. The exit
+// code when it cannot be drawn.
+std::optional<int> drawSequence(SequenceChart& chart, QCustomPlot& plot, const PlotSource& source,
+                                const SequenceInfo& s)
+{
+    if (!chart.showSequence(source.store, s))
+        return refuse(QStringLiteral("mémoire insuffisante pour tracer les %1 mesures de la séquence %2 de « %3 ».")
+                          .arg(s.count)
+                          .arg(s.number)
+                          .arg(source.file));
+    if (source.sides)
+        markContacts(plot, s, *source.sides);
+    return std::nullopt;
+}
+
+// One picture per sequence.
+int writePictures(SequenceChart& chart, QCustomPlot& plot, const PlotSource& source,
+                  const std::vector<const SequenceInfo*>& sequences)
+{
+    const PlotOptions& options = source.options;
+    for (const SequenceInfo* s : sequences) {
+        if (const std::optional<int> end = drawSequence(chart, plot, source, *s))
+            return *end;
+        const QString path = options.allSequences ? numberedPath(options.outputPath, s->number) : options.outputPath;
+        if (!chart.writePng(path, options.size))
+            return refuse(QStringLiteral("impossible d'enregistrer l'image « %1 ».").arg(shownPath(path)));
+        printLine(stdout, shownPath(path));
+    }
+    return PlotDone;
+}
+
+// One document, a page per sequence.
+int writeDocument(SequenceChart& chart, QCustomPlot& plot, const PlotSource& source,
+                  const std::vector<const SequenceInfo*>& sequences)
+{
+    const PlotOptions& options = source.options;
+    ChartPdf document(options.outputPath, options.size, QFileInfo(options.file).fileName());
+    for (const SequenceInfo* s : sequences) {
+        if (const std::optional<int> end = drawSequence(chart, plot, source, *s))
+            return *end;
+        if (!document.addPage(chart))
+            break;  // said below
+    }
+    if (!document.finish())
+        return refuse(
+            QStringLiteral("impossible d'enregistrer le document « %1 ».").arg(shownPath(options.outputPath)));
+    printLine(stdout, shownPath(options.outputPath));
+    return PlotDone;
+}
+
 }  // namespace
 
 int plotCharts(const PlotOptions& options)
@@ -104,20 +180,9 @@ int plotCharts(const PlotOptions& options)
 
     const QString file = shownPath(options.file);
     const LoadResult loaded = loadConvertedCsv(options.file);
-    switch (loaded.status) {
-        case LoadResult::Loaded:
-            break;
-        case LoadResult::OpenFailed:
-        case LoadResult::ReadFailed:
-            return refuse(loaded.message);  // names the file
-        case LoadResult::InvalidLine:
-        case LoadResult::OutOfMemory:
-            return refuse(QStringLiteral("fichier « %1 » : %2").arg(file, loaded.message));
-    }
+    if (const std::optional<int> end = checkLoaded(loaded, file))
+        return *end;
     const SequenceStore& store = loaded.store;
-    if (store.measureCount() == 0)
-        return refuse(QStringLiteral("le fichier « %1 » ne contient aucune mesure.").arg(file));
-
     const std::vector<const SequenceInfo*> sequences = chosenSequences(options, store);
     if (sequences.empty())
         return refuse(QStringLiteral("le fichier « %1 » n'a pas de séquence %2 (ses séquences : %3).")
@@ -128,36 +193,10 @@ int plotCharts(const PlotOptions& options)
     QCustomPlot plot;
     plot.resize(options.size);
     SequenceChart chart(plot);
-
-    const bool pdf = options.output == PlotOptions::Format::Pdf;
-    std::optional<ChartPdf> document;
-    if (pdf)
-        document.emplace(options.outputPath, options.size, QFileInfo(options.file).fileName());
-    for (const SequenceInfo* s : sequences) {
-        if (!chart.showSequence(store, *s))
-            return refuse(QStringLiteral("mémoire insuffisante pour tracer les %1 mesures de la séquence %2 de « %3 ».")
-                              .arg(s->count)
-                              .arg(s->number)
-                              .arg(file));
-        if (sides)
-            markContacts(plot, *s, *sides);
-        if (pdf) {
-            if (!document->addPage(chart))
-                break;  // said below
-            continue;
-        }
-        const QString path = options.allSequences ? numberedPath(options.outputPath, s->number) : options.outputPath;
-        if (!chart.writePng(path, options.size))
-            return refuse(QStringLiteral("impossible d'enregistrer l'image « %1 ».").arg(shownPath(path)));
-        printLine(stdout, shownPath(path));
-    }
-    if (pdf) {
-        if (!document->finish())
-            return refuse(
-                QStringLiteral("impossible d'enregistrer le document « %1 ».").arg(shownPath(options.outputPath)));
-        printLine(stdout, shownPath(options.outputPath));
-    }
-    return PlotDone;
+    const PlotSource source{options, store, sides, file};
+    if (options.output == PlotOptions::Format::Pdf)
+        return writeDocument(chart, plot, source, sequences);
+    return writePictures(chart, plot, source, sequences);
 }
 
 int runPlotCommand(int argc, char** argv)

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cstring>
+#include <optional>
 
 namespace kavorn {
 
@@ -80,6 +81,97 @@ std::optional<QSize> parseSize(const QString& text)
     return size;
 }
 
+// The options a plot run takes.
+struct PlotCommandOptions {
+    QCommandLineOption plot{QStringLiteral("plot"), QString(), QStringLiteral("FICHIER")};
+    QCommandLineOption sequence{QStringLiteral("sequence"), QString(), QStringLiteral("N")};
+    QCommandLineOption png{QStringLiteral("png"), QString(), QStringLiteral("IMAGE")};
+    QCommandLineOption pdf{QStringLiteral("pdf"), QString(), QStringLiteral("DOCUMENT")};
+    QCommandLineOption size{QStringLiteral("size"), QString(), QStringLiteral("LxH")};
+    QCommandLineOption contacts{QStringLiteral("contacts"), QString()};
+    QCommandLineOption hemispheres{QStringLiteral("hemispheres"), QString(), QStringLiteral("NE")};
+};
+
+// The steps of reading the options once parsed. Each returns the usage
+// error it finds, or nothing.
+using ReadStep = std::optional<QString> (*)(const QCommandLineParser&, const PlotCommandOptions&, PlotOptions&);
+
+std::optional<QString> checkArguments(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions&)
+{
+    for (const QCommandLineOption* once : {&o.plot, &o.sequence, &o.png, &o.pdf, &o.size, &o.hemispheres}) {
+        if (parser.values(*once).size() > 1)
+            return QStringLiteral("l'option « --%1 » est donnée plusieurs fois").arg(once->names().first());
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("argument en trop « %1 »").arg(parser.positionalArguments().first());
+    return std::nullopt;
+}
+
+std::optional<QString> readFile(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
+{
+    options.file = parser.value(o.plot);
+    if (options.file.isEmpty())
+        return QStringLiteral("il manque le fichier converti à tracer après « --plot »");
+    return std::nullopt;
+}
+
+std::optional<QString> readSequence(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
+{
+    if (!parser.isSet(o.sequence))
+        return std::nullopt;
+    const QString text = parser.value(o.sequence).trimmed();
+    bool number = false;
+    const int n = text.toInt(&number);
+    if (text == QLatin1String("all"))
+        options.allSequences = true;
+    else if (number && n >= 0)
+        options.sequence = n;
+    else
+        return QStringLiteral("séquence « %1 » incorrecte : un numéro ou « all »").arg(text);
+    return std::nullopt;
+}
+
+std::optional<QString> readOutput(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
+{
+    if (parser.isSet(o.png) == parser.isSet(o.pdf))
+        return QStringLiteral(
+            "il faut une sortie et une seule : « --png IMAGE.png » ou "
+            "« --pdf DOCUMENT.pdf »");
+    options.output = parser.isSet(o.pdf) ? PlotOptions::Format::Pdf : PlotOptions::Format::Png;
+    options.outputPath = parser.value(parser.isSet(o.pdf) ? o.pdf : o.png);
+    if (options.outputPath.isEmpty())
+        return QStringLiteral("il manque le nom du fichier à écrire");
+    return std::nullopt;
+}
+
+std::optional<QString> readSize(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
+{
+    if (!parser.isSet(o.size))
+        return std::nullopt;
+    const std::optional<QSize> parsed = parseSize(parser.value(o.size));
+    if (!parsed)
+        return QStringLiteral("taille « %1 » incorrecte : LARGEURxHAUTEUR, de %2 à %3 de chaque côté")
+            .arg(parser.value(o.size))
+            .arg(SmallestSide)
+            .arg(LargestSide);
+    options.size = *parsed;
+    return std::nullopt;
+}
+
+std::optional<QString> readContacts(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
+{
+    options.contacts = parser.isSet(o.contacts);
+    if (!parser.isSet(o.hemispheres))
+        return std::nullopt;
+    if (!options.contacts)
+        return QStringLiteral("« --hemispheres » va avec « --contacts »");
+    options.sides = parseHemispheres(parser.value(o.hemispheres));
+    if (!options.sides)
+        return QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)")
+            .arg(parser.value(o.hemispheres));
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool isPlotInvocation(int argc, char** argv)
@@ -97,15 +189,9 @@ QString plotHelp()
 
 PlotRequest parsePlotArguments(const QStringList& arguments)
 {
-    const QCommandLineOption plot(QStringLiteral("plot"), QString(), QStringLiteral("FICHIER"));
-    const QCommandLineOption sequence(QStringLiteral("sequence"), QString(), QStringLiteral("N"));
-    const QCommandLineOption png(QStringLiteral("png"), QString(), QStringLiteral("IMAGE"));
-    const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("DOCUMENT"));
-    const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("LxH"));
-    const QCommandLineOption contacts(QStringLiteral("contacts"), QString());
-    const QCommandLineOption hemispheres(QStringLiteral("hemispheres"), QString(), QStringLiteral("NE"));
+    const PlotCommandOptions o;
     QCommandLineParser parser;
-    parser.addOptions({plot, sequence, png, pdf, size, contacts, hemispheres});
+    parser.addOptions({o.plot, o.sequence, o.png, o.pdf, o.size, o.contacts, o.hemispheres});
     // Asked anywhere, even where a file name is awaited ("kavorn --plot --help"),
     // the help is given.
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
@@ -115,58 +201,12 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
     }
     if (!parser.parse(arguments))
         return usageError(frenchParseError(parser));
-    for (const QCommandLineOption* once : {&plot, &sequence, &png, &pdf, &size, &hemispheres}) {
-        if (parser.values(*once).size() > 1)
-            return usageError(QStringLiteral("l'option « --%1 » est donnée plusieurs fois").arg(once->names().first()));
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("argument en trop « %1 »").arg(parser.positionalArguments().first()));
 
     PlotOptions options;
-    options.file = parser.value(plot);
-    if (options.file.isEmpty())
-        return usageError(QStringLiteral("il manque le fichier converti à tracer après « --plot »"));
-
-    if (parser.isSet(sequence)) {
-        const QString text = parser.value(sequence).trimmed();
-        bool number = false;
-        const int n = text.toInt(&number);
-        if (text == QLatin1String("all"))
-            options.allSequences = true;
-        else if (number && n >= 0)
-            options.sequence = n;
-        else
-            return usageError(QStringLiteral("séquence « %1 » incorrecte : un numéro ou « all »").arg(text));
+    for (const ReadStep step : {checkArguments, readFile, readSequence, readOutput, readSize, readContacts}) {
+        if (const std::optional<QString> error = step(parser, o, options))
+            return usageError(*error);
     }
-
-    if (parser.isSet(png) == parser.isSet(pdf))
-        return usageError(
-            QStringLiteral("il faut une sortie et une seule : « --png IMAGE.png » ou "
-                           "« --pdf DOCUMENT.pdf »"));
-    options.output = parser.isSet(pdf) ? PlotOptions::Format::Pdf : PlotOptions::Format::Png;
-    options.outputPath = parser.value(parser.isSet(pdf) ? pdf : png);
-    if (options.outputPath.isEmpty())
-        return usageError(QStringLiteral("il manque le nom du fichier à écrire"));
-
-    if (parser.isSet(size)) {
-        const std::optional<QSize> parsed = parseSize(parser.value(size));
-        if (!parsed)
-            return usageError(QStringLiteral("taille « %1 » incorrecte : LARGEURxHAUTEUR, de %2 à %3 de chaque côté")
-                                  .arg(parser.value(size))
-                                  .arg(SmallestSide)
-                                  .arg(LargestSide));
-        options.size = *parsed;
-    }
-    options.contacts = parser.isSet(contacts);
-    if (parser.isSet(hemispheres)) {
-        if (!options.contacts)
-            return usageError(QStringLiteral("« --hemispheres » va avec « --contacts »"));
-        options.sides = parseHemispheres(parser.value(hemispheres));
-        if (!options.sides)
-            return usageError(QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)")
-                                  .arg(parser.value(hemispheres)));
-    }
-
     PlotRequest request;
     request.options = options;
     return request;
