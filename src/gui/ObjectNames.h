@@ -1,8 +1,8 @@
 #pragma once
 // Object names of the windows' controls. The windows set them and the tests
-// find the controls by them; the session's timers are in core/ObjectNames.h.
+// find the controls by them; the session's timers are in core/base/ObjectNames.h.
 
-#include "core/ObjectNames.h"
+#include "core/base/ObjectNames.h"
 
 namespace kavorn::names {
 

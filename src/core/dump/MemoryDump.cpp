@@ -1,6 +1,6 @@
 #include "core/dump/MemoryDump.h"
 
-#include "core/ObjectNames.h"
+#include "core/base/ObjectNames.h"
 #include "core/dump/TransferTexts.h"
 #include "core/files/TransferFile.h"
 

@@ -1,6 +1,6 @@
 #include "core/link/SerialLink.h"
 
-#include "core/ObjectNames.h"
+#include "core/base/ObjectNames.h"
 #include "core/link/Framer.h"
 #include "core/link/Port.h"
 #include "core/link/PortQt.h"

@@ -1,6 +1,6 @@
 #include "core/session/InstrumentSession.h"
 
-#include "core/ObjectNames.h"
+#include "core/base/ObjectNames.h"
 #include "core/dump/TransferTexts.h"
 #include "core/files/LiveLog.h"
 #include "core/link/PortList.h"

@@ -4,7 +4,7 @@
 
 #include "DumpWire.h"
 
-#include "core/ObjectNames.h"
+#include "core/base/ObjectNames.h"
 #include "core/dump/MemoryDump.h"
 
 #include <QCoreApplication>

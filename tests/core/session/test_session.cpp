@@ -1,7 +1,7 @@
 // The instrument session on in-memory lines: what the search remembers and
 // keeps quiet about, and what a dump needs before it may start.
 
-#include "core/ObjectNames.h"
+#include "core/base/ObjectNames.h"
 #include "core/protocol/Greeting.h"
 #include "core/session/InstrumentSession.h"
 #include "support/PortMemory.h"
