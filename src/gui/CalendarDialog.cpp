@@ -1,5 +1,7 @@
 #include "gui/CalendarDialog.h"
 
+#include "gui/ObjectNames.h"
+
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QVBoxLayout>
@@ -9,7 +11,7 @@ namespace kavorn {
 CalendarDialog::CalendarDialog(QWidget* parent)
     : QDialog(parent), m_calendar(new QCalendarWidget(this)), m_date(2010, 3, 31)
 {
-    setObjectName(QStringLiteral("CalendarDialog"));
+    setObjectName(names::CalendarDialog);
     setWindowTitle(QStringLiteral("Jour des mesures"));
     setModal(true);
     m_calendar->setFirstDayOfWeek(Qt::Monday);

@@ -1,6 +1,7 @@
 #include "gui/ControlFactory.h"
 
 #include "gui/Look.h"
+#include "gui/ObjectNames.h"
 
 namespace kavorn::controls {
 
@@ -37,7 +38,7 @@ QWidget* groupClient(QGroupBox* box, const char* name, const QRect& geometry, co
     box->setTitle(title);
     box->setFont(font);
     auto* client = new QWidget(box);
-    client->setObjectName(QString::fromLatin1(name) + QStringLiteral("_Client"));
+    client->setObjectName(QString::fromLatin1(name) + QLatin1StringView(names::GroupClientSuffix));
     client->setGeometry(border, captionHeight, geometry.width() - 2 * border,
                         geometry.height() - captionHeight - border);
     return client;

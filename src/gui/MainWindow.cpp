@@ -3,6 +3,7 @@
 #include "core/files/ConfigurationReport.h"
 #include "core/session/InstrumentSession.h"
 #include "gui/Look.h"
+#include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
 #include "gui/pages/AboutPage.h"
 #include "gui/pages/AcquisitionPage.h"
@@ -35,7 +36,7 @@ MainWindow::MainWindow(std::shared_ptr<PortFactory> ports, Prompts* prompts, QWi
       m_session(new InstrumentSession(std::move(ports), this))
 {
     initResources();
-    setObjectName(QStringLiteral("Form_Base"));
+    setObjectName(names::MainForm);
     setWindowTitle(WindowTitle + QString(10, QLatin1Char(' ')) + QString::fromUtf8(Credit)
                    + QString(3, QLatin1Char(' ')) + QStringLiteral("Jan 2015"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/kavorn.png")));
@@ -57,7 +58,7 @@ void MainWindow::buildLayout()
     m_panel->setGeometry(0, 0, 420, 56);
 
     m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl_Parametres"));
+    m_pages->setObjectName(names::PageTabs);
     m_pages->setGeometry(0, 56, 420, 464);
     m_pages->setFont(look::arial(13, true));
     look::setTextColor(m_pages, look::clBlack);

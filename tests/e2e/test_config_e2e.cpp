@@ -5,6 +5,7 @@
 #include "core/session/InstrumentSession.h"
 #include "gui/Look.h"
 #include "gui/MainWindow.h"
+#include "gui/ObjectNames.h"
 #include "gui/pages/ConnectionPanel.h"
 #include "gui/widgets/ColorProgress.h"
 #include "support/FakePrompts.h"
@@ -43,38 +44,38 @@ private slots:
 
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
-        auto* comment = control<QLabel>(form, "Label_Commentaire");
-        auto* startBar = control<QSlider>(form, "TrackBar_DebutMesures");
-        auto* durationBar = control<QSlider>(form, "TrackBar_DureeMesures");
+        auto* comment = control<QLabel>(form, names::CommentLabel);
+        auto* startBar = control<QSlider>(form, names::StartBar);
+        auto* durationBar = control<QSlider>(form, names::DurationBar);
         const auto text = [&](const char* name) {
             if (auto* label = form.findChild<QLabel*>(QString::fromLatin1(name)))
                 return label->text();
             return control<QLineEdit>(form, name)->text();
         };
 
-        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::ConnectButton), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 10000);
         QCOMPARE(look::textColor(comment), look::clPurple);
-        QCOMPARE(control<ColorProgress>(form, "ColorProgress_OccupationMemoire")->progress(), 0);
-        QCOMPARE(text("Label_ResteEnregistrementMemoire"), QStringLiteral("Il reste 04h 39mn 36s d'enregistrement"));
-        QCOMPARE(text("Label_NombreEnregistrementsMemoire"), QStringLiteral("0"));
-        QCOMPARE(text("Label_JourDesMesures"), QStringLiteral("14/03/2015"));
+        QCOMPARE(control<ColorProgress>(form, names::MemoryGauge)->progress(), 0);
+        QCOMPARE(text(names::RemainingTimeLabel), QStringLiteral("Il reste 04h 39mn 36s d'enregistrement"));
+        QCOMPARE(text(names::RecordCountLabel), QStringLiteral("0"));
+        QCOMPARE(text(names::DayLabel), QStringLiteral("14/03/2015"));
         QCOMPARE(startBar->value(), 77400);
         QCOMPARE(durationBar->value(), 7200);
-        QCOMPARE(text("Edit_DebutMesures"), QStringLiteral("21:30:00"));
-        QCOMPARE(text("Edit_DureeMesures"), QStringLiteral("02:00:00"));
-        QCOMPARE(text("Label_FinMesures"), QStringLiteral("Fin 23:30:00 TU"));
+        QCOMPARE(text(names::StartEdit), QStringLiteral("21:30:00"));
+        QCOMPARE(text(names::DurationEdit), QStringLiteral("02:00:00"));
+        QCOMPARE(text(names::EndLabel), QStringLiteral("Fin 23:30:00 TU"));
         QCOMPARE(form.session().mode(), SessionMode::Idle);
 
         // Edit the window: a new day, two seconds later, three hours long.
         prompts.day = QDate(2026, 12, 15);
-        control<QAbstractButton>(form, "Button_JourDesMesures")->click();
-        control<QAbstractButton>(form, "Arrow_DroiteDebutMesures")->click();
-        control<QAbstractButton>(form, "Arrow_DroiteDebutMesures")->click();
+        control<QAbstractButton>(form, names::DayButton)->click();
+        control<QAbstractButton>(form, names::StartRightArrow)->click();
+        control<QAbstractButton>(form, names::StartRightArrow)->click();
         durationBar->setValue(3 * 3600);
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("La configuration a changé"), 2000);
 
-        auto* write = control<QAbstractButton>(form, "SpeedButton_EcrireConfiguration");
+        auto* write = control<QAbstractButton>(form, names::WriteConfigurationButton);
         QVERIFY(!write->isHidden());
         write->click();
         const QString command = QStringLiteral("$C007MEM=1677680FD=15/12/2026@21:30:02DR=03:00:00");
@@ -86,18 +87,18 @@ private slots:
 
         // Move away, then read back what the instrument holds.
         startBar->setValue(0);
-        control<QAbstractButton>(form, "SpeedButton_LireConfiguration")->click();
+        control<QAbstractButton>(form, names::ReadConfigurationButton)->click();
         QVERIFY(sim.waitForLog(QStringLiteral("$C?\\r\\n"), 5000, 2));
         QTRY_COMPARE_WITH_TIMEOUT(startBar->value(), 77402, 5000);
-        QCOMPARE(text("Label_JourDesMesures"), QStringLiteral("15/12/2026"));
+        QCOMPARE(text(names::DayLabel), QStringLiteral("15/12/2026"));
         QCOMPARE(durationBar->value(), 10800);
-        QCOMPARE(text("Label_FinMesures"), QStringLiteral("Fin 24:30:02 TU"));
+        QCOMPARE(text(names::EndLabel), QStringLiteral("Fin 24:30:02 TU"));
         QVERIFY(form.connectionPanel().commentState().configurationUnchanged);
         QCOMPARE(form.session().mode(), SessionMode::Idle);
 
         // Disconnect: the report records what the window showed.
         QFile::remove(QStringLiteral("KAVORN007_CONF.txt"));
-        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::ConnectButton), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
         QFile report(QStringLiteral("KAVORN007_CONF.txt"));
         QVERIFY(report.open(QIODevice::ReadOnly));
@@ -123,20 +124,20 @@ private slots:
 
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
-        auto* comment = control<QLabel>(form, "Label_Commentaire");
+        auto* comment = control<QLabel>(form, names::CommentLabel);
         QSignalSpy refused(&form.session(), &InstrumentSession::configurationRefused);
         QSignalSpy rejected(&form.session(), &InstrumentSession::candidateRejected);
-        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::ConnectButton), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), ConnectionPanel::RejectedPortText, 10000);
         QCOMPARE(refused.size(), 0);
         QCOMPARE(rejected.at(0).at(0).toString(), sim.devicePath());
         QVERIFY(!comment->toolTip().isEmpty());
         QCOMPARE(look::textColor(comment), look::clRed);
-        QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("--/--/----"));
-        QCOMPARE(control<QLineEdit>(form, "Edit_DebutMesures")->text(), QStringLiteral("--:--:--"));
-        QVERIFY(control<QAbstractButton>(form, "SpeedButton_LireConfiguration")->isHidden());
+        QCOMPARE(control<QLabel>(form, names::DayLabel)->text(), QStringLiteral("--/--/----"));
+        QCOMPARE(control<QLineEdit>(form, names::StartEdit)->text(), QStringLiteral("--:--:--"));
+        QVERIFY(control<QAbstractButton>(form, names::ReadConfigurationButton)->isHidden());
         QCOMPARE(form.session().connection(), InstrumentSession::Connection::Searching);
-        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::ConnectButton), Qt::LeftButton);
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 

@@ -3,6 +3,7 @@
 
 #include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
+#include "gui/ObjectNames.h"
 #include "support/FakePrompts.h"
 #include "support/SilentPty_posix.h"
 #include "support/SimProcess.h"
@@ -48,12 +49,12 @@ private slots:
 
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
-        auto* button = control<QPushButton>(form, "BitBtn_Connexion");
-        auto* comment = control<QLabel>(form, "Label_Commentaire");
+        auto* button = control<QPushButton>(form, names::ConnectButton);
+        auto* comment = control<QLabel>(form, names::CommentLabel);
 
         // The ticks are driven here: the first probes the silent port, the
         // second the instrument, which is then found without another tick.
-        auto* probeTimer = control<QTimer>(form, "Timer_Connexion");
+        auto* probeTimer = control<QTimer>(form, names::ProbeTimer);
         QCOMPARE(probeTimer->interval(), TickMs);
         probeTimer->setInterval(24 * 3600 * 1000);
         const auto tick = [&] { QMetaObject::invokeMethod(probeTimer, "timeout", Qt::DirectConnection); };
@@ -71,7 +72,7 @@ private slots:
         QCOMPARE((toSilent + silent.drain()).count("$#\r\n"), 1);  // probed once, never answered
         QCOMPARE(form.session().portName(), sim.devicePath());
         QCOMPARE(form.session().candidates(), (QStringList{silent.path(), sim.devicePath()}));
-        QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("14/03/2015"));
+        QCOMPARE(control<QLabel>(form, names::DayLabel)->text(), QStringLiteral("14/03/2015"));
 
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
@@ -91,9 +92,9 @@ private slots:
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
-        auto* button = control<QPushButton>(form, "BitBtn_Connexion");
-        auto* comment = control<QLabel>(form, "Label_Commentaire");
-        auto* probeTimer = control<QTimer>(form, "Timer_Connexion");
+        auto* button = control<QPushButton>(form, names::ConnectButton);
+        auto* comment = control<QLabel>(form, names::CommentLabel);
+        auto* probeTimer = control<QTimer>(form, names::ProbeTimer);
         QSignalSpy ticks(probeTimer, &QTimer::timeout);
         QElapsedTimer clock;
         clock.start();

@@ -5,6 +5,7 @@
 
 #include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
+#include "gui/ObjectNames.h"
 #include "gui/pages/MemoryPage.h"
 #include "gui/pages/TransferGroup.h"
 #include "support/FakePrompts.h"
@@ -37,7 +38,7 @@ bool connectTo(MainWindow& form, test::SimProcess& sim)
     return QTest::qWaitFor(
         [&] {
             return form.session().mode() == SessionMode::Idle
-                   && control<QLabel>(form, "Label_Commentaire")->text().startsWith("Photom");
+                   && control<QLabel>(form, names::CommentLabel)->text().startsWith("Photom");
         },
         10000);
 }
@@ -46,8 +47,8 @@ bool connectTo(MainWindow& form, test::SimProcess& sim)
 void startTransfer(MainWindow& form, test::FakePrompts& prompts, const QString& path)
 {
     prompts.files << path;
-    QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(form, names::TransferFileButton), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(form, names::TransferButton), Qt::LeftButton);
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ private slots:
 
         // What arrived is kept and can be saved: the first four packets.
         TransferGroup& transfer = form.memoryPage().transfer();
-        auto* save = control<QPushButton>(form, "Button_EnregistrerTransfert");
+        auto* save = control<QPushButton>(form, names::SaveTransferButton);
         QCOMPARE(form.session().memoryDump().packetCount(), 4);
         skippedMs = TransferStallMs;  // nothing more comes
         QTRY_VERIFY_WITH_TIMEOUT(transfer.hasUnsavedImage(), 5000);
@@ -100,15 +101,15 @@ private slots:
         QTest::mouseClick(save, Qt::LeftButton);
         QCOMPARE(readAll(partial), readAll(memory).left(4 * 200 * 6));
         QVERIFY(!transfer.hasUnsavedImage());
-        QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QStringLiteral("Données enregistrées !"));
+        QCOMPARE(control<QLabel>(form, names::TransferStatusLabel)->text(), QStringLiteral("Données enregistrées !"));
 
         // The lost port was a disconnection: the next click connects to a
         // working instrument.
-        QCOMPARE(control<QPushButton>(form, "BitBtn_Connexion")->text(), QStringLiteral("Connexion"));
+        QCOMPARE(control<QPushButton>(form, names::ConnectButton)->text(), QStringLiteral("Connexion"));
         test::SimProcess second;
         QVERIFY2(second.start({"--number", "12"}), qPrintable(second.error()));
         QVERIFY(connectTo(form, second));
-        QCOMPARE(control<QLabel>(form, "Label_Commentaire")->text(), QStringLiteral("Photomètre n°12"));
+        QCOMPARE(control<QLabel>(form, names::CommentLabel)->text(), QStringLiteral("Photomètre n°12"));
     }
 
     // Noise between replies and replies in pieces of 1 to 3 bytes: the
@@ -122,18 +123,18 @@ private slots:
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
         QVERIFY(connectTo(form, sim));
-        QCOMPARE(control<QLabel>(form, "Label_NombreEnregistrementsMemoire")->text(), QStringLiteral("2500"));
+        QCOMPARE(control<QLabel>(form, names::RecordCountLabel)->text(), QStringLiteral("2500"));
 
         const QString dat = m_tmp.filePath("bruit.dat");
         startTransfer(form, prompts, dat);
         QTRY_COMPARE_WITH_TIMEOUT(form.session().memoryDump().stage(), TransferStage::AllReceived, 30000);
         QVERIFY(test::endOfTransferTick(form));
-        QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QStringLiteral("Transfert terminé !"));
+        QCOMPARE(control<QLabel>(form, names::TransferStatusLabel)->text(), QStringLiteral("Transfert terminé !"));
         QVERIFY(readAll(dat) == readAll(memory));
 
         // Read the configuration again through the noise.
         QSignalSpy configured(&form.session(), &InstrumentSession::configurationReceived);
-        QTest::mouseClick(control<QToolButton>(form, "SpeedButton_LireConfiguration"), Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(form, names::ReadConfigurationButton), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(form.session().mode(), SessionMode::Idle, 10000);
         QCOMPARE(configured.size(), 1);
         QCOMPARE(form.session().recordCount(), 2500);
@@ -151,15 +152,15 @@ private slots:
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
         test::clickConnect(form);
-        auto* comment = control<QLabel>(form, "Label_Commentaire");
+        auto* comment = control<QLabel>(form, names::CommentLabel);
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Autre appareil ignoré"), 10000);
         QVERIFY(!comment->toolTip().isEmpty());  // why, for the user who points at it
-        QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("--/--/----"));
-        QCOMPARE(control<QLabel>(form, "Label_NombreEnregistrementsMemoire")->text(), QStringLiteral("----"));
+        QCOMPARE(control<QLabel>(form, names::DayLabel)->text(), QStringLiteral("--/--/----"));
+        QCOMPARE(control<QLabel>(form, names::RecordCountLabel)->text(), QStringLiteral("----"));
         QVERIFY(!form.session().lastConfiguration().has_value());
         QCOMPARE(form.session().connection(), InstrumentSession::Connection::Searching);
-        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
-        QCOMPARE(control<QPushButton>(form, "BitBtn_Connexion")->text(), QStringLiteral("Connexion"));
+        QTest::mouseClick(control<QPushButton>(form, names::ConnectButton), Qt::LeftButton);
+        QCOMPARE(control<QPushButton>(form, names::ConnectButton)->text(), QStringLiteral("Connexion"));
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 

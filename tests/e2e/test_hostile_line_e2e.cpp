@@ -4,6 +4,7 @@
 
 #include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
+#include "gui/ObjectNames.h"
 #include "support/FakePrompts.h"
 #include "support/NoisyPty_posix.h"
 #include "support/SimProcess.h"
@@ -58,15 +59,15 @@ private slots:
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
         QSignalSpy rejected(&form.session(), &InstrumentSession::candidateRejected);
-        auto* button = control<QPushButton>(form, "BitBtn_Connexion");
-        auto* comment = control<QLabel>(form, "Label_Commentaire");
+        auto* button = control<QPushButton>(form, names::ConnectButton);
+        auto* comment = control<QLabel>(form, names::CommentLabel);
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!rejected.isEmpty(), 10000);
         QCOMPARE(rejected.at(0).at(0).toString(), noisy.path());
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 10000);
         QCOMPARE(form.session().portName(), sim.devicePath());
         QCOMPARE(form.session().candidates().first(), noisy.path());
-        QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("14/03/2015"));
+        QCOMPARE(control<QLabel>(form, names::DayLabel)->text(), QStringLiteral("14/03/2015"));
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
 
         QTest::mouseClick(button, Qt::LeftButton);
@@ -105,14 +106,14 @@ private slots:
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
-        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::ConnectButton), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(form.session().recordCount(), 450, 10000);
         const QString path = m_tmp.filePath(QStringLiteral("marqueurs.dat"));
         prompts.files << path;
-        QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
-        QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"),
-                                  15000);
+        QTest::mouseClick(control<QPushButton>(form, names::TransferFileButton), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::TransferButton), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, names::TransferStatusLabel)->text(),
+                                  QString("Transfert terminé !"), 15000);
         QCOMPARE(form.session().memoryDump().packetCount(), 3);
         QCOMPARE(readFile(path).toHex(), memory.toHex());
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
@@ -153,14 +154,14 @@ private slots:
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
-        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::ConnectButton), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(form.session().recordCount(), RecordCapacity, 10000);
         const QString path = m_tmp.filePath(QStringLiteral("pleine.dat"));
         prompts.files << path;
-        QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
-        QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"),
-                                  120000);
+        QTest::mouseClick(control<QPushButton>(form, names::TransferFileButton), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::TransferButton), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, names::TransferStatusLabel)->text(),
+                                  QString("Transfert terminé !"), 120000);
         QCOMPARE(sim.logLines().filter(QStringLiteral("PAUSE")).size(), 6);
         QCOMPARE(form.session().memoryDump().packetCount(), 8389);
         const QByteArray written = readFile(path);

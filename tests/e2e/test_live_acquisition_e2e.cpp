@@ -5,6 +5,7 @@
 
 #include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
+#include "gui/ObjectNames.h"
 #include "gui/pages/AcquisitionPage.h"
 #include "gui/pages/ChartFeed.h"
 #include "gui/widgets/RedButton.h"
@@ -95,14 +96,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         test::clickConnect(form);
-        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Commentaire")->text(), QStringLiteral("Photomètre n°7"),
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, names::CommentLabel)->text(), QStringLiteral("Photomètre n°7"),
                                   10000);
-        control<QTabWidget>(form, "PageControl_Parametres")->setCurrentIndex(1);
+        control<QTabWidget>(form, names::PageTabs)->setCurrentIndex(1);
 
-        auto* continuous = control<QRadioButton>(form, "RadioButton_AcquisitionEnContinu");
-        auto* commanded = control<QRadioButton>(form, "RadioButton_AcquisitionCommandee");
-        auto* logBox = control<QCheckBox>(form, "CheckBox_AcquisitionDans1Fichier");
-        auto* red = control<RedButton>(form, "BoutonRouge");
+        auto* continuous = control<QRadioButton>(form, names::ContinuousButton);
+        auto* commanded = control<QRadioButton>(form, names::CommandedButton);
+        auto* logBox = control<QCheckBox>(form, names::OneFileBox);
+        auto* red = control<RedButton>(form, names::RedButton);
         ChartFeed& chart = form.acquisitionPage().chartFeed();
 
         // Continuous kind: a first press starts the stream, a second stops it.
@@ -119,7 +120,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(chart.pointCount() >= atStart + 150, 10000);
         qInfo("Readings plotted: %.1f a second",
               double(chart.pointCount() - atStart) * 1000.0 / double(clock.elapsed()));
-        QCOMPARE(control<QLabel>(form, "Label_Datation")->text(), QString::number(qint64(chart.points().back().first)));
+        QCOMPARE(control<QLabel>(form, names::StampLabel)->text(),
+                 QString::number(qint64(chart.points().back().first)));
 
         QTest::mouseClick(red, Qt::LeftButton);
         QCOMPARE(session.mode(), SessionMode::CommandedAcquisition);
@@ -165,7 +167,7 @@ private slots:
             QCOMPARE(lines[i + 1], expected);
         }
 
-        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::ConnectButton), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
         QCOMPARE(chart.pointCount(), 0);
         QCOMPARE(prompts.fileDialogs.size(), 1);

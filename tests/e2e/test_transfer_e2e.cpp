@@ -6,6 +6,7 @@
 
 #include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
+#include "gui/ObjectNames.h"
 #include "support/FakePrompts.h"
 #include "support/SimProcess.h"
 #include "support/WindowFixture.h"
@@ -108,20 +109,20 @@ private slots:
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
         connectTo(form, sim);
-        QCOMPARE(control<QLabel>(form, "Label_NombreEnregistrementsMemoire")->text(), QString::number(records));
+        QCOMPARE(control<QLabel>(form, names::RecordCountLabel)->text(), QString::number(records));
 
         const QString path = m_tmp.filePath(QStringLiteral("transfert-%1.dat").arg(records));
         prompts.files << path;
-        QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::TransferFileButton), Qt::LeftButton);
         QElapsedTimer clock;
         clock.start();
-        QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::TransferButton), Qt::LeftButton);
         QVERIFY(sim.waitForLog("$T\\r\\n"));
         QTRY_COMPARE_WITH_TIMEOUT(form.session().mode(), SessionMode::Idle, 120000);
         const qint64 received = clock.elapsed();
         QCOMPARE(form.session().memoryDump().stage(), TransferStage::AllReceived);
         QVERIFY(test::endOfTransferTick(form));
-        QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"));
+        QCOMPARE(control<QLabel>(form, names::TransferStatusLabel)->text(), QString("Transfert terminé !"));
         qInfo("%d records: %lld bytes received in %lld ms", records, qint64(dumped.size()), received);
 
         const QByteArray written = readFile(path);
@@ -141,11 +142,11 @@ private slots:
         connectTo(form, sim);
         const QString path = m_tmp.filePath("bloque.dat");
         prompts.files << path;
-        QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
-        QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::TransferFileButton), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::TransferButton), Qt::LeftButton);
         QVERIFY(sim.waitForLog("STALLED"));
         QTRY_COMPARE_WITH_TIMEOUT(form.session().memoryDump().packetCount(), 3, 5000);
-        auto* status = control<QLabel>(form, "Label_Transfert");
+        auto* status = control<QLabel>(form, names::TransferStatusLabel);
         QCOMPARE(status->text(), QString("Transfert en cours..."));
         // Five seconds pass without a packet.
         m_skippedMs = TransferStallMs;
@@ -153,10 +154,10 @@ private slots:
 
         const QString partial = m_tmp.filePath("partiel.dat");
         prompts.files << partial;
-        QTest::mouseClick(control<QPushButton>(form, "Button_EnregistrerTransfert"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::SaveTransferButton), Qt::LeftButton);
         QCOMPARE(readFile(partial), readFile(sim.filePath("dump.dat")).left(3 * 1200));
         QCOMPARE(form.session().mode(), SessionMode::Idle);
-        QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QString("Données enregistrées !"));
+        QCOMPARE(control<QLabel>(form, names::TransferStatusLabel)->text(), QString("Données enregistrées !"));
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 
@@ -171,8 +172,8 @@ private slots:
         connectTo(form, sim);
         const QString bad = m_tmp.filePath("plain/memoire.dat");  // its folder is a file
         prompts.files << bad;
-        QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
-        QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::TransferFileButton), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::TransferButton), Qt::LeftButton);
         QCOMPARE(prompts.messages().size(), 1);
         QVERIFY2(prompts.warnings.value(0).contains("Rien n'a été transféré"),
                  qPrintable(prompts.messages().join('\n')));
@@ -180,11 +181,11 @@ private slots:
         // Another name: the transfer runs and nothing is lost.
         const QString good = m_tmp.filePath("ailleurs.dat");
         prompts.files << good;
-        QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
-        QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::TransferFileButton), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::TransferButton), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(form.session().memoryDump().stage(), TransferStage::AllReceived, 10000);
         QVERIFY(test::endOfTransferTick(form));
-        QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QString("Transfert terminé !"));
+        QCOMPARE(control<QLabel>(form, names::TransferStatusLabel)->text(), QString("Transfert terminé !"));
         QCOMPARE(readFile(good), readFile(sim.filePath("dump.dat")));
         QCOMPARE(sim.logLines().count("$T\\r\\n"), 1);  // the refused start sent nothing
     }
@@ -206,12 +207,12 @@ private slots:
         test::FakePrompts prompts;
         MainWindow form(nullptr, &prompts);
         connectTo(form, sim);
-        auto* count = control<QLabel>(form, "Label_NombreEnregistrementsMemoire");
+        auto* count = control<QLabel>(form, names::RecordCountLabel);
         QCOMPARE(count->text(), QString("450"));
         count->setText("?");  // so the re-read shows
 
         prompts.confirmAnswers << answer;
-        QTest::mouseClick(control<QPushButton>(form, "Button_EffacerMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::EraseMemoryButton), Qt::LeftButton);
         QCOMPARE(prompts.questions.size(), 1);
         QVERIFY2(prompts.questions[0].contains("Les 450 enregistrements"), qPrintable(prompts.questions[0]));
         QVERIFY(sim.waitForLog("$C?\\r\\n", 6000, 2));

@@ -5,6 +5,7 @@
 
 #include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
+#include "gui/ObjectNames.h"
 #include "gui/pages/AcquisitionPage.h"
 #include "gui/pages/ChartFeed.h"
 #include "gui/viewer/ViewerWindow.h"
@@ -87,54 +88,53 @@ private slots:
         MainWindow form(nullptr, &prompts);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        auto* pages = control<QTabWidget>(form, "PageControl_Parametres");
+        auto* pages = control<QTabWidget>(form, names::PageTabs);
         // The window's own waits are not under test here.
         test::shortenWaits(form);
 
         // Connect: the configuration is shown.
         test::clickConnect(form);
-        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_Commentaire")->text(), QStringLiteral("Photomètre n°7"),
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, names::CommentLabel)->text(), QStringLiteral("Photomètre n°7"),
                                   10000);
-        QCOMPARE(control<QLabel>(form, "Label_NombreEnregistrementsMemoire")->text(), QStringLiteral("120000"));
-        QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("14/03/2015"));
-        QCOMPARE(control<QLineEdit>(form, "Edit_DebutMesures")->text(), QStringLiteral("21:30:00"));
+        QCOMPARE(control<QLabel>(form, names::RecordCountLabel)->text(), QStringLiteral("120000"));
+        QCOMPARE(control<QLabel>(form, names::DayLabel)->text(), QStringLiteral("14/03/2015"));
+        QCOMPARE(control<QLineEdit>(form, names::StartEdit)->text(), QStringLiteral("21:30:00"));
 
         // Change the window and write it: the instrument stores it.
         pages->setCurrentIndex(3);
-        QTest::mouseClick(control<QPushButton>(form, "Button_JourDesMesures"), Qt::LeftButton);
-        QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("20/12/2026"));
-        control<QSlider>(form, "TrackBar_DebutMesures")->setValue(3600);
-        control<QSlider>(form, "TrackBar_DureeMesures")->setValue(5400);
-        QCOMPARE(control<QLabel>(form, "Label_FinMesures")->text(), QStringLiteral("Fin 02:30:00 TU"));
-        QTest::mouseClick(control<QToolButton>(form, "SpeedButton_EcrireConfiguration"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::DayButton), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(form, names::DayLabel)->text(), QStringLiteral("20/12/2026"));
+        control<QSlider>(form, names::StartBar)->setValue(3600);
+        control<QSlider>(form, names::DurationBar)->setValue(5400);
+        QCOMPARE(control<QLabel>(form, names::EndLabel)->text(), QStringLiteral("Fin 02:30:00 TU"));
+        QTest::mouseClick(control<QToolButton>(form, names::WriteConfigurationButton), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$C007MEM=1677680FD=20/12/2026@01:00:00DR=01:30:00\\r\\n")));
         QVERIFY(sim.waitForLog(QStringLiteral("CONFIG 007MEM=0120000FD=20/12/2026@01:00:00DR=01:30:00")));
 
         // Read it back from the instrument.
-        control<QSlider>(form, "TrackBar_DebutMesures")->setValue(0);
-        QTest::mouseClick(control<QToolButton>(form, "SpeedButton_LireConfiguration"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(form, "Edit_DebutMesures")->text(), QStringLiteral("01:00:00"),
-                                  5000);
-        QCOMPARE(control<QLabel>(form, "Label_JourDesMesures")->text(), QStringLiteral("20/12/2026"));
-        QCOMPARE(control<QLineEdit>(form, "Edit_DureeMesures")->text(), QStringLiteral("01:30:00"));
+        control<QSlider>(form, names::StartBar)->setValue(0);
+        QTest::mouseClick(control<QToolButton>(form, names::ReadConfigurationButton), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(form, names::StartEdit)->text(), QStringLiteral("01:00:00"), 5000);
+        QCOMPARE(control<QLabel>(form, names::DayLabel)->text(), QStringLiteral("20/12/2026"));
+        QCOMPARE(control<QLineEdit>(form, names::DurationEdit)->text(), QStringLiteral("01:30:00"));
 
         // Continuous readings with the log on: start the stream, then the
         // commanded kind opens the log while it runs.
         pages->setCurrentIndex(1);
         const QString logPath = sim.filePath(QStringLiteral("lecture.csv"));
         prompts.files << logPath;
-        QTest::mouseClick(control<QRadioButton>(form, "RadioButton_AcquisitionEnContinu"), Qt::LeftButton);
-        QTest::mouseClick(control<RedButton>(form, "BoutonRouge"), Qt::LeftButton);
+        QTest::mouseClick(control<QRadioButton>(form, names::ContinuousButton), Qt::LeftButton);
+        QTest::mouseClick(control<RedButton>(form, names::RedButton), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Z\\r\\n")));
-        QTest::mouseClick(control<QRadioButton>(form, "RadioButton_AcquisitionCommandee"), Qt::LeftButton);
+        QTest::mouseClick(control<QRadioButton>(form, names::CommandedButton), Qt::LeftButton);
         ChartFeed& chart = form.acquisitionPage().chartFeed();
-        QTest::mouseClick(control<QCheckBox>(form, "CheckBox_AcquisitionDans1Fichier"), Qt::LeftButton);
+        QTest::mouseClick(control<QCheckBox>(form, names::OneFileBox), Qt::LeftButton);
         QVERIFY(form.session().isLiveLogOpen());
         const qsizetype atLogOpen = chart.pointCount();
         QTRY_VERIFY_WITH_TIMEOUT(chart.pointCount() >= atLogOpen + 200, 10000);
-        QTest::mouseClick(control<RedButton>(form, "BoutonRouge"), Qt::LeftButton);  // "$A" ends the stream
+        QTest::mouseClick(control<RedButton>(form, names::RedButton), Qt::LeftButton);  // "$A" ends the stream
         QVERIFY(sim.waitForLog(QStringLiteral("STREAM-END")));
-        QTest::mouseClick(control<QCheckBox>(form, "CheckBox_AcquisitionDans1Fichier"), Qt::LeftButton);
+        QTest::mouseClick(control<QCheckBox>(form, names::OneFileBox), Qt::LeftButton);
         QVERIFY(!form.session().isLiveLogOpen());
         // The log holds, line for line, the readings plotted while it was open.
         const QList<QByteArray> lines = readAll(logPath).split('\n');
@@ -155,11 +155,11 @@ private slots:
         pages->setCurrentIndex(2);
         const QString dat = sim.filePath(QStringLiteral("vol.1.dat"));
         prompts.files << dat;
-        QTest::mouseClick(control<QPushButton>(form, "Button_FichierTransfertMemoire"), Qt::LeftButton);
-        QTest::mouseClick(control<QPushButton>(form, "Button_TransfertMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::TransferFileButton), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::TransferButton), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(form.session().memoryDump().stage(), TransferStage::AllReceived, 20000);
         QVERIFY(test::endOfTransferTick(form));
-        QCOMPARE(control<QLabel>(form, "Label_Transfert")->text(), QStringLiteral("Transfert terminé !"));
+        QCOMPARE(control<QLabel>(form, names::TransferStatusLabel)->text(), QStringLiteral("Transfert terminé !"));
         const QByteArray expected = readAll(memory);
         // 120000 slots in 600 full packets, and a last packet of one erased slot.
         QCOMPARE(expected.size(), 120000 * 6 + 6);
@@ -167,11 +167,12 @@ private slots:
 
         // Convert it, beside the raw file.
         prompts.files << dat;
-        QTest::mouseClick(control<QPushButton>(form, "Button_FichierConversion"), Qt::LeftButton);
-        QTest::mouseClick(control<QPushButton>(form, "Button_Conversion"), Qt::LeftButton);
-        auto* view = control<QPushButton>(form, "Button_Visualiser");
+        QTest::mouseClick(control<QPushButton>(form, names::ConversionFileButton), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::ConversionButton), Qt::LeftButton);
+        auto* view = control<QPushButton>(form, names::ViewButton);
         QTRY_VERIFY_WITH_TIMEOUT(view->isEnabled(), 20000);
-        QCOMPARE(control<QLabel>(form, "Label_ResteConversion")->text(), QStringLiteral("Aucune conversion en cours"));
+        QCOMPARE(control<QLabel>(form, names::ConversionStatusLabel)->text(),
+                 QStringLiteral("Aucune conversion en cours"));
         const QString csv = sim.filePath(QStringLiteral("vol.csv"));
         QVERIFY(QFile::exists(csv));
         // The three file dialogs: the log, the transfer file, the raw file to convert.
@@ -185,23 +186,22 @@ private slots:
         QCOMPARE(visu.convertedFileName(), csv);
         const RawCounts counts = countRaw(expected);
         QVERIFY(counts.sequences > 1);
-        QCOMPARE(qsizetype(control<QComboBox>(visu, "ComboBox_Sequence")->count()), qsizetype(counts.sequences));
-        QCOMPARE(control<QLabel>(visu, "Label_Size")->text(),
+        QCOMPARE(qsizetype(control<QComboBox>(visu, names::SequenceBox)->count()), qsizetype(counts.sequences));
+        QCOMPARE(control<QLabel>(visu, names::SequenceSizeLabel)->text(),
                  QStringLiteral("Data : %1 measures").arg(counts.firstSize));
         visu.close();
 
         // Erase: the memory is in a file, so the usual question alone; the
         // count drops to 0 once the status is read again.
-        QTest::mouseClick(control<QPushButton>(form, "Button_EffacerMemoire"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::EraseMemoryButton), Qt::LeftButton);
         QCOMPARE(prompts.questions, QStringList{QStringLiteral("Valider l'effacement de la mémoire")});
         QVERIFY(sim.waitForLog(QStringLiteral("$E\\r\\n")));
-        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, "Label_NombreEnregistrementsMemoire")->text(),
-                                  QStringLiteral("0"), 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(form, names::RecordCountLabel)->text(), QStringLiteral("0"), 6000);
 
         // Disconnect: the instrument hears "$Q", the report is written.
-        QTest::mouseClick(control<QPushButton>(form, "BitBtn_Connexion"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, names::ConnectButton), Qt::LeftButton);
         QVERIFY(sim.waitForLog(QStringLiteral("$Q\\r\\n")));
-        QCOMPARE(control<QPushButton>(form, "BitBtn_Connexion")->text(), QStringLiteral("Connexion"));
+        QCOMPARE(control<QPushButton>(form, names::ConnectButton)->text(), QStringLiteral("Connexion"));
         const QList<QByteArray> report = readAll(QStringLiteral("KAVORN007_CONF.txt")).split('\n');
         QCOMPARE(report.size(), 9);  // eight lines, each ended by CR LF
         QCOMPARE(report[0], QByteArray("Photomètre n°7\r"));

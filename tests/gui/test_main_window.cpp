@@ -4,6 +4,7 @@
 
 #include "core/protocol/SessionTypes.h"
 #include "core/session/InstrumentSession.h"
+#include "gui/ObjectNames.h"
 #include "gui/pages/AcquisitionPage.h"
 #include "gui/pages/ChartFeed.h"
 #include "gui/viewer/ViewerWindow.h"
@@ -49,7 +50,7 @@ QString textOf(QWidget* w)
 QString ownerOf(QWidget* w)
 {
     QWidget* p = w->parentWidget();
-    if (p && p->objectName().endsWith(QStringLiteral("_Client")))
+    if (p && p->objectName().endsWith(QLatin1StringView(names::GroupClientSuffix)))
         p = p->parentWidget();
     return p ? p->objectName() : QString();
 }
@@ -65,7 +66,7 @@ private slots:
     void window()
     {
         MainWindow& form = *m_f->window;
-        QCOMPARE(form.objectName(), QStringLiteral("Form_Base"));
+        QCOMPARE(form.objectName(), QString::fromLatin1(names::MainForm));
         QCOMPARE(form.size(), QSize(420, 520));
         QCOMPARE(form.minimumSize(), QSize(420, 520));
         QCOMPARE(form.maximumSize(), QSize(420, 520));
@@ -73,15 +74,14 @@ private slots:
         QVERIFY(form.windowTitle().endsWith(QStringLiteral("   Jan 2015")));
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
 
-        auto* pages = m_f->c<QTabWidget>("PageControl_Parametres");
+        auto* pages = m_f->c<QTabWidget>(names::PageTabs);
         QCOMPARE(pages->geometry(), QRect(0, 56, 420, 464));
         const QStringList captions = {"A propos...", "Acquisition", "Mémoire", "Fenêtrage"};
-        const QStringList names = {"TabSheet_APropos", "TabSheet_Acquisition", "TabSheet_Memoire",
-                                   "TabSheet_Fenetrage"};
+        const QStringList tabNames = {names::AboutTab, names::AcquisitionTab, names::MemoryTab, names::WindowingTab};
         QCOMPARE(pages->count(), 4);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(pages->tabText(i), captions[i]);
-            QCOMPARE(pages->widget(i)->objectName(), names[i]);
+            QCOMPARE(pages->widget(i)->objectName(), tabNames[i]);
         }
         QCOMPARE(pages->currentIndex(), 0);  // "A propos..." at start
     }
@@ -104,130 +104,95 @@ private slots:
         // Value labels that must hold up to 7 or 8 digits are wider than their
         // design boxes; so are the end label and the day label.
         const Row rows[] = {
-            {"BitBtn_Connexion", "Panel_Connexion", {4, 0, 116, 50}, "Connexion", true, true},
-            {"ColorProgress_Connexion", "Panel_Connexion", {132, 20, 124, 16}, "", false, true},
-            {"SpeedButton_LireConfiguration", "Panel_Connexion", {164, 20, 28, 28}, "", false, true},
-            {"SpeedButton_EcrireConfiguration", "Panel_Connexion", {200, 20, 28, 28}, "", false, true},
-            {"ComboBox_PortCom", "Panel_Connexion", {192, -1, 60, 21}, "", false, true},
-            {"Label_Commentaire", "Panel_Connexion", {124, 36, 148, 15}, "en cours...", false, true},
-            {"Label_Horloge", "Panel_Connexion", {276, 4, 125, 35}, nullptr, true, true},
-            {"Label_TU_PC", "Panel_Connexion", {399, 20, 16, 15}, "PC", true, true},
-            {"Label_Date", "Panel_Connexion", {256, 36, 157, 15}, nullptr, true, true},
-            {"Image1", "TabSheet_APropos", {4, 3, 400, 400}, "", true, true},
-            {"Label_Version", "TabSheet_APropos", {132, 407, 164, 16}, "Version 1.2  - Janvier 2015", true, true},
-            {"RadioButton_AcquisitionEnContinu",
-             "TabSheet_Acquisition",
+            {names::ConnectButton, names::ConnectionPanel, {4, 0, 116, 50}, "Connexion", true, true},
+            {names::ConnectionProgress, names::ConnectionPanel, {132, 20, 124, 16}, "", false, true},
+            {names::ReadConfigurationButton, names::ConnectionPanel, {164, 20, 28, 28}, "", false, true},
+            {names::WriteConfigurationButton, names::ConnectionPanel, {200, 20, 28, 28}, "", false, true},
+            {names::PortList, names::ConnectionPanel, {192, -1, 60, 21}, "", false, true},
+            {names::CommentLabel, names::ConnectionPanel, {124, 36, 148, 15}, "en cours...", false, true},
+            {names::ClockLabel, names::ConnectionPanel, {276, 4, 125, 35}, nullptr, true, true},
+            {names::ClockZoneLabel, names::ConnectionPanel, {399, 20, 16, 15}, "PC", true, true},
+            {names::ClockDateLabel, names::ConnectionPanel, {256, 36, 157, 15}, nullptr, true, true},
+            {names::AboutPicture, names::AboutTab, {4, 3, 400, 400}, "", true, true},
+            {names::VersionLabel, names::AboutTab, {132, 407, 164, 16}, "Version 1.2  - Janvier 2015", true, true},
+            {names::ContinuousButton,
+             names::AcquisitionTab,
              {20, 10, 168, 18},
              "Acquisition en continu (100Hz)",
              true,
              true},
-            {"RadioButton_AcquisitionCommandee",
-             "TabSheet_Acquisition",
-             {20, 30, 160, 18},
-             "Aquisition commandée",
-             true,
-             true},
-            {"CheckBox_AcquisitionDans1Fichier",
-             "TabSheet_Acquisition",
-             {308, 10, 92, 18},
-             "dans un fichier",
-             true,
-             true},
-            {"BoutonRouge", "TabSheet_Acquisition", {216, 15, 50, 50}, "", false, true},
-            {"Label_DateTitre", "TabSheet_Acquisition", {72, 59, 30, 17}, "Date", true, true},
-            {"Label_DateTitre1", "TabSheet_Acquisition", {156, 59, 47, 17}, "Mesure", true, true},
-            {"Label_Datation", "TabSheet_Acquisition", {40, 75, 65, 17}, "dddd", true, true},
-            {"Label_ValeurBrute", "TabSheet_Acquisition", {160, 75, 80, 17}, "xxxxxx", true, true},
-            {"Chart", "TabSheet_Acquisition", {-8, 107, 415, 305}, "", true, true},
-            {"Button_ClearGraph", "TabSheet_Acquisition", {108, 415, 55, 19}, "Clear", true, true},
-            {"ColorProgress_OccupationMemoire", "TabSheet_Memoire", {6, 30, 400, 16}, "", true, true},
-            {"Label_ResteEnregistrementMemoire",
-             "TabSheet_Memoire",
+            {names::CommandedButton, names::AcquisitionTab, {20, 30, 160, 18}, "Aquisition commandée", true, true},
+            {names::OneFileBox, names::AcquisitionTab, {308, 10, 92, 18}, "dans un fichier", true, true},
+            {names::RedButton, names::AcquisitionTab, {216, 15, 50, 50}, "", false, true},
+            {names::StampTitleLabel, names::AcquisitionTab, {72, 59, 30, 17}, "Date", true, true},
+            {names::LightTitleLabel, names::AcquisitionTab, {156, 59, 47, 17}, "Mesure", true, true},
+            {names::StampLabel, names::AcquisitionTab, {40, 75, 65, 17}, "dddd", true, true},
+            {names::LightLabel, names::AcquisitionTab, {160, 75, 80, 17}, "xxxxxx", true, true},
+            {names::AcquisitionChart, names::AcquisitionTab, {-8, 107, 415, 305}, "", true, true},
+            {names::ClearChartButton, names::AcquisitionTab, {108, 415, 55, 19}, "Clear", true, true},
+            {names::MemoryGauge, names::MemoryTab, {6, 30, 400, 16}, "", true, true},
+            {names::RemainingTimeLabel,
+             names::MemoryTab,
              {96, 51, 255, 14},
              "Evaluation du temps d'enregistrement restant",
              true,
              true},
-            {"Label_TitreNombreEnregistrementsMemoire",
-             "TabSheet_Memoire",
+            {names::RecordCountTitleLabel,
+             names::MemoryTab,
              {68, 67, 158, 14},
              "Nombre d'enregistrements :",
              true,
              true},
-            {"Label_NombreEnregistrementsMemoire", "TabSheet_Memoire", {232, 67, 60, 14}, "----", true, true},
-            {"GroupBox_TransfertMemoire", "TabSheet_Memoire", {4, 91, 400, 124}, "Transfert de la mémoire", true, true},
-            {"Button_FichierTransfertMemoire",
-             "GroupBox_TransfertMemoire",
-             {12, 12, 94, 25},
-             "Nom du fichier",
-             true,
-             true},
-            {"Label_NomFichierTransfertMemoire",
-             "GroupBox_TransfertMemoire",
-             {124, 17, 268, 14},
-             "Aucun nom de fichier",
-             true,
-             true},
-            {"Button_TransfertMemoire",
-             "GroupBox_TransfertMemoire",
-             {14, 56, 116, 25},
-             "Démarrer le transfert",
-             true,
-             false},
-            {"Label_Transfert",
-             "GroupBox_TransfertMemoire",
+            {names::RecordCountLabel, names::MemoryTab, {232, 67, 60, 14}, "----", true, true},
+            {names::TransferGroup, names::MemoryTab, {4, 91, 400, 124}, "Transfert de la mémoire", true, true},
+            {names::TransferFileButton, names::TransferGroup, {12, 12, 94, 25}, "Nom du fichier", true, true},
+            {names::TransferFileLabel, names::TransferGroup, {124, 17, 268, 14}, "Aucun nom de fichier", true, true},
+            {names::TransferButton, names::TransferGroup, {14, 56, 116, 25}, "Démarrer le transfert", true, false},
+            {names::TransferStatusLabel,
+             names::TransferGroup,
              {144, 61, 139, 14},
              "Aucun transfert en cours",
              true,
              true},
-            {"Label_TempsEnregistrement", "GroupBox_TransfertMemoire", {310, 64, 30, 14}, "--:--:--", true, true},
-            {"ColorProgress_Transfert", "GroupBox_TransfertMemoire", {136, 79, 249, 15}, "", true, true},
-            {"GroupBox_Conversion", "TabSheet_Memoire", {6, 219, 400, 155}, "Conversion des données", true, true},
-            {"Button_FichierConversion",
-             "GroupBox_Conversion",
+            {names::TransferTimeLabel, names::TransferGroup, {310, 64, 30, 14}, "--:--:--", true, true},
+            {names::TransferProgress, names::TransferGroup, {136, 79, 249, 15}, "", true, true},
+            {names::ConversionGroup, names::MemoryTab, {6, 219, 400, 155}, "Conversion des données", true, true},
+            {names::ConversionFileButton,
+             names::ConversionGroup,
              {14, 12, 130, 25},
              "Fichier données brutes",
              true,
              true},
-            {"Label_NomFichierConversion",
-             "GroupBox_Conversion",
+            {names::ConversionFileLabel,
+             names::ConversionGroup,
              {156, 17, 234, 14},
              "Aucun nom de fichier",
              true,
              true},
-            {"Button_Conversion", "GroupBox_Conversion", {12, 56, 92, 25}, "Conversion", true, false},
-            {"Label_ResteConversion",
-             "GroupBox_Conversion",
+            {names::ConversionButton, names::ConversionGroup, {12, 56, 92, 25}, "Conversion", true, false},
+            {names::ConversionStatusLabel,
+             names::ConversionGroup,
              {144, 61, 159, 14},
              "Aucune conversion en cours",
              true,
              true},
-            {"Button_Visualiser", "GroupBox_Conversion", {14, 96, 76, 25}, "Visualiser", true, false},
-            {"Button_EffacerMemoire", "TabSheet_Memoire", {272, 403, 130, 25}, "Effacer la mémoire", true, true},
-            {"Button_JourDesMesures", "TabSheet_Fenetrage", {24, 18, 103, 25}, "Jour des mesures", true, true},
-            {"Label_JourDesMesures", "TabSheet_Fenetrage", {148, 23, 100, 20}, "--/--/----", true, true},
-            {"GroupBox_DebutFenetrage",
-             "TabSheet_Fenetrage",
-             {4, 62, 400, 84},
-             "Heure du début des mesures ",
-             true,
-             true},
-            {"Arrow_GaucheDebutMesures", "GroupBox_DebutFenetrage", {0, 8, 18, 20}, "", true, true},
-            {"TrackBar_DebutMesures", "GroupBox_DebutFenetrage", {18, 8, 360, 20}, "", true, true},
-            {"Arrow_DroiteDebutMesures", "GroupBox_DebutFenetrage", {378, 8, 18, 20}, "", true, true},
-            {"Edit_DebutMesures", "GroupBox_DebutFenetrage", {152, 36, 56, 22}, "--:--:--", true, true},
-            {"Label_TU", "GroupBox_DebutFenetrage", {216, 39, 15, 15}, "TU", true, true},
-            {"GroupBox_DureeFenetrage", "TabSheet_Fenetrage", {6, 158, 400, 101}, "Durée des mesures ", true, true},
-            {"Arrow_GaucheDureeMesures", "GroupBox_DureeFenetrage", {0, 8, 18, 20}, "", true, true},
-            {"TrackBar_DureeMesures", "GroupBox_DureeFenetrage", {18, 8, 360, 20}, "", true, true},
-            {"Arrow_DroiteDureeMesures", "GroupBox_DureeFenetrage", {378, 8, 18, 20}, "", true, true},
-            {"Edit_DureeMesures", "GroupBox_DureeFenetrage", {152, 36, 56, 22}, "--:--:--", true, true},
-            {"Label_FinMesures", "GroupBox_DureeFenetrage", {214, 39, 120, 15}, "(Fin --:--:-- TU)", true, true},
-            {"Label_CapaciteMemoire",
-             "GroupBox_DureeFenetrage",
-             {100, 65, 160, 15},
-             "Capacité mémoire dépassée",
-             false,
-             true},
+            {names::ViewButton, names::ConversionGroup, {14, 96, 76, 25}, "Visualiser", true, false},
+            {names::EraseMemoryButton, names::MemoryTab, {272, 403, 130, 25}, "Effacer la mémoire", true, true},
+            {names::DayButton, names::WindowingTab, {24, 18, 103, 25}, "Jour des mesures", true, true},
+            {names::DayLabel, names::WindowingTab, {148, 23, 100, 20}, "--/--/----", true, true},
+            {names::StartGroup, names::WindowingTab, {4, 62, 400, 84}, "Heure du début des mesures ", true, true},
+            {names::StartLeftArrow, names::StartGroup, {0, 8, 18, 20}, "", true, true},
+            {names::StartBar, names::StartGroup, {18, 8, 360, 20}, "", true, true},
+            {names::StartRightArrow, names::StartGroup, {378, 8, 18, 20}, "", true, true},
+            {names::StartEdit, names::StartGroup, {152, 36, 56, 22}, "--:--:--", true, true},
+            {names::StartZoneLabel, names::StartGroup, {216, 39, 15, 15}, "TU", true, true},
+            {names::DurationGroup, names::WindowingTab, {6, 158, 400, 101}, "Durée des mesures ", true, true},
+            {names::DurationLeftArrow, names::DurationGroup, {0, 8, 18, 20}, "", true, true},
+            {names::DurationBar, names::DurationGroup, {18, 8, 360, 20}, "", true, true},
+            {names::DurationRightArrow, names::DurationGroup, {378, 8, 18, 20}, "", true, true},
+            {names::DurationEdit, names::DurationGroup, {152, 36, 56, 22}, "--:--:--", true, true},
+            {names::EndLabel, names::DurationGroup, {214, 39, 120, 15}, "(Fin --:--:-- TU)", true, true},
+            {names::CapacityLabel, names::DurationGroup, {100, 65, 160, 15}, "Capacité mémoire dépassée", false, true},
         };
         for (const Row& r : rows)
             QTest::newRow(r.name) << QString::fromLatin1(r.owner) << r.geometry
@@ -260,10 +225,11 @@ private slots:
             bool running;
             bool singleShot;
         };
-        const Row rows[] = {{"Timer_Connexion", 500, false, false},     {"Timer_Horloge", 1000, true, false},
-                            {"Timer_Commentaire", 500, false, false},   {"Timer_Memoire", 3000, false, true},
-                            {"Timer_FinTransfert", 2000, false, false}, {"Timer_Conversion", 1000, false, true},
-                            {"Timer_Blocage", 500, false, false}};
+        const Row rows[] = {
+            {names::ProbeTimer, 500, false, false},          {names::ClockTimer, 1000, true, false},
+            {names::CommentTimer, 500, false, false},        {names::EraseTimer, 3000, false, true},
+            {names::EndOfTransferTimer, 2000, false, false}, {names::ConversionTimer, 1000, false, true},
+            {names::StallTimer, 500, false, false}};
         for (const Row& r : rows) {
             // Each name once in the whole window: a test or a page finding a
             // timer by name must find the one that runs.
@@ -284,10 +250,10 @@ private slots:
         QCOMPARE(session.memoryDump().stage(), TransferStage::Written);
         QVERIFY(!session.isLiveLogOpen());
         QVERIFY(!session.isPortOpen());
-        QVERIFY(!m_f->c<QCheckBox>("CheckBox_AcquisitionDans1Fichier")->isChecked());
-        QVERIFY(!m_f->c<QLabel>("Label_Horloge")->text().isEmpty());
-        QVERIFY(!m_f->c<QLabel>("Label_Date")->text().isEmpty());
-        auto* transfer = m_f->c<ColorProgress>("ColorProgress_Transfert");
+        QVERIFY(!m_f->c<QCheckBox>(names::OneFileBox)->isChecked());
+        QVERIFY(!m_f->c<QLabel>(names::ClockLabel)->text().isEmpty());
+        QVERIFY(!m_f->c<QLabel>(names::ClockDateLabel)->text().isEmpty());
+        auto* transfer = m_f->c<ColorProgress>(names::TransferProgress);
         QCOMPARE(transfer->maxValue(), 72005);
         QCOMPARE(transfer->foreColor(), QColor(128, 111, 176));
         // Nothing touched the line while the window opened.
@@ -297,14 +263,14 @@ private slots:
 
     void resetDisplay()
     {
-        auto* start = m_f->c<QSlider>("TrackBar_DebutMesures");
-        auto* duration = m_f->c<QSlider>("TrackBar_DureeMesures");
+        auto* start = m_f->c<QSlider>(names::StartBar);
+        auto* duration = m_f->c<QSlider>(names::DurationBar);
         start->setValue(77400);
         duration->setValue(7200);
-        m_f->c<QAbstractButton>("RadioButton_AcquisitionEnContinu")->click();
-        QVERIFY(!m_f->c<QWidget>("BoutonRouge")->isHidden());
-        m_f->c<ColorProgress>("ColorProgress_OccupationMemoire")->setMaxValue(100);
-        m_f->c<ColorProgress>("ColorProgress_OccupationMemoire")->setProgress(50);
+        m_f->c<QAbstractButton>(names::ContinuousButton)->click();
+        QVERIFY(!m_f->c<QWidget>(names::RedButton)->isHidden());
+        m_f->c<ColorProgress>(names::MemoryGauge)->setMaxValue(100);
+        m_f->c<ColorProgress>(names::MemoryGauge)->setProgress(50);
         ChartFeed& chart = m_f->window->acquisitionPage().chartFeed();
         chart.addPoint(1.0, 1000.0);
         chart.addPoint(2.0, 2000.0);
@@ -313,21 +279,21 @@ private slots:
 
         QCOMPARE(start->value(), 0);
         QCOMPARE(duration->value(), 0);
-        QVERIFY(!m_f->c<QAbstractButton>("RadioButton_AcquisitionEnContinu")->isChecked());
-        QVERIFY(!m_f->c<QAbstractButton>("RadioButton_AcquisitionCommandee")->isChecked());
-        QVERIFY(m_f->c<QWidget>("BoutonRouge")->isHidden());
-        QCOMPARE(m_f->c<ColorProgress>("ColorProgress_OccupationMemoire")->progress(), 0);
+        QVERIFY(!m_f->c<QAbstractButton>(names::ContinuousButton)->isChecked());
+        QVERIFY(!m_f->c<QAbstractButton>(names::CommandedButton)->isChecked());
+        QVERIFY(m_f->c<QWidget>(names::RedButton)->isHidden());
+        QCOMPARE(m_f->c<ColorProgress>(names::MemoryGauge)->progress(), 0);
         QCOMPARE(chart.pointCount(), 0);
         const struct {
             const char* name;
             const char* text;
         } texts[] = {
-            {"Label_ResteEnregistrementMemoire", "Evaluation du temps d'enregistrement restant"},
-            {"Label_NombreEnregistrementsMemoire", "000"},
-            {"Label_JourDesMesures", "12/07/2010"},
-            {"Edit_DebutMesures", "09:00:00"},
-            {"Edit_DureeMesures", "03:00:00"},
-            {"Label_FinMesures", "(Fin 00:00:00 TU)"},
+            {names::RemainingTimeLabel, "Evaluation du temps d'enregistrement restant"},
+            {names::RecordCountLabel, "000"},
+            {names::DayLabel, "12/07/2010"},
+            {names::StartEdit, "09:00:00"},
+            {names::DurationEdit, "03:00:00"},
+            {names::EndLabel, "(Fin 00:00:00 TU)"},
         };
         for (const auto& t : texts)
             QCOMPARE(textOf(m_f->c<QWidget>(t.name)), QString::fromUtf8(t.text));
@@ -365,7 +331,7 @@ private slots:
         if (closeTheWindow)
             QVERIFY(m_f->window->close());
         else
-            m_f->c<QAbstractButton>("BitBtn_Connexion")->click();
+            m_f->c<QAbstractButton>(names::ConnectButton)->click();
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), expected);
@@ -402,7 +368,7 @@ private slots:
             if (end == QLatin1String("close")) {
                 QVERIFY(m_f->window->close());
             } else if (end == QLatin1String("disconnect")) {
-                m_f->c<QAbstractButton>("BitBtn_Connexion")->click();
+                m_f->c<QAbstractButton>(names::ConnectButton)->click();
             } else {
                 m_f->line->vanish();
                 QTRY_VERIFY_WITH_TIMEOUT(!m_f->session().isPortOpen(), 5000);
@@ -414,7 +380,7 @@ private slots:
         const QStringList told = m_f->prompts.warnings.filter(QStringLiteral("journal.csv"));
         QVERIFY2(told.size() == 1, qPrintable(m_f->prompts.messages().join('\n')));
         QVERIFY2(told[0].contains(QStringLiteral("les dernières mesures")), qPrintable(told[0]));
-        QVERIFY(!m_f->c<QCheckBox>("CheckBox_AcquisitionDans1Fichier")->isChecked());
+        QVERIFY(!m_f->c<QCheckBox>(names::OneFileBox)->isChecked());
 #else
         QSKIP("file size limits are a POSIX facility");
 #endif
@@ -429,9 +395,9 @@ private:
         form.show();
         if (!m_f->connect())
             return "<not connected>";
-        m_f->c<QAbstractButton>("RadioButton_AcquisitionCommandee")->click();
+        m_f->c<QAbstractButton>(names::CommandedButton)->click();
         m_f->prompts.files << log;
-        m_f->c<QAbstractButton>("CheckBox_AcquisitionDans1Fichier")->click();
+        m_f->c<QAbstractButton>(names::OneFileBox)->click();
         if (!m_f->session().isLiveLogOpen() || !m_f->session().pressRedButton(true, false))
             return "<no log>";
         m_f->line->takeWritten();

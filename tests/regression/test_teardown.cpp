@@ -3,6 +3,7 @@
 // own part is already destroyed (while its base class destructor sends the
 // last events) is reported and fails these tests.
 
+#include "gui/ObjectNames.h"
 #include "gui/pages/ChartFeed.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "support/FakePrompts.h"
@@ -69,7 +70,7 @@ private slots:
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QLineEdit* edit = test::control<QComboBox>(*form, "ComboBox_Sequence")->lineEdit();
+        QLineEdit* edit = test::control<QComboBox>(*form, names::SequenceBox)->lineEdit();
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         QTest::keyClicks(edit, QStringLiteral("9"));

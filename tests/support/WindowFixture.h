@@ -4,12 +4,13 @@
 //
 //   kavorn::test::WindowFixture f;                  // instrument on "COM7"
 //   QVERIFY(f.connect());                           // greeting, configuration shown
-//   f.c<QPushButton>("Button_TransfertMemoire")->click();
+//   f.c<QPushButton>(names::TransferButton)->click();
 //   f.line->takeWritten();                          // what the window sent
 //   f.line->inject(...);                            // what the instrument answers
 
 #include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
+#include "gui/ObjectNames.h"
 #include "support/FakePrompts.h"
 #include "support/PortMemory.h"
 
@@ -42,22 +43,23 @@ T* control(const QObject& root, const char* name)
 // idle, ticks only through endOfTransferTick, so that each step can be seen.
 inline void shortenWaits(const QObject& window, int ms = 20)
 {
-    control<QTimer>(window, "Timer_FinTransfert")->setInterval(24 * 3600 * 1000);
-    for (const char* name : {"Timer_Memoire", "Timer_Conversion"})
+    control<QTimer>(window, names::EndOfTransferTimer)->setInterval(24 * 3600 * 1000);
+    for (const char* name : {names::EraseTimer, names::ConversionTimer})
         control<QTimer>(window, name)->setInterval(ms);
 }
 
 // One tick of the end-of-transfer timer, now.
 inline bool endOfTransferTick(const QObject& window)
 {
-    return QMetaObject::invokeMethod(control<QTimer>(window, "Timer_FinTransfert"), "timeout", Qt::DirectConnection);
+    return QMetaObject::invokeMethod(control<QTimer>(window, names::EndOfTransferTimer), "timeout",
+                                     Qt::DirectConnection);
 }
 
 // Clicks the connection button and probes the first port at once rather
 // than one probing interval later.
 inline void clickConnect(MainWindow& window)
 {
-    control<QPushButton>(window, "BitBtn_Connexion")->click();
+    control<QPushButton>(window, names::ConnectButton)->click();
     window.session().probeNext();
 }
 

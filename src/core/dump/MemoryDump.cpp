@@ -1,5 +1,6 @@
 #include "core/dump/MemoryDump.h"
 
+#include "core/base/ObjectNames.h"
 #include "core/dump/TransferTexts.h"
 #include "core/files/TransferFile.h"
 
@@ -56,10 +57,10 @@ QString strayPathFor(const QString& target)
 MemoryDump::MemoryDump(qint64 capacity, QObject* parent)
     : QObject(parent), m_capacity(capacity), m_endTimer(new QTimer(this)), m_stallTimer(new QTimer(this))
 {
-    m_endTimer->setObjectName(QStringLiteral("Timer_FinTransfert"));
+    m_endTimer->setObjectName(names::EndOfTransferTimer);
     m_endTimer->setInterval(EndIntervalMs);
     connect(m_endTimer, &QTimer::timeout, this, &MemoryDump::endTick);
-    m_stallTimer->setObjectName(QStringLiteral("Timer_Blocage"));
+    m_stallTimer->setObjectName(names::StallTimer);
     m_stallTimer->setInterval(StallCheckIntervalMs);
     connect(m_stallTimer, &QTimer::timeout, this, &MemoryDump::checkStall);
 

@@ -1,5 +1,6 @@
 #include "core/link/SerialLink.h"
 
+#include "core/base/ObjectNames.h"
 #include "core/link/Framer.h"
 #include "core/link/Port.h"
 #include "core/link/PortQt.h"
@@ -368,7 +369,7 @@ Result<> SerialLink::open()
         close();
 
     m_d->thread = new QThread;
-    m_d->thread->setObjectName(QStringLiteral("SerialLinkReader"));
+    m_d->thread->setObjectName(names::SerialLinkReader);
     m_d->reader = new LinkReader(*m_d->factory, m_d->framing, m_d->dropped);
     m_d->reader->moveToThread(m_d->thread);
 

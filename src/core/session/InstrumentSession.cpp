@@ -1,5 +1,6 @@
 #include "core/session/InstrumentSession.h"
 
+#include "core/base/ObjectNames.h"
 #include "core/dump/TransferTexts.h"
 #include "core/files/LiveLog.h"
 #include "core/link/PortList.h"
@@ -29,7 +30,7 @@ InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject
 {
     // The line to the instrument: 460800 baud, 8 data bits, no parity, one
     // stop bit, no flow control; greeting and replies framed by "#" and "%".
-    m_link->setObjectName(QStringLiteral("SerialLink"));
+    m_link->setObjectName(names::SerialLink);
     m_link->setSettings(PortSettings{});
     m_link->setFraming(textReplyFraming());
     connect(m_link.get(), &SerialLink::packetReceived, this, &InstrumentSession::handlePacket);
@@ -44,12 +45,12 @@ InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject
     m_routes.dump = [](const QByteArray&) {};
 
     m_probeTimer = new QTimer(this);
-    m_probeTimer->setObjectName(QStringLiteral("Timer_Connexion"));
+    m_probeTimer->setObjectName(names::ProbeTimer);
     m_probeTimer->setInterval(ProbeIntervalMs);
     connect(m_probeTimer, &QTimer::timeout, this, &InstrumentSession::probeNext);
 
     m_eraseTimer = new QTimer(this);
-    m_eraseTimer->setObjectName(QStringLiteral("Timer_Memoire"));
+    m_eraseTimer->setObjectName(names::EraseTimer);
     m_eraseTimer->setInterval(EraseRereadMs);
     m_eraseTimer->setSingleShot(true);
     connect(m_eraseTimer, &QTimer::timeout, this, &InstrumentSession::readConfiguration);

@@ -2,6 +2,7 @@
 
 #include "core/eclipse/EclipseTexts.h"
 #include "core/protocol/TimeTexts.h"
+#include "gui/ObjectNames.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -28,8 +29,8 @@ const QString LongitudeKey = QStringLiteral("longitude");
 const QString HeightKey = QStringLiteral("hauteur");
 const QString MarginKey = QStringLiteral("marge");
 
-const char* const ContactNames[5] = {"Label_EclipseC1", "Label_EclipseC2", "Label_EclipseMax", "Label_EclipseC3",
-                                     "Label_EclipseC4"};
+const char* const ContactNames[5] = {names::FirstContactLabel, names::SecondContactLabel, names::MaximumLabel,
+                                     names::ThirdContactLabel, names::FourthContactLabel};
 const char* const ContactCaptions[5] = {"1er contact (C1)", "2e contact (C2)", "Maximum", "3e contact (C3)",
                                         "4e contact (C4)"};
 
@@ -82,7 +83,7 @@ const QString EclipseDialog::SettingsGroup = QStringLiteral("eclipse");
 
 EclipseDialog::EclipseDialog(const QDate& today, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Dialog_Eclipse"));
+    setObjectName(names::EclipseDialog);
     setWindowTitle(QStringLiteral("Éclipse de Soleil"));
     buildControls();
     fillEclipses(today);
@@ -112,21 +113,21 @@ QFormLayout* EclipseDialog::buildPlaceFields()
 {
     auto* fields = new QFormLayout;
     m_eclipseBox = new QComboBox(this);
-    m_eclipseBox->setObjectName(QStringLiteral("ComboBox_Eclipse"));
+    m_eclipseBox->setObjectName(names::EclipseList);
     fields->addRow(QStringLiteral("Éclipse :"), m_eclipseBox);
     fields->addRow(QStringLiteral("Latitude :"),
-                   coordinateRow(this, "Edit_Latitude", "ComboBox_HemisphereLatitude",
+                   coordinateRow(this, names::LatitudeEdit, names::LatitudeHemisphereBox,
                                  {QStringLiteral("N"), QStringLiteral("S")}, m_latitudeEdit, m_latitudeSide));
     fields->addRow(QStringLiteral("Longitude :"),
-                   coordinateRow(this, "Edit_Longitude", "ComboBox_HemisphereLongitude",
+                   coordinateRow(this, names::LongitudeEdit, names::LongitudeHemisphereBox,
                                  {QStringLiteral("E"), QStringLiteral("W")}, m_longitudeEdit, m_longitudeSide));
     m_heightBox = new QSpinBox(this);
-    m_heightBox->setObjectName(QStringLiteral("SpinBox_Altitude"));
+    m_heightBox->setObjectName(names::HeightBox);
     m_heightBox->setRange(-500, 9000);
     m_heightBox->setSuffix(QStringLiteral(" m"));
     fields->addRow(QStringLiteral("Altitude :"), m_heightBox);
     m_marginBox = new QSpinBox(this);
-    m_marginBox->setObjectName(QStringLiteral("SpinBox_Marge"));
+    m_marginBox->setObjectName(names::MarginBox);
     m_marginBox->setRange(0, 120);
     m_marginBox->setValue(DefaultEclipseMarginSeconds / 60);
     m_marginBox->setSuffix(QStringLiteral(" min"));
@@ -139,17 +140,17 @@ QGroupBox* EclipseDialog::buildCircumstances()
 {
     auto* results = new QGroupBox(QStringLiteral("En ce lieu (temps universel)"), this);
     auto* rows = new QFormLayout(results);
-    m_kindLabel = valueLabel(results, "Label_EclipseType");
+    m_kindLabel = valueLabel(results, names::EclipseKindLabel);
     rows->addRow(QStringLiteral("Éclipse :"), m_kindLabel);
     for (int k = 0; k < 5; ++k) {
         m_contactLabels[k] = valueLabel(results, ContactNames[k]);
         rows->addRow(QString::fromUtf8(ContactCaptions[k]) + QStringLiteral(" :"), m_contactLabels[k]);
     }
-    m_magnitudeLabel = valueLabel(results, "Label_EclipseMagnitude");
+    m_magnitudeLabel = valueLabel(results, names::EclipseMagnitudeLabel);
     rows->addRow(QStringLiteral("Magnitude :"), m_magnitudeLabel);
-    m_obscurationLabel = valueLabel(results, "Label_EclipseObscuration");
+    m_obscurationLabel = valueLabel(results, names::EclipseObscurationLabel);
     rows->addRow(QStringLiteral("Obscuration :"), m_obscurationLabel);
-    m_durationLabel = valueLabel(results, "Label_EclipseDuree");
+    m_durationLabel = valueLabel(results, names::EclipseDurationLabel);
     rows->addRow(QStringLiteral("Durée de la phase centrale :"), m_durationLabel);
     return results;
 }
@@ -158,8 +159,8 @@ QGroupBox* EclipseDialog::buildWindowBox()
 {
     auto* window = new QGroupBox(QStringLiteral("Fenêtre de mesure"), this);
     auto* lines = new QVBoxLayout(window);
-    m_windowLabel = valueLabel(window, "Label_EclipseFenetre");
-    m_cutLabel = valueLabel(window, "Label_EclipseCoupure");
+    m_windowLabel = valueLabel(window, names::EclipseWindowLabel);
+    m_cutLabel = valueLabel(window, names::EclipseCutLabel);
     m_cutLabel->setWordWrap(true);
     m_cutLabel->setStyleSheet(QStringLiteral("color: #800000"));
     lines->addWidget(m_windowLabel);
@@ -171,9 +172,9 @@ QDialogButtonBox* EclipseDialog::buildButtons()
 {
     auto* buttons = new QDialogButtonBox(this);
     m_applyButton = buttons->addButton(QStringLiteral("Appliquer"), QDialogButtonBox::AcceptRole);
-    m_applyButton->setObjectName(QStringLiteral("Button_Appliquer"));
+    m_applyButton->setObjectName(names::ApplyButton);
     QPushButton* close = buttons->addButton(QStringLiteral("Fermer"), QDialogButtonBox::RejectRole);
-    close->setObjectName(QStringLiteral("Button_Fermer"));
+    close->setObjectName(names::CloseButton);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     return buttons;
 }

@@ -3,6 +3,7 @@
 #include "core/session/InstrumentSession.h"
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
+#include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
 #include "gui/pages/ChartFeed.h"
 #include "gui/widgets/RedButton.h"
@@ -64,33 +65,32 @@ AcquisitionPage::AcquisitionPage(InstrumentSession& session, Prompts& prompts, Q
 
 void AcquisitionPage::buildControls()
 {
-    setObjectName(QStringLiteral("TabSheet_Acquisition"));
+    setObjectName(names::AcquisitionTab);
 
-    m_continuous = choice<QRadioButton>(this, "RadioButton_AcquisitionEnContinu", QRect(20, 10, 168, 18),
+    m_continuous = choice<QRadioButton>(this, names::ContinuousButton, QRect(20, 10, 168, 18),
                                         QStringLiteral("Acquisition en continu (100Hz)"));
-    m_commanded = choice<QRadioButton>(this, "RadioButton_AcquisitionCommandee", QRect(20, 30, 160, 18),
+    m_commanded = choice<QRadioButton>(this, names::CommandedButton, QRect(20, 30, 160, 18),
                                        QStringLiteral("Aquisition commandée"));
-    m_logBox = choice<QCheckBox>(this, "CheckBox_AcquisitionDans1Fichier", QRect(308, 10, 92, 18),
-                                 QStringLiteral("dans un fichier"));
+    m_logBox = choice<QCheckBox>(this, names::OneFileBox, QRect(308, 10, 92, 18), QStringLiteral("dans un fichier"));
     m_logBox->setChecked(false);
 
     m_redButton = new RedButton(this);
-    m_redButton->setObjectName(QStringLiteral("BoutonRouge"));
+    m_redButton->setObjectName(names::RedButton);
     m_redButton->setGeometry(216, 15, 50, 50);
     m_redButton->setVisible(false);
 
-    controls::label(this, "Label_DateTitre", QRect(72, 59, 30, 17), QStringLiteral("Date"), font(), clBlack);
-    controls::label(this, "Label_DateTitre1", QRect(156, 59, 47, 17), QStringLiteral("Mesure"), font(), clBlack);
+    controls::label(this, names::StampTitleLabel, QRect(72, 59, 30, 17), QStringLiteral("Date"), font(), clBlack);
+    controls::label(this, names::LightTitleLabel, QRect(156, 59, 47, 17), QStringLiteral("Mesure"), font(), clBlack);
     // Readings take up to 8 digits, more than the design boxes hold: each value
     // label widens toward its free side (the stamp to the left, keeping its right
     // edge; the light value to the right) so no digit is cut.
-    m_stampLabel = controls::label(this, "Label_Datation", QRect(40, 75, 65, 17), QStringLiteral("dddd"),
+    m_stampLabel = controls::label(this, names::StampLabel, QRect(40, 75, 65, 17), QStringLiteral("dddd"),
                                    arial(13, true), clNavy, Qt::AlignRight | Qt::AlignVCenter);
-    m_lightLabel = controls::label(this, "Label_ValeurBrute", QRect(160, 75, 80, 17), QStringLiteral("xxxxxx"),
+    m_lightLabel = controls::label(this, names::LightLabel, QRect(160, 75, 80, 17), QStringLiteral("xxxxxx"),
                                    arial(13, true), clMaroon);
 
     m_chart = new QCustomPlot(this);
-    m_chart->setObjectName(QStringLiteral("Chart"));
+    m_chart->setObjectName(names::AcquisitionChart);
     m_chart->setGeometry(-8, 107, 415, 305);
     m_chart->setBackground(Qt::white);
     styleAxis(m_chart->xAxis);
@@ -100,8 +100,8 @@ void AcquisitionPage::buildControls()
     m_chart->yAxis->setPadding(12);
     m_chart->setNoAntialiasingOnDrag(true);
 
-    m_clearButton =
-        controls::button(this, "Button_ClearGraph", QRect(108, 415, 55, 19), QStringLiteral("Clear"), arial(11, false));
+    m_clearButton = controls::button(this, names::ClearChartButton, QRect(108, 415, 55, 19), QStringLiteral("Clear"),
+                                     arial(11, false));
 }
 
 void AcquisitionPage::report(const Result<>& result)

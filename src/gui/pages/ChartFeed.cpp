@@ -1,5 +1,7 @@
 #include "gui/pages/ChartFeed.h"
 
+#include "gui/ObjectNames.h"
+
 #include <qcustomplot.h>
 
 #include <QEvent>
@@ -43,7 +45,7 @@ void ChartFeed::followData()
 QCPGraph* ChartFeed::addSegment()
 {
     QCPGraph* graph = m_chart->addGraph(m_chart->xAxis, m_chart->yAxis);
-    graph->setObjectName(QStringLiteral("LineSeries_Light"));
+    graph->setObjectName(names::LightSeries);
     graph->setName(QStringLiteral("LineSeries_Light"));
     graph->setPen(QPen(Qt::red));
     graph->setLineStyle(QCPGraph::lsLine);

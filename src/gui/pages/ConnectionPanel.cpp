@@ -3,6 +3,7 @@
 #include "gui/Clock.h"
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
+#include "gui/ObjectNames.h"
 #include "gui/widgets/ColorProgress.h"
 
 #include <QComboBox>
@@ -63,10 +64,10 @@ ConnectionPanel::ConnectionPanel(InstrumentSession& session, QWidget* parent) : 
     buildControls();
 
     m_commentTimer = new QTimer(this);
-    m_commentTimer->setObjectName(QStringLiteral("Timer_Commentaire"));
+    m_commentTimer->setObjectName(names::CommentTimer);
     m_commentTimer->setInterval(500);
     m_clockTimer = new QTimer(this);
-    m_clockTimer->setObjectName(QStringLiteral("Timer_Horloge"));
+    m_clockTimer->setObjectName(names::ClockTimer);
     m_clockTimer->setInterval(1000);
     m_clock = new Clock(m_clockLabel, m_clockMark, m_dateLabel, m_clockTimer, this);
     m_clock->showNow();
@@ -96,17 +97,17 @@ ConnectionPanel::ConnectionPanel(InstrumentSession& session, QWidget* parent) : 
 
 void ConnectionPanel::buildControls()
 {
-    setObjectName(QStringLiteral("Panel_Connexion"));
+    setObjectName(names::ConnectionPanel);
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
     setAutoFillBackground(true);
 
-    m_connectButton = controls::button(this, "BitBtn_Connexion", QRect(4, 0, 116, 50), kConnect, arial(12, false));
+    m_connectButton = controls::button(this, names::ConnectButton, QRect(4, 0, 116, 50), kConnect, arial(12, false));
     m_connectButton->setIcon(QIcon(QStringLiteral(":/pictures/connexion.png")));
     m_connectButton->setIconSize(QSize(38, 38));
 
     m_progress = new ColorProgress(this);
-    m_progress->setObjectName(QStringLiteral("ColorProgress_Connexion"));
+    m_progress->setObjectName(names::ConnectionProgress);
     m_progress->setGeometry(132, 20, 124, 16);
     m_progress->setShowText(false);
     m_progress->setForeColor(QColor(170, 253, 130));
@@ -114,28 +115,28 @@ void ConnectionPanel::buildControls()
     m_progress->setVisible(false);
 
     m_readButton =
-        speedButton(this, "SpeedButton_LireConfiguration", QRect(164, 20, 28, 28),
-                    QStringLiteral(":/pictures/lire.png"), QStringLiteral("Lire la configuration du photomètre"));
-    m_writeButton = speedButton(this, "SpeedButton_EcrireConfiguration", QRect(200, 20, 28, 28),
+        speedButton(this, names::ReadConfigurationButton, QRect(164, 20, 28, 28), QStringLiteral(":/pictures/lire.png"),
+                    QStringLiteral("Lire la configuration du photomètre"));
+    m_writeButton = speedButton(this, names::WriteConfigurationButton, QRect(200, 20, 28, 28),
                                 QStringLiteral(":/pictures/ecrire.png"),
                                 QStringLiteral("Ecrire la nouvelle configuration dans le photomètre"));
 
     // Only used as the list of port names found at the last search.
     m_portList = new QComboBox(this);
-    m_portList->setObjectName(QStringLiteral("ComboBox_PortCom"));
+    m_portList->setObjectName(names::PortList);
     m_portList->setGeometry(192, -1, 60, 21);
     m_portList->setVisible(false);
 
-    m_comment = controls::label(this, "Label_Commentaire", QRect(124, DisconnectedCommentTop, 148, 15),
+    m_comment = controls::label(this, names::CommentLabel, QRect(124, DisconnectedCommentTop, 148, 15),
                                 QStringLiteral("en cours..."), arial(11, true), clPurple, Qt::AlignCenter);
     m_comment->setVisible(false);
 
-    m_clockLabel = controls::label(this, "Label_Horloge", QRect(276, 4, 125, 35), QString(), arial(29, true), clGray,
+    m_clockLabel = controls::label(this, names::ClockLabel, QRect(276, 4, 125, 35), QString(), arial(29, true), clGray,
                                    Qt::AlignCenter);
-    m_clockMark =
-        controls::label(this, "Label_TU_PC", QRect(399, 20, 16, 15), QStringLiteral("PC"), arial(12, true), clNavy);
-    m_dateLabel = controls::label(this, "Label_Date", QRect(256, 36, 157, 15), QString(), arial(11, true), clNavy,
-                                  Qt::AlignCenter);
+    m_clockMark = controls::label(this, names::ClockZoneLabel, QRect(399, 20, 16, 15), QStringLiteral("PC"),
+                                  arial(12, true), clNavy);
+    m_dateLabel = controls::label(this, names::ClockDateLabel, QRect(256, 36, 157, 15), QString(), arial(11, true),
+                                  clNavy, Qt::AlignCenter);
 }
 
 void ConnectionPanel::toggleConnection()

@@ -3,6 +3,7 @@
 #include "core/files/ConvertedPath.h"
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
+#include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ ConversionGroup::ConversionGroup(Prompts& prompts, QWidget* parent) : QGroupBox(
 {
     buildControls();
     m_timer = new QTimer(this);
-    m_timer->setObjectName(QStringLiteral("Timer_Conversion"));
+    m_timer->setObjectName(names::ConversionTimer);
     m_timer->setInterval(1000);
     m_timer->setSingleShot(true);
 
@@ -56,19 +57,19 @@ void ConversionGroup::buildControls()
 {
     const QFont small = arial(11, false);
     const QFont smallBold = arial(11, true);
-    QWidget* client = controls::groupClient(this, "GroupBox_Conversion", QRect(6, 219, 400, 155),
+    QWidget* client = controls::groupClient(this, names::ConversionGroup, QRect(6, 219, 400, 155),
                                             QStringLiteral("Conversion des données"), smallBold);
-    m_chooseButton = controls::button(client, "Button_FichierConversion", QRect(14, 12, 130, 25),
+    m_chooseButton = controls::button(client, names::ConversionFileButton, QRect(14, 12, 130, 25),
                                       QStringLiteral("Fichier données brutes"), small);
-    m_nameLabel = controls::label(client, "Label_NomFichierConversion", QRect(156, 17, 234, 14), NoFileText, smallBold,
+    m_nameLabel = controls::label(client, names::ConversionFileLabel, QRect(156, 17, 234, 14), NoFileText, smallBold,
                                   clMaroon, Qt::AlignRight | Qt::AlignVCenter);
     m_convertButton =
-        controls::button(client, "Button_Conversion", QRect(12, 56, 92, 25), QStringLiteral("Conversion"), small);
+        controls::button(client, names::ConversionButton, QRect(12, 56, 92, 25), QStringLiteral("Conversion"), small);
     m_convertButton->setEnabled(false);
     m_statusLabel =
-        controls::label(client, "Label_ResteConversion", QRect(144, 61, 159, 14), IdleText, smallBold, clGreen);
+        controls::label(client, names::ConversionStatusLabel, QRect(144, 61, 159, 14), IdleText, smallBold, clGreen);
     m_viewButton =
-        controls::button(client, "Button_Visualiser", QRect(14, 96, 76, 25), QStringLiteral("Visualiser"), small);
+        controls::button(client, names::ViewButton, QRect(14, 96, 76, 25), QStringLiteral("Visualiser"), small);
     m_viewButton->setEnabled(false);
 }
 

@@ -3,6 +3,7 @@
 #include "core/session/InstrumentSession.h"
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
+#include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
 #include "gui/pages/ConversionGroup.h"
 #include "gui/pages/TransferGroup.h"
@@ -30,29 +31,29 @@ MemoryPage::MemoryPage(InstrumentSession& session, Prompts& prompts, QWidget* pa
 
 void MemoryPage::buildControls()
 {
-    setObjectName(QStringLiteral("TabSheet_Memoire"));
+    setObjectName(names::MemoryTab);
     const QFont smallBold = arial(11, true);
 
     m_gauge = new ColorProgress(this);
-    m_gauge->setObjectName(QStringLiteral("ColorProgress_OccupationMemoire"));
+    m_gauge->setObjectName(names::MemoryGauge);
     m_gauge->setGeometry(6, 30, 400, 16);
     m_gauge->setFont(smallBold);
     m_gauge->setForeColor(QColor(128, 128, 255));
     m_gauge->setShowText(true);
     m_gauge->setProgress(0);
 
-    m_remainingLabel = controls::label(this, "Label_ResteEnregistrementMemoire", QRect(96, 51, 255, 14),
-                                       RemainingIdleText, smallBold, clNavy);
-    controls::label(this, "Label_TitreNombreEnregistrementsMemoire", QRect(68, 67, 158, 14),
+    m_remainingLabel =
+        controls::label(this, names::RemainingTimeLabel, QRect(96, 51, 255, 14), RemainingIdleText, smallBold, clNavy);
+    controls::label(this, names::RecordCountTitleLabel, QRect(68, 67, 158, 14),
                     QStringLiteral("Nombre d'enregistrements :"), smallBold, clNavy);
     // The count takes up to seven digits: the label widens to the right.
-    m_countLabel = controls::label(this, "Label_NombreEnregistrementsMemoire", QRect(232, 67, 60, 14),
-                                   QStringLiteral("----"), smallBold, clNavy);
+    m_countLabel = controls::label(this, names::RecordCountLabel, QRect(232, 67, 60, 14), QStringLiteral("----"),
+                                   smallBold, clNavy);
 
     m_transfer = new TransferGroup(m_session, m_prompts, this);
     m_conversion = new ConversionGroup(m_prompts, this);
 
-    m_eraseButton = controls::button(this, "Button_EffacerMemoire", QRect(272, 403, 130, 25),
+    m_eraseButton = controls::button(this, names::EraseMemoryButton, QRect(272, 403, 130, 25),
                                      QStringLiteral("Effacer la mémoire"), arial(11, false));
 }
 

@@ -5,6 +5,7 @@
 #include "core/session/InstrumentSession.h"
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
+#include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
 #include "gui/widgets/ColorProgress.h"
 
@@ -43,23 +44,23 @@ void TransferGroup::buildControls()
 {
     const QFont small = arial(11, false);
     const QFont smallBold = arial(11, true);
-    QWidget* client = controls::groupClient(this, "GroupBox_TransfertMemoire", QRect(4, 91, 400, 124),
+    QWidget* client = controls::groupClient(this, names::TransferGroup, QRect(4, 91, 400, 124),
                                             QStringLiteral("Transfert de la mémoire"), smallBold);
 
-    m_fileButton = controls::button(client, "Button_FichierTransfertMemoire", QRect(12, 12, 94, 25),
+    m_fileButton = controls::button(client, names::TransferFileButton, QRect(12, 12, 94, 25),
                                     QStringLiteral("Nom du fichier"), small);
     m_fileLabel =
-        controls::label(client, "Label_NomFichierTransfertMemoire", QRect(124, 17, 268, 14),
+        controls::label(client, names::TransferFileLabel, QRect(124, 17, 268, 14),
                         QStringLiteral("Aucun nom de fichier"), smallBold, clMaroon, Qt::AlignRight | Qt::AlignVCenter);
-    m_startButton = controls::button(client, "Button_TransfertMemoire", QRect(14, 56, 116, 25),
+    m_startButton = controls::button(client, names::TransferButton, QRect(14, 56, 116, 25),
                                      QStringLiteral("Démarrer le transfert"), small);
     m_startButton->setEnabled(false);
-    m_statusLabel = controls::label(client, "Label_Transfert", QRect(144, 61, 139, 14),
+    m_statusLabel = controls::label(client, names::TransferStatusLabel, QRect(144, 61, 139, 14),
                                     QStringLiteral("Aucun transfert en cours"), smallBold, clGreen);
-    m_timeLabel = controls::label(client, "Label_TempsEnregistrement", QRect(310, 64, 30, 14),
-                                  QStringLiteral("--:--:--"), smallBold, clBlack);
+    m_timeLabel = controls::label(client, names::TransferTimeLabel, QRect(310, 64, 30, 14), QStringLiteral("--:--:--"),
+                                  smallBold, clBlack);
     m_bar = new ColorProgress(client);
-    m_bar->setObjectName(QStringLiteral("ColorProgress_Transfert"));
+    m_bar->setObjectName(names::TransferProgress);
     m_bar->setGeometry(136, 79, 249, 15);
     m_bar->setForeColor(QColor(128, 111, 176));
     m_bar->setMaxValue(72005);
@@ -68,7 +69,7 @@ void TransferGroup::buildControls()
     // The save button goes under the start button, the estimate on the free
     // row between the file name and the start button.
     m_saveButton = new QPushButton(QStringLiteral("Enregistrer"), client);
-    m_saveButton->setObjectName(QStringLiteral("Button_EnregistrerTransfert"));
+    m_saveButton->setObjectName(names::SaveTransferButton);
     m_saveButton->setGeometry(14, 84, 116, 21);
     m_saveButton->setFont(small);
     m_saveButton->setAutoDefault(false);
@@ -76,7 +77,7 @@ void TransferGroup::buildControls()
     m_saveButton->hide();
 
     m_estimateLabel = new QLabel(client);
-    m_estimateLabel->setObjectName(QStringLiteral("Label_TransfertEstimation"));
+    m_estimateLabel->setObjectName(names::TransferEstimateLabel);
     m_estimateLabel->setGeometry(14, 38, 378, 16);
     QFont estimateFont = small;
     estimateFont.setPointSize(8);

@@ -5,6 +5,7 @@
 #include "core/session/InstrumentSession.h"
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
+#include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
 #include "gui/eclipse/EclipseDialog.h"
 #include "gui/widgets/ArrowButton.h"
@@ -77,42 +78,42 @@ WindowingPage::WindowingPage(InstrumentSession& session, Prompts& prompts, QWidg
 
 void WindowingPage::buildControls()
 {
-    setObjectName(QStringLiteral("TabSheet_Fenetrage"));
+    setObjectName(names::WindowingTab);
     const QFont smallBold = arial(11, true);
 
-    m_dayButton = controls::button(this, "Button_JourDesMesures", QRect(24, 18, 103, 25),
-                                   QStringLiteral("Jour des mesures"), arial(11, false));
+    m_dayButton = controls::button(this, names::DayButton, QRect(24, 18, 103, 25), QStringLiteral("Jour des mesures"),
+                                   arial(11, false));
     // "dd/mm/yyyy" at 16 pixels needs more than the design width.
-    m_dayLabel = controls::label(this, "Label_JourDesMesures", QRect(148, 23, 100, 20), QStringLiteral("--/--/----"),
+    m_dayLabel = controls::label(this, names::DayLabel, QRect(148, 23, 100, 20), QStringLiteral("--/--/----"),
                                  arial(16, true), clMaroon);
 
-    const auto start = controls::group(this, "GroupBox_DebutFenetrage", QRect(4, 62, 400, 84),
+    const auto start = controls::group(this, names::StartGroup, QRect(4, 62, 400, 84),
                                        QStringLiteral("Heure du début des mesures "), smallBold);
-    m_startLeft = arrow(start.client, "Arrow_GaucheDebutMesures", QRect(0, 8, 18, 20), ArrowButton::Direction::Left);
-    m_startBar = trackBar(start.client, "TrackBar_DebutMesures", LatestStartSeconds);
-    m_startRight =
-        arrow(start.client, "Arrow_DroiteDebutMesures", QRect(378, 8, 18, 20), ArrowButton::Direction::Right);
-    m_startEdit = timeEdit(start.client, "Edit_DebutMesures", clMaroon);
-    controls::label(start.client, "Label_TU", QRect(216, 39, 15, 15), QStringLiteral("TU"), smallBold, clMaroon);
+    m_startLeft = arrow(start.client, names::StartLeftArrow, QRect(0, 8, 18, 20), ArrowButton::Direction::Left);
+    m_startBar = trackBar(start.client, names::StartBar, LatestStartSeconds);
+    m_startRight = arrow(start.client, names::StartRightArrow, QRect(378, 8, 18, 20), ArrowButton::Direction::Right);
+    m_startEdit = timeEdit(start.client, names::StartEdit, clMaroon);
+    controls::label(start.client, names::StartZoneLabel, QRect(216, 39, 15, 15), QStringLiteral("TU"), smallBold,
+                    clMaroon);
 
-    const auto duration = controls::group(this, "GroupBox_DureeFenetrage", QRect(6, 158, 400, 101),
+    const auto duration = controls::group(this, names::DurationGroup, QRect(6, 158, 400, 101),
                                           QStringLiteral("Durée des mesures "), smallBold);
     m_durationLeft =
-        arrow(duration.client, "Arrow_GaucheDureeMesures", QRect(0, 8, 18, 20), ArrowButton::Direction::Left);
-    m_durationBar = trackBar(duration.client, "TrackBar_DureeMesures", LongestDurationSeconds);
+        arrow(duration.client, names::DurationLeftArrow, QRect(0, 8, 18, 20), ArrowButton::Direction::Left);
+    m_durationBar = trackBar(duration.client, names::DurationBar, LongestDurationSeconds);
     m_durationRight =
-        arrow(duration.client, "Arrow_DroiteDureeMesures", QRect(378, 8, 18, 20), ArrowButton::Direction::Right);
-    m_durationEdit = timeEdit(duration.client, "Edit_DureeMesures", clGreen);
+        arrow(duration.client, names::DurationRightArrow, QRect(378, 8, 18, 20), ArrowButton::Direction::Right);
+    m_durationEdit = timeEdit(duration.client, names::DurationEdit, clGreen);
     // "Fin 28:29:59 TU" and "(Fin --:--:-- TU)" need more than the design width.
-    m_endLabel = controls::label(duration.client, "Label_FinMesures", QRect(214, 39, 120, 15),
+    m_endLabel = controls::label(duration.client, names::EndLabel, QRect(214, 39, 120, 15),
                                  QStringLiteral("(Fin --:--:-- TU)"), smallBold, clMaroon);
-    m_capacityLabel = controls::label(duration.client, "Label_CapaciteMemoire", QRect(100, 65, 160, 15),
+    m_capacityLabel = controls::label(duration.client, names::CapacityLabel, QRect(100, 65, 160, 15),
                                       QStringLiteral("Capacité mémoire dépassée"), smallBold, clRed);
     m_capacityLabel->setVisible(false);
 
     // In the free space right of the day, on the day button's line.
-    m_eclipseButton =
-        controls::button(this, "Button_Eclipse", QRect(300, 18, 100, 25), QStringLiteral("Éclipse…"), arial(11, false));
+    m_eclipseButton = controls::button(this, names::EclipseButton, QRect(300, 18, 100, 25), QStringLiteral("Éclipse…"),
+                                       arial(11, false));
     m_eclipseButton->setToolTip(
         QStringLiteral("Régler la fenêtre sur les contacts d'une éclipse de Soleil en un lieu"));
 }

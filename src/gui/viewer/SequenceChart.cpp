@@ -1,5 +1,7 @@
 #include "gui/viewer/SequenceChart.h"
 
+#include "gui/ObjectNames.h"
+
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -36,7 +38,7 @@ QString TimeOfDayTicker::getTickLabel(double tick, const QLocale&, QChar, int)
 SequenceChart::SequenceChart(QCustomPlot& plot) : m_plot(plot)
 {
     m_series = m_plot.addGraph();
-    m_series->setObjectName(QStringLiteral("LineSerie"));
+    m_series->setObjectName(names::SequenceSeries);
     m_series->setPen(QPen(Qt::blue));
     m_series->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDot, QPen(Qt::blue), QBrush(Qt::blue), 1));
 

@@ -1,5 +1,6 @@
 #include "gui/viewer/ViewerWindow.h"
 
+#include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
 #include "gui/viewer/ContactLines.h"
 #include "gui/widgets/Resources.h"
@@ -167,7 +168,7 @@ const QString ViewerWindow::EastKey = QStringLiteral("visualisation/hemisphereEs
 
 ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, Qt::Window), m_prompts(prompts)
 {
-    setObjectName(QStringLiteral("Form_Visu"));
+    setObjectName(names::ViewerForm);
     setWindowTitle(QStringLiteral("Visualisation des données"));
     setGeometry(695, 197, 1004, 785);
 
@@ -210,7 +211,7 @@ void ViewerWindow::buildControls()
     layout->setSpacing(0);
 
     m_menuPanel = new QWidget(this);
-    m_menuPanel->setObjectName(QStringLiteral("Panel_Menu"));
+    m_menuPanel->setObjectName(names::MenuPanel);
     m_menuPanel->setFixedHeight(HeaderHeight);
     QFont panelFont = m_menuPanel->font();
     panelFont.setPointSizeF(8);
@@ -221,7 +222,7 @@ void ViewerWindow::buildControls()
     layOutHeader();
 
     m_chart = new QCustomPlot(this);
-    m_chart->setObjectName(QStringLiteral("Chart"));
+    m_chart->setObjectName(names::ViewerChart);
     layout->addWidget(m_chart, 1);
     connectHeader();
 }
@@ -229,37 +230,37 @@ void ViewerWindow::buildControls()
 void ViewerWindow::buildSequenceChoice()
 {
     m_reloadImage = new ClickableImage(m_menuPanel);
-    m_reloadImage->setObjectName(QStringLiteral("Image_Charger"));
+    m_reloadImage->setObjectName(names::ReloadImage);
     m_reloadImage->setFixedSize(PictureSize);
     m_reloadImage->setPixmap(reloadPicture(style()));
     m_reloadImage->setCursor(Qt::PointingHandCursor);
     m_reloadImage->setToolTip(QStringLiteral("Relire le fichier converti"));
 
     m_sequenceLabel = new QLabel(QStringLiteral("Sequence :"), m_menuPanel);
-    m_sequenceLabel->setObjectName(QStringLiteral("Label_Sequence"));
+    m_sequenceLabel->setObjectName(names::SequenceLabel);
     QFont bold = m_sequenceLabel->font();
     bold.setBold(true);
     m_sequenceLabel->setFont(bold);
 
     m_sequenceBox = new QComboBox(m_menuPanel);
-    m_sequenceBox->setObjectName(QStringLiteral("ComboBox_Sequence"));
+    m_sequenceBox->setObjectName(names::SequenceBox);
     m_sequenceBox->setEditable(true);
     m_sequenceBox->setInsertPolicy(QComboBox::NoInsert);
     m_sequenceBox->setFixedSize(SequenceBoxSize);
 
-    m_wholeViewButton = toolButton(m_menuPanel, "Button_VueComplete", QStringLiteral("Tout voir"),
+    m_wholeViewButton = toolButton(m_menuPanel, names::WholeViewButton, QStringLiteral("Tout voir"),
                                    QStringLiteral("Revoir toute la séquence (ou double-clic sur le graphique)"));
-    m_pngButton = toolButton(m_menuPanel, "Button_ExportPNG", QStringLiteral("PNG..."),
+    m_pngButton = toolButton(m_menuPanel, names::PngButton, QStringLiteral("PNG..."),
                              QStringLiteral("Enregistrer le graphique affiché en image PNG"));
 }
 
 void ViewerWindow::buildHeaderLines()
 {
-    m_dateLabel = headerLabel(m_menuPanel, "Label_Date", InitialDate);
-    m_timeLabel = headerLabel(m_menuPanel, "Label_Time", InitialTime);
-    m_latitudeLabel = headerLabel(m_menuPanel, "Label_Latitude", InitialLatitude);
-    m_longitudeLabel = headerLabel(m_menuPanel, "Label_Longitude", InitialLongitude);
-    m_sizeLabel = headerLabel(m_menuPanel, "Label_Size", InitialSize);
+    m_dateLabel = headerLabel(m_menuPanel, names::SequenceDateLabel, InitialDate);
+    m_timeLabel = headerLabel(m_menuPanel, names::SequenceTimeLabel, InitialTime);
+    m_latitudeLabel = headerLabel(m_menuPanel, names::SequenceLatitudeLabel, InitialLatitude);
+    m_longitudeLabel = headerLabel(m_menuPanel, names::SequenceLongitudeLabel, InitialLongitude);
+    m_sizeLabel = headerLabel(m_menuPanel, names::SequenceSizeLabel, InitialSize);
 }
 
 void ViewerWindow::layOutHeader()
@@ -298,26 +299,26 @@ void ViewerWindow::connectHeader()
 void ViewerWindow::buildTools()
 {
     m_toolsPanel = new QWidget(this);
-    m_toolsPanel->setObjectName(QStringLiteral("Panel_Outils"));
+    m_toolsPanel->setObjectName(names::ToolsPanel);
     m_toolsPanel->setFixedHeight(StripHeight);
     m_toolsPanel->setFont(m_menuPanel->font());
     layout()->addWidget(m_toolsPanel);
 
     m_contactsBox = new QCheckBox(QStringLiteral("Contacts"), m_toolsPanel);
-    m_contactsBox->setObjectName(QStringLiteral("CheckBox_Contacts"));
+    m_contactsBox->setObjectName(names::ContactsBox);
     m_contactsBox->setToolTip(ContactsTip);
 
-    m_csvButton = toolButton(m_toolsPanel, "Button_ExportCSV", QStringLiteral("CSV..."),
+    m_csvButton = toolButton(m_toolsPanel, names::CsvButton, QStringLiteral("CSV..."),
                              QStringLiteral("Enregistrer les mesures de la séquence affichée en CSV "
                                             "(heure UT hh:mm:ss.zzz;lumière)"));
-    m_imageButton = toolButton(m_toolsPanel, "Button_ExportImage", QStringLiteral("Image..."),
+    m_imageButton = toolButton(m_toolsPanel, names::ImageButton, QStringLiteral("Image..."),
                                QStringLiteral("Enregistrer le graphique en image PNG ou en document PDF, "
                                               "à la taille choisie"));
     m_imageButton->setPopupMode(QToolButton::InstantPopup);
     m_imageButton->setMenu(buildImageMenu());
 
     m_cursorLabel = new QLabel(InitialCursor, m_toolsPanel);
-    m_cursorLabel->setObjectName(QStringLiteral("Label_Curseur"));
+    m_cursorLabel->setObjectName(names::CursorLabel);
     m_cursorLabel->setToolTip(QStringLiteral("Heure (UT) et valeur de la mesure la plus proche de la souris"));
     // Room for any reading, so that the window never grows as the mouse moves.
     m_cursorLabel->setMinimumWidth(m_cursorLabel->fontMetrics().horizontalAdvance(LongestCursorText));
@@ -333,7 +334,7 @@ void ViewerWindow::buildTools()
 QMenu* ViewerWindow::buildImageMenu()
 {
     auto* sizes = new QMenu(m_imageButton);
-    sizes->setObjectName(QStringLiteral("Menu_ExportImage"));
+    sizes->setObjectName(names::ImageSizeMenu);
     addImageChoice(sizes, QStringLiteral("Image PNG à la taille affichée..."), ImageFormat::Png, {});
     addImageChoice(sizes, QStringLiteral("Image PNG 1920 × 1080..."), ImageFormat::Png, {QSize(1920, 1080), 1});
     addImageChoice(sizes, QStringLiteral("Image PNG 3840 × 2160 (textes agrandis)..."), ImageFormat::Png,

@@ -4,6 +4,7 @@
 
 #include "DumpWire.h"
 
+#include "core/base/ObjectNames.h"
 #include "core/dump/MemoryDump.h"
 
 #include <QCoreApplication>
@@ -63,12 +64,12 @@ struct Bench {
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QTimer* timer(const char* name) { return dump.findChild<QTimer*>(QString::fromLatin1(name)); }
     void tick(const char* name) { QMetaObject::invokeMethod(timer(name), "timeout", Qt::DirectConnection); }
-    void endTick() { tick("Timer_FinTransfert"); }
+    void endTick() { tick(names::EndOfTransferTimer); }
     // Time passes with nothing on the line, and the stall watch looks.
     void quiet(qint64 ms)
     {
         now += ms;
-        tick("Timer_Blocage");
+        tick(names::StallTimer);
     }
 };
 

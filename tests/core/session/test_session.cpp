@@ -1,6 +1,7 @@
 // The instrument session on in-memory lines: what the search remembers and
 // keeps quiet about, and what a dump needs before it may start.
 
+#include "core/base/ObjectNames.h"
 #include "core/protocol/Greeting.h"
 #include "core/session/InstrumentSession.h"
 #include "support/PortMemory.h"
@@ -101,7 +102,7 @@ private slots:
         InstrumentSession session(m_ports);
         session.portNames = [] { return QStringLiteral("COM2"); };
         QSignalSpy errors(&session, &InstrumentSession::errorReported);
-        auto* timer = session.findChild<QTimer*>(QStringLiteral("Timer_Connexion"));
+        auto* timer = session.findChild<QTimer*>(QString::fromLatin1(names::ProbeTimer));
         QVERIFY(timer);
         timer->setInterval(3600 * 1000);  // ticks driven by hand
         session.startSearch();
@@ -197,7 +198,7 @@ private slots:
         m_instrument->setCts(false);
         InstrumentSession session(m_ports);
         session.portNames = [] { return QStringLiteral("COM2"); };
-        auto* timer = session.findChild<QTimer*>(QStringLiteral("Timer_Connexion"));
+        auto* timer = session.findChild<QTimer*>(QString::fromLatin1(names::ProbeTimer));
         timer->setInterval(3600 * 1000);  // ticks driven by hand
         session.startSearch();
         session.probeNext();

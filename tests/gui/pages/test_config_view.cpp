@@ -8,6 +8,7 @@
 #include "core/protocol/ConfigurationReply.h"
 #include "core/session/InstrumentSession.h"
 #include "gui/Look.h"
+#include "gui/ObjectNames.h"
 #include "gui/pages/ConnectionPanel.h"
 #include "gui/widgets/ColorProgress.h"
 
@@ -29,7 +30,7 @@ namespace {
 // The real window with the comment line ticked by hand: its timer runs, but
 // too slowly to tick during a test.
 struct ConfigWindow : WindowFixture {
-    QTimer* commentTimer = c<QTimer>("Timer_Commentaire");
+    QTimer* commentTimer = c<QTimer>(names::CommentTimer);
 
     ConfigWindow() { commentTimer->setInterval(3600 * 1000); }
 
@@ -51,7 +52,7 @@ struct ConfigWindow : WindowFixture {
     {
         QSignalSpy taken(&session(), &InstrumentSession::configurationReceived);
         QSignalSpy refused(&session(), &InstrumentSession::configurationRefused);
-        c<QAbstractButton>("SpeedButton_LireConfiguration")->click();
+        c<QAbstractButton>(names::ReadConfigurationButton)->click();
         if (line->takeWritten() != "$C?\r\n")
             return false;
         injectReply(body);
@@ -63,15 +64,14 @@ struct ConfigWindow : WindowFixture {
 QStringList screen(const ConfigWindow& f)
 {
     QStringList out;
-    for (const char* name :
-         {"Label_Commentaire", "Label_ResteEnregistrementMemoire", "Label_NombreEnregistrementsMemoire",
-          "Label_JourDesMesures", "Edit_DebutMesures", "Edit_DureeMesures", "Label_FinMesures"})
+    for (const char* name : {names::CommentLabel, names::RemainingTimeLabel, names::RecordCountLabel, names::DayLabel,
+                             names::StartEdit, names::DurationEdit, names::EndLabel})
         out << f.text(name);
-    out << QString::number(f.c<QSlider>("TrackBar_DebutMesures")->value())
-        << QString::number(f.c<QSlider>("TrackBar_DureeMesures")->value())
-        << QString::number(f.c<ColorProgress>("ColorProgress_OccupationMemoire")->progress())
-        << QString::number(f.c<QLabel>("Label_Commentaire")->y())
-        << QString::number(f.c<QLabel>("Label_CapaciteMemoire")->isHidden());
+    out << QString::number(f.c<QSlider>(names::StartBar)->value())
+        << QString::number(f.c<QSlider>(names::DurationBar)->value())
+        << QString::number(f.c<ColorProgress>(names::MemoryGauge)->progress())
+        << QString::number(f.c<QLabel>(names::CommentLabel)->y())
+        << QString::number(f.c<QLabel>(names::CapacityLabel)->isHidden());
     return out;
 }
 
@@ -120,29 +120,29 @@ void TestConfigurationView::showsTheExampleReply()
     QVERIFY(f.connect(exampleReply()));
 
     // The connection panel.
-    auto* comment = f.c<QLabel>("Label_Commentaire");
+    auto* comment = f.c<QLabel>(names::CommentLabel);
     QCOMPARE(comment->text(), QStringLiteral("Photomètre n°7"));
     QCOMPARE(look::textColor(comment), look::clPurple);
     QCOMPARE(comment->y(), 4);
     QCOMPARE(f.session().instrumentNumber(), 7);
 
     // "Mémoire".
-    auto* gauge = f.c<ColorProgress>("ColorProgress_OccupationMemoire");
+    auto* gauge = f.c<ColorProgress>(names::MemoryGauge);
     QCOMPARE(gauge->maxValue(), RecordCapacity);
     QCOMPARE(gauge->progress(), 0);
-    QCOMPARE(f.text("Label_ResteEnregistrementMemoire"), QStringLiteral("Il reste 04h 39mn 36s d'enregistrement"));
-    QCOMPARE(f.text("Label_NombreEnregistrementsMemoire"), QStringLiteral("0"));
+    QCOMPARE(f.text(names::RemainingTimeLabel), QStringLiteral("Il reste 04h 39mn 36s d'enregistrement"));
+    QCOMPARE(f.text(names::RecordCountLabel), QStringLiteral("0"));
     QCOMPARE(f.session().remainingRecordingSeconds(), 16776);
     QCOMPARE(f.session().recordCount(), 0);
 
     // "Fenêtrage".
-    QCOMPARE(f.text("Label_JourDesMesures"), QStringLiteral("14/03/2015"));
-    QCOMPARE(f.c<QSlider>("TrackBar_DebutMesures")->value(), 77400);
-    QCOMPARE(f.text("Edit_DebutMesures"), QStringLiteral("21:30:00"));
-    QCOMPARE(f.c<QSlider>("TrackBar_DureeMesures")->value(), 7200);
-    QCOMPARE(f.text("Edit_DureeMesures"), QStringLiteral("02:00:00"));
-    QCOMPARE(f.text("Label_FinMesures"), QStringLiteral("Fin 23:30:00 TU"));
-    QVERIFY(f.c<QLabel>("Label_CapaciteMemoire")->isHidden());
+    QCOMPARE(f.text(names::DayLabel), QStringLiteral("14/03/2015"));
+    QCOMPARE(f.c<QSlider>(names::StartBar)->value(), 77400);
+    QCOMPARE(f.text(names::StartEdit), QStringLiteral("21:30:00"));
+    QCOMPARE(f.c<QSlider>(names::DurationBar)->value(), 7200);
+    QCOMPARE(f.text(names::DurationEdit), QStringLiteral("02:00:00"));
+    QCOMPARE(f.text(names::EndLabel), QStringLiteral("Fin 23:30:00 TU"));
+    QVERIFY(f.c<QLabel>(names::CapacityLabel)->isHidden());
 
     QVERIFY(f.comment().configurationUnchanged);
     QVERIFY(f.comment().durationFits);
@@ -176,43 +176,43 @@ void TestConfigurationView::memoryCount()
     QFETCH(int, records);
     ConfigWindow f;
     QVERIFY(f.connect(reply("007", count.constData(), "14/03/2015", "21:30:00", "00:00:01")));
-    QTEST(f.text("Label_ResteEnregistrementMemoire"), "remaining");
-    QCOMPARE(f.text("Label_NombreEnregistrementsMemoire"), QString::number(records));
+    QTEST(f.text(names::RemainingTimeLabel), "remaining");
+    QCOMPARE(f.text(names::RecordCountLabel), QString::number(records));
     QCOMPARE(f.session().recordCount(), records);
     QCOMPARE(f.session().lastConfiguration()->memoryRecordCount, records);
-    QTEST(f.c<ColorProgress>("ColorProgress_OccupationMemoire")->progress(), "gauge");
+    QTEST(f.c<ColorProgress>(names::MemoryGauge)->progress(), "gauge");
     QVERIFY(f.session().remainingRecordingSeconds() >= 0);
     // A one-second window fits only when a second is left.
-    QCOMPARE(f.c<QLabel>("Label_CapaciteMemoire")->isHidden(), f.session().remainingRecordingSeconds() >= 1);
+    QCOMPARE(f.c<QLabel>(names::CapacityLabel)->isHidden(), f.session().remainingRecordingSeconds() >= 1);
 }
 
 void TestConfigurationView::startAndDurationAreHeldInRange()
 {
     ConfigWindow f;
     QVERIFY(f.connect(reply("007", "0000000", "14/03/2015", "24:00:00", "05:00:00")));
-    QCOMPARE(f.c<QSlider>("TrackBar_DebutMesures")->value(), 86399);
-    QCOMPARE(f.c<QSlider>("TrackBar_DureeMesures")->value(), 16200);
+    QCOMPARE(f.c<QSlider>(names::StartBar)->value(), 86399);
+    QCOMPARE(f.c<QSlider>(names::DurationBar)->value(), 16200);
     // The bars cannot hold the values: the edits show them as received, and
     // no end is computed from values that are not the instrument's.
-    QCOMPARE(f.text("Edit_DebutMesures"), QStringLiteral("24:00:00"));
-    QCOMPARE(f.text("Edit_DureeMesures"), QStringLiteral("05:00:00"));
-    QCOMPARE(f.text("Label_FinMesures"), QStringLiteral("(Fin --:--:-- TU)"));
+    QCOMPARE(f.text(names::StartEdit), QStringLiteral("24:00:00"));
+    QCOMPARE(f.text(names::DurationEdit), QStringLiteral("05:00:00"));
+    QCOMPARE(f.text(names::EndLabel), QStringLiteral("(Fin --:--:-- TU)"));
     // What is shown counts as the instrument's window.
     QVERIFY(f.comment().configurationUnchanged);
     f.tick();
-    QCOMPARE(f.text("Label_Commentaire"), QStringLiteral("Photomètre n°7"));
+    QCOMPARE(f.text(names::CommentLabel), QStringLiteral("Photomètre n°7"));
 }
 
 void TestConfigurationView::tooLongDurationShowsTheWarningButNotOnTheCommentLine()
 {
     ConfigWindow f;
     QVERIFY(f.connect(reply("012", "1000000", "14/03/2015", "21:30:00", "02:00:00")));
-    QVERIFY(!f.c<QLabel>("Label_CapaciteMemoire")->isHidden());
+    QVERIFY(!f.c<QLabel>(names::CapacityLabel)->isHidden());
     QVERIFY(f.comment().durationFits);
     QCOMPARE(f.comment().commentCountdown, 0);
     f.tick();
-    QCOMPARE(f.text("Label_Commentaire"), QStringLiteral("Photomètre n°12"));
-    QCOMPARE(look::textColor(f.c<QLabel>("Label_Commentaire")), look::clPurple);
+    QCOMPARE(f.text(names::CommentLabel), QStringLiteral("Photomètre n°12"));
+    QCOMPARE(look::textColor(f.c<QLabel>(names::CommentLabel)), look::clPurple);
 }
 
 void TestConfigurationView::unreadableReplyChangesNothing_data()
@@ -229,7 +229,7 @@ void TestConfigurationView::unreadableReplyChangesNothing()
     QFETCH(QByteArray, packet);
     ConfigWindow f;
     QVERIFY(f.connect(reply("003", "0500000", "01/02/2020", "10:00:00", "01:00:00")));
-    f.c<QAbstractButton>("Arrow_DroiteDureeMesures")->click();  // an unwritten edit
+    f.c<QAbstractButton>(names::DurationRightArrow)->click();  // an unwritten edit
     const QStringList before = screen(f);
     const qint32 countdown = f.comment().commentCountdown;
     QSignalSpy refused(&f.session(), &InstrumentSession::configurationRefused);
@@ -238,7 +238,7 @@ void TestConfigurationView::unreadableReplyChangesNothing()
 
     QCOMPARE(refused.size(), 1);
     QStringList after = screen(f);
-    auto* comment = f.c<QLabel>("Label_Commentaire");
+    auto* comment = f.c<QLabel>(names::CommentLabel);
     QCOMPARE(comment->text(), QStringLiteral("Réponse non comprise"));
     QCOMPARE(look::textColor(comment), look::clRed);
     QCOMPARE(comment->toolTip(), refused.first().first().toString());
@@ -263,13 +263,13 @@ void TestConfigurationView::unreadableReplyChangesNothing()
 void TestConfigurationView::commentLineWalkThrough()
 {
     ConfigWindow f;
-    auto* comment = f.c<QLabel>("Label_Commentaire");
+    auto* comment = f.c<QLabel>(names::CommentLabel);
     const auto seen = [&] { return std::make_pair(comment->text(), look::textColor(comment)); };
     const auto changed = std::make_pair(QStringLiteral("La configuration a changé"), look::clRed);
     const auto ok = std::make_pair(QStringLiteral("La configuration est OK"), look::clGreen);
     const auto limited = std::make_pair(QStringLiteral("La mémoire est limitée"), look::clRed);
     const auto number = std::make_pair(QStringLiteral("Photomètre n°7"), look::clPurple);
-    auto* write = f.c<QAbstractButton>("SpeedButton_EcrireConfiguration");
+    auto* write = f.c<QAbstractButton>(names::WriteConfigurationButton);
 
     // 1000000 records leave 6776 s.
     QVERIFY(f.connect(reply("007", "1000000", "14/03/2015", "21:30:00", "01:00:00")));
@@ -277,7 +277,7 @@ void TestConfigurationView::commentLineWalkThrough()
     QCOMPARE(seen(), number);
 
     // Edited within the memory: red for as long as the window stays unwritten.
-    f.c<QAbstractButton>("Arrow_DroiteDebutMesures")->click();
+    f.c<QAbstractButton>(names::StartRightArrow)->click();
     for (int tick = 0; tick < 3; ++tick) {
         f.tick();
         QCOMPARE(seen(), changed);
@@ -296,7 +296,7 @@ void TestConfigurationView::commentLineWalkThrough()
     }
 
     // Duration beyond the memory: the memory warning wins over the change.
-    f.c<QSlider>("TrackBar_DureeMesures")->setValue(7000);
+    f.c<QSlider>(names::DurationBar)->setValue(7000);
     f.tick();
     QCOMPARE(seen(), limited);
     QCOMPARE(f.comment().commentCountdown, 5);
@@ -310,8 +310,8 @@ void TestConfigurationView::commentLineWalkThrough()
     }
 
     // A duration change that fits sets the counter again.
-    f.c<QAbstractButton>("Arrow_GaucheDureeMesures")->click();
-    f.c<QSlider>("TrackBar_DureeMesures")->setValue(3600);
+    f.c<QAbstractButton>(names::DurationLeftArrow)->click();
+    f.c<QSlider>(names::DurationBar)->setValue(3600);
     write->click();
     f.tick();
     QCOMPARE(seen(), number);
@@ -323,7 +323,7 @@ void TestConfigurationView::warningHoldsTheCommentLineForAWhile()
     ConfigWindow f;
     QVERIFY(f.connect(exampleReply()));
     QVERIFY(f.read("garbled"));
-    auto* comment = f.c<QLabel>("Label_Commentaire");
+    auto* comment = f.c<QLabel>(names::CommentLabel);
     for (int tick = 0; tick < ConnectionPanel::WarningTicks; ++tick) {
         f.tick();
         QCOMPARE(comment->text(), QStringLiteral("Réponse non comprise"));
@@ -341,7 +341,7 @@ void TestConfigurationView::reportBeforeAnyReplyAndAfterOne()
 
     // A search abandoned before any instrument answered.
     ConfigWindow f;
-    auto* button = f.c<QAbstractButton>("BitBtn_Connexion");
+    auto* button = f.c<QAbstractButton>(names::ConnectButton);
     button->click();
     button->click();
     QCOMPARE(readFile(dir.filePath("KAVORN000_CONF.txt")),
@@ -355,7 +355,7 @@ void TestConfigurationView::reportBeforeAnyReplyAndAfterOne()
                  .toUtf8());
 
     QVERIFY(f.connect(exampleReply()));
-    f.c<QAbstractButton>("Arrow_DroiteDureeMesures")->click();  // edited, not written: recorded as shown
+    f.c<QAbstractButton>(names::DurationRightArrow)->click();  // edited, not written: recorded as shown
     button->click();
     QCOMPARE(f.line->takeWritten(), QByteArray("$Q\r\n"));
     QCOMPARE(readFile(dir.filePath("KAVORN007_CONF.txt")),
@@ -368,7 +368,7 @@ void TestConfigurationView::reportBeforeAnyReplyAndAfterOne()
                             "Fin 23:30:01 TU\r\n")
                  .toUtf8());
     // Written before the window went back to its idle texts.
-    QCOMPARE(f.text("Label_JourDesMesures"), QStringLiteral("12/07/2010"));
+    QCOMPARE(f.text(names::DayLabel), QStringLiteral("12/07/2010"));
     QVERIFY(f.prompts.messages().isEmpty());
 }
 
@@ -381,7 +381,7 @@ void TestConfigurationView::reportFailureIsShown()
 
     ConfigWindow f;
     QVERIFY(f.connect(exampleReply()));
-    f.c<QAbstractButton>("BitBtn_Connexion")->click();
+    f.c<QAbstractButton>(names::ConnectButton)->click();
     QCOMPARE(f.prompts.warnings.size(), 1);
     const QString error = f.prompts.warnings.first();
     QVERIFY2(error.contains(QStringLiteral("KAVORN007_CONF.txt")), qPrintable(error));
@@ -389,8 +389,8 @@ void TestConfigurationView::reportFailureIsShown()
     // The disconnection went through all the same.
     QCOMPARE(f.line->takeWritten(), QByteArray("$Q\r\n"));
     QVERIFY(!f.line->isOpen());
-    QCOMPARE(f.text("Label_JourDesMesures"), QStringLiteral("12/07/2010"));
-    QCOMPARE(f.c<QAbstractButton>("BitBtn_Connexion")->text(), QStringLiteral("Connexion"));
+    QCOMPARE(f.text(names::DayLabel), QStringLiteral("12/07/2010"));
+    QCOMPARE(f.c<QAbstractButton>(names::ConnectButton)->text(), QStringLiteral("Connexion"));
 }
 
 QTEST_MAIN(TestConfigurationView)

@@ -6,6 +6,7 @@
 #include "core/dump/TransferTexts.h"
 #include "core/session/InstrumentSession.h"
 #include "gui/Look.h"
+#include "gui/ObjectNames.h"
 #include "gui/pages/ConnectionPanel.h"
 
 #include <QDir>
@@ -40,8 +41,8 @@ private slots:
         m_tmp = std::make_unique<QTemporaryDir>();
         QDir::setCurrent(m_tmp->path());  // the report file lands here
         m_f = std::make_unique<WindowFixture>();
-        m_button = m_f->c<QPushButton>("BitBtn_Connexion");
-        m_timer = m_f->c<QTimer>("Timer_Connexion");
+        m_button = m_f->c<QPushButton>(names::ConnectButton);
+        m_timer = m_f->c<QTimer>(names::ProbeTimer);
     }
     void cleanup()
     {
@@ -73,7 +74,7 @@ private slots:
         QCOMPARE(session().connection(), InstrumentSession::Connection::Searching);
         QCOMPARE(session().candidates(), (QStringList{"COM1", "COM2"}));
 
-        auto* comment = m_f->c<QLabel>("Label_Commentaire");
+        auto* comment = m_f->c<QLabel>(names::CommentLabel);
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 5000);
         QCOMPARE(silent->takeWritten(), QByteArray("$#\r\n"));
         QVERIFY(!silent->isOpen());
@@ -83,8 +84,8 @@ private slots:
         QCOMPARE(session().mode(), SessionMode::Idle);
         QCOMPARE(session().connection(), InstrumentSession::Connection::Connected);
         QCOMPARE(session().portName(), QStringLiteral("COM2"));
-        QVERIFY(m_f->c<QToolButton>("SpeedButton_LireConfiguration")->isVisibleTo(m_f->window.get()));
-        QVERIFY(m_f->c<QToolButton>("SpeedButton_EcrireConfiguration")->isVisibleTo(m_f->window.get()));
+        QVERIFY(m_f->c<QToolButton>(names::ReadConfigurationButton)->isVisibleTo(m_f->window.get()));
+        QVERIFY(m_f->c<QToolButton>(names::WriteConfigurationButton)->isVisibleTo(m_f->window.get()));
 
         // Second click: "$Q" to the instrument, port closed, report written.
         QTest::mouseClick(m_button, Qt::LeftButton);
@@ -94,8 +95,8 @@ private slots:
         QCOMPARE(m_button->text(), QStringLiteral("Connexion"));
         QVERIFY(comment->isHidden());
         QCOMPARE(comment->y(), 36);
-        QVERIFY(m_f->c<QToolButton>("SpeedButton_LireConfiguration")->isHidden());
-        QVERIFY(m_f->c<QToolButton>("SpeedButton_EcrireConfiguration")->isHidden());
+        QVERIFY(m_f->c<QToolButton>(names::ReadConfigurationButton)->isHidden());
+        QVERIFY(m_f->c<QToolButton>(names::WriteConfigurationButton)->isHidden());
         QVERIFY(QFile::exists(QStringLiteral("KAVORN007_CONF.txt")));
         QVERIFY2(m_f->prompts.messages().isEmpty(), qPrintable(m_f->prompts.messages().join('\n')));
     }
@@ -130,7 +131,7 @@ private slots:
 
         // The configuration asked for on the reopened port is shown.
         instrument->inject(kReply);
-        QTRY_COMPARE_WITH_TIMEOUT(m_f->c<QLabel>("Label_Commentaire")->text(), QStringLiteral("Photomètre n°7"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_f->c<QLabel>(names::CommentLabel)->text(), QStringLiteral("Photomètre n°7"), 5000);
         QVERIFY(m_f->prompts.messages().isEmpty());
     }
 
@@ -173,7 +174,7 @@ private slots:
         QSignalSpy givenUp(&session(), &InstrumentSession::searchGivenUp);
         m_timer->setInterval(5);  // the passes are counted, not timed
         QTest::mouseClick(m_button, Qt::LeftButton);
-        auto* comment = m_f->c<QLabel>("Label_Commentaire");
+        auto* comment = m_f->c<QLabel>(names::CommentLabel);
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), ConnectionPanel::NoInstrumentText, 5000);
         QCOMPARE(session().probePasses(), InstrumentSession::MaxProbePasses);
         QCOMPARE(session().connection(), InstrumentSession::Connection::GivenUp);
@@ -183,7 +184,7 @@ private slots:
         QCOMPARE(m_button->text(), QStringLiteral("Déconnexion"));
         QVERIFY(!comment->isHidden());
         QCOMPARE(look::textColor(comment), look::clRed);
-        QVERIFY(m_f->c<QWidget>("ColorProgress_Connexion")->isHidden());
+        QVERIFY(m_f->c<QWidget>(names::ConnectionProgress)->isHidden());
         QTest::qWait(100);
         QCOMPARE(comment->text(), ConnectionPanel::NoInstrumentText);
         QCOMPARE(givenUp.size(), 1);
@@ -284,8 +285,8 @@ private slots:
     void vanishedPortDisconnects()
     {
         QVERIFY(m_f->connect());
-        auto* comment = m_f->c<QLabel>("Label_Commentaire");
-        auto* day = m_f->c<QLabel>("Label_JourDesMesures");
+        auto* comment = m_f->c<QLabel>(names::CommentLabel);
+        auto* day = m_f->c<QLabel>(names::DayLabel);
         QCOMPARE(day->text(), QStringLiteral("14/03/2015"));
         QSignalSpy lost(&session(), &InstrumentSession::portLost);
         m_f->line->vanish();
@@ -294,7 +295,7 @@ private slots:
         QCOMPARE(session().connection(), InstrumentSession::Connection::Disconnected);
         QCOMPARE(m_button->text(), QStringLiteral("Connexion"));
         QVERIFY(comment->isHidden());
-        QVERIFY(m_f->c<QToolButton>("SpeedButton_LireConfiguration")->isHidden());
+        QVERIFY(m_f->c<QToolButton>(names::ReadConfigurationButton)->isHidden());
         QCOMPARE(day->text(), QStringLiteral("12/07/2010"));
         QVERIFY(QFile::exists(QStringLiteral("KAVORN007_CONF.txt")));
         QCOMPARE(m_f->prompts.warnings.size(), 1);
@@ -314,17 +315,17 @@ private slots:
         QVERIFY(m_f->connect(kavorn::test::reply("007", "0000400", "14/03/2015", "21:30:00", "02:00:00")));
         const QString path = m_tmp->filePath(QStringLiteral("vol.dat"));
         m_f->prompts.files << path;
-        m_f->c<QPushButton>("Button_FichierTransfertMemoire")->click();
-        m_f->c<QPushButton>("Button_TransfertMemoire")->click();
+        m_f->c<QPushButton>(names::TransferFileButton)->click();
+        m_f->c<QPushButton>(names::TransferButton)->click();
         const QByteArray first(1200, '\x11');
         QSignalSpy stored(&session().memoryDump(), &MemoryDump::progressed);
         m_f->line->inject("\x96\x97\x98" + first + "\x9A\x9B\x9C");
         QVERIFY(stored.wait(5000));
         m_f->line->vanish();
         QTRY_COMPARE_WITH_TIMEOUT(m_button->text(), QStringLiteral("Connexion"), 5000);
-        auto* save = m_f->c<QPushButton>("Button_EnregistrerTransfert");
+        auto* save = m_f->c<QPushButton>(names::SaveTransferButton);
         QVERIFY(!save->isHidden());
-        QCOMPARE(m_f->c<QLabel>("Label_Transfert")->text(), transferStallText(1, 3));
+        QCOMPARE(m_f->c<QLabel>(names::TransferStatusLabel)->text(), transferStallText(1, 3));
         m_f->prompts.files << path;
         save->click();
         QFile file(path);
@@ -349,7 +350,7 @@ private slots:
         m_timer->setInterval(HandDriven);
         QTest::mouseClick(m_button, Qt::LeftButton);
         session().probeNext();  // COM1 greets; its reply is refused
-        auto* comment = m_f->c<QLabel>("Label_Commentaire");
+        auto* comment = m_f->c<QLabel>(names::CommentLabel);
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), ConnectionPanel::RejectedPortText, 5000);
         QVERIFY2(comment->toolTip().contains(QStringLiteral("COM1")), qPrintable(comment->toolTip()));
         QCOMPARE(look::textColor(comment), look::clRed);
@@ -357,8 +358,8 @@ private slots:
         QCOMPARE(session().connection(), InstrumentSession::Connection::Searching);
         QVERIFY(m_timer->isActive());
         QCOMPARE(m_button->text(), QStringLiteral("Déconnexion"));
-        QVERIFY(m_f->c<QToolButton>("SpeedButton_LireConfiguration")->isHidden());
-        QCOMPARE(m_f->c<QLabel>("Label_JourDesMesures")->text(), QStringLiteral("--/--/----"));
+        QVERIFY(m_f->c<QToolButton>(names::ReadConfigurationButton)->isHidden());
+        QCOMPARE(m_f->c<QLabel>(names::DayLabel)->text(), QStringLiteral("--/--/----"));
         QVERIFY(m_f->prompts.messages().isEmpty());
     }
 

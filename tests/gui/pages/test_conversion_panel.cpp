@@ -6,6 +6,7 @@
 #include "support/RawFixture.h"
 #include "support/WindowFixture.h"
 
+#include "gui/ObjectNames.h"
 #include "gui/pages/ConversionGroup.h"
 #include "gui/pages/MemoryPage.h"
 #include "gui/viewer/ViewerWindow.h"
@@ -46,12 +47,12 @@ const QString Converting = QStringLiteral("Conversion en cours...");
 struct Fixture {
     WindowFixture w;
     ConversionGroup& group = w.window->memoryPage().conversion();
-    QPushButton* choose = w.c<QPushButton>("Button_FichierConversion");
-    QLabel* name = w.c<QLabel>("Label_NomFichierConversion");
-    QPushButton* convert = w.c<QPushButton>("Button_Conversion");
-    QLabel* status = w.c<QLabel>("Label_ResteConversion");
-    QPushButton* view = w.c<QPushButton>("Button_Visualiser");
-    QTimer* timer = w.c<QTimer>("Timer_Conversion");
+    QPushButton* choose = w.c<QPushButton>(names::ConversionFileButton);
+    QLabel* name = w.c<QLabel>(names::ConversionFileLabel);
+    QPushButton* convert = w.c<QPushButton>(names::ConversionButton);
+    QLabel* status = w.c<QLabel>(names::ConversionStatusLabel);
+    QPushButton* view = w.c<QPushButton>(names::ViewButton);
+    QTimer* timer = w.c<QTimer>(names::ConversionTimer);
     // The CSV files handed to the viewer, in order.
     QSignalSpy csvWritten{&group, &ConversionGroup::csvWritten};
 
@@ -275,9 +276,9 @@ private slots:
         QVERIFY(f.view->isEnabled());
         f.view->click();
         QVERIFY(viewer.isVisible());
-        QCOMPARE(control<QComboBox>(viewer, "ComboBox_Sequence")->count(), 2);
-        QCOMPARE(control<QLabel>(viewer, "Label_Time")->text(), QStringLiteral("Time : 12:34:56"));
-        QCOMPARE(control<QLabel>(viewer, "Label_Size")->text(), QStringLiteral("Data : 2 measures"));
+        QCOMPARE(control<QComboBox>(viewer, names::SequenceBox)->count(), 2);
+        QCOMPARE(control<QLabel>(viewer, names::SequenceTimeLabel)->text(), QStringLiteral("Time : 12:34:56"));
+        QCOMPARE(control<QLabel>(viewer, names::SequenceSizeLabel)->text(), QStringLiteral("Data : 2 measures"));
         viewer.hide();
     }
 

@@ -8,6 +8,7 @@
 #include "core/eclipse/EclipseTexts.h"
 #include "core/eclipse/EclipseWindow.h"
 #include "core/protocol/TimeTexts.h"
+#include "gui/ObjectNames.h"
 #include "gui/eclipse/EclipseDialog.h"
 #include "gui/pages/WindowingPage.h"
 
@@ -30,7 +31,7 @@ struct EclipseWindow : WindowFixture {
     EclipseWindow()
     {
         QSettings().remove(EclipseDialog::SettingsGroup);
-        c<QTimer>("Timer_Commentaire")->setInterval(3600 * 1000);
+        c<QTimer>(names::CommentTimer)->setInterval(3600 * 1000);
         page().today = [] { return QDate(2026, 3, 1); };
     }
 
@@ -38,7 +39,7 @@ struct EclipseWindow : WindowFixture {
 
     EclipseDialog* openDialog()
     {
-        c<QPushButton>("Button_Eclipse")->click();
+        c<QPushButton>(names::EclipseButton)->click();
         return page().eclipseDialog();
     }
 
@@ -53,11 +54,11 @@ struct EclipseWindow : WindowFixture {
 // Covarrubias (Burgos), typed in degrees and minutes with the hemisphere boxes.
 void typeCovarrubias(EclipseDialog& dialog)
 {
-    control<QLineEdit>(dialog, "Edit_Latitude")->setText(QStringLiteral("42°03.6'"));
-    control<QComboBox>(dialog, "ComboBox_HemisphereLatitude")->setCurrentIndex(0);  // N
-    control<QLineEdit>(dialog, "Edit_Longitude")->setText(QStringLiteral("3.52"));
-    control<QComboBox>(dialog, "ComboBox_HemisphereLongitude")->setCurrentIndex(1);  // W
-    control<QSpinBox>(dialog, "SpinBox_Altitude")->setValue(894);
+    control<QLineEdit>(dialog, names::LatitudeEdit)->setText(QStringLiteral("42°03.6'"));
+    control<QComboBox>(dialog, names::LatitudeHemisphereBox)->setCurrentIndex(0);  // N
+    control<QLineEdit>(dialog, names::LongitudeEdit)->setText(QStringLiteral("3.52"));
+    control<QComboBox>(dialog, names::LongitudeHemisphereBox)->setCurrentIndex(1);  // W
+    control<QSpinBox>(dialog, names::HeightBox)->setValue(894);
 }
 
 // "hh:mm:ss" (or "hh:mm:ss.s") as seconds of the day; -1 when unreadable.
@@ -83,9 +84,9 @@ private slots:
     {
         EclipseWindow f;
         f.window->show();
-        f.c<QTabWidget>("PageControl_Parametres")->setCurrentWidget(&f.page());
+        f.c<QTabWidget>(names::PageTabs)->setCurrentWidget(&f.page());
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-        QPushButton* button = f.c<QPushButton>("Button_Eclipse");
+        QPushButton* button = f.c<QPushButton>(names::EclipseButton);
         QCOMPARE(button->text(), QStringLiteral("Éclipse…"));
         QCOMPARE(button->parentWidget(), &f.page());
         for (QWidget* other : f.page().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -102,14 +103,14 @@ private slots:
         QVERIFY(dialog != nullptr);
         QVERIFY(dialog->isVisible());
         // The next eclipse from the page's today is selected.
-        QCOMPARE(control<QComboBox>(*dialog, "ComboBox_Eclipse")->currentText(), QStringLiteral("12/08/2026, totale"));
-        QVERIFY(!control<QPushButton>(*dialog, "Button_Appliquer")->isEnabled());  // no place yet
+        QCOMPARE(control<QComboBox>(*dialog, names::EclipseList)->currentText(), QStringLiteral("12/08/2026, totale"));
+        QVERIFY(!control<QPushButton>(*dialog, names::ApplyButton)->isEnabled());  // no place yet
         typeCovarrubias(*dialog);
 
-        QCOMPARE(control<QLabel>(*dialog, "Label_EclipseType")->text(), QStringLiteral("totale"));
+        QCOMPARE(control<QLabel>(*dialog, names::EclipseKindLabel)->text(), QStringLiteral("totale"));
         // The contacts shown are the published ones (the last, after sunset, is not given).
-        const char* const contactLabels[5] = {"Label_EclipseC1", "Label_EclipseC2", "Label_EclipseMax",
-                                              "Label_EclipseC3", "Label_EclipseC4"};
+        const char* const contactLabels[5] = {names::FirstContactLabel, names::SecondContactLabel, names::MaximumLabel,
+                                              names::ThirdContactLabel, names::FourthContactLabel};
         for (int k = 0; k < 5; ++k) {
             const QString shown = control<QLabel>(*dialog, contactLabels[k])->text();
             QVERIFY2(shown.mid(10).startsWith(QStringLiteral(" TU, Soleil à ")), qPrintable(shown));
@@ -118,39 +119,40 @@ private slots:
             const std::optional<double> off = secondsFromPublished(test::Covarrubias, k, shown);
             QVERIFY2(off && qAbs(*off) <= ContactToleranceSeconds, qPrintable(shown));
         }
-        QVERIFY(control<QLabel>(*dialog, "Label_EclipseC1")->text().endsWith(QStringLiteral(", Soleil à 18.2°")));
-        QVERIFY(control<QLabel>(*dialog, "Label_EclipseC4")
+        QVERIFY(
+            control<QLabel>(*dialog, names::FirstContactLabel)->text().endsWith(QStringLiteral(", Soleil à 18.2°")));
+        QVERIFY(control<QLabel>(*dialog, names::FourthContactLabel)
                     ->text()
                     .endsWith(QStringLiteral(", Soleil à -1.4° (sous l'horizon)")));
-        const double lastShown = secondsOfDay(control<QLabel>(*dialog, "Label_EclipseC4")->text().left(10));
+        const double lastShown = secondsOfDay(control<QLabel>(*dialog, names::FourthContactLabel)->text().left(10));
         QVERIFY(lastShown > published(3));
-        QCOMPARE(control<QLabel>(*dialog, "Label_EclipseMagnitude")->text(), QStringLiteral("1.015"));
-        QCOMPARE(control<QLabel>(*dialog, "Label_EclipseObscuration")->text(), QStringLiteral("100.0 %"));
-        QCOMPARE(control<QLabel>(*dialog, "Label_EclipseDuree")->text(), QStringLiteral("1 min 45 s"));
+        QCOMPARE(control<QLabel>(*dialog, names::EclipseMagnitudeLabel)->text(), QStringLiteral("1.015"));
+        QCOMPARE(control<QLabel>(*dialog, names::EclipseObscurationLabel)->text(), QStringLiteral("100.0 %"));
+        QCOMPARE(control<QLabel>(*dialog, names::EclipseDurationLabel)->text(), QStringLiteral("1 min 45 s"));
 
         QSignalSpy changed(&f.page(), &WindowingPage::windowChanged);
-        control<QPushButton>(*dialog, "Button_Appliquer")->click();
-        QCOMPARE(f.pageText("Label_JourDesMesures"), QStringLiteral("12/08/2026"));
+        control<QPushButton>(*dialog, names::ApplyButton)->click();
+        QCOMPARE(f.pageText(names::DayLabel), QStringLiteral("12/08/2026"));
         // From the first contact less 10 minutes to the last plus 10 minutes,
         // to the second.
-        const double start = secondsOfDay(f.pageText("Edit_DebutMesures"));
-        const double end = start + secondsOfDay(f.pageText("Edit_DureeMesures"));
+        const double start = secondsOfDay(f.pageText(names::StartEdit));
+        const double end = start + secondsOfDay(f.pageText(names::DurationEdit));
         QVERIFY2(qAbs(start - (published(0) - 600)) <= ContactToleranceSeconds + 1,
-                 qPrintable(f.pageText("Edit_DebutMesures")));
-        QVERIFY2(qAbs(end - (lastShown + 600)) <= 1, qPrintable(f.pageText("Edit_DureeMesures")));
-        QCOMPARE(f.page().windowTexts().start, f.pageText("Edit_DebutMesures"));
-        QCOMPARE(f.pageText("Label_FinMesures"), QStringLiteral("Fin %1 TU").arg(durationText(int(end), false)));
+                 qPrintable(f.pageText(names::StartEdit)));
+        QVERIFY2(qAbs(end - (lastShown + 600)) <= 1, qPrintable(f.pageText(names::DurationEdit)));
+        QCOMPARE(f.page().windowTexts().start, f.pageText(names::StartEdit));
+        QCOMPARE(f.pageText(names::EndLabel), QStringLiteral("Fin %1 TU").arg(durationText(int(end), false)));
         QVERIFY(!changed.isEmpty());  // written by the user as any edit
         QTRY_VERIFY(f.page().eclipseDialog() == nullptr);
 
         // The place is there again next time.
         EclipseDialog* again = f.openDialog();
         QVERIFY(again != nullptr);
-        QCOMPARE(control<QLineEdit>(*again, "Edit_Latitude")->text(), QStringLiteral("42.0600"));
-        QCOMPARE(control<QComboBox>(*again, "ComboBox_HemisphereLatitude")->currentText(), QStringLiteral("N"));
-        QCOMPARE(control<QLineEdit>(*again, "Edit_Longitude")->text(), QStringLiteral("3.5200"));
-        QCOMPARE(control<QComboBox>(*again, "ComboBox_HemisphereLongitude")->currentText(), QStringLiteral("W"));
-        QCOMPARE(control<QSpinBox>(*again, "SpinBox_Altitude")->value(), 894);
+        QCOMPARE(control<QLineEdit>(*again, names::LatitudeEdit)->text(), QStringLiteral("42.0600"));
+        QCOMPARE(control<QComboBox>(*again, names::LatitudeHemisphereBox)->currentText(), QStringLiteral("N"));
+        QCOMPARE(control<QLineEdit>(*again, names::LongitudeEdit)->text(), QStringLiteral("3.5200"));
+        QCOMPARE(control<QComboBox>(*again, names::LongitudeHemisphereBox)->currentText(), QStringLiteral("W"));
+        QCOMPARE(control<QSpinBox>(*again, names::HeightBox)->value(), 894);
         again->reject();
     }
 
@@ -164,33 +166,33 @@ private slots:
         QVERIFY(dialog != nullptr);
         typeCovarrubias(*dialog);
         QVERIFY(dialog->plan().cut());
-        QVERIFY(control<QLabel>(*dialog, "Label_EclipseCoupure")->text().contains(QStringLiteral("(00:12:56)")));
+        QVERIFY(control<QLabel>(*dialog, names::EclipseCutLabel)->text().contains(QStringLiteral("(00:12:56)")));
 
-        control<QPushButton>(*dialog, "Button_Appliquer")->click();
-        QCOMPARE(f.pageText("Edit_DureeMesures"), QStringLiteral("00:12:56"));
-        QVERIFY(!f.c<QLabel>("Label_CapaciteMemoire")->isVisible());
+        control<QPushButton>(*dialog, names::ApplyButton)->click();
+        QCOMPARE(f.pageText(names::DurationEdit), QStringLiteral("00:12:56"));
+        QVERIFY(!f.c<QLabel>(names::CapacityLabel)->isVisible());
         // Centred on greatest eclipse, as published.
-        const double start = secondsOfDay(f.pageText("Edit_DebutMesures"));
+        const double start = secondsOfDay(f.pageText(names::StartEdit));
         QVERIFY2(qAbs(start + 388 - published(2)) <= ContactToleranceSeconds + 1,
-                 qPrintable(f.pageText("Edit_DebutMesures")));
+                 qPrintable(f.pageText(names::StartEdit)));
     }
 
     void placeTheShadowMissesCannotBeApplied()
     {
         EclipseWindow f;
-        const QString dayBefore = f.pageText("Label_JourDesMesures");
+        const QString dayBefore = f.pageText(names::DayLabel);
         EclipseDialog* dialog = f.openDialog();
         // Buenos Aires, in daylight far south of the shadow.
-        control<QLineEdit>(*dialog, "Edit_Latitude")->setText(QStringLiteral("34.6 S"));
-        control<QLineEdit>(*dialog, "Edit_Longitude")->setText(QStringLiteral("-58.4"));
-        QCOMPARE(control<QLabel>(*dialog, "Label_EclipseType")->text(),
+        control<QLineEdit>(*dialog, names::LatitudeEdit)->setText(QStringLiteral("34.6 S"));
+        control<QLineEdit>(*dialog, names::LongitudeEdit)->setText(QStringLiteral("-58.4"));
+        QCOMPARE(control<QLabel>(*dialog, names::EclipseKindLabel)->text(),
                  QStringLiteral("L'ombre de la Lune n'atteint pas ce lieu."));
-        QVERIFY(!control<QPushButton>(*dialog, "Button_Appliquer")->isEnabled());
+        QVERIFY(!control<QPushButton>(*dialog, names::ApplyButton)->isEnabled());
         // A latitude past the pole reads as no place.
-        control<QLineEdit>(*dialog, "Edit_Latitude")->setText(QStringLiteral("95"));
-        QVERIFY(control<QLabel>(*dialog, "Label_EclipseType")->text().startsWith(QStringLiteral("Indiquez")));
+        control<QLineEdit>(*dialog, names::LatitudeEdit)->setText(QStringLiteral("95"));
+        QVERIFY(control<QLabel>(*dialog, names::EclipseKindLabel)->text().startsWith(QStringLiteral("Indiquez")));
         dialog->reject();
-        QCOMPARE(f.pageText("Label_JourDesMesures"), dayBefore);
+        QCOMPARE(f.pageText(names::DayLabel), dayBefore);
     }
 };
 

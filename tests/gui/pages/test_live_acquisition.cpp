@@ -4,6 +4,7 @@
 
 #include "support/WindowFixture.h"
 
+#include "gui/ObjectNames.h"
 #include "gui/pages/AcquisitionPage.h"
 #include "gui/pages/ChartFeed.h"
 #include "gui/widgets/RedButton.h"
@@ -72,13 +73,13 @@ class LiveAcquisitionTest : public QObject {
 
     AcquisitionPage& page() { return m_f->window->acquisitionPage(); }
     ChartFeed& chart() { return page().chartFeed(); }
-    QCustomPlot* plot() { return control<QCustomPlot>(page(), "Chart"); }
-    QRadioButton* continuous() { return m_f->c<QRadioButton>("RadioButton_AcquisitionEnContinu"); }
-    QRadioButton* commanded() { return m_f->c<QRadioButton>("RadioButton_AcquisitionCommandee"); }
-    QCheckBox* logBox() { return m_f->c<QCheckBox>("CheckBox_AcquisitionDans1Fichier"); }
-    RedButton* red() { return m_f->c<RedButton>("BoutonRouge"); }
-    QLabel* stampLabel() { return m_f->c<QLabel>("Label_Datation"); }
-    QLabel* lightLabel() { return m_f->c<QLabel>("Label_ValeurBrute"); }
+    QCustomPlot* plot() { return control<QCustomPlot>(page(), names::AcquisitionChart); }
+    QRadioButton* continuous() { return m_f->c<QRadioButton>(names::ContinuousButton); }
+    QRadioButton* commanded() { return m_f->c<QRadioButton>(names::CommandedButton); }
+    QCheckBox* logBox() { return m_f->c<QCheckBox>(names::OneFileBox); }
+    RedButton* red() { return m_f->c<RedButton>(names::RedButton); }
+    QLabel* stampLabel() { return m_f->c<QLabel>(names::StampLabel); }
+    QLabel* lightLabel() { return m_f->c<QLabel>(names::LightLabel); }
 
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
     void pressRed() { click(red()); }
@@ -106,7 +107,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_f = std::make_unique<WindowFixture>();
         QVERIFY(m_f->connect());
-        m_f->c<QTabWidget>("PageControl_Parametres")->setCurrentIndex(1);
+        m_f->c<QTabWidget>(names::PageTabs)->setCurrentIndex(1);
         m_f->window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_f->window.get()));
     }
@@ -207,11 +208,11 @@ private slots:
     {
         WindowFixture unconnected;
         QVERIFY(!unconnected.session().isPortOpen());
-        unconnected.c<QTabWidget>("PageControl_Parametres")->setCurrentIndex(1);
+        unconnected.c<QTabWidget>(names::PageTabs)->setCurrentIndex(1);
         unconnected.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(unconnected.window.get()));
-        click(unconnected.c<QRadioButton>("RadioButton_AcquisitionEnContinu"));
-        click(unconnected.c<RedButton>("BoutonRouge"));
+        click(unconnected.c<QRadioButton>(names::ContinuousButton));
+        click(unconnected.c<RedButton>(names::RedButton));
         QCOMPARE(unconnected.session().mode(), SessionMode::ContinuousAcquisition);
         QVERIFY(unconnected.line->written().isEmpty());
         QCOMPARE(unconnected.prompts.messages(), QStringList());
@@ -280,7 +281,7 @@ private slots:
         // as text replies ("#" ... "%") but still taken for readings. Only one
         // of exactly 6 bytes is a reading.
         m_f->prompts.confirmAnswers << false;
-        m_f->c<QPushButton>("Button_EffacerMemoire")->click();
+        m_f->c<QPushButton>(names::EraseMemoryButton)->click();
         QCOMPARE(m_f->session().mode(), SessionMode::CommandedAcquisition);
         m_f->line->inject("#12345%#1234567%#%#ABCDEF%");
         QTRY_COMPARE(chart().pointCount(), qsizetype(1));
@@ -433,7 +434,7 @@ private slots:
         for (quint32 i = 0; i < 5; ++i)
             send(i, 10 * i);
         QTRY_COMPARE(chart().pointCount(), qsizetype(5));
-        click(m_f->c<QPushButton>("Button_ClearGraph"));
+        click(m_f->c<QPushButton>(names::ClearChartButton));
         QCOMPARE(chart().pointCount(), 0);
         QVERIFY(chart().points().empty());
         QCOMPARE(stampLabel()->text(), QStringLiteral("4"));
@@ -461,10 +462,10 @@ private slots:
         chart().repaintNow();
         QCOMPARE(plot()->xAxis->range().lower, 5.0);
         QCOMPARE(plot()->xAxis->range().upper, 30.0);
-        click(m_f->c<QPushButton>("Button_ClearGraph"));
+        click(m_f->c<QPushButton>(names::ClearChartButton));
         QCOMPARE(chart().segmentCount(), 1);
         QCOMPARE(plot()->graphCount(), 1);
-        QCOMPARE(plot()->graph(0)->objectName(), QStringLiteral("LineSeries_Light"));
+        QCOMPARE(plot()->graph(0)->objectName(), QString::fromLatin1(names::LightSeries));
         QCOMPARE(plot()->graph(0)->pen().color(), QColor(Qt::red));
     }
 

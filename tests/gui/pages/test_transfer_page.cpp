@@ -7,6 +7,7 @@
 
 #include "support/WindowFixture.h"
 
+#include "gui/ObjectNames.h"
 #include "gui/pages/MemoryPage.h"
 #include "gui/pages/TransferGroup.h"
 #include "gui/widgets/ColorProgress.h"
@@ -87,18 +88,18 @@ struct Bench {
     TransferGroup& group() { return f.window->memoryPage().transfer(); }
     QWidget& page() { return f.window->memoryPage(); }
 
-    QPushButton* fileButton() { return f.c<QPushButton>("Button_FichierTransfertMemoire"); }
-    QLabel* fileLabel() { return f.c<QLabel>("Label_NomFichierTransfertMemoire"); }
-    QPushButton* startButton() { return f.c<QPushButton>("Button_TransfertMemoire"); }
-    QPushButton* saveButton() { return f.c<QPushButton>("Button_EnregistrerTransfert"); }
-    QPushButton* eraseButton() { return f.c<QPushButton>("Button_EffacerMemoire"); }
-    QPushButton* connectButton() { return f.c<QPushButton>("BitBtn_Connexion"); }
-    QLabel* status() { return f.c<QLabel>("Label_Transfert"); }
-    QLabel* estimate() { return f.c<QLabel>("Label_TransfertEstimation"); }
-    ColorProgress* bar() { return f.c<ColorProgress>("ColorProgress_Transfert"); }
-    QTimer* endTimer() { return f.c<QTimer>("Timer_FinTransfert"); }
-    QTimer* memoryTimer() { return f.c<QTimer>("Timer_Memoire"); }
-    QTimer* stallTimer() { return f.c<QTimer>("Timer_Blocage"); }
+    QPushButton* fileButton() { return f.c<QPushButton>(names::TransferFileButton); }
+    QLabel* fileLabel() { return f.c<QLabel>(names::TransferFileLabel); }
+    QPushButton* startButton() { return f.c<QPushButton>(names::TransferButton); }
+    QPushButton* saveButton() { return f.c<QPushButton>(names::SaveTransferButton); }
+    QPushButton* eraseButton() { return f.c<QPushButton>(names::EraseMemoryButton); }
+    QPushButton* connectButton() { return f.c<QPushButton>(names::ConnectButton); }
+    QLabel* status() { return f.c<QLabel>(names::TransferStatusLabel); }
+    QLabel* estimate() { return f.c<QLabel>(names::TransferEstimateLabel); }
+    ColorProgress* bar() { return f.c<ColorProgress>(names::TransferProgress); }
+    QTimer* endTimer() { return f.c<QTimer>(names::EndOfTransferTimer); }
+    QTimer* memoryTimer() { return f.c<QTimer>(names::EraseTimer); }
+    QTimer* stallTimer() { return f.c<QTimer>(names::StallTimer); }
     bool shown(QWidget* w) { return w->isVisibleTo(&page()); }
 
     // Chooses `path` and starts a transfer.
@@ -804,7 +805,7 @@ void TestTransferPage::eraseAsksThenReadsTheStatusAgain()
     QFETCH(QByteArray, sent);
     Bench b(450);
     QVERIFY(b.connected);
-    QCOMPARE(b.f.c<QLabel>("Label_NombreEnregistrementsMemoire")->text(), QString("450"));
+    QCOMPARE(b.f.c<QLabel>(names::RecordCountLabel)->text(), QString("450"));
     QVERIFY(b.session().pressRedButton(false, true));  // a stream runs
     b.f.line->takeWritten();
 
@@ -825,7 +826,7 @@ void TestTransferPage::eraseAsksThenReadsTheStatusAgain()
     QCOMPARE(b.f.line->written(), sent + "$C?\r\n");
     QCOMPARE(b.session().mode(), SessionMode::Configuration);
     b.f.injectReply(replyWith(answer ? 0 : 450));
-    QTRY_COMPARE(b.f.c<QLabel>("Label_NombreEnregistrementsMemoire")->text(), QString(answer ? "0" : "450"));
+    QTRY_COMPARE(b.f.c<QLabel>(names::RecordCountLabel)->text(), QString(answer ? "0" : "450"));
 }
 
 void TestTransferPage::eraseSaysWhenTheMemoryIsNotInAFile_data()

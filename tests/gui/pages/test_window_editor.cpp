@@ -7,6 +7,7 @@
 #include "core/protocol/AcquisitionPacket.h"
 #include "core/session/InstrumentSession.h"
 #include "gui/Look.h"
+#include "gui/ObjectNames.h"
 #include "gui/pages/ConnectionPanel.h"
 #include "gui/pages/WindowingPage.h"
 
@@ -24,14 +25,14 @@ using namespace kavorn::test;
 namespace {
 
 struct EditorWindow : WindowFixture {
-    QSlider* startBar = c<QSlider>("TrackBar_DebutMesures");
-    QSlider* durationBar = c<QSlider>("TrackBar_DureeMesures");
+    QSlider* startBar = c<QSlider>(names::StartBar);
+    QSlider* durationBar = c<QSlider>(names::DurationBar);
 
     EditorWindow()
     {
         // The comment line is not under test here: its ticks would only
         // repaint it (and end warnings) while a test waits.
-        c<QTimer>("Timer_Commentaire")->setInterval(3600 * 1000);
+        c<QTimer>(names::CommentTimer)->setInterval(3600 * 1000);
     }
 
     WindowingPage& page() { return window->windowingPage(); }
@@ -114,14 +115,14 @@ void TestWindowEditor::endLabelFollowsBothBars()
     f.startBar->setValue(start);
     EditorWindow::moveTo(f.durationBar, std::min(duration, f.durationBar->maximum()));
     f.durationBar->setValue(duration);
-    QCOMPARE(f.text("Edit_DebutMesures"), startText);
-    QCOMPARE(f.text("Edit_DureeMesures"), durationText);
-    QTEST(f.text("Label_FinMesures"), "end");
+    QCOMPARE(f.text(names::StartEdit), startText);
+    QCOMPARE(f.text(names::DurationEdit), durationText);
+    QTEST(f.text(names::EndLabel), "end");
     // What the page writes and reports is what it shows.
     const MeasurementWindowTexts texts = f.page().windowTexts();
     QCOMPARE(texts.start, startText);
     QCOMPARE(texts.duration, durationText);
-    QCOMPARE(f.page().endText(), f.text("Label_FinMesures"));
+    QCOMPARE(f.page().endText(), f.text(names::EndLabel));
 }
 
 void TestWindowEditor::arrowsStepOneSecondAndStopAtTheEnds()
@@ -134,13 +135,13 @@ void TestWindowEditor::arrowsStepOneSecondAndStopAtTheEnds()
         const char* edit;
     };
     const Case cases[] = {
-        {"Arrow_DroiteDebutMesures", "TrackBar_DebutMesures", 77400, 77401, "21:30:01"},
-        {"Arrow_GaucheDebutMesures", "TrackBar_DebutMesures", 77400, 77399, "21:29:59"},
-        {"Arrow_GaucheDebutMesures", "TrackBar_DebutMesures", 0, 0, "00:00:00"},
-        {"Arrow_DroiteDebutMesures", "TrackBar_DebutMesures", 86399, 86399, "23:59:59"},
-        {"Arrow_DroiteDureeMesures", "TrackBar_DureeMesures", 7200, 7201, "02:00:01"},
-        {"Arrow_GaucheDureeMesures", "TrackBar_DureeMesures", 0, 0, "00:00:00"},
-        {"Arrow_DroiteDureeMesures", "TrackBar_DureeMesures", 16200, 16200, "04:30:00"},
+        {names::StartRightArrow, names::StartBar, 77400, 77401, "21:30:01"},
+        {names::StartLeftArrow, names::StartBar, 77400, 77399, "21:29:59"},
+        {names::StartLeftArrow, names::StartBar, 0, 0, "00:00:00"},
+        {names::StartRightArrow, names::StartBar, 86399, 86399, "23:59:59"},
+        {names::DurationRightArrow, names::DurationBar, 7200, 7201, "02:00:01"},
+        {names::DurationLeftArrow, names::DurationBar, 0, 0, "00:00:00"},
+        {names::DurationRightArrow, names::DurationBar, 16200, 16200, "04:30:00"},
     };
     for (const Case& c : cases) {
         EditorWindow f;
@@ -148,14 +149,14 @@ void TestWindowEditor::arrowsStepOneSecondAndStopAtTheEnds()
         bar->setValue(c.from);
         // Even at the end of the range the page follows the arrow and
         // rewrites the texts (the other bar's edit too stays as shown).
-        f.c<QLabel>("Label_FinMesures")->setText(QStringLiteral("(Fin --:--:-- TU)"));
+        f.c<QLabel>(names::EndLabel)->setText(QStringLiteral("(Fin --:--:-- TU)"));
         f.c<QAbstractButton>(c.arrow)->click();
         QCOMPARE(bar->value(), c.to);
         const bool isStart = QByteArray(c.bar).contains("Debut");
-        QCOMPARE(f.text(isStart ? "Edit_DebutMesures" : "Edit_DureeMesures"), QString::fromLatin1(c.edit));
+        QCOMPARE(f.text(isStart ? names::StartEdit : names::DurationEdit), QString::fromLatin1(c.edit));
         // The other bar is at 0: the end is this bar's value.
         QCOMPARE(f.startBar->value() + f.durationBar->value(), c.to);
-        QCOMPARE(f.text("Label_FinMesures"), QStringLiteral("Fin ") + QString::fromLatin1(c.edit) + " TU");
+        QCOMPARE(f.text(names::EndLabel), QStringLiteral("Fin ") + QString::fromLatin1(c.edit) + " TU");
     }
 }
 
@@ -186,7 +187,7 @@ void TestWindowEditor::capacityTest()
     // Start from the opposite outcome so that the test shows the change.
     f.durationBar->setValue(duration == 0 ? 1 : duration - 1);
     f.panel().durationChecked(!fits);
-    auto* warning = f.c<QLabel>("Label_CapaciteMemoire");
+    auto* warning = f.c<QLabel>(names::CapacityLabel);
     warning->setVisible(fits);
     QCOMPARE(f.comment().durationFits, !fits);
     QSignalSpy checked(&f.page(), &WindowingPage::durationChecked);
@@ -216,12 +217,12 @@ void TestWindowEditor::editsMarkChangesAndTakeNoTyping()
     // "00:00:00" over itself.
     f.startBar->setValue(0);
     f.panel().windowWritten();
-    f.c<QAbstractButton>("Arrow_GaucheDebutMesures")->click();
-    QCOMPARE(f.text("Edit_DebutMesures"), QStringLiteral("00:00:00"));
+    f.c<QAbstractButton>(names::StartLeftArrow)->click();
+    QCOMPARE(f.text(names::StartEdit), QStringLiteral("00:00:00"));
     QVERIFY(f.comment().configurationUnchanged);
 
     // Typing, deleting and pasting change nothing.
-    for (const char* name : {"Edit_DebutMesures", "Edit_DureeMesures"}) {
+    for (const char* name : {names::StartEdit, names::DurationEdit}) {
         auto* edit = f.c<QLineEdit>(name);
         const QString before = edit->text();
         edit->setFocus();
@@ -237,7 +238,7 @@ void TestWindowEditor::editsMarkChangesAndTakeNoTyping()
 
     // The disconnection's idle texts pass through the change marks too.
     f.window->resetDisplay();
-    QCOMPARE(f.text("Edit_DureeMesures"), QStringLiteral("03:00:00"));
+    QCOMPARE(f.text(names::DurationEdit), QStringLiteral("03:00:00"));
     QVERIFY(!f.comment().configurationUnchanged);
 }
 
@@ -246,13 +247,13 @@ void TestWindowEditor::dayIsWrittenInTheInstrumentsFormat()
     EditorWindow f;
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    auto* button = f.c<QAbstractButton>("Button_JourDesMesures");
+    auto* button = f.c<QAbstractButton>(names::DayButton);
     f.page().today = [] { return QDate(2026, 1, 2); };
 
     f.prompts.day = QDate(2026, 12, 15);
     f.panel().windowWritten();
     button->click();
-    QCOMPARE(f.text("Label_JourDesMesures"), QStringLiteral("15/12/2026"));
+    QCOMPARE(f.text(names::DayLabel), QStringLiteral("15/12/2026"));
     QCOMPARE(f.page().windowTexts().day, QStringLiteral("15/12/2026"));
     QVERIFY(!f.comment().configurationUnchanged);
 
@@ -265,7 +266,7 @@ void TestWindowEditor::dayIsWrittenInTheInstrumentsFormat()
     // becomes the day.
     f.prompts.day = QDate();
     button->click();
-    QCOMPARE(f.text("Label_JourDesMesures"), QStringLiteral("02/01/2026"));
+    QCOMPARE(f.text(names::DayLabel), QStringLiteral("02/01/2026"));
     QVERIFY(!f.comment().configurationUnchanged);
 
     QLocale::setDefault(saved);
@@ -282,11 +283,11 @@ void TestWindowEditor::writeSendsTheWindowOnScreen()
     QCOMPARE(f.line->takeWritten(), QByteArray("$Z\r\n"));
     f.line->inject(readingPacket());
     QVERIFY(readings.wait(5000) || readings.size() == 1);
-    f.c<QAbstractButton>("Arrow_DroiteDebutMesures")->click();
-    f.c<QAbstractButton>("Arrow_GaucheDebutMesures")->click();
+    f.c<QAbstractButton>(names::StartRightArrow)->click();
+    f.c<QAbstractButton>(names::StartLeftArrow)->click();
     QVERIFY(!f.comment().configurationUnchanged);
 
-    f.c<QAbstractButton>("SpeedButton_EcrireConfiguration")->click();
+    f.c<QAbstractButton>(names::WriteConfigurationButton)->click();
     const QByteArray sent = f.line->takeWritten();
     QCOMPARE(sent, QByteArray("$C007MEM=1677680FD=14/03/2015@21:30:00DR=02:00:00\r\n"));
     QCOMPARE(sent.size(), 51);
@@ -305,9 +306,9 @@ void TestWindowEditor::writeSendsTheWindowOnScreen()
     f.line->takeWritten();
     f.injectReply(reply("042", "0000000", "14/03/2015", "21:30:00", "02:00:00"));
     QTRY_COMPARE_WITH_TIMEOUT(f.session().instrumentNumber(), 42, 5000);
-    f.c<QAbstractButton>("Arrow_DroiteDureeMesures")->click();
+    f.c<QAbstractButton>(names::DurationRightArrow)->click();
     f.page().setMemoryField(QStringLiteral("0000000"));
-    f.c<QAbstractButton>("SpeedButton_EcrireConfiguration")->click();
+    f.c<QAbstractButton>(names::WriteConfigurationButton)->click();
     QCOMPARE(f.line->takeWritten(), QByteArray("$C042MEM=0000000FD=14/03/2015@21:30:00DR=02:00:01\r\n"));
     QVERIFY(f.prompts.messages().isEmpty());
 }
@@ -331,7 +332,7 @@ void TestWindowEditor::writeRefusesTextsTheInstrumentCannotRead()
         QVERIFY(f.connect(c.reply));
         QCOMPARE(f.session().mode(), SessionMode::Idle);
         QCOMPARE(f.page().windowTexts().day, QString::fromLatin1(c.reply.mid(17, 10)));
-        f.c<QAbstractButton>("Arrow_DroiteDebutMesures")->click();
+        f.c<QAbstractButton>(names::StartRightArrow)->click();
         if (!c.connected) {
             // The cable is pulled: the port goes, the window still shows the window.
             f.line->vanish();
@@ -341,11 +342,11 @@ void TestWindowEditor::writeRefusesTextsTheInstrumentCannotRead()
         f.line->takeWritten();
         const int opened = f.line->openCount();
 
-        f.c<QAbstractButton>("SpeedButton_EcrireConfiguration")->click();
+        f.c<QAbstractButton>(names::WriteConfigurationButton)->click();
         QCOMPARE(f.line->takeWritten(), QByteArray());
         QCOMPARE(f.line->openCount(), opened);
         QVERIFY(!f.comment().configurationUnchanged);
-        auto* comment = f.c<QLabel>("Label_Commentaire");
+        auto* comment = f.c<QLabel>(names::CommentLabel);
         QCOMPARE(comment->text(), QStringLiteral("Configuration non envoyée"));
         QCOMPARE(look::textColor(comment), look::clRed);
         QVERIFY2(comment->toolTip().contains(QString::fromUtf8(c.detailPart)), qPrintable(comment->toolTip()));
@@ -366,12 +367,12 @@ void TestWindowEditor::valuesTheBarsCannotHoldAreNotWrittenBack()
         QByteArray written;
     };
     const Case cases[] = {
-        {"99:99:99", "02:00:00", "Edit_DebutMesures", "99:99:99", "Arrow_GaucheDebutMesures", "23:59:58",
+        {"99:99:99", "02:00:00", names::StartEdit, "99:99:99", names::StartLeftArrow, "23:59:58",
          "$C007MEM=1677680FD=14/03/2015@23:59:58DR=02:00:00\r\n"},
-        {"21:30:00", "99:59:59", "Edit_DureeMesures", "99:59:59", "Arrow_GaucheDureeMesures", "04:29:59",
+        {"21:30:00", "99:59:59", names::DurationEdit, "99:59:59", names::DurationLeftArrow, "04:29:59",
          "$C007MEM=1677680FD=14/03/2015@21:30:00DR=04:29:59\r\n"},
         // Within the range, but not as the instrument wrote it.
-        {"21:30:00", "00:99:00", "Edit_DureeMesures", "00:99:00", "Arrow_DroiteDureeMesures", "01:39:01",
+        {"21:30:00", "00:99:00", names::DurationEdit, "00:99:00", names::DurationRightArrow, "01:39:01",
          "$C007MEM=1677680FD=14/03/2015@21:30:00DR=01:39:01\r\n"},
     };
     for (const Case& c : cases) {
@@ -381,12 +382,12 @@ void TestWindowEditor::valuesTheBarsCannotHoldAreNotWrittenBack()
         const QString asReceived = QString::fromLatin1(c.asReceived);
         QCOMPARE(edit->text(), asReceived);
         QCOMPARE(look::textColor(edit), look::clRed);
-        QCOMPARE(f.text("Label_FinMesures"), QStringLiteral("(Fin --:--:-- TU)"));
+        QCOMPARE(f.text(names::EndLabel), QStringLiteral("(Fin --:--:-- TU)"));
 
-        auto* write = f.c<QAbstractButton>("SpeedButton_EcrireConfiguration");
+        auto* write = f.c<QAbstractButton>(names::WriteConfigurationButton);
         write->click();
         QCOMPARE(f.line->takeWritten(), QByteArray());
-        auto* comment = f.c<QLabel>("Label_Commentaire");
+        auto* comment = f.c<QLabel>(names::CommentLabel);
         QCOMPARE(comment->text(), QStringLiteral("Configuration non envoyée"));
         QVERIFY2(comment->toolTip().contains(asReceived), qPrintable(comment->toolTip()));
 
@@ -407,7 +408,7 @@ void TestWindowEditor::readAsksForTheConfiguration()
     f.line->takeWritten();
     f.startBar->setValue(0);
 
-    f.c<QAbstractButton>("SpeedButton_LireConfiguration")->click();
+    f.c<QAbstractButton>(names::ReadConfigurationButton)->click();
     QCOMPARE(f.line->takeWritten(), QByteArray("$C?\r\n"));
     QCOMPARE(f.session().mode(), SessionMode::Configuration);
     // The reply is framed as text and shown.

@@ -2,6 +2,7 @@
 // display, writing the viewer's chart of small converted files to PNG and
 // PDF, and refusing what it cannot draw.
 
+#include "gui/ObjectNames.h"
 #include "gui/plot/PlotOptions.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "support/FakePrompts.h"
@@ -201,7 +202,7 @@ private slots:
         ViewerWindow form(prompts);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(test::control<QCustomPlot>(form, "Chart")->size(), PlotOptions::DefaultSize);
+        QCOMPARE(test::control<QCustomPlot>(form, names::ViewerChart)->size(), PlotOptions::DefaultSize);
     }
 
     // No display, no platform named: the program finds its own way to draw,
@@ -287,11 +288,11 @@ private slots:
         QVERIFY(form.loadConvertedFile());
         const QString plain = m_dir.filePath("plain.png");
         QVERIFY(form.exportImage(plain, ViewerWindow::ImageFormat::Png, {QSize(640, 480), 1}));
-        test::control<QCheckBox>(form, "CheckBox_Contacts")->setChecked(true);
+        test::control<QCheckBox>(form, names::ContactsBox)->setChecked(true);
         QCOMPARE(prompts.hemisphereQuestions.size(), 1);
         // The lines of that picture, which the command's must equal, sit at
         // the published contacts (the last one, after sunset, is not given).
-        auto* chart = test::control<QCustomPlot>(form, "Chart");
+        auto* chart = test::control<QCustomPlot>(form, names::ViewerChart);
         QList<double> lineKeys;
         for (int i = 0; i < chart->itemCount(); ++i) {
             if (auto* line = qobject_cast<QCPItemStraightLine*>(chart->item(i)))

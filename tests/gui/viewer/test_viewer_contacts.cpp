@@ -3,6 +3,7 @@
 // of the sequences' positions asked once and remembered.
 
 #include "core/eclipse/SequenceContacts.h"
+#include "gui/ObjectNames.h"
 #include "gui/viewer/ContactLines.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "support/FakePrompts.h"
@@ -68,8 +69,8 @@ struct ContactsViewer {
             f.write(file);
         f.close();
         form = std::make_unique<ViewerWindow>(prompts);
-        box = control<QCheckBox>(*form, "CheckBox_Contacts");
-        chart = control<QCustomPlot>(*form, "Chart");
+        box = control<QCheckBox>(*form, names::ContactsBox);
+        chart = control<QCustomPlot>(*form, names::ViewerChart);
         form->setConvertedFileName(f.fileName());
     }
 

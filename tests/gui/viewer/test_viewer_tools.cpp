@@ -2,6 +2,7 @@
 // the readout of the point under the mouse, the CSV and image exports, and
 // the window's place kept between runs.
 
+#include "gui/ObjectNames.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "support/FakePrompts.h"
 #include "support/FixtureFile.h"
@@ -62,7 +63,7 @@ private:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
     }
 
-    static QCustomPlot* chart(const ViewerWindow& form) { return control<QCustomPlot>(form, "Chart"); }
+    static QCustomPlot* chart(const ViewerWindow& form) { return control<QCustomPlot>(form, names::ViewerChart); }
 
     static QVector<double> keys(const ViewerWindow& form)
     {
@@ -91,7 +92,7 @@ private:
 
     static QAction* imageChoice(const ViewerWindow& form, const QString& startsWith)
     {
-        const QMenu* menu = control<QToolButton>(form, "Button_ExportImage")->menu();
+        const QMenu* menu = control<QToolButton>(form, names::ImageButton)->menu();
         for (QAction* action : menu->actions())
             if (action->text().startsWith(startsWith))
                 return action;
@@ -119,40 +120,40 @@ private slots:
         load(form, header("12:00:00") + measure(100, 1) + measure(200, 2));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        auto* panel = control<QWidget>(form, "Panel_Menu");
+        auto* panel = control<QWidget>(form, names::MenuPanel);
         QCOMPARE(panel->geometry(), QRect(0, 0, form.width(), 36));
         QCOMPARE(chart(form)->y(), 36);
         // The panel's buttons keep their size; the controls below the chart
         // stand under those of the panel.
-        QCOMPARE(control<QToolButton>(form, "Button_ExportPNG")->size(), QSize(62, 24));
+        QCOMPARE(control<QToolButton>(form, names::PngButton)->size(), QSize(62, 24));
         struct Under {
             const char* lower;
             const char* upper;
         };
         for (const Under& u :
-             {Under{"CheckBox_Contacts", "Label_Sequence"}, Under{"Button_ExportCSV", "Button_VueComplete"},
-              Under{"Button_ExportImage", "Button_ExportPNG"}, Under{"Label_Curseur", "Label_Date"}}) {
+             {Under{names::ContactsBox, names::SequenceLabel}, Under{names::CsvButton, names::WholeViewButton},
+              Under{names::ImageButton, names::PngButton}, Under{names::CursorLabel, names::SequenceDateLabel}}) {
             const int lower = control<QWidget>(form, u.lower)->x();
             const int upper = control<QWidget>(form, u.upper)->x();
             QVERIFY2(lower == upper,
                      qPrintable(QStringLiteral("%1 at %2, %3 at %4").arg(u.lower).arg(lower).arg(u.upper).arg(upper)));
         }
-        auto* tools = control<QWidget>(form, "Panel_Outils");
+        auto* tools = control<QWidget>(form, names::ToolsPanel);
         QCOMPARE(tools->y(), chart(form)->geometry().bottom() + 1);
         QCOMPARE(tools->geometry().bottom(), form.height() - 1);
-        for (const char* name : {"Button_ExportCSV", "Button_ExportImage", "Label_Curseur"}) {
+        for (const char* name : {names::CsvButton, names::ImageButton, names::CursorLabel}) {
             auto* w = control<QWidget>(form, name);
             QCOMPARE(w->parentWidget(), tools);
             QVERIFY2(tools->rect().contains(w->geometry()), name);
         }
-        QCOMPARE(control<QLabel>(form, "Label_Curseur")->text(), QStringLiteral("Curseur :"));
+        QCOMPARE(control<QLabel>(form, names::CursorLabel)->text(), QStringLiteral("Curseur :"));
     }
 
     // A dump whose record count is a multiple of 200 ends in an erased slot.
     void stampsOutsideTheDayAreNeitherPlottedNorCounted()
     {
         ViewerWindow form(m_prompts);
-        auto* size = control<QLabel>(form, "Label_Size");
+        auto* size = control<QLabel>(form, names::SequenceSizeLabel);
         const QByteArray file = header("23:59:59") + measure(at(23, 59, 59, 98), 10) + measure(at(23, 59, 59, 99), 11)
                                 + measure(0, 12) + measure(1, 13)
                                 + ErasedLine
@@ -191,7 +192,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCustomPlot* plot = chart(form);
         plot->replot();
-        auto* readout = control<QLabel>(form, "Label_Curseur");
+        auto* readout = control<QLabel>(form, names::CursorLabel);
         QCOMPARE(plot->itemCount(), 1);
         auto* mark = qobject_cast<QCPItemTracer*>(plot->item(0));
         QVERIFY(mark);
@@ -262,7 +263,7 @@ private slots:
     void csvOfTheShownSequenceInTimeOfDay()
     {
         ViewerWindow form(m_prompts);
-        auto* button = control<QToolButton>(form, "Button_ExportCSV");
+        auto* button = control<QToolButton>(form, names::CsvButton);
         button->click();  // nothing shown yet
         QCOMPARE(m_prompts.warnings,
                  QStringList{QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter.")});

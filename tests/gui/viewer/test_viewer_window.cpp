@@ -5,6 +5,7 @@
 #include "core/files/Converter.h"
 #include "core/files/TimeAxis.h"
 #include "core/protocol/SessionTypes.h"
+#include "gui/ObjectNames.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "support/BrokenFile.h"
 #include "support/FakePrompts.h"
@@ -72,17 +73,17 @@ void checkRow(const QList<QWidget*>& row)
 struct Viewer {
     test::FakePrompts prompts;
     ViewerWindow form{prompts};
-    QComboBox* sequences = control<QComboBox>(form, "ComboBox_Sequence");
-    QCustomPlot* chart = control<QCustomPlot>(form, "Chart");
-    QCPGraph* series = control<QCPGraph>(*chart, "LineSerie");
-    QLabel* date = control<QLabel>(form, "Label_Date");
-    QLabel* time = control<QLabel>(form, "Label_Time");
-    QLabel* latitude = control<QLabel>(form, "Label_Latitude");
-    QLabel* longitude = control<QLabel>(form, "Label_Longitude");
-    QLabel* size = control<QLabel>(form, "Label_Size");
-    QToolButton* wholeView = control<QToolButton>(form, "Button_VueComplete");
-    QToolButton* png = control<QToolButton>(form, "Button_ExportPNG");
-    ClickableImage* reload = control<ClickableImage>(form, "Image_Charger");
+    QComboBox* sequences = control<QComboBox>(form, names::SequenceBox);
+    QCustomPlot* chart = control<QCustomPlot>(form, names::ViewerChart);
+    QCPGraph* series = control<QCPGraph>(*chart, names::SequenceSeries);
+    QLabel* date = control<QLabel>(form, names::SequenceDateLabel);
+    QLabel* time = control<QLabel>(form, names::SequenceTimeLabel);
+    QLabel* latitude = control<QLabel>(form, names::SequenceLatitudeLabel);
+    QLabel* longitude = control<QLabel>(form, names::SequenceLongitudeLabel);
+    QLabel* size = control<QLabel>(form, names::SequenceSizeLabel);
+    QToolButton* wholeView = control<QToolButton>(form, names::WholeViewButton);
+    QToolButton* png = control<QToolButton>(form, names::PngButton);
+    ClickableImage* reload = control<ClickableImage>(form, names::ReloadImage);
 
     bool load(const QString& path)
     {
@@ -128,7 +129,7 @@ private slots:
     {
         Viewer v;
         ViewerWindow& form = v.form;
-        QCOMPARE(form.objectName(), QStringLiteral("Form_Visu"));
+        QCOMPARE(form.objectName(), QString::fromLatin1(names::ViewerForm));
         QCOMPARE(form.windowTitle(), QStringLiteral("Visualisation des données"));
         QCOMPARE(form.geometry(), QRect(695, 197, 1004, 785));
         QVERIFY(form.isWindow());
@@ -138,19 +139,20 @@ private slots:
             const char* name;
             const char* text;
         };
-        for (const Expect& e : {Expect{"Label_Sequence", "Sequence :"}, Expect{"Label_Date", "Date :"},
-                                Expect{"Label_Time", "Time :"}, Expect{"Label_Latitude", "Latitude  :"},
-                                Expect{"Label_Longitude", "Longitude  :"}, Expect{"Label_Size", "Size :"}}) {
+        for (const Expect& e :
+             {Expect{names::SequenceLabel, "Sequence :"}, Expect{names::SequenceDateLabel, "Date :"},
+              Expect{names::SequenceTimeLabel, "Time :"}, Expect{names::SequenceLatitudeLabel, "Latitude  :"},
+              Expect{names::SequenceLongitudeLabel, "Longitude  :"}, Expect{names::SequenceSizeLabel, "Size :"}}) {
             auto* label = form.findChild<QLabel*>(e.name);
             QVERIFY2(label, e.name);
             QCOMPARE(label->text(), QString::fromUtf8(e.text));
         }
-        QVERIFY(control<QLabel>(form, "Label_Sequence")->font().bold());
+        QVERIFY(control<QLabel>(form, names::SequenceLabel)->font().bold());
         QVERIFY(v.sequences->isEditable());
         QCOMPARE(v.sequences->width(), 60);
         QCOMPARE(v.reload->size(), QSize(32, 32));
         QVERIFY(!v.reload->pixmap().isNull());
-        QCOMPARE(control<QWidget>(form, "Panel_Menu")->height(), 36);
+        QCOMPARE(control<QWidget>(form, names::MenuPanel)->height(), 36);
 
         QCustomPlot* chart = v.chart;
         QCOMPARE(v.series->pen().color(), QColor(Qt::blue));
@@ -362,16 +364,16 @@ private slots:
         QVERIFY(v.load(write("sized.csv", header("12:34:56", "15/01/15") + measures(0, 20, 0))));
         v.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&v.form));
-        auto* header = control<QWidget>(v.form, "Panel_Menu");
-        auto* strip = control<QWidget>(v.form, "Panel_Outils");
-        const QList<QWidget*> headerRow = {v.reload,    control<QLabel>(v.form, "Label_Sequence"),
+        auto* header = control<QWidget>(v.form, names::MenuPanel);
+        auto* strip = control<QWidget>(v.form, names::ToolsPanel);
+        const QList<QWidget*> headerRow = {v.reload,    control<QLabel>(v.form, names::SequenceLabel),
                                            v.sequences, v.wholeView,
                                            v.png,       v.date,
                                            v.time,      v.latitude,
                                            v.longitude, v.size};
         const QList<QWidget*> stripRow = {
-            control<QCheckBox>(v.form, "CheckBox_Contacts"), control<QToolButton>(v.form, "Button_ExportCSV"),
-            control<QToolButton>(v.form, "Button_ExportImage"), control<QLabel>(v.form, "Label_Curseur")};
+            control<QCheckBox>(v.form, names::ContactsBox), control<QToolButton>(v.form, names::CsvButton),
+            control<QToolButton>(v.form, names::ImageButton), control<QLabel>(v.form, names::CursorLabel)};
 
         for (const QSize asked : {QSize(200, 200), QSize(1004, 785), QSize(1800, 900)}) {
             v.form.resize(asked);
