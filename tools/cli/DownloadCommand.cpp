@@ -10,10 +10,10 @@
 
 #include "core/dump/MemoryDump.h"
 #include "core/dump/TransferTexts.h"
+#include "core/files/ConvertedPath.h"
 #include "core/files/Converter.h"
-#include "core/files/TextHelpers.h"
 #include "core/files/TransferFile.h"
-#include "core/session/CommentLine.h"
+#include "core/protocol/InstrumentCaption.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "Instrument.h"
 #include "Progress.h"
 
-#include "core/session/CommentLine.h"
+#include "core/protocol/InstrumentCaption.h"
 
 #include <QDir>
 #include <QElapsedTimer>
