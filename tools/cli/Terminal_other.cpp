@@ -24,7 +24,7 @@ void onSignal(int signalNumber)
     std::signal(signalNumber, SIG_DFL);
 }
 
-bool IsTerminal([[maybe_unused]] std::FILE* stream)
+bool isTerminal([[maybe_unused]] std::FILE* stream)
 {
 #if defined(_WIN32)
     return _isatty(_fileno(stream)) != 0;
@@ -37,12 +37,12 @@ bool IsTerminal([[maybe_unused]] std::FILE* stream)
 
 bool standardInputIsTerminal()
 {
-    return IsTerminal(stdin);
+    return isTerminal(stdin);
 }
 
 bool standardErrorIsTerminal()
 {
-    return IsTerminal(stderr);
+    return isTerminal(stderr);
 }
 
 int terminalColumns()
