@@ -2,6 +2,7 @@
 
 #include "core/base/ObjectNames.h"
 #include "core/dump/TransferTexts.h"
+#include "core/files/FileError.h"
 #include "core/files/TransferFile.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ bool replaceFile(const QString& from, const QString& to, QString* reason)
                             error);
     if (!error)
         return true;
-    *reason = QString::fromLocal8Bit(error.message().c_str());
+    *reason = frenchFileReason(error);
     return false;
 }
 
@@ -108,7 +109,7 @@ Result<> MemoryDump::start(qint32 records, const QString& target)
         m_partial = std::make_unique<QFile>(m_partialPath);
         if (!m_partial->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             Failure refused{QStringLiteral("le fichier « %1 » ne peut pas être créé (%2)")
-                                .arg(shown(m_partialPath), m_partial->errorString())};
+                                .arg(shown(m_partialPath), frenchFileReason(*m_partial))};
             m_partial.reset();
             m_partialPath.clear();
             return refused;
@@ -190,7 +191,7 @@ void MemoryDump::noteWriteFailure(const char* what)
     // The first failure says it all: what the partial file holds stops there.
     if (m_fileError.isEmpty())
         m_fileError = QStringLiteral("%1 de « %2 » a échoué (%3)")
-                          .arg(QString::fromUtf8(what), shown(m_partialPath), m_partial->errorString());
+                          .arg(QString::fromUtf8(what), shown(m_partialPath), frenchFileReason(*m_partial));
 }
 
 void MemoryDump::checkStall()

@@ -1,6 +1,7 @@
 #include "core/files/ConfigurationReport.h"
 
 #include "core/base/Text.h"
+#include "core/files/FileError.h"
 #include "core/protocol/InstrumentCaption.h"
 
 #include <QDir>
@@ -39,13 +40,14 @@ Result<> writeReportFile(const QString& path, const QByteArray& content)
     // A directory that forbids new files may still let an existing report be rewritten.
     file.setDirectWriteFallback(true);
     bool ok = file.open(QIODevice::WriteOnly);
+    // The last bytes leave the buffer on the flush: a full disk shows there.
     if (ok)
-        ok = file.write(content) == content.size();
+        ok = file.write(content) == content.size() && file.flush();
     if (ok)
         ok = file.commit();
     if (ok)
         return {};
-    const QString reason = file.errorString();
+    const QString reason = frenchFileReason(file);
     file.cancelWriting();
     return failure(QStringLiteral("Le rapport de configuration « %1 » n'a pas pu être écrit : %2")
                        .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(path)), reason));

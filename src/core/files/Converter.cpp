@@ -1,6 +1,7 @@
 #include "core/files/Converter.h"
 
 #include "core/files/CsvFormat.h"
+#include "core/files/FileError.h"
 #include "core/files/RawFormat.h"
 
 #include <QDir>
@@ -162,11 +163,11 @@ ConversionResult refusal(ConversionStatus status, qint64 rawSize, const QString&
 QString closeCsv(QFile& out, ConversionResult& r)
 {
     // Closing forgets the error of a failed write: keep its reason first.
-    QString writeError = r.status == ConversionStatus::WriteFailed ? out.errorString() : QString();
+    QString writeError = r.status == ConversionStatus::WriteFailed ? frenchFileReason(out) : QString();
     out.close();
     if (r.csvWritten() && out.error() != QFileDevice::NoError) {
         r.status = ConversionStatus::WriteFailed;
-        writeError = out.errorString();
+        writeError = frenchFileReason(out);
     }
     return writeError;
 }
@@ -208,7 +209,7 @@ void settleCsv(ConversionResult& r, QFile& out, const QString& csvPath, const QF
                             "octets : %3. Le fichier CSV incomplet a été supprimé.")
                             .arg(quoted(rawPath))
                             .arg(r.bytesRead)
-                            .arg(raw.errorString());
+                            .arg(frenchFileReason(raw));
             break;
         case ConversionStatus::WriteFailed:
             r.message = QStringLiteral(
@@ -317,12 +318,12 @@ ConversionResult convertFile(QFile& raw, const QString& csvPath, const Conversio
     if (!raw.seek(0))
         return refusal(ConversionStatus::ReadFailed, raw.size(),
                        QStringLiteral("Impossible de lire le fichier de données brutes %1 : %2")
-                           .arg(quoted(rawPath), raw.errorString()));
+                           .arg(quoted(rawPath), frenchFileReason(raw)));
     QFile out(csvPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return refusal(
             ConversionStatus::OutputOpenFailed, raw.size(),
-            QStringLiteral("Impossible de créer le fichier CSV %1 : %2").arg(quoted(csvPath), out.errorString()));
+            QStringLiteral("Impossible de créer le fichier CSV %1 : %2").arg(quoted(csvPath), frenchFileReason(out)));
 
     ConversionResult r = convertRawToCsv(raw, out, options);
     const QString writeError = closeCsv(out, r);
@@ -339,7 +340,7 @@ ConversionResult convertFile(const QString& rawPath, const QString& csvPath, con
     if (!raw.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return refusal(ConversionStatus::InputOpenFailed, 0,
                        QStringLiteral("Impossible d'ouvrir le fichier de données brutes %1 : %2")
-                           .arg(quoted(rawPath), raw.errorString()));
+                           .arg(quoted(rawPath), frenchFileReason(raw)));
     return convertFile(raw, csvPath, options);
 }
 

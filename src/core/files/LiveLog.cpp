@@ -1,5 +1,7 @@
 #include "core/files/LiveLog.h"
 
+#include "core/files/FileError.h"
+
 #include <QDir>
 
 namespace kavorn {
@@ -24,7 +26,7 @@ void LiveLog::forget()
 Failure LiveLog::stopAfterWriteFailure()
 {
     const QString name = QDir::toNativeSeparators(m_fileName);
-    const QString reason = m_file.errorString();
+    const QString reason = frenchFileReason(m_file);
     forget();
     return failure(QStringLiteral("L'écriture dans le fichier d'acquisition « %1 » a échoué (%2). "
                                   "L'enregistrement dans le fichier est arrêté.")
@@ -47,7 +49,7 @@ Result<> LiveLog::open(const QString& path)
     m_file.unsetError();
     // Binary mode: the lines carry their own CR LF on every platform.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        const QString reason = m_file.errorString();
+        const QString reason = frenchFileReason(m_file);
         return withPrevious(failure(QStringLiteral("Impossible d'ouvrir le fichier d'acquisition « %1 » : %2")
                                         .arg(QDir::toNativeSeparators(path), reason)));
     }
@@ -86,11 +88,11 @@ Result<> LiveLog::close()
     // itself (which some file systems only check then) must succeed.
     m_file.unsetError();
     bool written = m_file.flush();
-    QString reason = m_file.errorString();
+    QString reason = frenchFileReason(m_file);
     if (written) {
         m_file.close();
         written = m_file.error() == QFileDevice::NoError;
-        reason = m_file.errorString();
+        reason = frenchFileReason(m_file);
     }
     const QString name = QDir::toNativeSeparators(m_fileName);
     forget();

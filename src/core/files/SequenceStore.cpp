@@ -1,6 +1,7 @@
 #include "core/files/SequenceStore.h"
 
 #include "core/files/CsvFormat.h"
+#include "core/files/FileError.h"
 #include "core/files/TimeAxis.h"
 
 #include <QDir>
@@ -83,6 +84,14 @@ QString shownText(QByteArrayView text)
     if (text.size() <= ShownTextLength)
         return QString::fromUtf8(text);
     return QString::fromUtf8(text.first(ShownTextLength)) + QChar(0x2026);
+}
+
+// The first line end (CR or LF) in [p, end), or end.
+const char* findLineEnd(const char* p, const char* end)
+{
+    while (p < end && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
 }
 
 }  // namespace
@@ -173,8 +182,6 @@ void ConvertedCsvParser::fail(const char* begin, const char* end, const QString&
 void ConvertedCsvParser::handleLine(const char* begin, const char* end)
 {
     ++m_lineNumber;
-    if (end > begin && end[-1] == '\r')
-        --end;
     // A byte-order mark is no part of the line it opens: an editor's UTF-8
     // save puts one before the first line, and files joined end to end keep
     // theirs at the start of a line inside. Whole lines get here, so a mark
@@ -249,17 +256,35 @@ bool ConvertedCsvParser::feed(const char* data, qsizetype size)
                  .arg(MaxLineLength));
     };
 
+    // Lines end with CR LF, LF or CR alone (an editor may have rewritten the
+    // file): the LF of a CR LF cut by the end of the block comes first here.
+    if (m_afterCarriageReturn && p < end) {
+        m_afterCarriageReturn = false;
+        if (*p == '\n')
+            ++p;
+    }
+    // Past a line end at `stop`, and notes a CR that ends the block.
+    const auto pastLineEnd = [this, end](const char* stop) {
+        if (*stop == '\n')
+            return stop + 1;
+        if (stop + 1 == end) {
+            m_afterCarriageReturn = true;
+            return end;
+        }
+        return stop + (stop[1] == '\n' ? 2 : 1);
+    };
+
     if (!m_stopped && !m_partial.isEmpty() && p < end) {
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
-        const char* stop = nl ? nl : end;
+        const char* stop = findLineEnd(p, end);
+        const bool ended = stop < end;
         m_partial.append(p, stop - p);
         if (m_partial.size() > MaxLineLength) {
             tooLong(m_partial.constData(), m_partial.constData() + ShownTextLength);
-        } else if (nl) {
+        } else if (ended) {
             handleLine(m_partial.constData(), m_partial.constData() + m_partial.size());
             m_partial.resize(0);
         }
-        p = nl ? nl + 1 : end;
+        p = ended ? pastLineEnd(stop) : end;
     }
 
     SequenceStore& store = m_result.store;
@@ -280,18 +305,17 @@ bool ConvertedCsvParser::feed(const char* data, qsizetype size)
                 continue;
             }
         }
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
-        const char* stop = nl ? nl : end;
+        const char* stop = findLineEnd(p, end - p > MaxLineLength + 1 ? p + MaxLineLength + 1 : end);
         if (stop - p > MaxLineLength) {
             tooLong(p, p + ShownTextLength);
             break;
         }
-        if (!nl) {
+        if (stop == end) {
             m_partial.append(p, end - p);
             break;
         }
-        handleLine(p, nl);
-        p = nl + 1;
+        handleLine(p, stop);
+        p = pastLineEnd(stop);
     }
     return !m_stopped;
 }
@@ -341,7 +365,7 @@ LoadResult readDevice(QIODevice& device)
     for (;;) {
         const qint64 n = device.read(block.get(), ReadBlockSize);
         if (n < 0)
-            return parser.finishCut(QStringLiteral("erreur de lecture : %1").arg(device.errorString()));
+            return parser.finishCut(QStringLiteral("erreur de lecture : %1").arg(frenchFileReason(QFileDevice::ReadError, device.errorString())));
         if (n == 0)
             break;
         if (!parser.feed(block.get(), n))
@@ -434,8 +458,7 @@ LoadResult loadConvertedCsv(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) {
         LoadResult result;
         result.status = LoadResult::OpenFailed;
-        result.message = QStringLiteral("Impossible d'ouvrir le fichier « %1 » : %2.")
-                             .arg(QDir::toNativeSeparators(path), file.errorString());
+        result.message = fileErrorMessage(FileAction::Open, path, file);
         return result;
     }
     LoadResult result = loadConvertedCsv(file);

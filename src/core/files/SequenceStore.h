@@ -3,7 +3,7 @@
 // lines and a range of measures in two compact arrays shared by all
 // sequences. The store holds what the file holds and nothing more.
 //
-// A converted file is text with CR LF line ends. A sequence opens with four
+// A converted file is text with CR LF line ends (LF or CR alone are read too). A sequence opens with four
 // header lines ("Time : ...", "Date : ...", "Latitude : ...",
 // "Longitude : ..."), then one line per measure: time stamp ";" light value,
 // both decimal, normally zero-padded to 7 digits (8 for values of 10,000,000
@@ -105,6 +105,7 @@ private:
     int m_headerLinesToCome = 0;
     int m_lastNumber = 0;
     bool m_stopped = false;
+    bool m_afterCarriageReturn = false;  // the last block ended with CR: an LF next belongs to it
 };
 
 // Writes measures as "hh:mm:ss.zzz;light" lines ended by CR LF, in the

@@ -1,5 +1,7 @@
 #include "core/files/TransferFile.h"
 
+#include "core/files/FileError.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -9,8 +11,7 @@ namespace {
 
 QString explained(const QString& what, const QFileDevice& file)
 {
-    const QString detail = file.errorString();
-    return detail.isEmpty() ? what : what + QStringLiteral(" (") + detail + QStringLiteral(")");
+    return what + QStringLiteral(" (") + frenchFileReason(file) + QStringLiteral(")");
 }
 
 }  // namespace

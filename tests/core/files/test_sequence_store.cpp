@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kavorn;
@@ -236,6 +237,55 @@ TEST(ConvertedCsv, BlocksCutAnywhereGiveTheSameResult)
         }
     }
     EXPECT_EQ(whole.store.find(1)->count, 300);
+}
+
+// A file rewritten by an editor may end its lines with LF, or with CR alone
+// (an old Mac editor): every kind reads as the CR LF the conversion writes,
+// even with a CR LF cut between two blocks.
+TEST(ConvertedCsv, LineEndsCrLfLfOrCrAloneReadAlike)
+{
+    QByteArray crlf = csv({Header1[0], Header1[1], Header1[2], Header1[3]});
+    for (int i = 0; i < 40; ++i)
+        crlf += QByteArray::number(15000 + i).rightJustified(7, '0') + ';'
+                + QByteArray::number(i).rightJustified(i % 2 ? 7 : 3, '0') + "\r\n";
+    crlf += csv({Header2[0], Header2[1], Header2[2], Header2[3], "5;6"});
+    QByteArray lf = crlf;
+    lf.replace("\r\n", "\n");
+    QByteArray cr = crlf;
+    cr.replace("\r\n", "\r");
+    QByteArray mixed = crlf;
+    mixed.replace("0015003;0000003\r\n", "0015003;0000003\r").replace("0015004;004\r\n", "0015004;004\n");
+    ASSERT_NE(mixed, crlf);
+
+    const LoadResult expected = parseConvertedCsv(crlf);
+    ASSERT_TRUE(expected.ok()) << expected.message.toStdString();
+    ASSERT_EQ(expected.store.measureCount(), 41);
+    const std::pair<const char*, QByteArray> kinds[] = {{"LF", lf}, {"CR", cr}, {"mixed", mixed}, {"CR LF", crlf}};
+    for (const auto& [name, file] : kinds) {
+        for (qsizetype block : {qsizetype(1), qsizetype(2), qsizetype(16), qsizetype(17), file.size()}) {
+            SCOPED_TRACE(std::string(name) + " in blocks of " + std::to_string(block));
+            ConvertedCsvParser parser;
+            for (qsizetype at = 0; at < file.size(); at += block)
+                ASSERT_TRUE(parser.feed(QByteArrayView(file).sliced(at, std::min(block, file.size() - at))));
+            const LoadResult r = parser.finish();
+            ASSERT_TRUE(r.ok()) << r.message.toStdString();
+            EXPECT_EQ(r.store.stamps, expected.store.stamps);
+            EXPECT_EQ(r.store.lights, expected.store.lights);
+            ASSERT_EQ(r.store.sequences.size(), 2u);
+            for (size_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(r.store.sequences[i].timeLine, expected.store.sequences[i].timeLine);
+                EXPECT_EQ(r.store.sequences[i].dateLine, expected.store.sequences[i].dateLine);
+                EXPECT_EQ(r.store.sequences[i].latitudeLine, expected.store.sequences[i].latitudeLine);
+                EXPECT_EQ(r.store.sequences[i].longitudeLine, expected.store.sequences[i].longitudeLine);
+            }
+        }
+    }
+    // Lines are counted alike: a bad line is named by its number in the file.
+    const LoadResult bad = parseConvertedCsv(QByteArray("0000001;0000002\r0000003;0000004\r12x\r"));
+    EXPECT_EQ(bad.status, LoadResult::InvalidLine);
+    EXPECT_EQ(bad.errorLine, 3);
+    EXPECT_EQ(bad.errorText, QByteArray("12x"));
+    EXPECT_EQ(bad.store.measureCount(), 2);
 }
 
 TEST(ConvertedCsv, LoadingFromDisk)
