@@ -184,9 +184,26 @@ TEST_F(KavornConvert, AFailedWriteSaysWhy)
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path("full.csv")));  // a disk with no room left
     const Outcome r = run(m_convert, {path("full.dat")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("(%1)").arg(qt_error_string(ENOSPC)))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("L'écriture du fichier CSV « %1 » a échoué (il n'y a plus de place sur "
+                                              "le disque).")
+                                   .arg(path("full.csv"))))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(qt_error_string(ENOSPC))) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QStringLiteral("Unknown error"))) << r.err.toStdString();
     EXPECT_EQ(readAll(path("full.dat")), SmallRaw);
+}
+
+// An output folder that cannot be made says why, in French.
+TEST_F(KavornConvert, AnOutputFolderThatCannotBeMadeSaysWhy)
+{
+    write(path("small.dat"), SmallRaw);
+    write(path("taken"), "a file, not a folder");
+    const Outcome r = run(m_convert, {QStringLiteral("--output-dir"), path("taken/out"), path("small.dat")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("impossible de créer le dossier de sortie « %1 » : une partie du chemin "
+                                              "n'est pas un dossier.")
+                                   .arg(path("taken/out"))))
+        << r.err.toStdString();
 }
 #endif
 

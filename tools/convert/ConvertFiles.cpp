@@ -2,12 +2,15 @@
 
 #include "core/files/ConvertedPath.h"
 #include "core/files/Converter.h"
+#include "core/files/FileError.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace kavorn::tools {
 
@@ -58,9 +61,12 @@ std::optional<QString> outputDirFrom(const QCommandLineParser& parser, const QSt
     if (!parser.isSet(QStringLiteral("output-dir")))
         return QString();
     const QString outputDir = parser.value(QStringLiteral("output-dir"));
-    if (outputDir.isEmpty() || !QDir().mkpath(outputDir)) {
+    std::error_code made;
+    if (!outputDir.isEmpty())
+        std::filesystem::create_directories(std::filesystem::path(outputDir.toStdU16String()), made);
+    if (outputDir.isEmpty() || made) {
         err << program << " : impossible de créer le dossier de sortie « " << QDir::toNativeSeparators(outputDir)
-            << " ».\n";
+            << " »" << (made ? QStringLiteral(" : ") + frenchFileReason(made) : QString()) << ".\n";
         return std::nullopt;
     }
     return outputDir;

@@ -1,6 +1,7 @@
 #include "gui/pages/ConversionGroup.h"
 
 #include "core/files/ConvertedPath.h"
+#include "core/files/FileError.h"
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
 #include "gui/ObjectNames.h"
@@ -101,7 +102,7 @@ void ConversionGroup::chooseFile()
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         m_prompts.warn(MessageTitle, QStringLiteral("Impossible d'ouvrir le fichier de données brutes « %1 » : %2")
-                                             .arg(shown, file->errorString())
+                                             .arg(shown, frenchFileReason(*file))
                                          + kept);
         return;
     }

@@ -138,8 +138,8 @@ int writePictures(SequenceChart& chart, QCustomPlot& plot, const PlotSource& sou
         if (const std::optional<int> end = drawSequence(chart, plot, source, *s))
             return *end;
         const QString path = options.allSequences ? numberedPath(options.outputPath, s->number) : options.outputPath;
-        if (!chart.writePng(path, options.size))
-            return refuse(QStringLiteral("impossible d'enregistrer l'image « %1 ».").arg(shownPath(path)));
+        if (const Result<> written = chart.writePicture(path, options.size, 1, options.imageFormat); !written)
+            return refuse(written.reason());
         printLine(stdout, shownPath(path));
     }
     return PlotDone;
@@ -157,9 +157,8 @@ int writeDocument(SequenceChart& chart, QCustomPlot& plot, const PlotSource& sou
         if (!document.addPage(chart))
             break;  // said below
     }
-    if (!document.finish())
-        return refuse(
-            QStringLiteral("impossible d'enregistrer le document « %1 ».").arg(shownPath(options.outputPath)));
+    if (const Result<> written = document.finish(); !written)
+        return refuse(written.reason());
     printLine(stdout, shownPath(options.outputPath));
     return PlotDone;
 }
@@ -199,6 +198,24 @@ int plotCharts(const PlotOptions& options)
     return writePictures(chart, plot, source, sequences);
 }
 
+namespace {
+
+// A program without a window has nothing to say about the platform it draws
+// on: Qt's own warnings ("QStandardPaths: XDG_RUNTIME_DIR not set...") are
+// dropped, unless KAVORN_DEBUG is set. The program's own diagnostics, which
+// start with its name, and every critical message still get through.
+void quietPlatformMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    static const bool debug = qEnvironmentVariableIsSet("KAVORN_DEBUG");
+    const bool chatter = type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg;
+    if (chatter && !debug && !message.startsWith(QLatin1String("kavorn")))
+        return;
+    const QByteArray bytes = message.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+}  // namespace
+
 int runPlotCommand(int argc, char** argv)
 {
     // The help is given before any platform is loaded: it needs none.
@@ -210,6 +227,7 @@ int runPlotCommand(int argc, char** argv)
         return help.exit;
     }
 
+    qInstallMessageHandler(quietPlatformMessages);
     useOffscreenPlatformWithoutDisplay();
     QApplication app(argc, argv);
     nameSettingsPlace();

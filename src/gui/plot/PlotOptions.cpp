@@ -4,6 +4,8 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -31,7 +33,8 @@ const char* const HelpText =
     "  --sequence all       toutes les séquences : une image par séquence, nommée\n"
     "                       d'après IMAGE (IMAGE_sequence1.png, IMAGE_sequence2.png...),\n"
     "                       ou une page par séquence dans le document PDF\n"
-    "  --png IMAGE.png      écrit une image PNG de LxH pixels\n"
+    "  --png IMAGE.png      écrit une image de LxH pixels, au format que dit son\n"
+    "                       extension (.png, .jpg, .bmp...) ; PNG sans extension\n"
     "  --pdf DOCUMENT.pdf   écrit un document PDF aux pages de LxH points\n"
     "  --size LxH           taille du graphique, de 100 à 10000 de chaque côté\n"
     "                       (par défaut 1004x719, celle de la fenêtre de visualisation)\n"
@@ -131,6 +134,25 @@ std::optional<QString> readSequence(const QCommandLineParser& parser, const Plot
     return std::nullopt;
 }
 
+// The picture's format from its name: "chart.jpg" is a JPEG picture. A name
+// without suffix is a PNG picture; a suffix Qt cannot write is refused.
+std::optional<QString> readImageFormat(PlotOptions& options)
+{
+    const QByteArray suffix = QFileInfo(options.outputPath).suffix().toLower().toLatin1();
+    if (suffix.isEmpty())
+        return std::nullopt;
+    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    if (!writable.contains(suffix)) {
+        QStringList names;
+        for (const QByteArray& name : writable)
+            names << QString::fromLatin1(name);
+        return QStringLiteral("« %1 » : le format d'image « .%2 » ne peut pas être écrit ; extensions possibles : %3")
+            .arg(options.outputPath, QString::fromLatin1(suffix), names.join(QStringLiteral(", ")));
+    }
+    options.imageFormat = suffix;
+    return std::nullopt;
+}
+
 std::optional<QString> readOutput(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
 {
     if (parser.isSet(o.png) == parser.isSet(o.pdf))
@@ -141,6 +163,8 @@ std::optional<QString> readOutput(const QCommandLineParser& parser, const PlotCo
     options.outputPath = parser.value(parser.isSet(o.pdf) ? o.pdf : o.png);
     if (options.outputPath.isEmpty())
         return QStringLiteral("il manque le nom du fichier à écrire");
+    if (options.output == PlotOptions::Format::Png)
+        return readImageFormat(options);
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/eclipse/SequenceContacts.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,7 @@ struct PlotOptions {
     std::optional<int> sequence;  // the sequence asked for; none: the one the viewer shows first
     Format output = Format::Png;
     QString outputPath;        // the picture or document to write
+    QByteArray imageFormat = "png";  // for pictures: the format its name's suffix asks for
     QSize size = DefaultSize;  // the chart laid out in pixels (PDF: page size in points)
     bool contacts = false;     // the eclipse's contacts drawn on the chart
     // The hemispheres of the sequences' positions, which their lines do not

@@ -1,8 +1,13 @@
 #include "gui/viewer/SequenceChart.h"
 
+#include "core/files/FileError.h"
+#include "core/files/WholeFile.h"
 #include "gui/ObjectNames.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -117,21 +122,44 @@ void SequenceChart::fitPointMarkers(int pixelsAcross)
         m_series->setScatterStyle(QCPScatterStyle(shape, QPen(Qt::blue), QBrush(Qt::blue), 1));
 }
 
-bool SequenceChart::writePng(const QString& path, QSize layout, double scale)
+Result<> SequenceChart::writePicture(const QString& path, QSize layout, double scale, const QByteArray& format)
 {
     const QSize size = layout.isEmpty() ? QSize() : layout;
     // The dots are chosen for the width drawn, then put back for the screen.
     fitPointMarkers(size.isEmpty() ? m_plot.width() : size.width());
-    const bool written = m_plot.savePng(path, size.width(), size.height(), scale, PngQuality);
+    QImage image = m_plot.toPixmap(size.width(), size.height(), scale).toImage();
     fitPointMarkers(m_plot.width());
-    return written;
+    if (image.isNull())
+        return failure(fileErrorMessage(FileAction::Write, path, QStringLiteral("mémoire insuffisante pour l'image")));
+    // 96 dots per inch, as the screen shows it, for the programs that read it.
+    const int dotsPerMeter = qRound(96 / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+
+    // Encoded in memory first: a disk that fills up fails the file's own
+    // write, which says why, rather than the encoder halfway through.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(PngQuality);
+    if (!writer.write(image))
+        return failure(fileErrorMessage(FileAction::Write, path,
+                                        QStringLiteral("l'image n'a pas pu être codée en %1 (%2)")
+                                            .arg(QString::fromLatin1(format).toUpper(), writer.errorString())));
+    return writeWholeFile(path, bytes);
 }
 
 // ---------------------------------------------------------------------------
 
 ChartPdf::ChartPdf(const QString& path, QSize layout, const QString& title)
-    : m_writer(std::make_unique<QPdfWriter>(path)), m_painter(std::make_unique<QCPPainter>()), m_layout(layout)
+    : m_file(std::make_unique<WholeFile>(path)), m_painter(std::make_unique<QCPPainter>()), m_layout(layout)
 {
+    if (const Result<> opened = m_file->open(); !opened) {
+        m_failure = opened.reason();
+        return;
+    }
+    m_writer = std::make_unique<QPdfWriter>(&m_file->device());
     // At the screen's resolution the chart's texts take on the page the
     // share of the chart they take on screen.
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -144,22 +172,26 @@ ChartPdf::ChartPdf(const QString& path, QSize layout, const QString& title)
 
 ChartPdf::~ChartPdf()
 {
-    finish();
+    // Not finished: the document is given up, nothing takes its name.
+    if (m_painter->isActive())
+        m_painter->end();
 }
 
 bool ChartPdf::addPage(SequenceChart& chart)
 {
-    if (m_failed)
+    if (!m_failure.isEmpty() || m_finished)
         return false;
     if (m_pages == 0) {
         if (!m_painter->begin(m_writer.get())) {
-            m_failed = true;
+            m_failure = fileErrorMessage(FileAction::Write, m_file->path(),
+                                         QStringLiteral("le document PDF n'a pas pu être commencé"));
             return false;
         }
         m_painter->setMode(QCPPainter::pmVectorized);
         m_painter->setMode(QCPPainter::pmNoCaching);
     } else if (!m_writer->newPage()) {
-        m_failed = true;
+        m_failure = fileErrorMessage(FileAction::Write, m_file->path(),
+                                     QStringLiteral("une page de plus n'a pas pu être commencée"));
         return false;
     }
     ++m_pages;
@@ -171,11 +203,18 @@ bool ChartPdf::addPage(SequenceChart& chart)
     return true;
 }
 
-bool ChartPdf::finish()
+Result<> ChartPdf::finish()
 {
-    if (m_painter->isActive() && !m_painter->end())
-        m_failed = true;
-    return !m_failed && m_pages > 0;
+    if (m_finished)
+        return failure(QStringLiteral("Le document « %1 » est déjà terminé.").arg(QDir::toNativeSeparators(m_file->path())));
+    m_finished = true;
+    if (m_painter->isActive() && !m_painter->end() && m_failure.isEmpty())
+        m_failure = fileErrorMessage(FileAction::Write, m_file->path(), QStringLiteral("le document PDF n'a pas pu être terminé"));
+    if (!m_failure.isEmpty())
+        return failure(m_failure);
+    if (m_pages == 0)
+        return failure(fileErrorMessage(FileAction::Write, m_file->path(), QStringLiteral("le document n'a aucune page")));
+    return m_file->commit();
 }
 
 }  // namespace kavorn

@@ -5,6 +5,7 @@
 // files; both draw through this class, so a picture on disk is the chart the
 // viewer shows.
 
+#include "core/base/Result.h"
 #include "core/files/SequenceStore.h"
 #include "core/files/TimeAxis.h"
 
@@ -17,6 +18,10 @@
 #include <memory>
 
 class QPdfWriter;
+
+namespace kavorn {
+class WholeFile;
+}
 
 namespace kavorn {
 
@@ -59,8 +64,10 @@ public:
     void fitPointMarkers(int pixelsAcross);
 
     // Writes the chart laid out at `layout` (empty: the plot's own size) as
-    // a PNG picture of layout × scale pixels. False if it could not be written.
-    bool writePng(const QString& path, QSize layout, double scale = 1);
+    // a picture of layout × scale pixels in `format` (an image format Qt
+    // writes: "png", "jpg"...). The file is replaced only once the whole
+    // picture is on disk; a failure is a French sentence naming the file.
+    Result<> writePicture(const QString& path, QSize layout, double scale = 1, const QByteArray& format = "png");
 
 private:
     QCustomPlot& m_plot;
@@ -71,7 +78,8 @@ private:
 
 // A PDF document of charts, one a page. Each page is `layout` points wide
 // and high with the chart laid out at that size in pixels, so the chart's
-// texts keep on paper the size they have on screen.
+// texts keep on paper the size they have on screen. The document takes its
+// name only once it is whole on disk: one that fails leaves nothing behind.
 class ChartPdf {
 public:
     ChartPdf(const QString& path, QSize layout, const QString& title);
@@ -80,16 +88,19 @@ public:
     ChartPdf& operator=(const ChartPdf&) = delete;
 
     // Draws the chart as it is now on a new page. False once the document
-    // cannot be written.
+    // cannot be written (finish() says why).
     bool addPage(SequenceChart& chart);
-    // Ends the document; false if it could not be written whole.
-    bool finish();
+    // Ends the document and puts it in place; a failure is a French sentence
+    // naming the file.
+    Result<> finish();
 
 private:
+    std::unique_ptr<WholeFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QCPPainter> m_painter;
     QSize m_layout;
-    bool m_failed = false;
+    QString m_failure;  // why the document cannot be written
+    bool m_finished = false;
     int m_pages = 0;
 };
 

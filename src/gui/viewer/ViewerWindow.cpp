@@ -5,6 +5,8 @@
 #include "gui/viewer/ContactLines.h"
 #include "gui/widgets/Resources.h"
 
+#include "core/files/FileError.h"
+#include "core/files/WholeFile.h"
 #include "core/files/TimeAxis.h"
 #include "core/protocol/ConfigurationCommand.h"
 
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
@@ -511,8 +512,8 @@ bool ViewerWindow::loadConvertedFile()
     const std::unique_ptr<QIODevice> file =
         fileOpener ? fileOpener(m_convertedFileName) : std::make_unique<QFile>(m_convertedFileName);
     if (!file->isOpen() && !file->open(QIODevice::ReadOnly)) {
-        reportError(QStringLiteral("Impossible d'ouvrir le fichier « %1 » : %2.")
-                        .arg(QDir::toNativeSeparators(m_convertedFileName), file->errorString()));
+        reportError(fileErrorMessage(FileAction::Open, m_convertedFileName,
+                                     frenchFileReason(QFileDevice::OpenError, file->errorString())));
         return false;
     }
 
@@ -738,19 +739,18 @@ bool ViewerWindow::exportImage(const QString& path, ImageFormat format, ImageSiz
     // The mark of the point under the mouse is no part of the picture.
     const bool marked = m_cursorMark->visible();
     m_cursorMark->setVisible(false);
-    bool written = false;
+    Result<> written;
     if (format == ImageFormat::Pdf) {
         ChartPdf document(path, layout, windowTitle());
-        written = document.addPage(*m_sequenceChart) && document.finish();
+        document.addPage(*m_sequenceChart);
+        written = document.finish();  // says why a page could not be drawn
     } else {
-        written = m_sequenceChart->writePng(path, layout, size.scale);
+        written = m_sequenceChart->writePicture(path, layout, size.scale);
     }
     m_cursorMark->setVisible(marked);
     if (written)
         return true;
-    reportError((format == ImageFormat::Pdf ? QStringLiteral("Impossible d'enregistrer le document « %1 ».")
-                                            : QStringLiteral("Impossible d'enregistrer l'image « %1 »."))
-                    .arg(QDir::toNativeSeparators(path)));
+    reportError(written.reason());
     return false;
 }
 
@@ -775,15 +775,18 @@ bool ViewerWindow::exportCsv(const QString& path)
         reportError(QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."));
         return false;
     }
-    QSaveFile file(path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = file.open(QIODevice::WriteOnly)
-                         && writeTimeOfDayCsv(file, m_store.stampsOf(*s), m_store.lightsOf(*s)) >= 0 && file.commit();
+    WholeFile file(path);
+    Result<> written = file.open();
+    if (written) {
+        // A refused write is kept by the file: commit() says it.
+        (void)writeTimeOfDayCsv(file.device(), m_store.stampsOf(*s), m_store.lightsOf(*s));
+        written = file.commit();
+    }
     QApplication::restoreOverrideCursor();
     if (written)
         return true;
-    reportError(QStringLiteral("Impossible d'enregistrer le fichier « %1 » : %2.")
-                    .arg(QDir::toNativeSeparators(path), file.errorString()));
+    reportError(written.reason());
     return false;
 }
 

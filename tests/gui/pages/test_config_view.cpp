@@ -4,6 +4,9 @@
 // written at disconnection.
 
 #include "support/WindowFixture.h"
+#ifdef Q_OS_UNIX
+#include "support/FileSizeLimit_posix.h"
+#endif
 
 #include "core/protocol/ConfigurationReply.h"
 #include "core/session/InstrumentSession.h"
@@ -111,6 +114,7 @@ private slots:
     void warningHoldsTheCommentLineForAWhile();
     void reportBeforeAnyReplyAndAfterOne();
     void reportFailureIsShown();
+    void reportOnAFullDiskIsNoShorterFile();
 };
 
 void TestConfigurationView::showsTheExampleReply()
@@ -391,6 +395,37 @@ void TestConfigurationView::reportFailureIsShown()
     QVERIFY(!f.line->isOpen());
     QCOMPARE(f.text(names::DayLabel), QStringLiteral("12/07/2010"));
     QCOMPARE(f.c<QAbstractButton>(names::ConnectButton)->text(), QStringLiteral("Connexion"));
+}
+
+// A disk that fills up while the report is written: the earlier report
+// stays whole, no piece of the new one is left, and the reason is French.
+void TestConfigurationView::reportOnAFullDiskIsNoShorterFile()
+{
+#ifdef Q_OS_UNIX
+    InTemporaryFolder dir;
+    QVERIFY(dir.isValid());
+    const QByteArray earlier = "earlier report\r\n";
+    {
+        QFile old(QStringLiteral("KAVORN007_CONF.txt"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(earlier), earlier.size());
+    }
+    ConfigWindow f;
+    QVERIFY(f.connect(exampleReply()));
+    {
+        test::FileSizeLimit full(40);
+        QVERIFY(full.isSet());
+        f.c<QAbstractButton>(names::ConnectButton)->click();
+    }
+    QCOMPARE(f.prompts.warnings.size(), 1);
+    const QString error = f.prompts.warnings.first();
+    QVERIFY2(error.contains(QStringLiteral("KAVORN007_CONF.txt")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("disque plein ?")), qPrintable(error));
+    QCOMPARE(readFile(QStringLiteral("KAVORN007_CONF.txt")), earlier);
+    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("KAVORN007_CONF.txt")});
+#else
+    QSKIP("needs a file size limit");
+#endif
 }
 
 QTEST_MAIN(TestConfigurationView)

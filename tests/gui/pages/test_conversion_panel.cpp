@@ -4,6 +4,9 @@
 // window goes away.
 
 #include "support/RawFixture.h"
+#ifdef Q_OS_UNIX
+#include "support/FileSizeLimit_posix.h"
+#endif
 #include "support/WindowFixture.h"
 
 #include "gui/ObjectNames.h"
@@ -230,6 +233,39 @@ private slots:
         QCOMPARE(f.handedToViewer(), QStringList{csv});
         QCOMPARE(f.w.window->viewer().convertedFileName(), csv);
     }
+
+#ifdef Q_OS_UNIX
+    // A disk that fills up: no shorter CSV called a success, the reason in
+    // French with the file named, and the choice kept to try again.
+    void fullDiskLeavesNoCsvAndSaysWhyInFrench()
+    {
+        QTemporaryDir dir;
+        const QString raw = dir.filePath(QStringLiteral("nuit.dat"));
+        QByteArray records = header();
+        for (quint32 i = 0; i < 2000; ++i)
+            records += record(15000 + i, i);
+        write(raw, records);
+        Fixture f;
+        f.chooseFile(raw);
+        {
+            FileSizeLimit full(4096);
+            QVERIFY(full.isSet());
+            QVERIFY(f.runConversion());
+        }
+        const QString csv = dir.filePath(QStringLiteral("nuit.csv"));
+        QVERIFY(!QFile::exists(csv));
+        QVERIFY(f.handedToViewer().isEmpty());
+        QVERIFY(!f.view->isEnabled());
+        EXPECT_STATE(f, QDir::toNativeSeparators(raw), true, Idle, false);
+        QCOMPARE(f.messages().size(), 1);
+        const QString told = f.messages()[0];
+        QVERIFY2(told.contains(QStringLiteral("« %1 »").arg(QDir::toNativeSeparators(csv))), qPrintable(told));
+        // The CSV goes out in large blocks: the write after the one cut short says why.
+        QVERIFY2(told.contains(QStringLiteral("dépasse la taille permise")) || told.contains(QStringLiteral("disque plein ?")),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("File too large")), qPrintable(told));
+    }
+#endif
 
     void refusesToConvertARawFileOverItself()
     {

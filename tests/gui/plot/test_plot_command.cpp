@@ -9,9 +9,13 @@
 #include "support/FixtureFile.h"
 #include "support/PublishedContacts.h"
 #include "support/WindowFixture.h"
+#ifdef Q_OS_UNIX
+#include "support/FileSizeLimit_posix.h"
+#endif
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -57,7 +61,8 @@ Run runKavorn(const QStringList& args, const QString& settings = QString())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    // Nor a session's runtime folder (a script run by cron has none).
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "KAVORN_DEBUG"})
         env.remove(QString::fromLatin1(name));
     if (!settings.isEmpty())
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings);
@@ -125,6 +130,10 @@ private slots:
                                         << "option inconnue « --svg »";
         QTest::newRow("extra argument") << QStringList{"--plot", "m.csv", "n.csv", "--png", "a.png"} << 2
                                         << "argument en trop « n.csv »";
+        QTest::newRow("jpeg by its suffix") << QStringList{"--plot", "m.csv", "--png", "m.JPG"} << 0 << "";
+        QTest::newRow("suffix no picture format has")
+            << QStringList{"--plot", "m.csv", "--png", "m.xyz"} << 2
+            << "« m.xyz » : le format d'image « .xyz » ne peut pas être écrit ; extensions possibles : ";
         QTest::newRow("output twice") << QStringList{"--plot", "m.csv", "--png", "a.png", "--png", "b.png"} << 2
                                       << "« --png » est donnée plusieurs fois";
         QTest::newRow("hemispheres alone") << QStringList{"--plot", "m.csv", "--png", "a.png", "--hemispheres", "NE"}
@@ -215,6 +224,8 @@ private slots:
         const Run run = runKavorn({csv, "--sequence", "2", "--png", png, "--size", "640x480"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.trimmed(), QDir::toNativeSeparators(png));
+        // Without a session's runtime folder, still not a word of Qt's.
+        QCOMPARE(run.err, QString());
 
         const QImage image(png);
         QCOMPARE(image.size(), QSize(640, 480));
@@ -277,6 +288,9 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.contains(QStringLiteral("séquence 2 tracée sans contacts. Aucune éclipse de Soleil connue")),
                  qPrintable(run.err));
+        // Its own words and nothing of the platform's.
+        for (const QString& line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(line.startsWith(QStringLiteral("kavorn : ")), qPrintable(run.err));
         QVERIFY2(!run.err.contains(QStringLiteral("séquence 1")), qPrintable(run.err));
 
         test::FakePrompts prompts;
@@ -390,6 +404,69 @@ private slots:
         QCOMPARE(run.out, QString());
     }
 
+    // The format comes from the name: "--png x.jpg" writes a JPEG picture.
+    void pictureFormatFromTheSuffix()
+    {
+        const QString csv = write("fmt.csv", stepSequence("10:00:00", 3600000));
+        const struct {
+            const char* name;
+            QByteArray magic;
+        } cases[] = {{"chart.jpg", "\xFF\xD8\xFF"}, {"chart.BMP", "BM"}, {"chart.png", "\x89PNG"}, {"chart", "\x89PNG"}};
+        for (const auto& c : cases) {
+            const QString out = m_dir.filePath(QString::fromLatin1(c.name));
+            const Run run = runKavorn({csv, "--png", out, "--size", "320x200"});
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY2(read(out).startsWith(c.magic), c.name);
+            QCOMPARE(QImage(out).size(), QSize(320, 200));
+        }
+        const QString unknown = m_dir.filePath(QStringLiteral("chart.xyz"));
+        const Run refused = runKavorn({csv, "--png", unknown});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains(QStringLiteral("le format d'image « .xyz » ne peut pas être écrit")),
+                 qPrintable(refused.err));
+        QVERIFY(!QFile::exists(unknown));
+    }
+
+#ifdef Q_OS_UNIX
+    // A disk with 4 KiB left: exit 1 with the file named and the reason in
+    // French, the earlier file as it was, no piece of the new one beside it.
+    // A device is written in place and its failure told the same way.
+    void fullDiskFailsAndLeavesNothing()
+    {
+        const QString csv = write("full.csv", stepSequence("10:00:00", 3600000));
+        const QString folder = m_dir.filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkpath(folder));
+        for (const char* option : {"--png", "--pdf"}) {
+            const QString out = QDir(folder).filePath(QStringLiteral("chart.") + QString(option).mid(2));
+            test::writeFixture(out, "earlier");
+            Run run;
+            {
+                test::FileSizeLimit full(4096);
+                QVERIFY(full.isSet());
+                run = runKavorn({csv, option, out});
+            }
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.out, QString());
+            QVERIFY2(run.err.startsWith(QStringLiteral("kavorn : L'écriture du fichier « %1 » a échoué : ")
+                                            .arg(QDir::toNativeSeparators(out))),
+                     qPrintable(run.err));
+            QVERIFY2(run.err.contains(QStringLiteral("disque plein ?")), qPrintable(run.err));
+            QCOMPARE(read(out), QByteArray("earlier"));
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(out).fileName()});
+            QVERIFY(QFile::remove(out));
+        }
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            return;
+        for (const char* option : {"--png", "--pdf"}) {
+            const Run run = runKavorn({csv, option, "/dev/full"});
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.err, QStringLiteral("kavorn : L'écriture du fichier « /dev/full » a échoué : il n'y a plus de "
+                                             "place sur le disque.\n"));
+            QVERIFY(!QFileInfo(QStringLiteral("/dev/full")).isFile());
+        }
+    }
+#endif
+
     void unwritableOutputs()
     {
         const QString csv = write("ok.csv", stepSequence("10:00:00", 3600000));
@@ -397,8 +474,9 @@ private slots:
             const QString out = m_dir.filePath(QStringLiteral("no/such/folder/chart.") + QString(option).mid(2));
             const Run run = runKavorn({csv, option, out});
             QCOMPARE(run.exitCode, 1);
-            QVERIFY2(run.err.contains(QStringLiteral("impossible d'enregistrer")), qPrintable(run.err));
-            QVERIFY2(run.err.contains(QDir::toNativeSeparators(out)), qPrintable(run.err));
+            QCOMPARE(run.err, QStringLiteral("kavorn : Impossible de créer le fichier « %1 » : ce fichier ou ce dossier "
+                                             "n'existe pas.\n")
+                                  .arg(QDir::toNativeSeparators(out)));
         }
         const Run usage = runKavorn({csv, "--png"});
         QCOMPARE(usage.exitCode, 2);

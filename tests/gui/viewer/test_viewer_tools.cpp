@@ -7,6 +7,9 @@
 #include "support/FakePrompts.h"
 #include "support/FixtureFile.h"
 #include "support/WindowFixture.h"
+#ifdef Q_OS_UNIX
+#include "support/FileSizeLimit_posix.h"
+#endif
 
 #include <QFile>
 #include <QGuiApplication>
@@ -17,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace kavorn;
 using kavorn::test::control;
@@ -311,8 +316,9 @@ private slots:
         m_prompts.files << nowhere;
         button->click();
         QCOMPARE(m_prompts.warnings.size(), 1);
-        QVERIFY2(m_prompts.warnings[0].startsWith(QStringLiteral("Impossible d'enregistrer le fichier")),
-                 qPrintable(m_prompts.warnings[0]));
+        QCOMPARE(m_prompts.warnings[0],
+                 QStringLiteral("Impossible de créer le fichier « %1 » : ce fichier ou ce dossier n'existe pas.")
+                     .arg(QDir::toNativeSeparators(nowhere)));
         QVERIFY(!QFile::exists(nowhere));
     }
 
@@ -373,6 +379,57 @@ private slots:
                                   ViewerWindow::ImageFormat::Pdf, {QSize(842, 595), 1}));
         QCOMPARE(m_prompts.warnings.size(), 1);
     }
+
+#ifdef Q_OS_UNIX
+    // A disk with 4 KiB left: each export fails with the file named and the
+    // reason in French, an earlier file of that name stays whole and no
+    // piece of the new one is left.
+    void exportsOnAFullDiskLeaveNothingAndSayWhy()
+    {
+        ViewerWindow form(m_prompts);
+        QByteArray measures;
+        for (int i = 0; i < 2000; ++i)
+            measures += measure(at(12, 0, 0) + i, 1000 + i % 37);
+        load(form, header("12:00:00") + measures);
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+        struct Case {
+            const char* name;
+            std::function<bool(const QString&)> write;
+        };
+        const Case cases[] = {
+            {"full-chart.png",
+             [&](const QString& p) { return form.exportImage(p, ViewerWindow::ImageFormat::Png, {QSize(1920, 1080), 1}); }},
+            {"full-chart.pdf",
+             [&](const QString& p) { return form.exportImage(p, ViewerWindow::ImageFormat::Pdf, {QSize(842, 595), 1}); }},
+            {"full-sequence.csv", [&](const QString& p) { return form.exportCsv(p); }},
+        };
+        for (const Case& c : cases) {
+            const QString path = m_dir.filePath(QString::fromLatin1(c.name));
+            test::writeFixture(path, "earlier");
+            m_prompts.warnings.clear();
+            bool written = true;
+            {
+                test::FileSizeLimit full(4096);
+                QVERIFY(full.isSet());
+                written = c.write(path);
+            }
+            QVERIFY2(!written, c.name);
+            QCOMPARE(m_prompts.warnings.size(), 1);
+            const QString told = m_prompts.warnings[0];
+            QVERIFY2(told.contains(QStringLiteral("« %1 »").arg(QDir::toNativeSeparators(path))), qPrintable(told));
+            QVERIFY2(told.contains(QStringLiteral("disque plein ?")), qPrintable(told));
+            QCOMPARE(read(path), QByteArray("earlier"));
+            QStringList left = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+            QStringList expected = before;
+            expected << QString::fromLatin1(c.name);
+            left.sort();
+            expected.sort();
+            QCOMPARE(left, expected);
+            QVERIFY(QFile::remove(path));
+        }
+    }
+#endif
 
     void placeIsKeptBetweenRuns()
     {
