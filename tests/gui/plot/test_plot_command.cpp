@@ -419,6 +419,15 @@ private slots:
             QVERIFY2(read(out).startsWith(c.magic), c.name);
             QCOMPARE(QImage(out).size(), QSize(320, 200));
         }
+        // A converted file an editor saved with CR alone at each line end.
+        QByteArray crOnly = stepSequence("10:00:00", 3600000);
+        crOnly.replace("\r\n", "\r");
+        const QString crPng = m_dir.filePath(QStringLiteral("cr.png"));
+        const Run cr = runKavorn({write("cr.csv", crOnly), "--png", crPng, "--size", "320x200"});
+        QCOMPARE(cr.exitCode, 0);
+        QCOMPARE(cr.err, QString());
+        QCOMPARE(QImage(crPng).size(), QSize(320, 200));
+
         const QString unknown = m_dir.filePath(QStringLiteral("chart.xyz"));
         const Run refused = runKavorn({csv, "--png", unknown});
         QCOMPARE(refused.exitCode, 2);

@@ -380,6 +380,21 @@ private slots:
         QCOMPARE(m_prompts.warnings.size(), 1);
     }
 
+    // A converted file an editor saved with CR alone at each line end shows
+    // as the one the conversion wrote.
+    void lineEndsOfCrAloneAreRead()
+    {
+        QByteArray file = header("12:00:00") + measure(at(12, 0, 0), 5) + measure(at(12, 0, 1), 6);
+        ViewerWindow crLf(m_prompts);
+        load(crLf, file);
+        file.replace("\r\n", "\r");
+        ViewerWindow crAlone(m_prompts);
+        load(crAlone, file);
+        QVERIFY2(m_prompts.warnings.isEmpty(), qPrintable(m_prompts.warnings.join('\n')));
+        QCOMPARE(keys(crAlone), (QVector<double>{at(12, 0, 0) / 100.0, at(12, 0, 1) / 100.0}));
+        QCOMPARE(keys(crAlone), keys(crLf));
+    }
+
 #ifdef Q_OS_UNIX
     // A disk with 4 KiB left: each export fails with the file named and the
     // reason in French, an earlier file of that name stays whole and no
