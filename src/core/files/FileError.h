@@ -17,7 +17,7 @@ enum class FileAction {
     Create,  // opening to write
     Read,
     Write,
-    Close,   // the last bytes pushed out and the file closed or put in place
+    Close,  // the last bytes pushed out and the file closed or put in place
     Rename,
     Remove,
 };

@@ -365,7 +365,8 @@ LoadResult readDevice(QIODevice& device)
     for (;;) {
         const qint64 n = device.read(block.get(), ReadBlockSize);
         if (n < 0)
-            return parser.finishCut(QStringLiteral("erreur de lecture : %1").arg(frenchFileReason(QFileDevice::ReadError, device.errorString())));
+            return parser.finishCut(QStringLiteral("erreur de lecture : %1")
+                                        .arg(frenchFileReason(QFileDevice::ReadError, device.errorString())));
         if (n == 0)
             break;
         if (!parser.feed(block.get(), n))

@@ -35,7 +35,9 @@ private:
     QString m_failure;
 };
 
-WholeFile::WholeFile(QString path) : m_path(std::move(path)) {}
+WholeFile::WholeFile(QString path) : m_path(std::move(path))
+{
+}
 
 WholeFile::~WholeFile()
 {
@@ -59,7 +61,8 @@ Result<> WholeFile::open()
         return failure(QStringLiteral("Aucun nom de fichier n'a été donné."));
     const QFileInfo target(m_path);
     if (target.isDir())
-        return failure(fileErrorMessage(FileAction::Create, m_path, QStringLiteral("c'est un dossier, pas un fichier")));
+        return failure(
+            fileErrorMessage(FileAction::Create, m_path, QStringLiteral("c'est un dossier, pas un fichier")));
     // A device or a pipe has no folder of its own to hold a temporary file:
     // replacing it would put a plain file in the place of /dev/stdout.
     if (target.exists() && !target.isFile())

@@ -27,10 +27,10 @@ struct PlotOptions {
     bool allSequences = false;    // one picture, or one page, per sequence
     std::optional<int> sequence;  // the sequence asked for; none: the one the viewer shows first
     Format output = Format::Png;
-    QString outputPath;        // the picture or document to write
+    QString outputPath;              // the picture or document to write
     QByteArray imageFormat = "png";  // for pictures: the format its name's suffix asks for
-    QSize size = DefaultSize;  // the chart laid out in pixels (PDF: page size in points)
-    bool contacts = false;     // the eclipse's contacts drawn on the chart
+    QSize size = DefaultSize;        // the chart laid out in pixels (PDF: page size in points)
+    bool contacts = false;           // the eclipse's contacts drawn on the chart
     // The hemispheres of the sequences' positions, which their lines do not
     // say; none: those the viewer remembers.
     std::optional<Hemispheres> sides;

@@ -206,14 +206,17 @@ bool ChartPdf::addPage(SequenceChart& chart)
 Result<> ChartPdf::finish()
 {
     if (m_finished)
-        return failure(QStringLiteral("Le document « %1 » est déjà terminé.").arg(QDir::toNativeSeparators(m_file->path())));
+        return failure(
+            QStringLiteral("Le document « %1 » est déjà terminé.").arg(QDir::toNativeSeparators(m_file->path())));
     m_finished = true;
     if (m_painter->isActive() && !m_painter->end() && m_failure.isEmpty())
-        m_failure = fileErrorMessage(FileAction::Write, m_file->path(), QStringLiteral("le document PDF n'a pas pu être terminé"));
+        m_failure = fileErrorMessage(FileAction::Write, m_file->path(),
+                                     QStringLiteral("le document PDF n'a pas pu être terminé"));
     if (!m_failure.isEmpty())
         return failure(m_failure);
     if (m_pages == 0)
-        return failure(fileErrorMessage(FileAction::Write, m_file->path(), QStringLiteral("le document n'a aucune page")));
+        return failure(
+            fileErrorMessage(FileAction::Write, m_file->path(), QStringLiteral("le document n'a aucune page")));
     return m_file->commit();
 }
 

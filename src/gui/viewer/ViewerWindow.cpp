@@ -6,8 +6,8 @@
 #include "gui/widgets/Resources.h"
 
 #include "core/files/FileError.h"
-#include "core/files/WholeFile.h"
 #include "core/files/TimeAxis.h"
+#include "core/files/WholeFile.h"
 #include "core/protocol/ConfigurationCommand.h"
 
 #include <QApplication>

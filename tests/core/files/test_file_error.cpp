@@ -182,6 +182,7 @@ TEST(WholeFile, AFolderOrNoNameIsRefused)
     ASSERT_FALSE(missingFolder);
     EXPECT_TRUE(missingFolder.reason().startsWith(QStringLiteral("Impossible de créer le fichier")))
         << missingFolder.reason().toStdString();
-    EXPECT_TRUE(missingFolder.reason().contains(QStringLiteral("n'existe pas"))) << missingFolder.reason().toStdString();
+    EXPECT_TRUE(missingFolder.reason().contains(QStringLiteral("n'existe pas")))
+        << missingFolder.reason().toStdString();
     EXPECT_FALSE(writeWholeFile(QString(), "x"));
 }

@@ -261,7 +261,8 @@ private slots:
         const QString told = f.messages()[0];
         QVERIFY2(told.contains(QStringLiteral("« %1 »").arg(QDir::toNativeSeparators(csv))), qPrintable(told));
         // The CSV goes out in large blocks: the write after the one cut short says why.
-        QVERIFY2(told.contains(QStringLiteral("dépasse la taille permise")) || told.contains(QStringLiteral("disque plein ?")),
+        QVERIFY2(told.contains(QStringLiteral("dépasse la taille permise"))
+                     || told.contains(QStringLiteral("disque plein ?")),
                  qPrintable(told));
         QVERIFY2(!told.contains(QStringLiteral("File too large")), qPrintable(told));
     }

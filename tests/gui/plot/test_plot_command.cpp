@@ -411,7 +411,8 @@ private slots:
         const struct {
             const char* name;
             QByteArray magic;
-        } cases[] = {{"chart.jpg", "\xFF\xD8\xFF"}, {"chart.BMP", "BM"}, {"chart.png", "\x89PNG"}, {"chart", "\x89PNG"}};
+        } cases[] = {
+            {"chart.jpg", "\xFF\xD8\xFF"}, {"chart.BMP", "BM"}, {"chart.png", "\x89PNG"}, {"chart", "\x89PNG"}};
         for (const auto& c : cases) {
             const QString out = m_dir.filePath(QString::fromLatin1(c.name));
             const Run run = runKavorn({csv, "--png", out, "--size", "320x200"});
@@ -483,9 +484,10 @@ private slots:
             const QString out = m_dir.filePath(QStringLiteral("no/such/folder/chart.") + QString(option).mid(2));
             const Run run = runKavorn({csv, option, out});
             QCOMPARE(run.exitCode, 1);
-            QCOMPARE(run.err, QStringLiteral("kavorn : Impossible de créer le fichier « %1 » : ce fichier ou ce dossier "
-                                             "n'existe pas.\n")
-                                  .arg(QDir::toNativeSeparators(out)));
+            QCOMPARE(run.err,
+                     QStringLiteral("kavorn : Impossible de créer le fichier « %1 » : ce fichier ou ce dossier "
+                                    "n'existe pas.\n")
+                         .arg(QDir::toNativeSeparators(out)));
         }
         const Run usage = runKavorn({csv, "--png"});
         QCOMPARE(usage.exitCode, 2);

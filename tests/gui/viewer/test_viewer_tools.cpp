@@ -414,9 +414,13 @@ private slots:
         };
         const Case cases[] = {
             {"full-chart.png",
-             [&](const QString& p) { return form.exportImage(p, ViewerWindow::ImageFormat::Png, {QSize(1920, 1080), 1}); }},
+             [&](const QString& p) {
+                 return form.exportImage(p, ViewerWindow::ImageFormat::Png, {QSize(1920, 1080), 1});
+             }},
             {"full-chart.pdf",
-             [&](const QString& p) { return form.exportImage(p, ViewerWindow::ImageFormat::Pdf, {QSize(842, 595), 1}); }},
+             [&](const QString& p) {
+                 return form.exportImage(p, ViewerWindow::ImageFormat::Pdf, {QSize(842, 595), 1});
+             }},
             {"full-sequence.csv", [&](const QString& p) { return form.exportCsv(p); }},
         };
         for (const Case& c : cases) {
