@@ -143,10 +143,14 @@ Result<> SequenceChart::writePicture(const QString& path, QSize layout, double s
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(PngQuality);
-    if (!writer.write(image))
+    if (!writer.write(image)) {
+        const QString why = writer.error() == QImageWriter::UnsupportedFormatError
+                                ? QStringLiteral("ce format d'image n'est pas pris en charge")
+                                : QStringLiteral("mémoire insuffisante ?");
         return failure(fileErrorMessage(FileAction::Write, path,
                                         QStringLiteral("l'image n'a pas pu être codée en %1 (%2)")
-                                            .arg(QString::fromLatin1(format).toUpper(), writer.errorString())));
+                                            .arg(QString::fromLatin1(format).toUpper(), why)));
+    }
     return writeWholeFile(path, bytes);
 }
 
