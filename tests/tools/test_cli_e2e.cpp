@@ -868,17 +868,19 @@ private slots:
 
         QProcess p;
         prepare(p, args, sim.devicePath(), dir.path());
-        if (!output.isEmpty() && output != "closed")
+        if (output == "closed") {
+            // A reader that goes after the first hundred bytes; the exit code
+            // is kavorn-cli's.
+            p.setArguments(QStringList{"-c", "set -o pipefail; \"$0\" \"$@\" | head -c 100 >/dev/null", p.program()}
+                           + args);
+            p.setProgram(QStringLiteral("bash"));
+        } else if (!output.isEmpty()) {
             p.setStandardOutputFile(output);
+        }
         QElapsedTimer clock;
         clock.start();
         p.start();
         QVERIFY(p.waitForStarted());
-        if (output == "closed") {
-            // The reader goes once the stream has begun.
-            QVERIFY(sim.waitForLog("STREAM"));
-            p.closeReadChannel(QProcess::StandardOutput);
-        }
         const Run r = finish(p, 20000);
         QVERIFY2(r.exitCode == 1, qPrintable(r.err));
         QVERIFY2(r.err.contains(said), qPrintable(r.err));
