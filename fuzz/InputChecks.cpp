@@ -126,8 +126,7 @@ struct FramerModel {
                 seen = true;
             }
             if (size > 0) {
-                while (framing.skipStartRun && !start.isEmpty() && !pending.isEmpty()
-                       && pending.at(0) == start.back())
+                while (framing.skipStartRun && !start.isEmpty() && !pending.isEmpty() && pending.at(0) == start.back())
                     pending.remove(0, 1);
                 if (pending.size() < size || size > limit)
                     break;

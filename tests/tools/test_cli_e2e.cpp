@@ -851,8 +851,8 @@ private slots:
             << QStringList{"stream", "--seconds", "5"} << "closed"
             << "la sortie standard a été fermée par le programme qui lisait les mesures" << streamed;
         QTest::newRow("log on a full device")
-            << QStringList{"stream", "--seconds", "5", "--csv", "/dev/full"} << QString()
-            << "« /dev/full » a échoué" << QStringList{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"};
+            << QStringList{"stream", "--seconds", "5", "--csv", "/dev/full"} << QString() << "« /dev/full » a échoué"
+            << QStringList{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"};
     }
     void streamOutputThatCannotBeWritten()
     {
@@ -923,9 +923,11 @@ private slots:
         QTest::addColumn<QString>("readings");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("said");
-        QTest::newRow("none at all") << "0" << "Aucune mesure n'arrive du Photomètre n°7 depuis 3 s"
+        QTest::newRow("none at all") << "0"
+                                     << "Aucune mesure n'arrive du Photomètre n°7 depuis 3 s"
                                      << "aucune mesure n'est arrivée du photomètre en 10 s";
-        QTest::newRow("none after 50") << "50" << "Plus aucune mesure n'arrive du Photomètre n°7 depuis 3 s"
+        QTest::newRow("none after 50") << "50"
+                                       << "Plus aucune mesure n'arrive du Photomètre n°7 depuis 3 s"
                                        << "plus aucune mesure n'arrive du photomètre depuis 10 s";
     }
     void streamWithoutReadings()

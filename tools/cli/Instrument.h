@@ -99,7 +99,7 @@ private:
     int m_replies = 0;
     int m_refusals = 0;
     QString m_refusal;
-    int m_rejections = 0;  // ports that greeted but were not the instrument
+    int m_rejections = 0;     // ports that greeted but were not the instrument
     QStringList m_toldPorts;  // ports already said to be unreadable or busy
     int m_busyReports = 0;    // probes answered by dump data
     QStringList m_listedPorts;

@@ -142,13 +142,13 @@ std::unique_ptr<QObject> watchSilence(Instrument& instrument, StreamRun& run)
             instrument.recheckWait();
         } else if (quiet >= SilenceNoteMs && !*noted) {
             *noted = true;
-            printNote(QStringLiteral("%1 n'arrive du %2 depuis %3 s ; l'acquisition s'arrêtera si rien n'arrive "
-                                     "d'ici %4 s (Ctrl-C pour l'arrêter tout de suite).")
-                          .arg(run.readings == 0 ? QStringLiteral("Aucune mesure")
-                                                 : QStringLiteral("Plus aucune mesure"),
-                               caption)
-                          .arg(quiet / 1000)
-                          .arg((SilenceLimitMs - quiet + 999) / 1000));
+            printNote(
+                QStringLiteral("%1 n'arrive du %2 depuis %3 s ; l'acquisition s'arrêtera si rien n'arrive "
+                               "d'ici %4 s (Ctrl-C pour l'arrêter tout de suite).")
+                    .arg(run.readings == 0 ? QStringLiteral("Aucune mesure") : QStringLiteral("Plus aucune mesure"),
+                         caption)
+                    .arg(quiet / 1000)
+                    .arg((SilenceLimitMs - quiet + 999) / 1000));
         }
     });
     timer->start(SilenceCheckMs);

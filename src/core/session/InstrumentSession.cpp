@@ -193,8 +193,7 @@ void InstrumentSession::probeNext()
     } else {
         m_probeTimer->stop();
         listCandidates();
-        const bool waitingForDumpEnd =
-            m_busyThisPass && m_busySinceMs && clock() - *m_busySinceMs < BusyWaitLimitMs;
+        const bool waitingForDumpEnd = m_busyThisPass && m_busySinceMs && clock() - *m_busySinceMs < BusyWaitLimitMs;
         m_busyThisPass = false;
         if (!waitingForDumpEnd)
             ++m_probePasses;

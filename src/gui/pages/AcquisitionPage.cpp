@@ -91,8 +91,8 @@ void AcquisitionPage::buildControls()
                                    arial(13, true), clMaroon);
 
     // Beside the last reading: how many were left out, shown once one is.
-    m_rejectedLabel = controls::label(this, names::RejectedReadingsLabel, QRect(250, 77, 152, 15), QString(),
-                                      arial(11, true), clRed);
+    m_rejectedLabel =
+        controls::label(this, names::RejectedReadingsLabel, QRect(250, 77, 152, 15), QString(), arial(11, true), clRed);
     m_rejectedLabel->setToolTip(
         QStringLiteral("Mesures dont l'horodatage ne peut pas être une heure du jour (au-delà de 23:59:59,99) : "
                        "des octets parasites sur la ligne les ont déformées. Elles ne sont ni affichées, ni tracées, "
@@ -198,8 +198,9 @@ void AcquisitionPage::stopLogAfterFailure(const QString& text)
     // The log is already closed; the box follows, then the user is told,
     // and that the readings are still plotted here.
     m_logBox->setChecked(false);
-    report(failure(text + QStringLiteral(" L'enregistrement dans le fichier est arrêté ; les mesures restent "
-                                         "affichées sur le graphique.")));
+    report(failure(text
+                   + QStringLiteral(" L'enregistrement dans le fichier est arrêté ; les mesures restent "
+                                    "affichées sur le graphique.")));
 }
 
 void AcquisitionPage::resetDisplay()

@@ -207,8 +207,8 @@ private slots:
             << QByteArray("##KAVORN%") << ConnectionPanel::RejectedPortText << "ne se lit pas (";
         // Two packets of a dump whose records hold what looks like greetings
         // (the memory holds any bytes): none is taken for one.
-        const QByteArray packet = QByteArray::fromHex("969798") + QByteArray("##KAVORN%").repeated(100)
-                                  + QByteArray::fromHex("9a9b9c");
+        const QByteArray packet =
+            QByteArray::fromHex("969798") + QByteArray("##KAVORN%").repeated(100) + QByteArray::fromHex("9a9b9c");
         QTest::newRow("dump data") << packet + packet << ConnectionPanel::BusyPortText
                                    << "données d'un transfert de la mémoire";
     }
