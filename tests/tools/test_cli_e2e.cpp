@@ -825,9 +825,10 @@ private slots:
         }
         const Run r = finish(p, 20000);
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains(QStringLiteral("« %1 »").arg(log)) && r.err.contains("a échoué")
-                     && r.err.contains("L'acquisition est arrêtée."),
-                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("« %1 »").arg(log)) && r.err.contains("a échoué"), qPrintable(r.err));
+        // While streaming, the failure ends the acquisition and says so.
+        if (duration.isEmpty())
+            QVERIFY2(r.err.contains("L'acquisition est arrêtée."), qPrintable(r.err));
         // No window here: nothing is shown on any chart.
         QVERIFY2(!r.err.contains("graphique"), qPrintable(r.err));
         QVERIFY(readAll(log).startsWith("Date;Light\r\n"));
