@@ -126,6 +126,8 @@ struct FramerModel {
                 seen = true;
             }
             if (size > 0) {
+                while (framing.skipStartRun && !start.isEmpty() && !pending.isEmpty() && pending.at(0) == start.back())
+                    pending.remove(0, 1);
                 if (pending.size() < size || size > limit)
                     break;
                 out.push_back(pending.left(size));
@@ -174,6 +176,7 @@ Framing framingFrom(ByteSource& in)
     f.startString = in.take(in.byte() % 5);
     f.stopString = in.take(in.byte() % 5);
     f.packetSize = qint32(in.byte() % 16) - 2;  // negative sizes too
+    f.skipStartRun = (in.byte() & 1) != 0;
     return f;
 }
 

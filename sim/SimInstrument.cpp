@@ -1,6 +1,7 @@
 #include "SimInstrument.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,23 @@ std::uint32_t lightAt(long k, long length, double noise)
     return std::uint32_t(std::clamp(level, 0.0, 262143.0));
 }
 
+// "96" or "96969690": pairs of hexadecimal digits.
+bool parseHex(const std::string& text, std::string& out)
+{
+    if (text.empty() || text.size() % 2 != 0)
+        return false;
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        char* end = nullptr;
+        const std::string pair = text.substr(i, 2);
+        const long v = std::strtol(pair.c_str(), &end, 16);
+        if (!end || *end || !std::isxdigit(static_cast<unsigned char>(pair[0])))
+            return false;
+        out.push_back(char(v));
+    }
+    return true;
+}
+
 bool parseLong(const char* text, long& out)
 {
     char* end = nullptr;
@@ -147,6 +165,14 @@ Faults:
                        repeatable
   --packet-noise       the bytes 96 97 98 are sent between dump packets
   --announce N         the status reports N records, whatever the memory holds
+  --stray-bytes N:HEX  the bytes HEX (hexadecimal, e.g. 96 or 96969690) go out
+                       just before reading N (readings count from 0 since
+                       start-up, streamed or answering "$A"); repeatable
+  --readings N         N readings in all, then the instrument sends none
+                       (0: "$Z" and "$A" never give a reading)
+  --dumping-at-start   already sending its memory dump at start-up, as left by
+                       a program that quit in the middle of a transfer; every
+                       command is ignored (logged as BUSY) until it is sent
   --help               this text
 
 Commands: "$#" greeting, "$C?" configuration, "$C..." configuration write,
@@ -277,6 +303,24 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
         } else if (a == "--announce") {
             if (!integer(o.announce, 0, 9999999))
                 return std::nullopt;
+        } else if (a == "--stray-bytes") {
+            if (!value(v))
+                return std::nullopt;
+            const std::string text = v;
+            const std::size_t colon = text.find(':');
+            long at = -1;
+            std::string bytes;
+            if (colon == std::string::npos || !parseLong(text.substr(0, colon).c_str(), at) || at < 0
+                || !parseHex(text.substr(colon + 1), bytes)) {
+                error = "--stray-bytes wants READING:HEX, got " + text;
+                return std::nullopt;
+            }
+            o.strayBytes.emplace_back(at, bytes);
+        } else if (a == "--readings") {
+            if (!integer(o.readingsLimit, 0, 1L << 40))
+                return std::nullopt;
+        } else if (a == "--dumping-at-start") {
+            o.dumpingAtStart = true;
         } else {
             error = "unknown option " + a;
             return std::nullopt;

@@ -41,6 +41,12 @@ struct Options {
     bool packetNoise = false;                     // 96 97 98 sent between packets
     long announce = -1;                           // record count the status reports instead of the memory's
     int streamHz = 100;
+    // Faults of the readings; readings count from 0 since start-up, "$Z"
+    // streams and "$A" answers alike.
+    std::vector<std::pair<long, std::string>> strayBytes;  // (reading, bytes): sent just before that reading
+    long readingsLimit = -1;                               // readings sent in all, then none (-1: no limit)
+    // Already sending its dump at start-up, deaf to commands until it is sent.
+    bool dumpingAtStart = false;
 };
 
 // Parses the command line; on error returns a message in `error`.

@@ -71,6 +71,10 @@ public:
 
     int run()
     {
+        if (m_o.dumpingAtStart) {
+            m_busy = true;
+            startDump();
+        }
         while (!stopRequested) {
             const double t = now();
             produce(t);
@@ -163,6 +167,14 @@ private:
     void handle(const std::string& command)
     {
         m_log.line(escaped(command));
+        if (m_busy) {
+            // Deaf until the dump it was left sending has gone out.
+            if (m_dumping || pendingOutput() > 0) {
+                m_log.line("BUSY");
+                return;
+            }
+            m_busy = false;
+        }
         switch (m_instrument.interpret(command)) {
             case Instrument::Action::Greeting:
                 reply(m_instrument.greetingReply());
@@ -189,7 +201,9 @@ private:
                 break;
             case Instrument::Action::SingleReading:
                 stopStream();
-                reply(m_instrument.nextReading());
+                if (m_o.noise)
+                    queue(m_instrument.noise());
+                queueReading();
                 break;
             case Instrument::Action::Dump:
                 stopStream();
@@ -213,6 +227,19 @@ private:
             case Instrument::Action::None:
                 break;
         }
+    }
+
+    // Queues the next reading, after the stray bytes due before it; nothing
+    // once the readings asked for have all gone.
+    void queueReading()
+    {
+        if (m_o.readingsLimit >= 0 && m_readingsSent >= m_o.readingsLimit)
+            return;
+        for (const auto& [at, bytes] : m_o.strayBytes)
+            if (at == m_readingsSent)
+                queue(bytes);
+        queue(m_instrument.nextReading());
+        ++m_readingsSent;
     }
 
     void stopStream()
@@ -246,7 +273,7 @@ private:
                 m_streamCount = due - 1;
             }
             while (m_streamCount < due && pendingOutput() < 65536) {
-                queue(m_instrument.nextReading());
+                queueReading();
                 ++m_streamCount;
             }
         }
@@ -396,6 +423,8 @@ private:
     long m_streamCount = 0;
     bool m_dumping = false;
     long m_nextPacket = 0;
+    long m_readingsSent = 0;
+    bool m_busy = false;  // sending the dump it was started with
     std::size_t m_hangupOffset = std::string::npos;
     bool m_blocked = false;
 };

@@ -41,6 +41,7 @@ inline constexpr char StampTitleLabel[] = "Label_DateTitre";
 inline constexpr char LightTitleLabel[] = "Label_DateTitre1";
 inline constexpr char StampLabel[] = "Label_Datation";
 inline constexpr char LightLabel[] = "Label_ValeurBrute";
+inline constexpr char RejectedReadingsLabel[] = "Label_MesuresEcartees";
 inline constexpr char AcquisitionChart[] = "Chart";
 inline constexpr char LightSeries[] = "LineSeries_Light";
 inline constexpr char ClearChartButton[] = "Button_ClearGraph";

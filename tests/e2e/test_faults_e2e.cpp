@@ -6,6 +6,7 @@
 #include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
 #include "gui/ObjectNames.h"
+#include "gui/pages/ConnectionPanel.h"
 #include "gui/pages/MemoryPage.h"
 #include "gui/pages/TransferGroup.h"
 #include "support/FakePrompts.h"
@@ -153,7 +154,7 @@ private slots:
         MainWindow form(nullptr, &prompts);
         test::clickConnect(form);
         auto* comment = control<QLabel>(form, names::CommentLabel);
-        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Autre appareil ignoré"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), ConnectionPanel::RejectedPortText, 10000);
         QVERIFY(!comment->toolTip().isEmpty());  // why, for the user who points at it
         QCOMPARE(control<QLabel>(form, names::DayLabel)->text(), QStringLiteral("--/--/----"));
         QCOMPARE(control<QLabel>(form, names::RecordCountLabel)->text(), QStringLiteral("----"));
@@ -161,6 +162,30 @@ private slots:
         QCOMPARE(form.session().connection(), InstrumentSession::Connection::Searching);
         QTest::mouseClick(control<QPushButton>(form, names::ConnectButton), Qt::LeftButton);
         QCOMPARE(control<QPushButton>(form, names::ConnectButton)->text(), QStringLiteral("Connexion"));
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
+    }
+
+    // Connecting while the instrument still sends the dump a stopped
+    // program left it in: the comment line says it is busy, and the search
+    // waits for the end of the dump, then finds it.
+    void instrumentBusyWithAnOldDumpIsWaitedFor()
+    {
+        test::SimProcess sim;
+        // About 19 000 bytes at 6 000 a second, read or not: some 3 s.
+        QVERIFY2(sim.start({"--records", "3000", "--dumping-at-start", "--no-wait", "--rate", "6000"}),
+                 qPrintable(sim.error()));
+        qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
+        test::FakePrompts prompts;
+        MainWindow form(nullptr, &prompts);
+        QSignalSpy busy(&form.session(), &InstrumentSession::candidateBusy);
+        test::clickConnect(form);
+        auto* comment = control<QLabel>(form, names::CommentLabel);
+        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), ConnectionPanel::BusyPortText, 5000);
+        QVERIFY(comment->toolTip().contains(sim.devicePath()));
+        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 20000);
+        QVERIFY(!busy.isEmpty());
+        QCOMPARE(form.session().recordCount(), 3000);
+        QVERIFY(sim.logLines().contains("BUSY"));
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }
 

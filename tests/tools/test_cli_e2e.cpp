@@ -13,6 +13,7 @@
 #include "support/SimProcess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -515,7 +516,8 @@ private slots:
         QTest::addColumn<int>("packets");
         QTest::addColumn<QString>("cause");
         QTest::addColumn<bool>("lineStaysUp");
-        QTest::newRow("hang-up") << QStringList{"--hangup-after", "4"} << 4 << "a disparu" << false;
+        // The line goes at once: told as such, not as a silence of 5 s.
+        QTest::newRow("hang-up") << QStringList{"--hangup-after", "4"} << 4 << "transfert incomplet : le port" << false;
         QTest::newRow("stall") << QStringList{"--stall-after", "3"} << 3
                                << "plus rien n'arrive du photomètre depuis 5 s" << true;
     }
@@ -534,6 +536,8 @@ private slots:
         const Run r = cli({"download", "nuit.dat"}, sim.devicePath(), dir.path());
         QCOMPARE(r.exitCode, 4);
         QVERIFY2(r.err.contains(cause), qPrintable(r.err));
+        QVERIFY2(lineStaysUp != r.err.contains("a disparu"), qPrintable(r.err));
+        QVERIFY2(lineStaysUp == r.err.contains("plus rien n'arrive"), qPrintable(r.err));
         QVERIFY2(r.err.contains(QStringLiteral("il manque %1 paquet(s) sur 16").arg(16 - packets)), qPrintable(r.err));
         QVERIFY(r.err.contains("« nuit.partial.dat »"));
         QCOMPARE(readAll(dir.filePath("nuit.partial.dat")), readAll(memory).left(packets * 1200));
@@ -822,10 +826,172 @@ private slots:
         const Run r = finish(p, 20000);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("« %1 »").arg(log)) && r.err.contains("a échoué"), qPrintable(r.err));
+        // While streaming, the failure ends the acquisition and says so.
+        if (duration.isEmpty())
+            QVERIFY2(r.err.contains("L'acquisition est arrêtée."), qPrintable(r.err));
         // No window here: nothing is shown on any chart.
         QVERIFY2(!r.err.contains("graphique"), qPrintable(r.err));
         QVERIFY(readAll(log).startsWith("Date;Light\r\n"));
         QCOMPARE(settledCommands(sim, 5), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Z\\r\\n", "$A\\r\\n", "$Q\\r\\n"}));
+    }
+
+    // Readings that cannot be written, on standard output or in the log: a
+    // French message naming what failed, exit 1, and the instrument is told
+    // to stop and said goodbye to as at a normal end.
+    void streamOutputThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("output");  // where standard output goes: a file, or "closed"
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("commands");
+        const QStringList streamed{"$#\\r\\n", "$C?\\r\\n", "$Z\\r\\n", "$A\\r\\n", "$Q\\r\\n"};
+        QTest::newRow("standard output on a full device")
+            << QStringList{"stream", "--seconds", "5"} << "/dev/full"
+            << "l'écriture des mesures sur la sortie standard a échoué" << streamed;
+        QTest::newRow("standard output closed by its reader")
+            << QStringList{"stream", "--seconds", "5"} << "closed"
+            << "la sortie standard a été fermée par le programme qui lisait les mesures" << streamed;
+        QTest::newRow("log on a full device")
+            << QStringList{"stream", "--seconds", "5", "--csv", "/dev/full"} << QString() << "« /dev/full » a échoué"
+            << QStringList{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"};
+    }
+    void streamOutputThatCannotBeWritten()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, output);
+        QFETCH(QString, said);
+        QFETCH(QStringList, commands);
+        if (!QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full on this system");
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "10"}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+
+        QProcess p;
+        prepare(p, args, sim.devicePath(), dir.path());
+        if (output == "closed") {
+            // A reader that goes after the first hundred bytes; the exit code
+            // is kavorn-cli's.
+            p.setArguments(QStringList{"-c", "set -o pipefail; \"$0\" \"$@\" | head -c 100 >/dev/null", p.program()}
+                           + args);
+            p.setProgram(QStringLiteral("bash"));
+        } else if (!output.isEmpty()) {
+            p.setStandardOutputFile(output);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        p.start();
+        QVERIFY(p.waitForStarted());
+        const Run r = finish(p, 20000);
+        QVERIFY2(r.exitCode == 1, qPrintable(r.err));
+        QVERIFY2(r.err.contains(said), qPrintable(r.err));
+        QVERIFY2(!r.err.contains("graphique"), qPrintable(r.err));
+        QVERIFY2(clock.elapsed() < 4000, "the failure stops the acquisition, not --seconds");
+        QCOMPARE(settledCommands(sim, commands.size()), commands);
+    }
+
+    // Stray bytes between readings: a marker byte too many costs nothing, a
+    // false marker spoils one reading whose stamp is past the end of the
+    // day; it is not written, and the count is given at the end.
+    void streamLeavesOutReadingsThatCannotBeATimeOfDay()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "10", "--stray-bytes", "20:96", "--stray-bytes", "40:96969690"}),
+                 qPrintable(sim.error()));
+        QTemporaryDir dir;
+        const Run r = cli({"stream", "--seconds", "1"}, sim.devicePath(), dir.path());
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        // The simulator's readings: from 21:30:00, one hundredth apart.
+        QList<qint64> expected;
+        const QList<QByteArray> lines = linesOf(r.out.toLatin1());
+        QVERIFY2(lines.size() > 60, qPrintable(r.out.left(400)));
+        for (qint64 k = 0; expected.size() < lines.size(); ++k)
+            if (k != 40)
+                expected << 7740000 + k;
+        QList<qint64> stamps;
+        for (const QByteArray& line : lines)
+            stamps << line.left(line.indexOf(';')).toLongLong();
+        QCOMPARE(stamps, expected);
+        QCOMPARE(readingsReported(r.err), int(lines.size()));
+        QVERIFY2(r.err.contains("1 mesure(s) écartée(s)"), qPrintable(r.err));
+    }
+
+    // An instrument that sends no reading, from the start or after a while:
+    // said after 3 s, and after 10 s the acquisition stops (an instrument
+    // that stopped sending does not start again by itself): exit 1.
+    void streamWithoutReadings_data()
+    {
+        QTest::addColumn<QString>("readings");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("none at all") << "0"
+                                     << "Aucune mesure n'arrive du Photomètre n°7 depuis 3 s"
+                                     << "aucune mesure n'est arrivée du photomètre en 10 s";
+        QTest::newRow("none after 50") << "50"
+                                       << "Plus aucune mesure n'arrive du Photomètre n°7 depuis 3 s"
+                                       << "plus aucune mesure n'arrive du photomètre depuis 10 s";
+    }
+    void streamWithoutReadings()
+    {
+        QFETCH(QString, readings);
+        QFETCH(QString, note);
+        QFETCH(QString, said);
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "10", "--readings", readings}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+        const Run r = cli({"stream"}, sim.devicePath(), dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(note) && r.err.contains(said), qPrintable(r.err));
+        QCOMPARE(checkReadings(linesOf(r.out.toLatin1()), "\n"), readings.toInt());
+        QCOMPARE(settledCommands(sim, 5), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Z\\r\\n", "$A\\r\\n", "$Q\\r\\n"}));
+    }
+
+    // An instrument that answers the greeting with a configuration nobody
+    // can read: said as such (exit 1), not as a port where nothing answers.
+    void unreadableConfigurationIsSaidAsSuch()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--bad-config"}), qPrintable(sim.error()));
+        for (const QStringList& args : {QStringList{"--port", sim.devicePath(), "status"}, QStringList{"status"}}) {
+            const Run r = cli(args, sim.devicePath(), m_dir.path(), 60000);
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("un appareil répond sur le port « %1 », mais sa réponse de "
+                                                   "configuration ne se lit pas (")
+                                        .arg(sim.devicePath())),
+                     qPrintable(r.err));
+            QVERIFY2(!r.err.contains(QStringLiteral("câble")) && !r.err.contains("aucun photomètre"),
+                     qPrintable(r.err));
+            // Each port's trouble is told once while the search goes on.
+            QCOMPARE(r.err.count("répond au salut"), 1);
+            QCOMPARE(r.out, QString());
+        }
+    }
+
+    // Started again while the instrument still sends the dump of a command
+    // stopped in its middle: the port is recognised as busy with dump data,
+    // "ports --probe" says so, and the other commands wait for the end of the
+    // dump, then go on.
+    void portBusyWithADumpIsWaitedFor()
+    {
+        test::SimProcess sim;
+        // About 37 000 bytes at 6 000 a second: some 6 s of dump, sent
+        // whether the application reads or not, as on a real line.
+        QVERIFY2(sim.start({"--records", "6000", "--dumping-at-start", "--no-wait", "--rate", "6000"}),
+                 qPrintable(sim.error()));
+
+        const Run probed = cli({"ports", "--probe"}, sim.devicePath(), m_dir.path());
+        QCOMPARE(probed.exitCode, 3);
+        QCOMPARE(probed.out, sim.devicePath() + "\ttransfert de la mémoire en cours\n");
+
+        const Run status = cli({"--port", sim.devicePath(), "status"}, QString(), m_dir.path(), 60000);
+        QVERIFY2(status.exitCode == 0, qPrintable(status.err));
+        QVERIFY2(status.err.contains(QStringLiteral("le port « %1 » reçoit les données d'un transfert de la mémoire "
+                                                    "déjà en cours")
+                                         .arg(sim.devicePath())),
+                 qPrintable(status.err));
+        QCOMPARE(status.err.count("transfert de la mémoire déjà en cours"), 1);
+        QVERIFY(status.out.contains("Photomètre n°7"));
+        QVERIFY(sim.logLines().contains("BUSY"));
     }
 
     // The cable pulled while the command runs: a French message, exit 1,

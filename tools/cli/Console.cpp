@@ -2,13 +2,23 @@
 
 #include <QByteArray>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace kavorn::cli {
 
 namespace {
 
 bool s_outputFailed = false;
+int s_outputErrno = 0;
+
+void noteOutputFailure()
+{
+    if (!s_outputFailed)
+        s_outputErrno = errno;
+    s_outputFailed = true;
+}
 
 void put(std::FILE* stream, const QByteArray& bytes)
 {
@@ -43,16 +53,31 @@ bool writeOutput(const QByteArray& bytes)
 {
     if (s_outputFailed)
         return false;
+    errno = 0;
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
-        s_outputFailed = true;
+        noteOutputFailure();
     return !s_outputFailed;
 }
 
 bool flushOutput()
 {
+    errno = 0;
     if (!s_outputFailed && (std::fflush(stdout) != 0 || std::ferror(stdout)))
-        s_outputFailed = true;
+        noteOutputFailure();
     return !s_outputFailed;
+}
+
+QString outputFailure()
+{
+    if (!s_outputFailed)
+        return {};
+    return s_outputErrno != 0 ? QString::fromLocal8Bit(std::strerror(s_outputErrno))
+                              : QStringLiteral("erreur d'écriture");
+}
+
+bool outputClosedByReader()
+{
+    return s_outputFailed && s_outputErrno == EPIPE;
 }
 
 }  // namespace kavorn::cli

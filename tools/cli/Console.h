@@ -20,5 +20,11 @@ void writeError(const QString& text);
 bool writeOutput(const QByteArray& bytes);
 // Pushes buffered output out; false when the write failed.
 bool flushOutput();
+// Why the first failed write to standard output failed (the system's words),
+// or an empty text while none has.
+QString outputFailure();
+// The system closed standard output under the program (nobody reads it any
+// more: the pipe's reader went).
+bool outputClosedByReader();
 
 }  // namespace kavorn::cli

@@ -125,14 +125,15 @@ void announceTransfer(qint32 instrumentNumber, qint32 records)
                   .arg(timeLeftText(nominalTransferMs(packets))));
 }
 
-// Why a transfer stopped before its end.
-QString stopCause(Instrument::WaitEnd end, const Instrument& instrument)
+// Why a transfer stopped before its end. A lost port also ends the dump as
+// a stall: it is told as what it is, and a silence with its real length.
+QString stopCause(Instrument::WaitEnd end, const Instrument& instrument, const MemoryDump& dump)
 {
     if (end == Instrument::WaitEnd::Stopped)
         return QStringLiteral("arrêt demandé");
-    if (end == Instrument::WaitEnd::PortLost)
+    if (end == Instrument::WaitEnd::PortLost || instrument.portLost() || dump.lineWasLost())
         return QStringLiteral("le port « %1 » a disparu").arg(shown(instrument.portName()));
-    return QStringLiteral("plus rien n'arrive du photomètre depuis %1 s").arg(TransferStallMs / 1000);
+    return QStringLiteral("plus rien n'arrive du photomètre depuis %1 s").arg(dump.quietMs() / 1000);
 }
 
 // Releases the port and says how the transfer ended: complete and on disk,
@@ -142,7 +143,7 @@ int finishTransfer(Instrument& instrument, Instrument::WaitEnd end, const QStrin
     InstrumentSession& session = instrument.session();
     const MemoryDump& dump = session.memoryDump();
     if (dump.stage() != TransferStage::Written) {
-        const QString cause = stopCause(end, instrument);
+        const QString cause = stopCause(end, instrument, dump);
         session.abandonDump();
         instrument.release();  // "$Q" also ends the dump on the instrument's side
         return reportIncomplete(dump, cause);

@@ -50,12 +50,23 @@ Instrument::Instrument(const QString& port, int givenPortPasses) : m_givenPort(p
                          // The search goes on: wait for the next greeting.
                          m_found = false;
                          ++m_rejections;
-                         if (!m_quiet)
-                             printError(QStringLiteral("le port « %1 » répond, mais ce n'est pas le photomètre (%2) ; "
-                                                       "la recherche continue.")
-                                            .arg(shownPort(port), why));
+                         tellOnce(port, QStringLiteral("unreadable"),
+                                  QStringLiteral("le port « %1 » répond au salut, mais sa réponse de configuration ne "
+                                                 "se lit pas (%2) ; la recherche continue.")
+                                      .arg(shownPort(port), why));
                          wake();
                      });
+    QObject::connect(&m_session, &InstrumentSession::candidateBusy, this, [this, wake](const QString& port) {
+        m_found = false;  // a greeting cut out of dump data is none
+        ++m_busyReports;
+        tellOnce(port, QStringLiteral("busy"),
+                 QStringLiteral("le port « %1 » reçoit les données d'un transfert de la mémoire déjà en cours (celui "
+                                "d'une commande interrompue ?) : le photomètre ne répondra qu'à sa fin, qui est "
+                                "attendue (jusqu'à %2 min ; Ctrl-C pour abandonner).")
+                     .arg(shownPort(port))
+                     .arg(InstrumentSession::BusyWaitLimitMs / 60000));
+        wake();
+    });
     QObject::connect(&m_session, &InstrumentSession::portLost, this, [this, wake] {
         m_portLost = true;
         wake();
@@ -102,21 +113,29 @@ int Instrument::connect()
     const bool givenPort = !m_givenPort.isEmpty();
     for (;;) {
         const WaitEnd end = waitUntil([this, givenPort] {
-            return m_found || m_givenUp || (givenPort && m_session.probePasses() >= m_givenPortPasses);
+            return m_found || m_givenUp || (givenPort && m_session.probePasses() >= m_givenPortPasses)
+                   || (!m_waitForDumpEnd && !m_session.busyPort().isEmpty());
         });
         if (end != WaitEnd::Done)
             return reportUnfinishedWait(end, QStringLiteral("la recherche du photomètre"));
         if (!m_found) {
+            // Read before the disconnection, which ends the search.
+            const QString failure = searchFailure();
+            const bool answered = !m_session.busyPort().isEmpty() || !m_session.unreadablePort().isEmpty();
             m_session.disconnectInstrument();
             if (!m_quiet)
-                printError(searchFailure());
-            return NoInstrument;
+                printError(failure);
+            return answered ? Refused : NoInstrument;
         }
         // The port that greeted is the instrument once its configuration reads;
         // otherwise the session has closed it and searches on.
         const int rejections = m_rejections;
-        const WaitEnd reply =
-            waitUntil([this, rejections] { return m_replies > 0 || m_rejections > rejections; }, ReplyTimeoutMs);
+        const int busyReports = m_busyReports;
+        const WaitEnd reply = waitUntil(
+            [this, rejections, busyReports] {
+                return m_replies > 0 || m_rejections > rejections || m_busyReports > busyReports;
+            },
+            ReplyTimeoutMs);
         if (reply != WaitEnd::Done)
             return reportUnfinishedWait(reply, QStringLiteral("la lecture de la configuration"));
         if (m_replies > 0)
@@ -124,8 +143,35 @@ int Instrument::connect()
     }
 }
 
+void Instrument::tellOnce(const QString& port, const QString& what, const QString& message)
+{
+    const QString key = what + QLatin1Char(' ') + port;
+    if (m_quiet || m_toldPorts.contains(key))
+        return;
+    m_toldPorts << key;
+    printError(message);
+}
+
 QString Instrument::searchFailure() const
 {
+    // Something answered: the cable is not in question.
+    if (!m_session.busyPort().isEmpty() && !m_waitForDumpEnd)
+        return QStringLiteral(
+                   "le port « %1 » reçoit les données d'un transfert de la mémoire en cours : le photomètre ne "
+                   "répondra qu'à sa fin. Attendez-la, puis recommencez.")
+            .arg(shownPort(m_session.busyPort()));
+    if (!m_session.busyPort().isEmpty())
+        return QStringLiteral(
+                   "le port « %1 » envoie toujours les données d'un transfert de la mémoire, depuis plus de %2 min : "
+                   "le photomètre n'a pas répondu. Éteignez-le et rallumez-le, puis recommencez.")
+            .arg(shownPort(m_session.busyPort()))
+            .arg(InstrumentSession::BusyWaitLimitMs / 60000);
+    if (!m_session.unreadablePort().isEmpty())
+        return QStringLiteral(
+                   "un appareil répond sur le port « %1 », mais sa réponse de configuration ne se lit pas (%2) : "
+                   "ce n'est pas un photomètre KAVORN, ou il répond mal. Éteignez-le et rallumez-le, puis "
+                   "recommencez.")
+            .arg(shownPort(m_session.unreadablePort()), m_session.unreadableReason());
     if (!m_givenPort.isEmpty())
         return QStringLiteral(
                    "aucun photomètre ne répond sur le port « %1 » (%2 essais). Vérifiez le câble et "

@@ -58,11 +58,18 @@ public:
     void settle(int ms);
     // Keeps the search's failure and the session's errors to itself.
     void setQuiet(bool quiet) { m_quiet = quiet; }
+    // A port that sends dump data instead of answering ends connect() at
+    // once (Refused) rather than being waited for.
+    void setWaitForDumpEnd(bool wait) { m_waitForDumpEnd = wait; }
 
     // Runs the event loop until `done` holds (checked after every event of
     // the session), `timeoutMs` passes (never when negative), a stop is
     // requested or the port is lost, in that order of precedence.
     WaitEnd waitUntil(const std::function<bool()>& done, int timeoutMs = -1);
+
+    // Checks the running wait's condition again, for a change that comes
+    // from outside the session (a timer of the command's own).
+    void recheckWait() { poke(); }
 
     bool stopRequested() const { return m_stops.requested(); }
     bool portLost() const { return m_portLost; }
@@ -74,12 +81,15 @@ private:
     void poke();
     int waitForConfiguration(int repliesBefore, int timeoutMs);
     QString searchFailure() const;
+    // Says once per port what it does instead of answering.
+    void tellOnce(const QString& port, const QString& what, const QString& message);
 
     StopRequests m_stops;
     InstrumentSession m_session;
     QString m_givenPort;
     int m_givenPortPasses;
     bool m_quiet = false;
+    bool m_waitForDumpEnd = true;
 
     QEventLoop* m_loop = nullptr;
     std::function<bool()> m_check;  // ends the running wait when it is settled
@@ -89,7 +99,9 @@ private:
     int m_replies = 0;
     int m_refusals = 0;
     QString m_refusal;
-    int m_rejections = 0;  // ports that greeted but were not the instrument
+    int m_rejections = 0;     // ports that greeted but were not the instrument
+    QStringList m_toldPorts;  // ports already said to be unreadable or busy
+    int m_busyReports = 0;    // probes answered by dump data
     QStringList m_listedPorts;
 };
 

@@ -22,7 +22,8 @@ const char* const Description =
     "Avec --probe, chaque port est essayé à son tour comme le fait la fenêtre (environ une\n"
     "seconde par port) et la ligne dit ce qu'il en est, après une tabulation :\n"
     "« Photomètre n°7 », « pas de réponse », « ne s'ouvre pas » (absent ou utilisé par un\n"
-    "autre programme) ou « réponse illisible ». Code de sortie 3 si aucun port ne répond.";
+    "autre programme), « réponse illisible » ou « transfert de la mémoire en cours » (le\n"
+    "photomètre répondra à sa fin). Code de sortie 3 si aucun port ne répond.";
 
 }  // namespace
 
@@ -59,6 +60,7 @@ int runPorts(const QStringList& arguments, const QString& globalPort)
         // One port at a time, alone, as a search over that port would.
         Instrument instrument(name, Instrument::QuickLookPasses);
         instrument.setQuiet(true);
+        instrument.setWaitForDumpEnd(false);
         const int code = instrument.connect();
         if (instrument.stopRequested())
             return Refused;
@@ -69,6 +71,8 @@ int runPorts(const QStringList& arguments, const QString& globalPort)
         } else if (code == NoInstrument) {
             what = instrument.session().candidates().isEmpty() ? QStringLiteral("ne s'ouvre pas")
                                                                : QStringLiteral("pas de réponse");
+        } else if (!instrument.session().busyPort().isEmpty()) {
+            what = QStringLiteral("transfert de la mémoire en cours");
         } else {
             what = QStringLiteral("réponse illisible");
         }

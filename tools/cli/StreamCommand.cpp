@@ -11,8 +11,10 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <cmath>
+#include <memory>
 
 namespace kavorn::cli {
 
@@ -27,11 +29,21 @@ const char* const Description =
     "\n"
     "L'acquisition s'arrête après --seconds secondes, ou sur Ctrl-C (ou un signal de fin) : la\n"
     "commande d'arrêt est envoyée, les mesures déjà parties sont encore écrites, puis le fichier\n"
-    "est fermé et le port libéré.";
+    "est fermé et le port libéré.\n"
+    "\n"
+    "Elle s'arrête aussi, avec le code de sortie 1, quand la sortie standard ou le fichier ne\n"
+    "peut plus être écrit, et quand aucune mesure n'arrive pendant 10 secondes (un message le\n"
+    "signale dès 3 secondes). Les mesures dont l'horodatage ne peut pas être une heure du jour\n"
+    "(octets parasites sur la ligne) ne sont pas écrites : leur nombre est donné à la fin.";
 
 // Readings still on the way when the stop command leaves, and the one the
 // instrument sends in answer to it, arrive within this time.
 constexpr int LastReadingsMs = 300;
+// No reading for this long: the user is told; for the longer one, the
+// acquisition stops (an instrument that sends nothing will not start later).
+constexpr int SilenceNoteMs = 3000;
+constexpr int SilenceLimitMs = 10000;
+constexpr int SilenceCheckMs = 250;
 
 // What the command line asks for, checked.
 struct StreamRequest {
@@ -42,7 +54,8 @@ struct StreamRequest {
 // What came of the acquisition.
 struct StreamRun {
     qint64 readings = 0;
-    bool broken = false;  // the output went: standard output closed, or the log failed
+    bool broken = false;  // the output went: standard output failed, or the log did
+    bool silent = false;  // no reading for SilenceLimitMs
     Instrument::WaitEnd end = Instrument::WaitEnd::Done;
     qint64 elapsedMs = 0;
 };
@@ -73,11 +86,11 @@ bool logReadings(Instrument& instrument, const QString& logPath, StreamRun& run)
     InstrumentSession& session = instrument.session();
     const Result<> opened = session.openLiveLog(logPath);
     if (!session.isLiveLogOpen()) {
-        printError(opened.reason());
+        printError(opened.reason() + QStringLiteral(" L'acquisition n'a pas commencé."));
         return false;
     }
     QObject::connect(&session, &InstrumentSession::liveLogFailed, &instrument, [&](const QString& message) {
-        printError(message);
+        printError(message + QStringLiteral(" L'acquisition est arrêtée."));
         run.broken = true;
     });
     QObject::connect(&session, &InstrumentSession::readingReceived, &instrument, [&] { ++run.readings; });
@@ -93,9 +106,53 @@ void printReadings(Instrument& instrument, StreamRun& run)
                          ++run.readings;
                          const QByteArray line = QByteArray::number(reading.timeStamp) + ';'
                                                  + QByteArray::number(reading.lightValue) + '\n';
-                         if (!writeOutput(line) || !flushOutput())
-                             run.broken = true;
+                         if (run.broken || (writeOutput(line) && flushOutput()))
+                             return;
+                         run.broken = true;
+                         printError(outputClosedByReader()
+                                        ? QStringLiteral("la sortie standard a été fermée par le programme qui lisait "
+                                                         "les mesures (%1). L'acquisition est arrêtée.")
+                                              .arg(outputFailure())
+                                        : QStringLiteral("l'écriture des mesures sur la sortie standard a échoué "
+                                                         "(%1). L'acquisition est arrêtée.")
+                                              .arg(outputFailure()));
                      });
+}
+
+// Watches for readings that do not come: says so after SilenceNoteMs, and
+// after SilenceLimitMs ends the wait. Lives as long as the returned object.
+std::unique_ptr<QObject> watchSilence(Instrument& instrument, StreamRun& run)
+{
+    auto scope = std::make_unique<QObject>();
+    auto* timer = new QTimer(scope.get());
+    auto sinceReading = std::make_shared<QElapsedTimer>();
+    sinceReading->start();
+    auto noted = std::make_shared<bool>(false);
+    const QString caption = instrumentCaption(instrument.session().instrumentNumber());
+    QObject::connect(&instrument.session(), &InstrumentSession::readingReceived, scope.get(), [=, &run] {
+        sinceReading->restart();
+        if (*noted)
+            printNote(QStringLiteral("Les mesures arrivent de nouveau (%1 reçue(s)).").arg(run.readings));
+        *noted = false;
+    });
+    QObject::connect(timer, &QTimer::timeout, scope.get(), [=, &instrument, &run] {
+        const qint64 quiet = sinceReading->elapsed();
+        if (quiet >= SilenceLimitMs) {
+            run.silent = true;
+            instrument.recheckWait();
+        } else if (quiet >= SilenceNoteMs && !*noted) {
+            *noted = true;
+            printNote(
+                QStringLiteral("%1 n'arrive du %2 depuis %3 s ; l'acquisition s'arrêtera si rien n'arrive "
+                               "d'ici %4 s (Ctrl-C pour l'arrêter tout de suite).")
+                    .arg(run.readings == 0 ? QStringLiteral("Aucune mesure") : QStringLiteral("Plus aucune mesure"),
+                         caption)
+                    .arg(quiet / 1000)
+                    .arg((SilenceLimitMs - quiet + 999) / 1000));
+        }
+    });
+    timer->start(SilenceCheckMs);
+    return scope;
 }
 
 // Starts the stream, lets it run until the limit, Ctrl-C, a broken output or
@@ -111,7 +168,10 @@ void acquire(Instrument& instrument, const StreamRequest& request, StreamRun& ru
                        request.logPath.isEmpty()
                            ? QString()
                            : QStringLiteral(" dans « %1 »").arg(QDir::toNativeSeparators(request.logPath))));
-    run.end = instrument.waitUntil([&] { return run.broken; }, request.limitMs);
+    {
+        const std::unique_ptr<QObject> watch = watchSilence(instrument, run);
+        run.end = instrument.waitUntil([&] { return run.broken || run.silent; }, request.limitMs);
+    }
 
     run.elapsedMs = clock.elapsed();
     if (session.isPortOpen() && session.mode() == SessionMode::ContinuousAcquisition) {
@@ -136,9 +196,23 @@ int finishStream(InstrumentSession& session, const StreamRequest& request, const
         printError(QStringLiteral("acquisition interrompue : la liaison avec le photomètre a été perdue."));
         code = Refused;
     }
-    if (run.broken && !request.logPath.isEmpty())
+    if (run.broken)
         code = Refused;
+    if (run.silent && run.end == Instrument::WaitEnd::Done && !run.broken) {
+        printError(run.readings == 0
+                       ? QStringLiteral("acquisition arrêtée : aucune mesure n'est arrivée du photomètre en %1 s. Il "
+                                        "a répondu à la connexion mais n'envoie pas de mesures ; éteignez-le et "
+                                        "rallumez-le, puis recommencez.")
+                             .arg(SilenceLimitMs / 1000)
+                       : QStringLiteral("acquisition arrêtée : plus aucune mesure n'arrive du photomètre depuis %1 s.")
+                             .arg(SilenceLimitMs / 1000));
+        code = Refused;
+    }
     printNote(QStringLiteral("%1 mesure(s) reçue(s) en %2.").arg(run.readings).arg(elapsedText(run.elapsedMs)));
+    if (const qint64 rejected = session.rejectedReadings(); rejected > 0)
+        printNote(QStringLiteral("%1 mesure(s) écartée(s) : leur horodatage ne peut pas être une heure du jour "
+                                 "(octets parasites sur la ligne) ; elles ne sont ni écrites ni comptées ci-dessus.")
+                      .arg(rejected));
     return code;
 }
 

@@ -88,6 +88,7 @@ void MemoryDump::reset()
     m_overflowBytes = 0;
     m_lateBytes = 0;
     m_stallReported = false;
+    m_lineLost = false;
     m_partialPath.clear();
     m_strayPath.clear();
     m_writtenPath.clear();
@@ -220,6 +221,7 @@ void MemoryDump::lineLost()
 {
     if (m_stage == TransferStage::Written)
         return;
+    m_lineLost = true;
     DumpPieces pieces;
     m_parser.endOfStream(pieces);
     take(pieces);
@@ -380,10 +382,12 @@ int MemoryDump::percent() const
 qint64 MemoryDump::estimatedMsLeft() const
 {
     const qint32 left = std::max(0, m_plan.packets() - m_packets);
+    const qint64 lineMs = nominalTransferMs(left);
     if (m_packets == 0)
-        return nominalTransferMs(left);
+        return lineMs;
+    // A quick start must not round the packets still missing to no time.
     const qint64 elapsed = std::max<qint64>(0, m_lastPacketMs - m_startMs);
-    return elapsed * left / m_packets;
+    return std::max(lineMs, elapsed * left / m_packets);
 }
 
 QStringList MemoryDump::differences() const

@@ -85,8 +85,13 @@ public:
     // --- State -----------------------------------------------------------------
     TransferStage stage() const { return m_stage; }
     bool isReceiving() const { return m_stage == TransferStage::Receiving; }
-    // Nothing arrived for TransferStallMs while packets are missing.
+    // Nothing arrived for TransferStallMs while packets are missing, or the
+    // line was lost.
     bool isStalled() const { return m_stallReported; }
+    // The stall is the line's loss rather than a silence.
+    bool lineWasLost() const { return m_lineLost; }
+    // Milliseconds since the last byte arrived (since the start before any).
+    qint64 quietMs() const { return clock() - m_lastByteMs; }
     // Every planned packet arrived with its planned length, nothing more, and
     // nothing was cut by the bound of the image.
     bool matchesAnnouncement() const;
@@ -114,7 +119,8 @@ public:
 
     // Whole percentage of the expected packets received (0..100).
     int percent() const;
-    // Estimated time left, from the pace so far, or the line's own pace.
+    // Estimated time left, from the pace so far, never less than the line
+    // itself needs for the packets still missing.
     qint64 estimatedMsLeft() const;
     // What differs from the announcement, as French sentences; empty when
     // the dump matches it.
@@ -161,6 +167,7 @@ private:
     qint64 m_lastByteMs = 0;
     qint64 m_lastPacketMs = 0;
     bool m_stallReported = false;
+    bool m_lineLost = false;
 
     QString m_target;
     QString m_partialPath;

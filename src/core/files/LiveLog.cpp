@@ -28,9 +28,9 @@ Failure LiveLog::stopAfterWriteFailure()
     const QString name = QDir::toNativeSeparators(m_fileName);
     const QString reason = frenchFileReason(m_file);
     forget();
-    return failure(QStringLiteral("L'écriture dans le fichier d'acquisition « %1 » a échoué (%2). "
-                                  "L'enregistrement dans le fichier est arrêté.")
-                       .arg(name, reason));
+    // What follows (the window plots on, the command line stops) is the
+    // caller's to say.
+    return failure(QStringLiteral("L'écriture dans le fichier d'acquisition « %1 » a échoué (%2).").arg(name, reason));
 }
 
 Result<> LiveLog::open(const QString& path)

@@ -5,7 +5,8 @@
 //
 // Writes are buffered by the file; the owner calls flush about once a second
 // so that a crash loses at most a moment of readings. Every call that fails
-// leaves the log closed and returns a French message saying why; success
+// leaves the log closed and returns a French message saying what failed
+// (what that means for the acquisition is the caller's to add); success
 // returns an empty text.
 
 #include "core/protocol/AcquisitionPacket.h"

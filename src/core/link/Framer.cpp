@@ -118,6 +118,12 @@ bool Framer::takeBody(std::vector<QByteArray>& out)
 bool Framer::takeSizedBody(std::vector<QByteArray>& out)
 {
     const qsizetype size = m_framing.packetSize;
+    if (m_framing.skipStartRun && !m_framing.startString.isEmpty()) {
+        // The run of start bytes goes on: the body begins after it.
+        const char runByte = m_framing.startString.back();
+        while (pendingSize() > 0 && m_pending.at(m_head) == runByte)
+            ++m_head;
+    }
     const QByteArrayView view = pendingView();
     if (view.size() < size || size > m_limit)
         return false;  // an oversized body is dropped by dropOverlongBody()

@@ -2,7 +2,9 @@
 // Cuts the bytes received from the instrument into packets.
 //
 // A packet begins after the start string and ends at the stop string
-// (packetSize 0) or after packetSize bytes (packetSize > 0). The markers are
+// (packetSize 0) or after packetSize bytes (packetSize > 0; with the
+// framing's skipStartRun, bytes equal to the start string's last byte are
+// skipped before the body begins). The markers are
 // never part of a packet; bytes outside packets are dropped. With an empty
 // start string a packet begins at once when a stop string is set; with both
 // strings empty nothing is ever framed.

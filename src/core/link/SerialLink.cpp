@@ -43,6 +43,30 @@ struct SharedFraming {
     }
 };
 
+// The last bytes read, shared by the reader (writer) and the GUI thread.
+struct RecentBytes {
+    mutable QMutex mutex;
+    QByteArray bytes;
+
+    void add(const QByteArray& chunk)
+    {
+        QMutexLocker lock(&mutex);
+        bytes += chunk.right(SerialLink::RecentBytesKept);
+        if (bytes.size() > SerialLink::RecentBytesKept)
+            bytes.remove(0, bytes.size() - SerialLink::RecentBytesKept);
+    }
+    void clear()
+    {
+        QMutexLocker lock(&mutex);
+        bytes.clear();
+    }
+    QByteArray get() const
+    {
+        QMutexLocker lock(&mutex);
+        return bytes;
+    }
+};
+
 // A packet and the framing generation it was cut with.
 struct FramedPacket {
     QByteArray bytes;
@@ -61,8 +85,8 @@ struct Inbox {
 class LinkReader : public QObject {
     Q_OBJECT
 public:
-    LinkReader(PortFactory& factory, SharedFraming& framing, std::atomic<quint64>& dropped)
-        : m_factory(factory), m_framing(framing), m_dropped(dropped)
+    LinkReader(PortFactory& factory, SharedFraming& framing, std::atomic<quint64>& dropped, RecentBytes& recent)
+        : m_factory(factory), m_framing(framing), m_dropped(dropped), m_recent(recent)
     {
     }
 
@@ -129,6 +153,7 @@ public:
         if (m_port)
             m_port->readAll();
         m_framer.reset();
+        m_recent.clear();
     }
 
     // The framing changed: bytes waiting in the framer may now form packets.
@@ -154,8 +179,10 @@ private:
         if (!m_reading || !m_port)
             return;
         const QByteArray chunk = m_port->readAll();
-        if (!chunk.isEmpty())
-            frame(chunk);
+        if (chunk.isEmpty())
+            return;
+        m_recent.add(chunk);
+        frame(chunk);
     }
 
     void frame(QByteArrayView chunk)
@@ -189,6 +216,7 @@ private:
     PortFactory& m_factory;
     SharedFraming& m_framing;
     std::atomic<quint64>& m_dropped;
+    RecentBytes& m_recent;
     std::unique_ptr<Port> m_port;
     Framer m_framer;
     quint64 m_seenGeneration = ~quint64(0);
@@ -204,6 +232,7 @@ struct SerialLink::Impl {
     PortSettings settings;
     SharedFraming framing;
     std::atomic<quint64> dropped{0};
+    RecentBytes recent;
 
     bool active = false;
     bool closing = false;
@@ -370,7 +399,8 @@ Result<> SerialLink::open()
 
     m_d->thread = new QThread;
     m_d->thread->setObjectName(names::SerialLinkReader);
-    m_d->reader = new LinkReader(*m_d->factory, m_d->framing, m_d->dropped);
+    m_d->recent.clear();
+    m_d->reader = new LinkReader(*m_d->factory, m_d->framing, m_d->dropped, m_d->recent);
     m_d->reader->moveToThread(m_d->thread);
 
     const quint64 session = ++m_d->session;
@@ -460,6 +490,11 @@ QStringList SerialLink::availablePorts() const
 quint64 SerialLink::droppedBytes() const
 {
     return m_d->dropped.load(std::memory_order_relaxed);
+}
+
+QByteArray SerialLink::recentBytes() const
+{
+    return m_d->recent.get();
 }
 
 }  // namespace kavorn

@@ -73,6 +73,11 @@ public:
     // Bytes of packets dropped because they grew past the framing limit (1 MiB)
     // without their stop string, since construction.
     quint64 droppedBytes() const;
+    // The last bytes read from the port, framed or not (at most
+    // RecentBytesKept), since it was opened or discardReceived() was called:
+    // what a port that gives no packet is sending.
+    static constexpr qsizetype RecentBytesKept = 4096;
+    QByteArray recentBytes() const;
 
 signals:
     // One framed packet, on the link's thread, once per packet, in arrival

@@ -49,17 +49,29 @@ inline QByteArray dumpStopMarker()
     return QByteArray("\x9A\x9B\x9C", 3);
 }
 
+// Bytes that hold both dump markers: a memory dump is under way on the line
+// (a reply or a reading carries neither).
+inline bool looksLikeDumpStream(const QByteArray& bytes)
+{
+    return bytes.contains(dumpStartMarker()) && bytes.contains(dumpStopMarker());
+}
+
 // The values that tell the serial link how to cut packets: the start string,
 // the stop string and the packet size. A whole-stream framing cuts nothing:
 // every byte read is handed over as it comes, for an owner that frames the
 // stream itself (the memory dump, whose stop marker is not escaped inside the
 // records). Exchange tells one such stream from the next.
+//
+// With skipStartRun, a sized body never begins with the start string's last
+// byte: such a byte lengthens a start string made of one repeated byte (a
+// stray marker byte before it), and the body begins after the whole run.
 struct Framing {
     QByteArray startString;
     QByteArray stopString;
     qint32 packetSize = 0;
     bool wholeStream = false;
     quint32 exchange = 0;
+    bool skipStartRun = false;
 
     bool operator==(const Framing&) const = default;
 };
@@ -69,10 +81,14 @@ inline Framing textReplyFraming()
 {
     return {QByteArray("#"), QByteArray("%"), 0};
 }
-// Live readings: 96 96 96 then exactly 6 bytes.
+// Live readings: 96 96 96 then exactly 6 bytes. A reading's time stamp is
+// below StampsPerDay, so its first byte is never 0x96: a longer run of 0x96
+// is a stray byte before the marker, not the start of a reading.
 inline Framing acquisitionFraming()
 {
-    return {acquisitionMarker(), QByteArray(), 6};
+    Framing framing{acquisitionMarker(), QByteArray(), 6};
+    framing.skipStartRun = true;
+    return framing;
 }
 // Memory dump blocks: 96 97 98, payload, 9A 9B 9C.
 inline Framing dumpFraming()

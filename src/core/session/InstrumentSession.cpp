@@ -117,6 +117,12 @@ void InstrumentSession::startSearch()
     m_probeSent = false;
     m_confirming = false;
     m_dumpThisConnection = false;
+    m_rejectedReadings = 0;
+    m_unreadablePort.clear();
+    m_unreadableReason.clear();
+    m_busyPort.clear();
+    m_busyThisPass = false;
+    m_busySinceMs.reset();
     listCandidates();
     m_probeIndex = 1;
     m_probePasses = 0;
@@ -149,6 +155,8 @@ void InstrumentSession::listCandidates()
 void InstrumentSession::probeNext()
 {
     if (m_probeIndex > 1) {
+        // Looked at before closing: the bytes the candidate sent since its greeting.
+        const bool busy = m_probeSent && sendsDumpData();
         m_link->close();
         // Closing hands over packets already received: if the greeting was
         // among them (it stops the probing), this candidate is the instrument.
@@ -166,6 +174,8 @@ void InstrumentSession::probeNext()
             }
             return;
         }
+        if (m_probeSent)
+            checkBusy(busy);
     }
     m_probeSent = false;
     emit probing(m_probeIndex);
@@ -183,7 +193,10 @@ void InstrumentSession::probeNext()
     } else {
         m_probeTimer->stop();
         listCandidates();
-        ++m_probePasses;
+        const bool waitingForDumpEnd = m_busyThisPass && m_busySinceMs && clock() - *m_busySinceMs < BusyWaitLimitMs;
+        m_busyThisPass = false;
+        if (!waitingForDumpEnd)
+            ++m_probePasses;
         if (m_probePasses < MaxProbePasses) {
             m_probeTimer->start();
         } else {
@@ -192,6 +205,26 @@ void InstrumentSession::probeNext()
         }
     }
     ++m_probeIndex;
+}
+
+bool InstrumentSession::sendsDumpData() const
+{
+    return looksLikeDumpStream(m_link->recentBytes());
+}
+
+void InstrumentSession::checkBusy(bool busy)
+{
+    const QString port = m_link->device();
+    if (!busy) {
+        if (m_busyPort == port)
+            m_busyPort.clear();
+        return;
+    }
+    m_busyPort = port;
+    m_busyThisPass = true;
+    if (!m_busySinceMs)
+        m_busySinceMs = clock();
+    emit candidateBusy(port);
 }
 
 void InstrumentSession::disconnectInstrument()
@@ -227,15 +260,25 @@ void InstrumentSession::handlePortLost()
 void InstrumentSession::rejectCandidate(const QString& reason)
 {
     // A port that greets but cannot give a configuration is some other
-    // device: close it and go on probing from the next candidate.
+    // device: close it and go on probing from the next candidate. Unless
+    // the "greeting" and the "reply" were cut out of a dump under way: the
+    // instrument answers once that dump is over.
+    const bool busy = sendsDumpData();
     m_confirming = false;
     m_probeSent = false;
     const QString port = m_link->device();
+    if (!busy) {
+        m_unreadablePort = port;
+        m_unreadableReason = reason;
+    }
     m_link->close();
     m_link->setFraming(textReplyFraming());
     setMode(SessionMode::Connecting);
     setConnection(Connection::Searching);
-    emit candidateRejected(port, reason);
+    if (busy)
+        checkBusy(true);
+    else
+        emit candidateRejected(port, reason);
     m_probeTimer->start();
 }
 
@@ -357,6 +400,10 @@ void InstrumentSession::handleGreeting(const QByteArray& packet)
 {
     if (!m_probeSent || !isGreeting(packet))
         return;
+    // A "#...%" cut out of dump data is no greeting: the instrument answers
+    // once its dump is over (the probe's turn ends and says it is busy).
+    if (sendsDumpData())
+        return;
     m_probeTimer->stop();
     m_confirming = true;
     setConnection(Connection::Connected);
@@ -391,6 +438,11 @@ void InstrumentSession::handleReading(const QByteArray& packet)
     const std::optional<AcquisitionReading> reading = decodeAcquisitionPacket(packet);
     if (!reading)
         return;
+    if (reading->timeStamp >= quint32(StampsPerDay)) {
+        ++m_rejectedReadings;
+        emit readingRejected(*reading);
+        return;
+    }
     emit readingReceived(*reading);
     if (m_liveLog->isOpen()) {
         if (const Result<> appended = m_liveLog->append(*reading); !appended) {

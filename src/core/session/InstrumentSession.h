@@ -44,6 +44,10 @@ public:
 
     // Passes over the candidate ports before the search gives up.
     static constexpr int MaxProbePasses = 20;
+    // Passes during which a port sends a memory dump instead of answering
+    // do not count, for up to this long: what a whole memory takes on the
+    // line (an instrument left sending a dump answers only after it).
+    static constexpr int BusyWaitLimitMs = 240000;
     static constexpr int ProbeIntervalMs = 500;
     // The status is read again this long after an erase.
     static constexpr int EraseRereadMs = 3000;
@@ -75,6 +79,13 @@ public:
     void disconnectInstrument();
     QStringList candidates() const { return m_candidates; }
     int probePasses() const { return m_probePasses; }
+    // The last port of this search that answered the greeting with a
+    // configuration reply that cannot be read, and why; empty when none did.
+    QString unreadablePort() const { return m_unreadablePort; }
+    QString unreadableReason() const { return m_unreadableReason; }
+    // The port that, at its last probe of this search, sent memory dump
+    // data instead of answering; empty when none did.
+    QString busyPort() const { return m_busyPort; }
 
     // --- Exchanges --------------------------------------------------------
     // "$C?": the reply arrives as configurationReceived or configurationRefused.
@@ -112,6 +123,9 @@ public:
     qint32 instrumentNumber() const { return m_lastReply ? m_lastReply->instrumentNumber : 0; }
     qint32 recordCount() const { return m_lastReply ? m_lastReply->memoryRecordCount : 0; }
     qint32 remainingRecordingSeconds() const;
+    // Readings left out since the connection because their time stamp
+    // cannot be a time of day (stray bytes on the line misframed them).
+    qint64 rejectedReadings() const { return m_rejectedReadings; }
 
     // --- Memory dump ------------------------------------------------------
     // The dump in `memoryDump()` was started during this connection.
@@ -139,11 +153,18 @@ signals:
     // The port that greeted gave a configuration reply that cannot be read:
     // it is not the instrument. It is closed and the search goes on.
     void candidateRejected(const QString& port, const QString& reason);
+    // The port probed sends the data of a memory dump (one already under way,
+    // such as that of a program stopped in its middle) instead of answering:
+    // the search waits for the end of it, BusyWaitLimitMs at most.
+    void candidateBusy(const QString& port);
     void searchGivenUp();
     // A packet arrived where a configuration reply was awaited.
     void configurationReceived(const ConfigurationReply& reply);
     void configurationRefused(const QString& reason);
     void readingReceived(const AcquisitionReading& reading);
+    // A reading whose time stamp is past the end of the day: neither shown
+    // nor logged, only counted (rejectedReadings()).
+    void readingRejected(const AcquisitionReading& reading);
     // The live log stopped after a failed write; the message says why.
     void liveLogFailed(const QString& message);
     // A failure the user must hear of, as a French sentence.
@@ -160,6 +181,9 @@ private:
     void exchange(SessionMode mode, const Framing& framing, const QByteArray& command);
     void listCandidates();
     void rejectCandidate(const QString& reason);
+    // After a probe without answer: notes a port sending dump data.
+    void checkBusy(bool busy);
+    bool sendsDumpData() const;
     void handlePortLost();
     void handlePacket(const QByteArray& packet);
     void handleGreeting(const QByteArray& packet);
@@ -179,6 +203,11 @@ private:
     int m_probePasses = 0;
     bool m_probeSent = false;   // the candidate open now was sent the greeting
     bool m_confirming = false;  // greeted; its first configuration reply decides
+    QString m_unreadablePort;
+    QString m_unreadableReason;
+    QString m_busyPort;
+    bool m_busyThisPass = false;
+    std::optional<qint64> m_busySinceMs;  // first busy probe of this search
 
     std::optional<ConfigurationReply> m_lastReply;
     bool m_replyThisConnection = false;
@@ -187,6 +216,8 @@ private:
     quint32 m_dumpNumber = 0;
     bool m_dumpThisConnection = false;
     QTimer* m_eraseTimer;  // "Timer_Memoire"
+
+    qint64 m_rejectedReadings = 0;
 
     std::unique_ptr<LiveLog> m_liveLog;
     QTimer m_logFlushTimer;

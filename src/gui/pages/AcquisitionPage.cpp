@@ -60,6 +60,7 @@ AcquisitionPage::AcquisitionPage(InstrumentSession& session, Prompts& prompts, Q
     connect(m_clearButton, &QPushButton::clicked, m_chartFeed, &ChartFeed::clear);
 
     connect(&m_session, &InstrumentSession::readingReceived, this, &AcquisitionPage::showReading);
+    connect(&m_session, &InstrumentSession::readingRejected, this, &AcquisitionPage::showRejectedCount);
     connect(&m_session, &InstrumentSession::liveLogFailed, this, &AcquisitionPage::stopLogAfterFailure);
 }
 
@@ -89,6 +90,15 @@ void AcquisitionPage::buildControls()
     m_lightLabel = controls::label(this, names::LightLabel, QRect(160, 75, 80, 17), QStringLiteral("xxxxxx"),
                                    arial(13, true), clMaroon);
 
+    // Beside the last reading: how many were left out, shown once one is.
+    m_rejectedLabel =
+        controls::label(this, names::RejectedReadingsLabel, QRect(250, 77, 152, 15), QString(), arial(11, true), clRed);
+    m_rejectedLabel->setToolTip(
+        QStringLiteral("Mesures dont l'horodatage ne peut pas être une heure du jour (au-delà de 23:59:59,99) : "
+                       "des octets parasites sur la ligne les ont déformées. Elles ne sont ni affichées, ni tracées, "
+                       "ni enregistrées ; les mesures suivantes sont lues normalement."));
+    m_rejectedLabel->setVisible(false);
+
     m_chart = new QCustomPlot(this);
     m_chart->setObjectName(names::AcquisitionChart);
     m_chart->setGeometry(-8, 107, 415, 305);
@@ -116,6 +126,14 @@ void AcquisitionPage::showReading(const AcquisitionReading& reading)
     m_stampLabel->setText(QString::number(reading.timeStamp));
     m_lightLabel->setText(QString::number(reading.lightValue));
     m_chartFeed->addPoint(double(reading.timeStamp), double(reading.lightValue));
+}
+
+void AcquisitionPage::showRejectedCount()
+{
+    const qint64 count = m_session.rejectedReadings();
+    m_rejectedLabel->setText(count == 1 ? QStringLiteral("1 mesure écartée")
+                                        : QStringLiteral("%1 mesures écartées").arg(count));
+    m_rejectedLabel->setVisible(count > 0);
 }
 
 void AcquisitionPage::chooseContinuous()
@@ -180,10 +198,9 @@ void AcquisitionPage::stopLogAfterFailure(const QString& text)
     // The log is already closed; the box follows, then the user is told,
     // and that the readings are still plotted here.
     m_logBox->setChecked(false);
-    const QString stopped = QStringLiteral("est arrêté.");
-    report(failure(text.endsWith(stopped)
-                       ? text.chopped(1) + QStringLiteral(" ; les mesures restent affichées sur le graphique.")
-                       : text));
+    report(failure(text
+                   + QStringLiteral(" L'enregistrement dans le fichier est arrêté ; les mesures restent "
+                                    "affichées sur le graphique.")));
 }
 
 void AcquisitionPage::resetDisplay()
@@ -196,6 +213,7 @@ void AcquisitionPage::resetDisplay()
     m_continuous->setAutoExclusive(true);
     m_commanded->setAutoExclusive(true);
     m_redButton->setVisible(false);
+    m_rejectedLabel->setVisible(false);
     m_chartFeed->clear();
 }
 

@@ -41,6 +41,7 @@ public:
 private:
     void buildControls();
     void showReading(const AcquisitionReading& reading);
+    void showRejectedCount();
     void chooseContinuous();
     void chooseCommanded();
     void logBoxToggled();
@@ -57,6 +58,7 @@ private:
     RedButton* m_redButton = nullptr;
     QLabel* m_stampLabel = nullptr;
     QLabel* m_lightLabel = nullptr;
+    QLabel* m_rejectedLabel = nullptr;  // readings left out since the connection
     QCustomPlot* m_chart = nullptr;
     QPushButton* m_clearButton = nullptr;
     ChartFeed* m_chartFeed = nullptr;

@@ -19,7 +19,8 @@ namespace kavorn {
 using namespace look;
 
 const QString ConnectionPanel::NoInstrumentText = QStringLiteral("Aucun photomètre trouvé");
-const QString ConnectionPanel::RejectedPortText = QStringLiteral("Autre appareil ignoré");
+const QString ConnectionPanel::RejectedPortText = QStringLiteral("Réponse illisible");
+const QString ConnectionPanel::BusyPortText = QStringLiteral("Photomètre occupé");
 
 namespace {
 
@@ -87,6 +88,7 @@ ConnectionPanel::ConnectionPanel(InstrumentSession& session, QWidget* parent) : 
     connect(&m_session, &InstrumentSession::instrumentFound, m_progress, [this] { m_progress->setVisible(false); });
     connect(&m_session, &InstrumentSession::searchGivenUp, this, &ConnectionPanel::showGivenUp);
     connect(&m_session, &InstrumentSession::candidateRejected, this, &ConnectionPanel::showRejectedPort);
+    connect(&m_session, &InstrumentSession::candidateBusy, this, &ConnectionPanel::showBusyPort);
     // Whatever the reply says, the instrument answers: it can be read and written.
     connect(&m_session, &InstrumentSession::configurationReceived, this, &ConnectionPanel::showConfigurationButtons);
     connect(&m_session, &InstrumentSession::configurationRefused, this, [this](const QString& reason) {
@@ -174,18 +176,45 @@ void ConnectionPanel::showGivenUp()
     m_commentTimer->stop();
     m_progress->setVisible(false);
     setTextColor(m_comment, clRed);
-    m_comment->setText(NoInstrumentText);
     m_comment->setVisible(true);
+    // Something that answered, or sent a dump, is said as such: the cable
+    // is not in question then.
+    const QString busy = m_session.busyPort();
+    const QString unreadable = m_session.unreadablePort();
+    if (!busy.isEmpty()) {
+        m_comment->setText(BusyPortText);
+        m_comment->setToolTip(QStringLiteral("Le port « %1 » envoie toujours les données d'un transfert de la "
+                                             "mémoire, depuis plus de %2 min : le photomètre n'a pas répondu. "
+                                             "Éteignez-le et rallumez-le, puis reconnectez-le.")
+                                  .arg(QDir::toNativeSeparators(busy))
+                                  .arg(InstrumentSession::BusyWaitLimitMs / 60000));
+    } else if (!unreadable.isEmpty()) {
+        m_comment->setText(RejectedPortText);
+        m_comment->setToolTip(QStringLiteral("Un appareil répond sur le port « %1 », mais sa réponse de "
+                                             "configuration ne se lit pas (%2) : ce n'est pas un photomètre KAVORN, "
+                                             "ou il répond mal. Éteignez-le et rallumez-le, puis reconnectez-le.")
+                                  .arg(QDir::toNativeSeparators(unreadable), m_session.unreadableReason()));
+    } else {
+        m_comment->setText(NoInstrumentText);
+    }
 }
 
 void ConnectionPanel::showRejectedPort(const QString& port, const QString& reason)
 {
     // Stays while the search goes on, until an instrument is shown.
     showCommentWarning(RejectedPortText,
-                       QStringLiteral("Le port « %1 » a répondu au salut, mais sa réponse de configuration n'est pas "
-                                      "comprise (%2) : ce n'est pas le photomètre. La recherche continue sur les "
-                                      "autres ports.")
+                       QStringLiteral("Le port « %1 » a répondu au salut, mais sa réponse de configuration ne se lit "
+                                      "pas (%2) : un autre appareil, ou un photomètre qui répond mal. La recherche "
+                                      "continue.")
                            .arg(QDir::toNativeSeparators(port), reason));
+}
+
+void ConnectionPanel::showBusyPort(const QString& port)
+{
+    showCommentWarning(BusyPortText,
+                       QStringLiteral("Le port « %1 » reçoit les données d'un transfert de la mémoire déjà en cours : "
+                                      "le photomètre ne répondra qu'à sa fin. La recherche l'attend.")
+                           .arg(QDir::toNativeSeparators(port)));
 }
 
 void ConnectionPanel::showDisconnected()

@@ -33,6 +33,8 @@ public:
     static const QString NoInstrumentText;
     // A port greeted but gave no configuration the window can read.
     static const QString RejectedPortText;
+    // A port sends the data of a memory dump already under way.
+    static const QString BusyPortText;
 
     ConnectionPanel(InstrumentSession& session, QWidget* parent);
 
@@ -62,6 +64,7 @@ private:
     void listPorts(const QStringList& names, int candidateCount);
     void showGivenUp();
     void showRejectedPort(const QString& port, const QString& reason);
+    void showBusyPort(const QString& port);
     void showConfigurationButtons();
     void tickComment();
     void showComment(const CommentText& text);

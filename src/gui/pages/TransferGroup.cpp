@@ -314,7 +314,11 @@ void TransferGroup::showStall()
 {
     const MemoryDump& dump = m_session.memoryDump();
     m_stallShown = true;
-    m_statusLabel->setToolTip(QStringLiteral("Aucun paquet depuis 5 s : %1 paquets reçus sur %2 attendus.")
+    const QString why = dump.lineWasLost()
+                            ? QStringLiteral("La liaison avec le photomètre est perdue")
+                            : QStringLiteral("Plus rien n'arrive depuis %1 s").arg(dump.quietMs() / 1000);
+    m_statusLabel->setToolTip(QStringLiteral("%1 : %2 paquets reçus sur %3 attendus.")
+                                  .arg(why)
                                   .arg(dump.packetCount())
                                   .arg(dump.packetsExpected()));
     keepForSaving(transferStallText(dump.packetCount(), dump.packetsExpected()),

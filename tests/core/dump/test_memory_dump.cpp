@@ -6,6 +6,7 @@
 
 #include "core/base/ObjectNames.h"
 #include "core/dump/MemoryDump.h"
+#include "core/dump/TransferTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -185,6 +186,32 @@ TEST(MemoryDump, AStallIsToldOnceAndPacketsMayComeBack)
     b.endTick();
     EXPECT_TRUE(b.dump.matchesAnnouncement());
     EXPECT_EQ(read(b.path("m.dat")), memory);
+}
+
+// What the messages of an early end rest on: a missing packet never takes
+// less than its time on the line, however fast the first ones came; the
+// silence is the one measured; a lost line is not a silence.
+TEST(MemoryDump, MissingPacketsAndSilenceAreToldAsTheyAre)
+{
+    Bench b;
+    const QByteArray wire = wireOf(payloadsOf(memoryWithMarkerBytes(3000)));  // 15 full packets and one slot
+    ASSERT_TRUE(b.dump.start(3000, QString()).ok());
+    b.now = 3;
+    b.dump.receive(wire.left(15 * 1206));
+    ASSERT_EQ(b.dump.packetCount(), 15);
+    // 15 packets in 3 ms: a pace that rounds one more to no time at all.
+    EXPECT_GT(b.dump.estimatedMsLeft(), 0);
+    EXPECT_EQ(transferProgressText(b.dump.percent(), b.dump.estimatedMsLeft()), "93 % – reste environ 1 s");
+
+    b.quiet(70);
+    EXPECT_EQ(b.dump.quietMs(), 70);
+    EXPECT_FALSE(b.dump.isStalled());
+    b.quiet(TransferStallMs);
+    EXPECT_TRUE(b.dump.isStalled());
+    EXPECT_EQ(b.dump.quietMs(), TransferStallMs + 70);
+    EXPECT_FALSE(b.dump.lineWasLost());
+    b.dump.lineLost();
+    EXPECT_TRUE(b.dump.lineWasLost());
 }
 
 TEST(MemoryDump, GivingUpKeepsWhatCameAndSavingElsewhereMovesIt)

@@ -237,7 +237,9 @@ TEST_F(LiveLogTest, FailedWriteOfAReadingStopsTheLog)
         error = m_log.append({i, i}).reason();
     if (error.isEmpty())
         error = m_log.flush().reason();
-    EXPECT_TRUE(error.contains(QStringLiteral("est arrêté"))) << error.toStdString();
+    // What failed, and where; what follows is the window's or the command line's to say.
+    EXPECT_TRUE(error.contains(QStringLiteral("a échoué")) && error.contains(QStringLiteral("journal.csv")))
+        << error.toStdString();
     EXPECT_FALSE(m_log.isOpen());
     EXPECT_TRUE(m_log.fileName().isEmpty());
     EXPECT_TRUE(m_log.append({1, 2}).ok());

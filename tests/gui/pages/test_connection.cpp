@@ -195,6 +195,60 @@ private slots:
         QVERIFY(QFile::exists(QStringLiteral("KAVORN000_CONF.txt")));
     }
 
+    // A port that answers the greeting with a configuration that cannot be
+    // read, or that sends the data of a dump already under way: the search
+    // ends by saying what answered, never that nothing did.
+    void givingUpSaysWhatAnswered_data()
+    {
+        QTest::addColumn<QByteArray>("greetingAnswer");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("unreadable configuration")
+            << QByteArray("##KAVORN%") << ConnectionPanel::RejectedPortText << "ne se lit pas (";
+        // Two packets of a dump whose records hold what looks like greetings
+        // (the memory holds any bytes): none is taken for one.
+        const QByteArray packet =
+            QByteArray::fromHex("969798") + QByteArray("##KAVORN%").repeated(100) + QByteArray::fromHex("9a9b9c");
+        QTest::newRow("dump data") << packet + packet << ConnectionPanel::BusyPortText
+                                   << "données d'un transfert de la mémoire";
+    }
+    void givingUpSaysWhatAnswered()
+    {
+        QFETCH(QByteArray, greetingAnswer);
+        QFETCH(QString, caption);
+        QFETCH(QString, said);
+        auto line = m_f->ports->line(QStringLiteral("COM1"));
+        line->setResponder([greetingAnswer](const QByteArray& w) -> QByteArray {
+            if (w == "$#\r\n")
+                return greetingAnswer;
+            if (w == "$C?\r\n")
+                return "#0?7MEM=00A0000FD=14/03/2015@2x:30:00DR=02:00:00%";
+            return {};
+        });
+        session().portNames = [] { return QStringLiteral("COM1"); };
+        qint64 now = 0;
+        session().clock = [&now] { return now; };
+        m_timer->setInterval(20);
+        QTest::mouseClick(m_button, Qt::LeftButton);
+        auto* comment = m_f->c<QLabel>(names::CommentLabel);
+        QTRY_COMPARE_WITH_TIMEOUT(comment->text(), caption, 5000);
+        if (caption == ConnectionPanel::BusyPortText) {
+            // Passes spent waiting for the dump's end do not count...
+            QTest::qWait(500);
+            QCOMPARE(session().probePasses(), 0);
+            QCOMPARE(session().connection(), InstrumentSession::Connection::Searching);
+            // ...for as long as a whole memory takes on the line.
+            now = InstrumentSession::BusyWaitLimitMs;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(session().connection(), InstrumentSession::Connection::GivenUp, 20000);
+        QCOMPARE(comment->text(), caption);
+        QCOMPARE(look::textColor(comment), look::clRed);
+        QVERIFY2(comment->toolTip().contains(said) && comment->toolTip().contains("COM1"),
+                 qPrintable(comment->toolTip()));
+        QVERIFY2(!comment->toolTip().contains(QStringLiteral("câble")), qPrintable(comment->toolTip()));
+        QVERIFY(!session().lastConfiguration().has_value());
+    }
+
     // A port that reports CTS off is opened but never sent the probe.
     void portWithoutCtsIsNotProbed()
     {

@@ -226,7 +226,8 @@ private slots:
         QTest::addColumn<QString>("lightText");
         QTest::newRow("00 00 01 00 01 00") << 1u << 256u << "1"
                                            << "256";
-        QTest::newRow("FF FF FF FF FF FF") << 16777215u << 16777215u << "16777215"
+        // The last hundredth of the day, and the largest light value.
+        QTest::newRow("83 D5 FF FF FF FF") << 8639999u << 16777215u << "8639999"
                                            << "16777215";
         QTest::newRow("zeros") << 0u << 0u << "0"
                                << "0";
@@ -390,6 +391,34 @@ private slots:
         QCOMPARE(m_f->prompts.messages(), QStringList());
     }
 
+    // Stray bytes on the line: a marker byte too many costs nothing; a
+    // false marker spoils one reading, whose stamp cannot be a time of day.
+    // Such readings are neither shown, plotted nor logged, but counted
+    // beside the last reading; the readings after them are read whole.
+    void readingsThatCannotBeATimeOfDayAreLeftOutAndCounted()
+    {
+        auto* rejected = m_f->c<QLabel>(names::RejectedReadingsLabel);
+        QVERIFY(rejected->isHidden());
+        click(commanded());
+        tickLogBoxWith(path("journal.csv"));
+        pressRed();
+        m_f->line->inject(readingOnWire(100, 1) + QByteArray::fromHex("96") + readingOnWire(101, 2)
+                          + QByteArray::fromHex("96969690") + readingOnWire(102, 3) + readingOnWire(103, 4)
+                          + readingOnWire(8640000, 5) + readingOnWire(8639999, 6));
+        QTRY_COMPARE(lightLabel()->text(), QStringLiteral("6"));
+        QCOMPARE(chart().points(), (Points{{100, 1}, {101, 2}, {103, 4}, {8639999, 6}}));
+        QCOMPARE(m_f->session().rejectedReadings(), 2);
+        QVERIFY(!rejected->isHidden());
+        QCOMPARE(rejected->text(), QStringLiteral("2 mesures écartées"));
+        QVERIFY(!rejected->toolTip().isEmpty());
+        QVERIFY(page().closeLiveLog().ok());
+        QCOMPARE(readAll(path("journal.csv")), QByteArray("Date;Light\r\n100;1\r\n101;2\r\n103;4\r\n8639999;6\r\n"));
+
+        // A new connection starts the count again.
+        click(m_f->c<QPushButton>(names::ConnectButton));
+        QVERIFY(rejected->isHidden());
+    }
+
     void failedWriteStopsTheLogButReadingsGoOn()
     {
 #ifdef Q_OS_UNIX
@@ -407,7 +436,9 @@ private slots:
             }
             QTRY_COMPARE_WITH_TIMEOUT(m_f->prompts.notices.size(), 1, 3000);
         }
-        QVERIFY2(m_f->prompts.notices[0].contains(QStringLiteral("est arrêté")), qPrintable(m_f->prompts.notices[0]));
+        QVERIFY2(m_f->prompts.notices[0].contains(QStringLiteral("est arrêté"))
+                     && m_f->prompts.notices[0].contains(QStringLiteral("restent affichées sur le graphique")),
+                 qPrintable(m_f->prompts.notices[0]));
         QCOMPARE(m_f->prompts.warnings, QStringList());
         QVERIFY(!logBox()->isChecked());
         QVERIFY(!m_f->session().isLiveLogOpen());
