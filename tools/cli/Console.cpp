@@ -1,10 +1,11 @@
 #include "Console.h"
 
+#include "core/files/FileError.h"
+
 #include <QByteArray>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace kavorn::cli {
 
@@ -71,7 +72,7 @@ QString outputFailure()
 {
     if (!s_outputFailed)
         return {};
-    return s_outputErrno != 0 ? QString::fromLocal8Bit(std::strerror(s_outputErrno))
+    return s_outputErrno != 0 ? frenchFileReason(std::error_code(s_outputErrno, std::generic_category()))
                               : QStringLiteral("erreur d'écriture");
 }
 
