@@ -142,5 +142,24 @@ inline constexpr char CsvButton[] = "Button_ExportCSV";
 inline constexpr char ImageButton[] = "Button_ExportImage";
 inline constexpr char ImageSizeMenu[] = "Menu_ExportImage";
 inline constexpr char CursorLabel[] = "Label_Curseur";
+inline constexpr char CompareButton[] = "Button_Comparer";
+
+// Comparison window: the list of sequences, the choices, the chart.
+inline constexpr char CompareForm[] = "Form_Comparaison";
+inline constexpr char CompareList[] = "Table_Sequences";
+inline constexpr char CompareAddShownButton[] = "Button_AjouterAffichee";
+inline constexpr char CompareAddFileButton[] = "Button_AjouterFichier";
+inline constexpr char CompareRemoveButton[] = "Button_Retirer";
+inline constexpr char CompareAlignmentBox[] = "ComboBox_Alignement";
+inline constexpr char CompareNormalisationBox[] = "ComboBox_Normalisation";
+inline constexpr char CompareReferenceBox[] = "SpinBox_Reference";
+inline constexpr char CompareProblemsLabel[] = "Label_Problemes";
+inline constexpr char CompareProgress[] = "Progress_Chargement";
+inline constexpr char CompareCancelButton[] = "Button_AnnulerChargement";
+inline constexpr char ComparisonChart[] = "Chart_Comparaison";
+inline constexpr char CompareWholeViewButton[] = "Button_ToutVoirComparaison";
+inline constexpr char CompareCsvButton[] = "Button_ExportCSVComparaison";
+inline constexpr char CompareImageButton[] = "Button_ExportImageComparaison";
+inline constexpr char CompareCursorLabel[] = "Label_CurseurComparaison";
 
 }  // namespace kavorn::names

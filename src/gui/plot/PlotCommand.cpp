@@ -3,6 +3,7 @@
 #include "core/files/SequenceStore.h"
 #include "gui/SettingsPlace.h"
 #include "gui/plot/DisplayPlatform.h"
+#include "gui/plot/OverlayPlot.h"
 #include "gui/viewer/ContactLines.h"
 #include "gui/viewer/SequenceChart.h"
 #include "gui/viewer/ViewerWindow.h"
@@ -167,6 +168,8 @@ int writeDocument(SequenceChart& chart, QCustomPlot& plot, const PlotSource& sou
 
 int plotCharts(const PlotOptions& options)
 {
+    if (options.overlay)
+        return plotOverlay(options);
     std::optional<Hemispheres> sides;
     if (options.contacts) {
         sides = options.sides ? options.sides : ViewerWindow::rememberedHemispheres();

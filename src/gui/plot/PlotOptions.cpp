@@ -46,6 +46,24 @@ const char* const HelpText =
     "                       a retenus\n"
     "  -h, --help           affiche cette aide\n"
     "\n"
+    "Comparaison : kavorn --plot A.csv B.csv ... --overlay [--align ut|eclipse|minimum]\n"
+    "                     [--normalise none|start|all] [--shift FICHIER:SEQ=SECONDES ...]\n"
+    "                     [--sequence N|all] (--png IMAGE.png | --pdf DOCUMENT.pdf) [--size LxH]\n"
+    "  trace sur un même graphique une séquence de chaque fichier (--sequence N, par\n"
+    "  défaut la 1 ou la première ; all : toutes), chacune de sa couleur.\n"
+    "  --align ut           heure UT du jour (par défaut) ; eclipse : secondes depuis le\n"
+    "                       maximum de l'éclipse à la position de chaque séquence\n"
+    "                       (hémisphères : --hemispheres) ; minimum : secondes depuis\n"
+    "                       le minimum de lumière de chaque séquence\n"
+    "  --normalise none     valeurs brutes (par défaut) ; start : divisées par la\n"
+    "                       médiane des 5 premières minutes de chaque séquence ; all :\n"
+    "                       par la médiane de toute la séquence\n"
+    "  --shift F:S=SEC      décale de SEC secondes l'horloge de la séquence S du\n"
+    "                       fichier F (chemin, nom ou nom sans extension), avant\n"
+    "                       l'alignement ; se répète\n"
+    "  Un fichier illisible ou une séquence laissée de côté est signalé sur la sortie\n"
+    "  d'erreur ; les autres sont tracées et le code de sortie est alors 1.\n"
+    "\n"
     "Les fichiers écrits sont nommés sur la sortie standard, un par ligne.\n"
     "\n"
     "Codes de sortie :\n"
@@ -223,6 +241,8 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
         request.help = plotHelp();
         return request;
     }
+    if (arguments.contains(QLatin1String("--overlay")))
+        return parseOverlayArguments(arguments);
     if (!parser.parse(arguments))
         return usageError(frenchParseError(parser));
 

@@ -3,6 +3,7 @@
 // which picture or document, at what size.
 
 #include "core/eclipse/SequenceContacts.h"
+#include "gui/plot/OverlayOptions.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -34,6 +35,8 @@ struct PlotOptions {
     // The hemispheres of the sequences' positions, which their lines do not
     // say; none: those the viewer remembers.
     std::optional<Hemispheres> sides;
+    // "--overlay": the files' sequences on one chart (file is then the first).
+    std::optional<OverlayOptions> overlay;
 
     // The chart's size in the viewer window as it first opens.
     static constexpr QSize DefaultSize{1004, 719};

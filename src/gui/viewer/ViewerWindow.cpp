@@ -2,6 +2,7 @@
 
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
+#include "gui/compare/CompareWindow.h"
 #include "gui/viewer/ContactLines.h"
 #include "gui/widgets/Resources.h"
 
@@ -324,8 +325,14 @@ void ViewerWindow::buildTools()
     // Room for any reading, so that the window never grows as the mouse moves.
     m_cursorLabel->setMinimumWidth(m_cursorLabel->fontMetrics().horizontalAdvance(LongestCursorText));
 
+    m_compareButton = toolButton(m_toolsPanel, names::CompareButton, QStringLiteral("Comparer…"),
+                                 QStringLiteral("Comparer sur un même graphique des séquences de ce fichier "
+                                                "et d'autres fichiers convertis"));
+    m_compareButton->setFixedSize(m_compareButton->sizeHint().expandedTo(ToolButtonSize));
+
     layOutTools();
     connect(m_csvButton, &QToolButton::clicked, this, &ViewerWindow::chooseCsvFile);
+    connect(m_compareButton, &QToolButton::clicked, this, &ViewerWindow::openComparison);
     connect(m_contactsBox, &QCheckBox::toggled, this, [this] {
         updateContactLines();
         m_chart->replot(QCustomPlot::rpQueuedReplot);
@@ -361,6 +368,18 @@ void ViewerWindow::layOutTools()
     row->addWidget(m_csvButton);
     row->addWidget(m_imageButton);
     row->addWidget(m_cursorLabel, 1);
+    row->addWidget(m_compareButton);
+}
+
+void ViewerWindow::openComparison()
+{
+    if (m_compareWindow == nullptr)
+        m_compareWindow = new CompareWindow(m_prompts, this);
+    m_compareWindow->setShownSequence(m_convertedFileName, m_shownSequence);
+    m_compareWindow->show();
+    m_compareWindow->raise();
+    m_compareWindow->activateWindow();
+    m_compareWindow->refresh();
 }
 
 std::optional<Hemispheres> ViewerWindow::rememberedHemispheres()
@@ -629,6 +648,8 @@ bool ViewerWindow::showSequence(int n)
     m_sizeLabel->setToolTip(leftOutText(m_sequenceChart->placed().leftOut));
 
     m_shownSequence = n;
+    if (m_compareWindow != nullptr)
+        m_compareWindow->setShownSequence(m_convertedFileName, n);
     {
         const QSignalBlocker block(m_sequenceBox);
         const int index = m_sequenceBox->findData(n);

@@ -26,6 +26,7 @@ class QToolButton;
 
 namespace kavorn {
 
+class CompareWindow;
 class Prompts;
 
 // A picture that acts on a left click.
@@ -145,6 +146,8 @@ private:
     std::optional<Hemispheres> hemispheres();
     void updatePointMarkers();
     void reportError(const QString& text);
+    // Opens the comparison window, which can add the shown sequence.
+    void openComparison();
 
     Prompts& m_prompts;
     QString m_convertedFileName;
@@ -173,6 +176,8 @@ private:
     QCheckBox* m_contactsBox = nullptr;
     QCPLayer* m_cursorLayer = nullptr;  // drawn again alone when the mouse moves
     QCPItemTracer* m_cursorMark = nullptr;
+    QToolButton* m_compareButton = nullptr;
+    CompareWindow* m_compareWindow = nullptr;  // made on first use
 
     SequenceStore m_store;
     int m_shownSequence = -1;

@@ -1,0 +1,144 @@
+#include "core/compare/Comparison.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavorn {
+
+namespace {
+
+QString sequenceText(const ComparedSequence& s)
+{
+    return legendName(s);
+}
+
+// Seconds since the sequence's midnight of greatest eclipse at its place.
+std::optional<double> greatestEclipseSeconds(const ComparedSequence& s, Hemispheres sides, QString& problem)
+{
+    if (!s.hasHeader) {
+        problem = QStringLiteral("« %1 » n'a pas d'en-tête : ni date ni position pour l'éclipse.").arg(sequenceText(s));
+        return std::nullopt;
+    }
+    const SequenceContacts contacts = contactsForSequence(s.dateLine, s.latitudeLine, s.longitudeLine, sides);
+    for (const ContactMark& mark : contacts.marks) {
+        if (mark.label == QLatin1String("Max"))
+            return mark.seconds;
+    }
+    problem = QStringLiteral("« %1 » n'est pas alignée sur l'éclipse : %2")
+                  .arg(sequenceText(s),
+                       contacts.problem.isEmpty() ? QStringLiteral("pas de maximum à sa position.") : contacts.problem);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> medianLight(const ComparedSequence& s, qsizetype from, qsizetype to)
+{
+    from = std::max<qsizetype>(from, 0);
+    to = std::min(to, s.size());
+    if (to <= from)
+        return std::nullopt;
+    std::vector<qint32> values(s.lights.begin() + from, s.lights.begin() + to);
+    const size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + qsizetype(middle), values.end());
+    const double upper = values[middle];
+    if (values.size() % 2 != 0)
+        return upper;
+    const double lower = *std::max_element(values.begin(), values.begin() + qsizetype(middle));
+    return (lower + upper) / 2;
+}
+
+std::optional<double> lightMinimumSeconds(const ComparedSequence& s)
+{
+    if (s.isEmpty())
+        return std::nullopt;
+    // A window of measures no longer than MinimumWindowSeconds slides over
+    // the sequence; its sum is kept as it moves.
+    const qint32 window = qRound(MinimumWindowSeconds * 100);
+    const qsizetype count = s.size();
+    qsizetype begin = 0;
+    qint64 sum = 0;
+    double best = 0;
+    bool found = false;
+    qsizetype bestBegin = 0;
+    qsizetype bestEnd = 0;
+    for (qsizetype end = 0; end < count; ++end) {
+        sum += s.lights[size_t(end)];
+        while (s.times[size_t(end)] - s.times[size_t(begin)] >= window)
+            sum -= s.lights[size_t(begin++)];
+        // Windows are compared once they are full (or the sequence is shorter).
+        const bool full = s.times[size_t(end)] - s.times[0] >= window - 1 || end + 1 == count;
+        if (!full)
+            continue;
+        const double mean = double(sum) / double(end - begin + 1);
+        if (!found || mean < best) {
+            found = true;
+            best = mean;
+            bestBegin = begin;
+            bestEnd = end;
+        }
+    }
+    return (s.secondsAt(bestBegin) + s.secondsAt(bestEnd)) / 2;
+}
+
+CurvePlacement placeCurve(const ComparedSequence& s, double shiftSeconds, const CompareSettings& settings)
+{
+    CurvePlacement placement;
+    if (s.isEmpty()) {
+        placement.problem = QStringLiteral("« %1 » n'a aucune mesure.").arg(sequenceText(s));
+        return placement;
+    }
+    switch (settings.alignment) {
+        case Alignment::TimeOfDay:
+            placement.offsetSeconds = shiftSeconds;
+            break;
+        case Alignment::Eclipse:
+            // The shift puts the instrument's clock right before the eclipse's
+            // instant, computed in true UT, is taken away.
+            if (const std::optional<double> greatest =
+                    greatestEclipseSeconds(s, settings.hemispheres, placement.problem))
+                placement.offsetSeconds = shiftSeconds - *greatest;
+            else
+                return placement;
+            break;
+        case Alignment::LightMinimum:
+            // Shifting the clock moves the minimum with the curve: the shift
+            // drops out.
+            placement.offsetSeconds = -*lightMinimumSeconds(s);
+            break;
+    }
+
+    std::optional<double> median;
+    switch (settings.normalisation) {
+        case Normalisation::None:
+            return placement;
+        case Normalisation::Start:
+            median = medianLight(s, 0, s.firstAtOrAfter(s.secondsAt(0) + settings.referenceSeconds));
+            break;
+        case Normalisation::Whole:
+            median = medianLight(s, 0, s.size());
+            break;
+    }
+    if (!median || *median == 0) {
+        placement.problem = QStringLiteral("« %1 » ne peut pas être normalisée : sa médiane de référence est nulle.")
+                                .arg(sequenceText(s));
+        return placement;
+    }
+    placement.divisor = *median;
+    return placement;
+}
+
+QString timeAxisTitle(Alignment alignment)
+{
+    switch (alignment) {
+        case Alignment::TimeOfDay:
+            break;
+        case Alignment::Eclipse:
+            return QStringLiteral("Secondes depuis le maximum de l'éclipse");
+        case Alignment::LightMinimum:
+            return QStringLiteral("Secondes depuis le minimum de lumière");
+    }
+    return QStringLiteral("Heure UT");
+}
+
+}  // namespace kavorn

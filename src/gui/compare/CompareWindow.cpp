@@ -1,0 +1,678 @@
+#include "gui/compare/CompareWindow.h"
+
+#include "gui/ObjectNames.h"
+#include "gui/Prompts.h"
+#include "gui/compare/CompareChart.h"
+#include "gui/viewer/ViewerWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <utility>
+
+namespace kavorn {
+
+namespace {
+
+const QString Title = QStringLiteral("Comparer des enregistrements");
+const QString InitialCursor = QStringLiteral("Curseur :");
+
+enum Column { FileColumn, SequenceColumn, ShiftColumn };
+
+constexpr int ListWidth = 400;
+constexpr double LongestShift = 86400;
+
+QIcon colourIcon(const QColor& colour)
+{
+    QPixmap swatch(14, 14);
+    swatch.fill(colour);
+    return QIcon(swatch);
+}
+
+QString withSuffix(QString path, const QString& suffix)
+{
+    if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+        path += QLatin1Char('.') + suffix;
+    return path;
+}
+
+}  // namespace
+
+const QString CompareWindow::EntriesKey = QStringLiteral("comparaison/sequences");
+const QString CompareWindow::AlignmentKey = QStringLiteral("comparaison/alignement");
+const QString CompareWindow::NormalisationKey = QStringLiteral("comparaison/normalisation");
+const QString CompareWindow::ReferenceKey = QStringLiteral("comparaison/referenceMinutes");
+
+CompareWindow::CompareWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, Qt::Window), m_prompts(prompts)
+{
+    setObjectName(names::CompareForm);
+    setWindowTitle(Title);
+    resize(1300, 760);
+
+    auto* layout = new QHBoxLayout(this);
+    auto* side = new QVBoxLayout;
+    layout->addLayout(side);
+    buildList();
+    side->addWidget(m_list, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {m_addShownButton, m_addFileButton, m_removeButton})
+        buttons->addWidget(b);
+    side->addLayout(buttons);
+    buildChoices();
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Alignement :"), m_alignmentBox);
+    form->addRow(QStringLiteral("Normalisation :"), m_normalisationBox);
+    form->addRow(QStringLiteral("Référence (minutes) :"), m_referenceBox);
+    side->addLayout(form);
+    side->addWidget(m_problemsLabel);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(m_progress, 1);
+    progressRow->addWidget(m_cancelButton);
+    side->addLayout(progressRow);
+
+    auto* main = new QVBoxLayout;
+    layout->addLayout(main, 1);
+    buildChart();
+    main->addWidget(m_plot, 1);
+    main->addWidget(buildTools());
+
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(200);
+    connect(m_refreshTimer, &QTimer::timeout, this, &CompareWindow::refresh);
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(100);
+    connect(m_progressTimer, &QTimer::timeout, this, [this] {
+        const qint64 total = std::max<qint64>(1, m_total->load());
+        m_progress->setValue(int(1000 * m_done->load() / total));
+    });
+    restore();
+}
+
+CompareWindow::~CompareWindow()
+{
+    if (m_thread) {
+        m_stop->store(true);
+        m_thread->wait();
+    }
+}
+
+void CompareWindow::buildList()
+{
+    m_list = new QTableWidget(0, 3, this);
+    m_list->setObjectName(names::CompareList);
+    m_list->setHorizontalHeaderLabels(
+        {QStringLiteral("Fichier"), QStringLiteral("Séquence"), QStringLiteral("Décalage (s)")});
+    m_list->horizontalHeader()->setSectionResizeMode(FileColumn, QHeaderView::Stretch);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setMinimumWidth(ListWidth);
+
+    m_addShownButton = new QPushButton(QStringLiteral("Ajouter la séquence affichée"), this);
+    m_addShownButton->setObjectName(names::CompareAddShownButton);
+    m_addFileButton = new QPushButton(QStringLiteral("Ajouter un fichier..."), this);
+    m_addFileButton->setObjectName(names::CompareAddFileButton);
+    m_addFileButton->setToolTip(QStringLiteral("Ajouter une séquence d'un autre fichier converti"));
+    m_removeButton = new QPushButton(QStringLiteral("Retirer"), this);
+    m_removeButton->setObjectName(names::CompareRemoveButton);
+
+    connect(m_addShownButton, &QPushButton::clicked, this, [this] {
+        if (m_shownFile.isEmpty() || m_shownSequence < 0) {
+            warn(QStringLiteral("Aucune séquence affichée dans la fenêtre de visualisation."));
+            return;
+        }
+        addEntry({m_shownFile, m_shownSequence, initialShift(m_shownFile, m_shownSequence)});
+    });
+    connect(m_addFileButton, &QPushButton::clicked, this, [this] {
+        const QString path = m_prompts.openFile({QStringLiteral("Ajouter un fichier de données converties"),
+                                                 QFileInfo(m_shownFile).path(),
+                                                 QStringLiteral("Données converties (*.csv);;Tous les fichiers (*)"),
+                                                 QString(), false, QStringLiteral("comparaison")});
+        if (!path.isEmpty())
+            addEntry({path, 1, initialShift(path, 1)});
+    });
+    connect(m_removeButton, &QPushButton::clicked, this, [this] {
+        const int row = m_list->currentRow();
+        if (row >= 0)
+            removeEntry(row);
+    });
+}
+
+void CompareWindow::buildChoices()
+{
+    m_alignmentBox = new QComboBox(this);
+    m_alignmentBox->setObjectName(names::CompareAlignmentBox);
+    m_alignmentBox->addItem(QStringLiteral("Heure UT du jour"), int(Alignment::TimeOfDay));
+    m_alignmentBox->addItem(QStringLiteral("Maximum de l'éclipse à chaque position"), int(Alignment::Eclipse));
+    m_alignmentBox->addItem(QStringLiteral("Minimum de lumière de chaque séquence"), int(Alignment::LightMinimum));
+    m_normalisationBox = new QComboBox(this);
+    m_normalisationBox->setObjectName(names::CompareNormalisationBox);
+    m_normalisationBox->addItem(QStringLiteral("Valeurs brutes"), int(Normalisation::None));
+    m_normalisationBox->addItem(QStringLiteral("Divisées par la médiane du début"), int(Normalisation::Start));
+    m_normalisationBox->addItem(QStringLiteral("Divisées par la médiane de toute la séquence"),
+                                int(Normalisation::Whole));
+    m_referenceBox = new QSpinBox(this);
+    m_referenceBox->setObjectName(names::CompareReferenceBox);
+    m_referenceBox->setRange(1, 600);
+    m_referenceBox->setValue(int(CompareSettings::DefaultReferenceSeconds / 60));
+    m_referenceBox->setToolTip(
+        QStringLiteral("Durée, depuis la première mesure de chaque séquence, "
+                       "dont la médiane sert de référence"));
+    m_problemsLabel = new QLabel(this);
+    m_problemsLabel->setObjectName(names::CompareProblemsLabel);
+    m_problemsLabel->setWordWrap(true);
+    m_problemsLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(names::CompareProgress);
+    m_progress->setRange(0, 1000);
+    m_progress->setFormat(QStringLiteral("Lecture des fichiers... %p%"));
+    m_progress->setVisible(false);
+    m_cancelButton = new QPushButton(QStringLiteral("Annuler"), this);
+    m_cancelButton->setObjectName(names::CompareCancelButton);
+    m_cancelButton->setVisible(false);
+
+    const auto changed = [this] {
+        m_referenceBox->setEnabled(settings().normalisation == Normalisation::Start);
+        listChanged();
+    };
+    connect(m_alignmentBox, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_normalisationBox, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_referenceBox, &QSpinBox::valueChanged, this, changed);
+    connect(m_cancelButton, &QPushButton::clicked, this, &CompareWindow::cancelLoading);
+    m_referenceBox->setEnabled(false);
+}
+
+void CompareWindow::buildChart()
+{
+    m_plot = new QCustomPlot(this);
+    m_plot->setObjectName(names::ComparisonChart);
+    m_chart = std::make_unique<CompareChart>(*m_plot);
+    // Wheel zooms and dragging pans the time axis of all curves; the light
+    // axis follows the measures in view.
+    m_plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    m_plot->axisRect()->setRangeDrag(Qt::Horizontal);
+    m_plot->axisRect()->setRangeZoom(Qt::Horizontal);
+    m_plot->setNoAntialiasingOnDrag(true);
+    connect(m_plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [this] { m_chart->fitValuesToView(); });
+    connect(m_plot, &QCustomPlot::mouseDoubleClick, this, [this] {
+        m_chart->fitAll();
+        m_plot->replot(QCustomPlot::rpQueuedReplot);
+    });
+    m_plot->setMouseTracking(true);
+    connect(m_plot, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
+        if (event->buttons() == Qt::NoButton)
+            readAt(event->position());
+    });
+}
+
+QWidget* CompareWindow::buildTools()
+{
+    auto* panel = new QWidget(this);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* whole = new QToolButton(panel);
+    whole->setObjectName(names::CompareWholeViewButton);
+    whole->setText(QStringLiteral("Tout voir"));
+    whole->setToolTip(QStringLiteral("Revoir toutes les courbes (ou double-clic sur le graphique)"));
+    connect(whole, &QToolButton::clicked, this, [this] {
+        m_chart->fitAll();
+        m_plot->replot(QCustomPlot::rpQueuedReplot);
+    });
+    auto* csv = new QToolButton(panel);
+    csv->setObjectName(names::CompareCsvButton);
+    csv->setText(QStringLiteral("CSV..."));
+    csv->setToolTip(
+        QStringLiteral("Enregistrer les courbes alignées et normalisées en CSV "
+                       "(une colonne de temps, une colonne par courbe)"));
+    connect(csv, &QToolButton::clicked, this, &CompareWindow::chooseCsvFile);
+    auto* image = new QToolButton(panel);
+    image->setObjectName(names::CompareImageButton);
+    image->setText(QStringLiteral("Image..."));
+    image->setToolTip(QStringLiteral("Enregistrer le graphique en image PNG ou en document PDF"));
+    image->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(image);
+    const struct {
+        const char* text;
+        bool pdf;
+        QSize layout;
+        double scale;
+    } choices[] = {
+        {"Image PNG à la taille affichée...", false, {}, 1},
+        {"Image PNG 1920 × 1080...", false, {1920, 1080}, 1},
+        {"Image PNG 3840 × 2160 (textes agrandis)...", false, {1920, 1080}, 2},
+        {"Document PDF à la taille affichée...", true, {}, 1},
+        {"Document PDF A4 paysage...", true, {842, 595}, 1},
+        {"Document PDF A3 paysage...", true, {1191, 842}, 1},
+    };
+    for (const auto& c : choices) {
+        connect(menu->addAction(QString::fromUtf8(c.text)), &QAction::triggered, this,
+                [this, c] { chooseImageFile(c.pdf, c.layout, c.scale); });
+    }
+    image->setMenu(menu);
+    m_cursorLabel = new QLabel(InitialCursor, panel);
+    m_cursorLabel->setObjectName(names::CompareCursorLabel);
+    m_cursorLabel->setToolTip(QStringLiteral("La courbe sous la souris, l'instant et la valeur de sa mesure"));
+    for (QWidget* w : std::initializer_list<QWidget*>{whole, csv, image})
+        row->addWidget(w);
+    row->addWidget(m_cursorLabel, 1);
+    return panel;
+}
+
+// ---------------------------------------------------------------------------
+
+double CompareWindow::initialShift(const QString&, int)
+{
+    return 0;
+}
+
+CompareWindow::Key CompareWindow::keyOf(const CompareEntry& entry)
+{
+    return {QFileInfo(entry.file).absoluteFilePath(), entry.sequence};
+}
+
+void CompareWindow::setShownSequence(const QString& file, int sequence)
+{
+    m_shownFile = file;
+    m_shownSequence = sequence;
+    m_addShownButton->setEnabled(!file.isEmpty() && sequence >= 0);
+}
+
+void CompareWindow::insertRow(const CompareEntry& entry)
+{
+    const int row = m_list->rowCount();
+    m_list->insertRow(row);
+    auto* file = new QTableWidgetItem(QFileInfo(entry.file).fileName());
+    file->setData(Qt::UserRole, entry.file);
+    file->setToolTip(QDir::toNativeSeparators(entry.file));
+    m_list->setItem(row, FileColumn, file);
+    auto* sequence = new QSpinBox(m_list);
+    sequence->setRange(0, 9999);
+    sequence->setValue(entry.sequence);
+    m_list->setCellWidget(row, SequenceColumn, sequence);
+    auto* shift = new QDoubleSpinBox(m_list);
+    shift->setRange(-LongestShift, LongestShift);
+    shift->setDecimals(2);
+    shift->setValue(entry.shiftSeconds);
+    shift->setToolTip(
+        QStringLiteral("Secondes ajoutées à l'horloge de l'instrument pour cette séquence, "
+                       "avant l'alignement"));
+    m_list->setCellWidget(row, ShiftColumn, shift);
+    connect(sequence, &QSpinBox::valueChanged, this, &CompareWindow::listChanged);
+    connect(shift, &QDoubleSpinBox::valueChanged, this, &CompareWindow::listChanged);
+}
+
+void CompareWindow::addEntry(const CompareEntry& entry)
+{
+    insertRow(entry);
+    listChanged();
+}
+
+void CompareWindow::removeEntry(int row)
+{
+    if (row < 0 || row >= m_list->rowCount())
+        return;
+    m_list->removeRow(row);
+    listChanged();
+}
+
+std::vector<CompareEntry> CompareWindow::entries() const
+{
+    std::vector<CompareEntry> list;
+    for (int row = 0; row < m_list->rowCount(); ++row) {
+        const auto* sequence = static_cast<QSpinBox*>(m_list->cellWidget(row, SequenceColumn));
+        const auto* shift = static_cast<QDoubleSpinBox*>(m_list->cellWidget(row, ShiftColumn));
+        list.push_back(
+            {m_list->item(row, FileColumn)->data(Qt::UserRole).toString(), sequence->value(), shift->value()});
+    }
+    return list;
+}
+
+CompareSettings CompareWindow::settings() const
+{
+    CompareSettings s;
+    s.alignment = static_cast<Alignment>(m_alignmentBox->currentData().toInt());
+    s.normalisation = static_cast<Normalisation>(m_normalisationBox->currentData().toInt());
+    s.referenceSeconds = m_referenceBox->value() * 60.0;
+    return s;
+}
+
+void CompareWindow::setAlignment(Alignment alignment)
+{
+    m_alignmentBox->setCurrentIndex(m_alignmentBox->findData(int(alignment)));
+}
+
+void CompareWindow::setNormalisation(Normalisation normalisation)
+{
+    m_normalisationBox->setCurrentIndex(m_normalisationBox->findData(int(normalisation)));
+}
+
+void CompareWindow::listChanged()
+{
+    if (m_restoring)
+        return;
+    remember();
+    m_refreshTimer->start();
+}
+
+// ---------------------------------------------------------------------------
+
+void CompareWindow::refresh()
+{
+    m_refreshTimer->stop();
+    if (m_thread) {
+        m_refreshAgain = true;
+        return;
+    }
+    const std::vector<CompareEntry> listed = entries();
+    // What the list no longer holds is let go.
+    QMap<Key, std::shared_ptr<const ComparedSequence>> kept;
+    QMap<Key, QString> keptProblems;
+    std::vector<CompareEntry> missing;
+    for (const CompareEntry& e : listed) {
+        const Key key = keyOf(e);
+        if (m_read.contains(key))
+            kept.insert(key, m_read.value(key));
+        else if (m_loadProblems.contains(key))
+            keptProblems.insert(key, m_loadProblems.value(key));
+        else if (std::none_of(missing.begin(), missing.end(),
+                              [&key](const CompareEntry& m) { return keyOf(m) == key; }))
+            missing.push_back({e.file, e.sequence, 0});
+    }
+    m_read = kept;
+    m_loadProblems = keptProblems;
+    if (missing.empty())
+        redraw();
+    else
+        startLoading(missing);
+}
+
+void CompareWindow::startLoading(const std::vector<CompareEntry>& missing)
+{
+    m_loadingEntries = missing;
+    m_result = std::make_shared<LoadedComparison>();
+    m_done = std::make_shared<std::atomic<qint64>>(0);
+    m_total = std::make_shared<std::atomic<qint64>>(1);
+    m_stop = std::make_shared<std::atomic<bool>>(false);
+    m_thread = QThread::create([missing, result = m_result, done = m_done, total = m_total, stop = m_stop] {
+        *result = loadComparison(missing, [&](qint64 d, qint64 t) {
+            done->store(d);
+            total->store(t);
+            return !stop->load();
+        });
+    });
+    connect(m_thread, &QThread::finished, this, &CompareWindow::loadingEnded);
+    m_progress->setValue(0);
+    m_progress->setVisible(true);
+    m_cancelButton->setVisible(true);
+    m_progressTimer->start();
+    m_thread->start();
+}
+
+void CompareWindow::cancelLoading()
+{
+    if (m_thread)
+        m_stop->store(true);
+}
+
+void CompareWindow::loadingEnded()
+{
+    m_thread->wait();
+    m_thread->deleteLater();
+    m_thread = nullptr;
+    m_progressTimer->stop();
+    m_progress->setVisible(false);
+    m_cancelButton->setVisible(false);
+
+    const LoadedComparison result = std::move(*m_result);
+    m_result.reset();
+    if (result.cancelled) {
+        // The sequences not read are taken out of the list: drawing it again
+        // would only start the same reading.
+        for (int row = m_list->rowCount() - 1; row >= 0; --row) {
+            const std::vector<CompareEntry> listed = entries();
+            const Key key = keyOf(listed[size_t(row)]);
+            if (!m_read.contains(key) && !m_loadProblems.contains(key))
+                m_list->removeRow(row);
+        }
+        remember();
+        m_refreshAgain = false;
+        redraw();
+        return;
+    }
+    for (size_t i = 0; i < result.sequences.size(); ++i)
+        m_read.insert(keyOf(result.entries[i]), result.sequences[i]);
+    for (const CompareEntry& e : m_loadingEntries) {
+        if (!m_read.contains(keyOf(e)))
+            m_loadProblems.insert(keyOf(e), QString());
+    }
+    if (!result.problems.isEmpty())
+        warn(result.problems.join(QLatin1Char('\n')));
+    // Those problems stay listed beside the chart, each once.
+    for (const QString& p : result.problems) {
+        for (auto it = m_loadProblems.begin(); it != m_loadProblems.end(); ++it) {
+            if (it.value().isEmpty() && p.contains(QFileInfo(it.key().first).fileName()))
+                it.value() = p;
+        }
+    }
+    if (std::exchange(m_refreshAgain, false))
+        refresh();
+    else
+        redraw();
+}
+
+std::optional<Hemispheres> CompareWindow::hemispheres()
+{
+    if (const std::optional<Hemispheres> remembered = ViewerWindow::rememberedHemispheres())
+        return remembered;
+    const std::optional<Hemispheres> answer = m_prompts.chooseHemispheres(
+        QStringLiteral("Les lignes « Latitude » et « Longitude » des séquences ne disent pas l'hémisphère. "
+                       "Dans quels hémisphères les mesures ont-elles été faites ?"),
+        Hemispheres{});
+    if (answer) {
+        QSettings settings;
+        settings.setValue(ViewerWindow::NorthKey, answer->north);
+        settings.setValue(ViewerWindow::EastKey, answer->east);
+    }
+    return answer;
+}
+
+void CompareWindow::redraw()
+{
+    CompareSettings chosen = settings();
+    m_shownProblems.clear();
+    if (chosen.alignment == Alignment::Eclipse) {
+        if (const std::optional<Hemispheres> sides = hemispheres()) {
+            chosen.hemispheres = *sides;
+        } else {
+            const QSignalBlocker block(m_alignmentBox);
+            setAlignment(Alignment::TimeOfDay);
+            chosen.alignment = Alignment::TimeOfDay;
+            remember();
+        }
+    }
+    std::vector<ChartCurve> curves;
+    int row = 0;
+    for (const CompareEntry& e : entries()) {
+        const Key key = keyOf(e);
+        QTableWidgetItem* item = m_list->item(row++, FileColumn);
+        item->setIcon(colourIcon(CompareChart::colourOf(int(curves.size()))));
+        const std::shared_ptr<const ComparedSequence> sequence = m_read.value(key);
+        if (!sequence) {
+            const QString problem = m_loadProblems.value(key);
+            if (!problem.isEmpty() && !m_shownProblems.contains(problem))
+                m_shownProblems << problem;
+            item->setIcon(QIcon());
+            continue;
+        }
+        const CurvePlacement placement = placeCurve(*sequence, e.shiftSeconds, chosen);
+        if (!placement.shown())
+            m_shownProblems << placement.problem;
+        item->setText(legendName(*sequence));
+        curves.push_back({sequence, placement, legendName(*sequence)});
+    }
+    m_chart->setCurves(std::move(curves), chosen.alignment, chosen.normalisation);
+    m_problemsLabel->setText(m_shownProblems.join(QLatin1Char('\n')));
+    m_cursorLabel->setText(InitialCursor);
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    emit chartUpdated();
+}
+
+QString CompareWindow::problems() const
+{
+    return m_shownProblems.join(QLatin1Char('\n'));
+}
+
+void CompareWindow::readAt(QPointF mouse)
+{
+    const std::optional<CompareChart::Reading> r =
+        m_plot->axisRect()->rect().contains(mouse.toPoint()) ? m_chart->readingAt(mouse) : std::nullopt;
+    if (!r) {
+        m_cursorLabel->setText(InitialCursor);
+        return;
+    }
+    const bool raw = m_chart->normalisation() == Normalisation::None;
+    m_cursorLabel->setText(QStringLiteral("Curseur : %1 — %2, lumière %3")
+                               .arg(m_chart->curves()[size_t(r->curve)].name, m_chart->timeText(r->x),
+                                    raw ? QString::number(qint64(std::llround(r->y))) : QString::number(r->y, 'g', 6)));
+}
+
+// ---------------------------------------------------------------------------
+
+void CompareWindow::remember() const
+{
+    QSettings settings;
+    QVariantList list;
+    for (const CompareEntry& e : entries())
+        list << QVariantMap{{QStringLiteral("fichier"), e.file},
+                            {QStringLiteral("sequence"), e.sequence},
+                            {QStringLiteral("decalage"), e.shiftSeconds}};
+    settings.setValue(EntriesKey, list);
+    settings.setValue(AlignmentKey, m_alignmentBox->currentData());
+    settings.setValue(NormalisationKey, m_normalisationBox->currentData());
+    settings.setValue(ReferenceKey, m_referenceBox->value());
+}
+
+void CompareWindow::restore()
+{
+    m_restoring = true;
+    const QSettings settings;
+    for (const QVariant& v : settings.value(EntriesKey).toList()) {
+        const QVariantMap m = v.toMap();
+        const QString file = m.value(QStringLiteral("fichier")).toString();
+        if (!file.isEmpty())
+            insertRow(
+                {file, m.value(QStringLiteral("sequence")).toInt(), m.value(QStringLiteral("decalage")).toDouble()});
+    }
+    if (settings.contains(AlignmentKey))
+        setAlignment(static_cast<Alignment>(settings.value(AlignmentKey).toInt()));
+    if (settings.contains(NormalisationKey))
+        setNormalisation(static_cast<Normalisation>(settings.value(NormalisationKey).toInt()));
+    if (settings.contains(ReferenceKey))
+        m_referenceBox->setValue(settings.value(ReferenceKey).toInt());
+    m_alignmentBox->setCurrentIndex(std::max(0, m_alignmentBox->currentIndex()));
+    m_normalisationBox->setCurrentIndex(std::max(0, m_normalisationBox->currentIndex()));
+    m_referenceBox->setEnabled(this->settings().normalisation == Normalisation::Start);
+    m_restoring = false;
+}
+
+// ---------------------------------------------------------------------------
+
+void CompareWindow::warn(const QString& text)
+{
+    m_prompts.warn(Title, text);
+}
+
+void CompareWindow::chooseCsvFile()
+{
+    if (m_chart->drawnCount() == 0) {
+        warn(QStringLiteral("Aucune courbe tracée : il n'y a rien à exporter."));
+        return;
+    }
+    const QString path = m_prompts.saveFile({QStringLiteral("Exporter les courbes comparées"),
+                                             QFileInfo(m_shownFile).dir().filePath(QStringLiteral("comparaison.csv")),
+                                             QStringLiteral("Fichier CSV (*.csv)"), QStringLiteral("csv"), true,
+                                             QStringLiteral("export")});
+    if (!path.isEmpty())
+        exportCsv(withSuffix(path, QStringLiteral("csv")));
+}
+
+void CompareWindow::chooseImageFile(bool pdf, QSize layout, double scale)
+{
+    if (m_chart->drawnCount() == 0) {
+        warn(QStringLiteral("Aucune courbe tracée : il n'y a rien à exporter."));
+        return;
+    }
+    const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("png");
+    const QString path =
+        m_prompts.saveFile({QStringLiteral("Exporter le graphique"),
+                            QFileInfo(m_shownFile).dir().filePath(QStringLiteral("comparaison.") + suffix),
+                            pdf ? QStringLiteral("Document PDF (*.pdf)") : QStringLiteral("Image PNG (*.png)"), suffix,
+                            true, QStringLiteral("export")});
+    if (!path.isEmpty())
+        exportImage(withSuffix(path, suffix), pdf, layout, scale);
+}
+
+bool CompareWindow::exportCsv(const QString& path)
+{
+    if (m_chart->drawnCount() == 0) {
+        warn(QStringLiteral("Aucune courbe tracée : il n'y a rien à exporter."));
+        return false;
+    }
+    QSaveFile file(path);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+    } else {
+        const Result<qint64> rows =
+            writeComparisonCsv(file, m_chart->exportedCurves(), m_chart->alignment(), m_chart->normalisation());
+        if (!rows)
+            reason = rows.reason();
+        else if (!file.commit())
+            reason = file.errorString();
+    }
+    QApplication::restoreOverrideCursor();
+    if (reason.isEmpty())
+        return true;
+    warn(
+        QStringLiteral("Impossible d'enregistrer le fichier « %1 » : %2.").arg(QDir::toNativeSeparators(path), reason));
+    return false;
+}
+
+bool CompareWindow::exportImage(const QString& path, bool pdf, QSize layout, double scale)
+{
+    const QSize size = layout.isEmpty() ? m_plot->size() : layout;
+    const bool written = pdf ? m_chart->writePdf(path, size, Title) : m_chart->writePng(path, size, scale);
+    if (written)
+        return true;
+    warn((pdf ? QStringLiteral("Impossible d'enregistrer le document « %1 ».")
+              : QStringLiteral("Impossible d'enregistrer l'image « %1 »."))
+             .arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+}  // namespace kavorn

@@ -1,0 +1,143 @@
+#pragma once
+// The comparison window, opened from the viewer: a list of sequences from the
+// open file and from other converted files, each drawn in its own colour on
+// one chart, with the alignment and normalisation chosen for the chart and a
+// clock shift per sequence. Files are read on a thread of their own, with
+// progress shown and a way to stop; the list and the choices are remembered
+// between runs.
+
+#include "core/compare/CompareLoader.h"
+#include "core/compare/Comparison.h"
+
+#include <QMap>
+#include <QPair>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QCustomPlot;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QThread;
+class QTimer;
+class QToolButton;
+
+namespace kavorn {
+
+class CompareChart;
+class Prompts;
+
+class CompareWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit CompareWindow(Prompts& prompts, QWidget* parent = nullptr);
+    ~CompareWindow() override;
+
+    // The sequence the viewer shows, which "Ajouter la séquence affichée" adds.
+    void setShownSequence(const QString& file, int sequence);
+
+    // The list as it stands, in order.
+    std::vector<CompareEntry> entries() const;
+    void addEntry(const CompareEntry& entry);
+    void removeEntry(int row);
+    CompareSettings settings() const;
+    void setAlignment(Alignment alignment);
+    void setNormalisation(Normalisation normalisation);
+
+    // Reads the files of the list not read yet and draws the chart; returns
+    // at once, the reading going on on its own thread.
+    void refresh();
+    bool loading() const { return m_thread != nullptr; }
+    // Stops the reading under way; what it read is dropped.
+    void cancelLoading();
+
+    const CompareChart& chart() const { return *m_chart; }
+    QString problems() const;
+
+    // Exports, as the viewer's: false when nothing is drawn or the file could
+    // not be written (the user has been told).
+    bool exportCsv(const QString& path);
+    bool exportImage(const QString& path, bool pdf, QSize layout = {}, double scale = 1);
+
+    // Keys of the remembered choices.
+    static const QString EntriesKey;
+    static const QString AlignmentKey;
+    static const QString NormalisationKey;
+    static const QString ReferenceKey;
+
+signals:
+    // The chart was drawn again with what the list holds (after a reading).
+    void chartUpdated();
+
+private:
+    void buildList();
+    void buildChoices();
+    void buildChart();
+    QWidget* buildTools();
+    void insertRow(const CompareEntry& entry);
+    void listChanged();
+    void startLoading(const std::vector<CompareEntry>& missing);
+    void loadingEnded();
+    void redraw();
+    std::optional<Hemispheres> hemispheres();
+    void readAt(QPointF mouse);
+    void remember() const;
+    void restore();
+    void chooseCsvFile();
+    void chooseImageFile(bool pdf, QSize layout, double scale);
+    void warn(const QString& text);
+
+    // The clock offset a sequence starts with. The eclipse analysis finds
+    // the instrument's clock offset: where it exists for the sequence, it
+    // is to be taken from there; until then every sequence starts at 0.
+    static double initialShift(const QString& file, int sequence);
+
+    using Key = QPair<QString, int>;  // absolute path, sequence number
+    static Key keyOf(const CompareEntry& entry);
+
+    Prompts& m_prompts;
+    QString m_shownFile;
+    int m_shownSequence = -1;
+
+    QTableWidget* m_list = nullptr;
+    QPushButton* m_addShownButton = nullptr;
+    QPushButton* m_addFileButton = nullptr;
+    QPushButton* m_removeButton = nullptr;
+    QComboBox* m_alignmentBox = nullptr;
+    QComboBox* m_normalisationBox = nullptr;
+    QSpinBox* m_referenceBox = nullptr;
+    QLabel* m_problemsLabel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QCustomPlot* m_plot = nullptr;
+    std::unique_ptr<CompareChart> m_chart;
+    QLabel* m_cursorLabel = nullptr;
+    QTimer* m_refreshTimer = nullptr;  // gathers the edits of a moment into one drawing
+
+    // Sequences read, by file and number; only those the list holds are kept.
+    QMap<Key, std::shared_ptr<const ComparedSequence>> m_read;
+    QMap<Key, QString> m_loadProblems;  // why a listed sequence could not be read
+    QStringList m_shownProblems;
+
+    // The reading under way.
+    QThread* m_thread = nullptr;
+    QTimer* m_progressTimer = nullptr;
+    std::shared_ptr<LoadedComparison> m_result;
+    std::shared_ptr<std::atomic<qint64>> m_done;
+    std::shared_ptr<std::atomic<qint64>> m_total;
+    std::shared_ptr<std::atomic<bool>> m_stop;
+    std::vector<CompareEntry> m_loadingEntries;
+    bool m_refreshAgain = false;
+    bool m_restoring = false;
+};
+
+}  // namespace kavorn

@@ -1,0 +1,196 @@
+#include "gui/plot/OverlayOptions.h"
+
+#include "core/base/CommandLineError.h"
+#include "gui/plot/PlotOptions.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace kavorn {
+
+namespace {
+
+PlotRequest usageError(const QString& text)
+{
+    PlotRequest request;
+    request.exit = PlotBadUsage;
+    request.error = text + QStringLiteral(". « kavorn --plot --help » explique l'utilisation.");
+    return request;
+}
+
+// "FILE:SEQ=SECONDS"; the file's own ":" (a Windows drive) stays in it.
+std::optional<OverlayOptions::Shift> parseShift(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^(.+):(\\d+)=([-+]?\\d+(?:[.,]\\d*)?|[-+]?[.,]\\d+)$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString seconds = m.captured(3);
+    seconds.replace(QLatin1Char(','), QLatin1Char('.'));
+    return OverlayOptions::Shift{m.captured(1), m.captured(2).toInt(), seconds.toDouble()};
+}
+
+bool namesFile(const QString& given, const QString& file)
+{
+    if (given == file)
+        return true;
+    const QFileInfo info(file);
+    return given == info.fileName() || given == info.completeBaseName()
+           || QFileInfo(given).absoluteFilePath() == info.absoluteFilePath();
+}
+
+struct OverlayCommandOptions {
+    QCommandLineOption plot{QStringLiteral("plot"), QString(), QStringLiteral("FICHIER")};
+    QCommandLineOption overlay{QStringLiteral("overlay"), QString()};
+    QCommandLineOption align{QStringLiteral("align"), QString(), QStringLiteral("ut|eclipse|minimum")};
+    QCommandLineOption normalise{QStringLiteral("normalise"), QString(), QStringLiteral("none|start|all")};
+    QCommandLineOption shift{QStringLiteral("shift"), QString(), QStringLiteral("FICHIER:SEQ=SECONDES")};
+    QCommandLineOption sequence{QStringLiteral("sequence"), QString(), QStringLiteral("N")};
+    QCommandLineOption png{QStringLiteral("png"), QString(), QStringLiteral("IMAGE")};
+    QCommandLineOption pdf{QStringLiteral("pdf"), QString(), QStringLiteral("DOCUMENT")};
+    QCommandLineOption size{QStringLiteral("size"), QString(), QStringLiteral("LxH")};
+    QCommandLineOption hemispheres{QStringLiteral("hemispheres"), QString(), QStringLiteral("NE")};
+};
+
+std::optional<QString> readChoices(const QCommandLineParser& parser, const OverlayCommandOptions& o,
+                                   OverlayOptions& overlay)
+{
+    for (const QCommandLineOption* once : {&o.align, &o.normalise, &o.sequence, &o.hemispheres}) {
+        if (parser.values(*once).size() > 1)
+            return QStringLiteral("l'option « --%1 » est donnée plusieurs fois").arg(once->names().first());
+    }
+    const QString align = parser.value(o.align);
+    if (align == QLatin1String("eclipse"))
+        overlay.settings.alignment = Alignment::Eclipse;
+    else if (align == QLatin1String("minimum"))
+        overlay.settings.alignment = Alignment::LightMinimum;
+    else if (!align.isEmpty() && align != QLatin1String("ut"))
+        return QStringLiteral("alignement « %1 » incorrect : ut, eclipse ou minimum").arg(align);
+
+    const QString normalise = parser.value(o.normalise);
+    if (normalise == QLatin1String("start"))
+        overlay.settings.normalisation = Normalisation::Start;
+    else if (normalise == QLatin1String("all"))
+        overlay.settings.normalisation = Normalisation::Whole;
+    else if (!normalise.isEmpty() && normalise != QLatin1String("none"))
+        return QStringLiteral("normalisation « %1 » incorrecte : none, start ou all").arg(normalise);
+
+    if (parser.isSet(o.sequence)) {
+        const QString text = parser.value(o.sequence).trimmed();
+        bool number = false;
+        const int n = text.toInt(&number);
+        if (text == QLatin1String("all"))
+            overlay.sequence = CompareEntry::AllSequences;
+        else if (number && n >= 0)
+            overlay.sequence = n;
+        else
+            return QStringLiteral("séquence « %1 » incorrecte : un numéro ou « all »").arg(text);
+    }
+    if (parser.isSet(o.hemispheres)) {
+        const QString t = parser.value(o.hemispheres).trimmed().toUpper();
+        if (t.size() != 2 || !QStringLiteral("NS").contains(t[0]) || !QStringLiteral("EWO").contains(t[1]))
+            return QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)")
+                .arg(parser.value(o.hemispheres));
+        overlay.settings.hemispheres = Hemispheres{t[0] == QLatin1Char('N'), t[1] == QLatin1Char('E')};
+        overlay.hemispheresGiven = true;
+    }
+    return std::nullopt;
+}
+
+// The files, and the shifts: "--shift A:1=2.5 B:1=-3" gives two.
+std::optional<QString> readFilesAndShifts(const QCommandLineParser& parser, const OverlayCommandOptions& o,
+                                          OverlayOptions& overlay)
+{
+    overlay.files = parser.values(o.plot);
+    QStringList shifts = parser.values(o.shift);
+    for (const QString& positional : parser.positionalArguments()) {
+        if (parseShift(positional) && !QFileInfo::exists(positional))
+            shifts << positional;
+        else
+            overlay.files << positional;
+    }
+    if (overlay.files.isEmpty() || overlay.files.first().isEmpty())
+        return QStringLiteral("il manque les fichiers convertis à tracer après « --plot »");
+    for (const QString& text : shifts) {
+        const std::optional<OverlayOptions::Shift> shift = parseShift(text);
+        if (!shift)
+            return QStringLiteral("décalage « %1 » incorrect : FICHIER:SEQUENCE=SECONDES").arg(text);
+        const bool known = std::any_of(overlay.files.begin(), overlay.files.end(),
+                                       [&shift](const QString& file) { return namesFile(shift->file, file); });
+        if (!known)
+            return QStringLiteral("décalage « %1 » : « %2 » n'est pas un des fichiers tracés").arg(text, shift->file);
+        overlay.shifts.push_back(*shift);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> readOutput(const QCommandLineParser& parser, const OverlayCommandOptions& o,
+                                  PlotOptions& options)
+{
+    if (parser.isSet(o.png) == parser.isSet(o.pdf) || parser.values(o.png).size() > 1
+        || parser.values(o.pdf).size() > 1)
+        return QStringLiteral("il faut une sortie et une seule : « --png IMAGE.png » ou « --pdf DOCUMENT.pdf »");
+    options.output = parser.isSet(o.pdf) ? PlotOptions::Format::Pdf : PlotOptions::Format::Png;
+    options.outputPath = parser.value(parser.isSet(o.pdf) ? o.pdf : o.png);
+    if (options.outputPath.isEmpty())
+        return QStringLiteral("il manque le nom du fichier à écrire");
+    if (parser.isSet(o.size)) {
+        static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,6})\\s*[xX×]\\s*(\\d{1,6})\\s*$"));
+        const QRegularExpressionMatch m = form.match(parser.value(o.size));
+        const QSize size = m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+        if (size.width() < 100 || size.height() < 100 || size.width() > 10000 || size.height() > 10000)
+            return QStringLiteral("taille « %1 » incorrecte : LARGEURxHAUTEUR, de 100 à 10000 de chaque côté")
+                .arg(parser.value(o.size));
+        options.size = size;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<CompareEntry> OverlayOptions::entries() const
+{
+    std::vector<CompareEntry> list;
+    for (const QString& file : files)
+        list.push_back({file, sequence, sequence >= 0 ? shiftOf(file, sequence) : 0});
+    return list;
+}
+
+double OverlayOptions::shiftOf(const QString& file, int number) const
+{
+    for (const Shift& s : shifts) {
+        if (s.sequence == number && namesFile(s.file, file))
+            return s.seconds;
+    }
+    return 0;
+}
+
+PlotRequest parseOverlayArguments(const QStringList& arguments)
+{
+    const OverlayCommandOptions o;
+    QCommandLineParser parser;
+    parser.addOptions(
+        {o.plot, o.overlay, o.align, o.normalise, o.shift, o.sequence, o.png, o.pdf, o.size, o.hemispheres});
+    if (!parser.parse(arguments))
+        return usageError(frenchParseError(parser));
+
+    PlotOptions options;
+    OverlayOptions overlay;
+    if (std::optional<QString> error = readFilesAndShifts(parser, o, overlay))
+        return usageError(*error);
+    if (std::optional<QString> error = readChoices(parser, o, overlay))
+        return usageError(*error);
+    if (std::optional<QString> error = readOutput(parser, o, options))
+        return usageError(*error);
+    options.file = overlay.files.first();
+    options.overlay = overlay;
+    PlotRequest request;
+    request.options = options;
+    return request;
+}
+
+}  // namespace kavorn

@@ -1,0 +1,85 @@
+#include "gui/plot/OverlayPlot.h"
+
+#include "core/compare/CompareLoader.h"
+#include "gui/compare/CompareChart.h"
+#include "gui/viewer/ViewerWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <qcustomplot.h>
+
+#include <cstdio>
+
+namespace kavorn {
+
+namespace {
+
+void printLine(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void warn(const QString& text)
+{
+    printLine(stderr, QStringLiteral("kavorn : ") + text);
+}
+
+}  // namespace
+
+int plotOverlay(const PlotOptions& options)
+{
+    OverlayOptions overlay = *options.overlay;
+    if (overlay.settings.alignment == Alignment::Eclipse && !overlay.hemispheresGiven) {
+        const std::optional<Hemispheres> remembered = ViewerWindow::rememberedHemispheres();
+        if (!remembered) {
+            warn(
+                QStringLiteral("les hémisphères de la position des séquences ne sont pas connus : "
+                               "donnez-les avec « --hemispheres » (NE, NW, SE ou SW)."));
+            return PlotBadUsage;
+        }
+        overlay.settings.hemispheres = *remembered;
+    }
+
+    const LoadedComparison loaded = loadComparison(overlay.entries());
+    bool leftOut = !loaded.problems.isEmpty();
+    for (const QString& problem : loaded.problems)
+        warn(problem);
+
+    std::vector<ChartCurve> curves;
+    for (size_t i = 0; i < loaded.sequences.size(); ++i) {
+        const ComparedSequence& s = *loaded.sequences[i];
+        const double shift = overlay.shiftOf(loaded.entries[i].file, loaded.entries[i].sequence);
+        const CurvePlacement placement = placeCurve(s, shift, overlay.settings);
+        if (!placement.shown()) {
+            warn(placement.problem);
+            leftOut = true;
+        }
+        curves.push_back({loaded.sequences[i], placement, legendName(s)});
+    }
+
+    QCustomPlot plot;
+    plot.resize(options.size);
+    CompareChart chart(plot);
+    chart.setCurves(std::move(curves), overlay.settings.alignment, overlay.settings.normalisation);
+    if (chart.drawnCount() == 0) {
+        warn(QStringLiteral("aucune séquence à tracer."));
+        return PlotRefused;
+    }
+    const QString path = QDir::toNativeSeparators(options.outputPath);
+    const bool written = options.output == PlotOptions::Format::Pdf
+                             ? chart.writePdf(options.outputPath, options.size, QFileInfo(options.file).fileName())
+                             : chart.writePng(options.outputPath, options.size);
+    if (!written) {
+        warn(options.output == PlotOptions::Format::Pdf
+                 ? QStringLiteral("impossible d'enregistrer le document « %1 ».").arg(path)
+                 : QStringLiteral("impossible d'enregistrer l'image « %1 ».").arg(path));
+        return PlotRefused;
+    }
+    printLine(stdout, path);
+    return leftOut ? PlotRefused : PlotDone;
+}
+
+}  // namespace kavorn
