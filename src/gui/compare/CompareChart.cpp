@@ -1,9 +1,12 @@
 #include "gui/compare/CompareChart.h"
 
+#include "core/files/FileError.h"
 #include "core/files/TimeAxis.h"
+#include "core/files/WholeFile.h"
 #include "gui/compare/CurvePlottable.h"
 #include "gui/viewer/SequenceChart.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,15 +16,9 @@
 #include <qcustomplot.h>
 
 #include <iterator>
+#include <utility>
 
 namespace kavorn {
-
-namespace {
-
-// As the viewer's pictures: zlib's fastest level.
-constexpr int PngQuality = 85;
-
-}  // namespace
 
 CompareChart::CompareChart(QCustomPlot& plot) : m_plot(plot)
 {
@@ -149,30 +146,43 @@ std::vector<ExportedCurve> CompareChart::exportedCurves() const
     return curves;
 }
 
-bool CompareChart::writePng(const QString& path, QSize layout, double scale)
+Result<> CompareChart::writePicture(const QString& path, QSize layout, double scale, const QByteArray& format)
 {
-    return m_plot.savePng(path, layout.width(), layout.height(), scale, PngQuality);
+    QImage image = m_plot.toPixmap(layout.width(), layout.height(), scale).toImage();
+    if (image.isNull())
+        return failure(fileErrorMessage(FileAction::Write, path, QStringLiteral("mémoire insuffisante pour l'image")));
+    return writePictureFile(std::move(image), path, format);
 }
 
-bool CompareChart::writePdf(const QString& path, QSize layout, const QString& title)
+Result<> CompareChart::writePdf(const QString& path, QSize layout, const QString& title)
 {
-    // As the viewer's documents: a page as many points as the chart is laid
-    // out in pixels, so its texts keep their size on paper.
-    QPdfWriter writer(path);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    writer.setResolution(screen ? qRound(screen->logicalDotsPerInchY()) : 96);
-    writer.setCreator(QStringLiteral("KAVORN"));
-    writer.setTitle(title);
-    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(layout), QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    QCPPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    painter.setMode(QCPPainter::pmVectorized);
-    painter.setMode(QCPPainter::pmNoCaching);
-    painter.setWindow(QRect(QPoint(0, 0), layout));
-    m_plot.toPainter(&painter, layout.width(), layout.height());
-    return painter.end();
+    // Drawn in memory, then written whole: a full disk leaves no half document.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        // As the viewer's documents: a page as many points as the chart is laid
+        // out in pixels, so its texts keep their size on paper.
+        QPdfWriter writer(&buffer);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        writer.setResolution(screen ? qRound(screen->logicalDotsPerInchY()) : 96);
+        writer.setCreator(QStringLiteral("KAVORN"));
+        writer.setTitle(title);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(layout), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        QCPPainter painter;
+        if (!painter.begin(&writer))
+            return failure(
+                fileErrorMessage(FileAction::Write, path, QStringLiteral("le document PDF n'a pas pu être commencé")));
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNoCaching);
+        painter.setWindow(QRect(QPoint(0, 0), layout));
+        m_plot.toPainter(&painter, layout.width(), layout.height());
+        if (!painter.end())
+            return failure(
+                fileErrorMessage(FileAction::Write, path, QStringLiteral("le document PDF n'a pas pu être terminé")));
+    }
+    return writeWholeFile(path, bytes);
 }
 
 }  // namespace kavorn

@@ -4,9 +4,11 @@
 // or seconds from the alignment's instant). The viewer's comparison and
 // "kavorn --plot --overlay" both draw through this class.
 
+#include "core/base/Result.h"
 #include "core/compare/CompareCsv.h"
 #include "core/compare/Comparison.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QSize>
 #include <QString>
@@ -61,10 +63,12 @@ public:
     // The curves drawn, for the CSV export.
     std::vector<ExportedCurve> exportedCurves() const;
 
-    // Writes the chart laid out at `layout` as a PNG of layout × scale pixels,
-    // or as a one-page PDF of layout points. False if it could not be written.
-    bool writePng(const QString& path, QSize layout, double scale = 1);
-    bool writePdf(const QString& path, QSize layout, const QString& title);
+    // Writes the chart laid out at `layout` as a picture of layout × scale
+    // pixels in `format` (an image format Qt writes), or as a one-page PDF of
+    // layout points. The file is replaced only once it is whole on disk; a
+    // failure is a French sentence naming the file.
+    Result<> writePicture(const QString& path, QSize layout, double scale = 1, const QByteArray& format = "png");
+    Result<> writePdf(const QString& path, QSize layout, const QString& title);
 
     // The colour of the n-th curve.
     static QColor colourOf(int n);

@@ -1,5 +1,6 @@
 #include "gui/compare/CompareWindow.h"
 
+#include "core/files/WholeFile.h"
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
 #include "gui/compare/CompareChart.h"
@@ -19,7 +20,6 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -642,37 +642,28 @@ bool CompareWindow::exportCsv(const QString& path)
         warn(QStringLiteral("Aucune courbe tracée : il n'y a rien à exporter."));
         return false;
     }
-    QSaveFile file(path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString reason;
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-    } else {
-        const Result<qint64> rows =
-            writeComparisonCsv(file, m_chart->exportedCurves(), m_chart->alignment(), m_chart->normalisation());
-        if (!rows)
-            reason = rows.reason();
-        else if (!file.commit())
-            reason = file.errorString();
+    WholeFile file(path);
+    Result<> written = file.open();
+    if (written) {
+        // A refused write is kept by the file: commit() says it.
+        (void)writeComparisonCsv(file.device(), m_chart->exportedCurves(), m_chart->alignment(),
+                                 m_chart->normalisation());
+        written = file.commit();
     }
     QApplication::restoreOverrideCursor();
-    if (reason.isEmpty())
-        return true;
-    warn(
-        QStringLiteral("Impossible d'enregistrer le fichier « %1 » : %2.").arg(QDir::toNativeSeparators(path), reason));
-    return false;
+    if (!written)
+        warn(written.reason());
+    return written.ok();
 }
 
 bool CompareWindow::exportImage(const QString& path, bool pdf, QSize layout, double scale)
 {
     const QSize size = layout.isEmpty() ? m_plot->size() : layout;
-    const bool written = pdf ? m_chart->writePdf(path, size, Title) : m_chart->writePng(path, size, scale);
-    if (written)
-        return true;
-    warn((pdf ? QStringLiteral("Impossible d'enregistrer le document « %1 ».")
-              : QStringLiteral("Impossible d'enregistrer l'image « %1 »."))
-             .arg(QDir::toNativeSeparators(path)));
-    return false;
+    const Result<> written = pdf ? m_chart->writePdf(path, size, Title) : m_chart->writePicture(path, size, scale);
+    if (!written)
+        warn(written.reason());
+    return written.ok();
 }
 
 }  // namespace kavorn

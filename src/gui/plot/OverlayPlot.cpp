@@ -69,13 +69,11 @@ int plotOverlay(const PlotOptions& options)
         return PlotRefused;
     }
     const QString path = QDir::toNativeSeparators(options.outputPath);
-    const bool written = options.output == PlotOptions::Format::Pdf
-                             ? chart.writePdf(options.outputPath, options.size, QFileInfo(options.file).fileName())
-                             : chart.writePng(options.outputPath, options.size);
+    const Result<> written = options.output == PlotOptions::Format::Pdf
+                                 ? chart.writePdf(options.outputPath, options.size, QFileInfo(options.file).fileName())
+                                 : chart.writePicture(options.outputPath, options.size, 1, options.imageFormat);
     if (!written) {
-        warn(options.output == PlotOptions::Format::Pdf
-                 ? QStringLiteral("impossible d'enregistrer le document « %1 ».").arg(path)
-                 : QStringLiteral("impossible d'enregistrer l'image « %1 ».").arg(path));
+        warn(written.reason());
         return PlotRefused;
     }
     printLine(stdout, path);

@@ -9,6 +9,8 @@
 #include "core/files/SequenceStore.h"
 #include "core/files/TimeAxis.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QVector>
@@ -75,6 +77,11 @@ private:
     QVector<QCPGraphData> m_points;  // the shown points, shared with the series
     TimePlacement m_placed;
 };
+
+// Writes a drawn picture in `format` (an image format Qt writes) at 96 dots
+// per inch. The file is replaced only once the whole picture is on disk; a
+// failure is a French sentence naming the file.
+Result<> writePictureFile(QImage image, const QString& path, const QByteArray& format);
 
 // A PDF document of charts, one a page. Each page is `layout` points wide
 // and high with the chart laid out at that size in pixels, so the chart's
