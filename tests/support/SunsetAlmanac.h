@@ -33,9 +33,9 @@ inline double almanacSunAltitude(const QDateTime& ut, double latitude, double lo
     const double obliquity =
         23 + (26 + (21.448 - t * (46.815 + t * (0.00059 - t * 0.001813))) / 60) / 60 + 0.00256 * std::cos(node * rad);
     const double declination = std::asin(std::sin(obliquity * rad) * std::sin(apparentLongitude * rad));
-    const double rightAscension = std::atan2(std::cos(obliquity * rad) * std::sin(apparentLongitude * rad),
-                                             std::cos(apparentLongitude * rad)) /
-                                  rad;
+    const double rightAscension =
+        std::atan2(std::cos(obliquity * rad) * std::sin(apparentLongitude * rad), std::cos(apparentLongitude * rad))
+        / rad;
     // Greenwich mean sidereal time, degrees.
     const double sidereal = 280.46061837 + 360.98564736629 * (jd - 2451545.0) + t * t * 0.000387933;
     const double hourAngle = (sidereal + longitude - rightAscension) * rad;

@@ -219,19 +219,19 @@ private slots:
         }
         QTest::newRow("margin nan") << eclipse("2026-08-12", "42", "-3") + QStringList{"--margin", "nan"} << 2
                                     << "--margin : « nan »";
-        QTest::newRow("latitude of 400 digits") << eclipse("2026-08-12", QByteArray(400, '9').constData(), "-3") << 2
-                                                << "--lat : « 999";
+        QTest::newRow("latitude of 400 digits")
+            << eclipse("2026-08-12", QByteArray(400, '9').constData(), "-3") << 2 << "--lat : « 999";
 
         // A name that cannot be written is refused before the port is opened.
         QTest::newRow("empty file name") << QStringList{"download", ""} << 2
                                          << "le nom du fichier .dat à écrire est vide ; rien n'a été transféré";
         QTest::newRow("blank file name") << QStringList{"download", "  "} << 2 << "est vide";
-        QTest::newRow("folder as file name") << QStringList{"download", m_dir.path()} << 2
-                                             << QStringLiteral("« %1 » est un dossier").arg(m_dir.path());
+        QTest::newRow("folder as file name")
+            << QStringList{"download", m_dir.path()} << 2 << QStringLiteral("« %1 » est un dossier").arg(m_dir.path());
         QTest::newRow("name ending in a slash") << QStringList{"download", "nuit/"} << 2 << "« nuit/ » est un dossier";
-        QTest::newRow("missing folder") << QStringList{"download", "absent/nuit.dat"} << 2
-                                        << QStringLiteral("le dossier « %1 » n'existe pas")
-                                               .arg(QDir(m_dir.path()).filePath("absent"));
+        QTest::newRow("missing folder")
+            << QStringList{"download", "absent/nuit.dat"} << 2
+            << QStringLiteral("le dossier « %1 » n'existe pas").arg(QDir(m_dir.path()).filePath("absent"));
 
         // Days the instrument cannot hold (its headers keep two digits of the year).
         const auto window = [](const char* day) {
@@ -240,8 +240,9 @@ private slots:
         for (const char* day : {"01/01/0001", "31/12/1999", "01/01/2100", "31/12/9999"})
             QTest::newRow(qPrintable(QStringLiteral("day %1").arg(day)))
                 << window(day) << 2
-                << QStringLiteral("--day : le photomètre ne peut pas tenir le jour « %1 » : il accepte les jours du "
-                                  "01/01/2000 au 31/12/2099")
+                << QStringLiteral(
+                       "--day : le photomètre ne peut pas tenir le jour « %1 » : il accepte les jours du "
+                       "01/01/2000 au 31/12/2099")
                        .arg(day);
 
         // An option given twice is refused rather than the last one winning.
@@ -616,39 +617,44 @@ private slots:
         const Run json = cli(place + QStringList{"--json"}, sim.devicePath(), m_dir.path());
         const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
         QVERIFY(o.value("sun_down").toArray().contains(QJsonValue("c4")));
-        const QDateTime first = QDateTime::fromString(o.value("c1").toObject().value("ut").toString(), Qt::ISODateWithMs);
-        const QDateTime last = QDateTime::fromString(o.value("c4").toObject().value("ut").toString(), Qt::ISODateWithMs);
+        const QDateTime first =
+            QDateTime::fromString(o.value("c1").toObject().value("ut").toString(), Qt::ISODateWithMs);
+        const QDateTime last =
+            QDateTime::fromString(o.value("c4").toObject().value("ut").toString(), Qt::ISODateWithMs);
         const std::optional<QDateTime> sunset = test::almanacSunset(first, last, 36, 10);
         QVERIFY(sunset.has_value());
         const QDateTime said = QDateTime::fromString(o.value("sunset").toString(), Qt::ISODateWithMs);
-        QVERIFY2(qAbs(sunset->msecsTo(said)) <= test::SunsetToleranceSeconds * 1000, qPrintable(o.value("sunset").toString()));
+        QVERIFY2(qAbs(sunset->msecsTo(said)) <= test::SunsetToleranceSeconds * 1000,
+                 qPrintable(o.value("sunset").toString()));
         QCOMPARE(o.value("window_ends_at_sunset").toBool(), false);
         // Without the option the window runs to the last contact and its margin.
         const QTime lastTime = last.time();
         QCOMPARE(o.value("window").toObject().value("end").toString(),
-                 QTime::fromMSecsSinceStartOfDay(0).addSecs(lastTime.msecsSinceStartOfDay() / 1000 + 1 + 600)
+                 QTime::fromMSecsSinceStartOfDay(0)
+                     .addSecs(lastTime.msecsSinceStartOfDay() / 1000 + 1 + 600)
                      .toString("HH:mm:ss"));
 
-        const Run written = cli(place + QStringList{"--end-at-sunset", "--set-window", "--json"}, sim.devicePath(),
-                                m_dir.path());
+        const Run written =
+            cli(place + QStringList{"--end-at-sunset", "--set-window", "--json"}, sim.devicePath(), m_dir.path());
         QVERIFY2(written.exitCode == 0, qPrintable(written.err));
         const QJsonObject w = QJsonDocument::fromJson(written.out.toUtf8()).object();
         QCOMPARE(w.value("window_ends_at_sunset").toBool(), true);
         QCOMPARE(w.value("written").toBool(), true);
         const QJsonObject window = w.value("window").toObject();
         // The end is sunset, rounded up to the second.
-        const QDateTime end = QDateTime(QDate(2026, 8, 12), QTime::fromString(window.value("end").toString(), "HH:mm:ss"),
-                                        Qt::UTC);
+        const QDateTime end =
+            QDateTime(QDate(2026, 8, 12), QTime::fromString(window.value("end").toString(), "HH:mm:ss"), Qt::UTC);
         QVERIFY2(end >= said && said.msecsTo(end) < 1000, qPrintable(window.value("end").toString()));
         QVERIFY2(qAbs(sunset->msecsTo(end)) <= (test::SunsetToleranceSeconds + 1) * 1000,
                  qPrintable(window.value("end").toString()));
-        QCOMPARE(settledCommands(sim, 5).at(2), QStringLiteral("$C007MEM=1677680FD=12/08/2026@%1DR=%2\\r\\n")
-                                                    .arg(window.value("start").toString(),
-                                                         window.value("duration").toString()));
+        QCOMPARE(settledCommands(sim, 5).at(2),
+                 QStringLiteral("$C007MEM=1677680FD=12/08/2026@%1DR=%2\\r\\n")
+                     .arg(window.value("start").toString(), window.value("duration").toString()));
 
         const Run textAtSunset = cli(place + QStringList{"--end-at-sunset"}, sim.devicePath(), m_dir.path());
-        QVERIFY2(textAtSunset.err.contains("La fenêtre finit au coucher du Soleil, à " + window.value("end").toString()),
-                 qPrintable(textAtSunset.err));
+        QVERIFY2(
+            textAtSunset.err.contains("La fenêtre finit au coucher du Soleil, à " + window.value("end").toString()),
+            qPrintable(textAtSunset.err));
     }
 
     // --set-window writes the window as set-window does, cut to the

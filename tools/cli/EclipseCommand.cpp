@@ -309,11 +309,13 @@ void printReport(const EclipseQuery& query, const EclipseView& view, const Eclip
     if (!plan.sunsetText.isEmpty())
         printNote(plan.sunsetText);
     else if (query.endAtSunset && plan.ok())
-        printNote(QStringLiteral("Le Soleil ne se couche pas avant le dernier contact : --end-at-sunset n'y change "
-                                 "rien."));
+        printNote(
+            QStringLiteral("Le Soleil ne se couche pas avant le dernier contact : --end-at-sunset n'y change "
+                           "rien."));
     else if (view.horizon.sunset && plan.ok())
-        printNote(QStringLiteral("La fenêtre court après le coucher du Soleil ; --end-at-sunset la finit au "
-                                 "coucher."));
+        printNote(
+            QStringLiteral("La fenêtre court après le coucher du Soleil ; --end-at-sunset la finit au "
+                           "coucher."));
     if (plan.cut())
         printNote(plan.cutText);
 }
@@ -341,9 +343,9 @@ int writeEclipseWindow(const QString& port, const EclipseQuery& query, const Ecl
     Instrument instrument(port);
     if (const int code = instrument.connect(); code != Done)
         return code;
-    const EclipseWindowPlan plan = planEclipseWindow(
-        view.local, query.marginSeconds, remainingRecordingSecondsFor(instrument.status().memoryRecordCount),
-        view.endBy);
+    const EclipseWindowPlan plan =
+        planEclipseWindow(view.local, query.marginSeconds,
+                          remainingRecordingSecondsFor(instrument.status().memoryRecordCount), view.endBy);
     const WindowRequestCheck check = requestFor(plan);
     // The figures come first on the screen; the JSON object says whether
     // the write went through, so it comes last.

@@ -31,8 +31,8 @@ QString repeatedOptionError(const QCommandLineParser& parser, const QList<QComma
         const QStringList names = option.names();
         if (names.contains(QLatin1String("help")) || names.contains(QLatin1String("version")))
             continue;
-        const qsizetype times = std::count_if(found.begin(), found.end(),
-                                              [&names](const QString& name) { return names.contains(name); });
+        const qsizetype times =
+            std::count_if(found.begin(), found.end(), [&names](const QString& name) { return names.contains(name); });
         if (times > 1) {
             const QString& name = names.last();  // the long name, where there is one
             return QStringLiteral("l'option « %1%2 » est donnée plusieurs fois")

@@ -74,8 +74,8 @@ bool instrumentHoldsDay(const QDate& date)
 
 QString instrumentDayRangeText()
 {
-    return QStringLiteral("du %1 au %2").arg(instrumentDayText(earliestInstrumentDay()),
-                                             instrumentDayText(latestInstrumentDay()));
+    return QStringLiteral("du %1 au %2")
+        .arg(instrumentDayText(earliestInstrumentDay()), instrumentDayText(latestInstrumentDay()));
 }
 
 }  // namespace kavorn

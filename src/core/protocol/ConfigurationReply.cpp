@@ -53,9 +53,9 @@ Result<ConfigurationReply> decodeConfigurationReply(const QByteArray& packet)
     reply.recordCountField = field(packet, 8, 7);
     const auto count = digits(reply.recordCountField);
     reply.memoryRecordCount = count.value_or(RecordCapacity);
-    reply.recordCountProblem = !count                     ? RecordCountProblem::Unreadable
+    reply.recordCountProblem = !count                    ? RecordCountProblem::Unreadable
                                : *count > RecordCapacity ? RecordCountProblem::AboveCapacity
-                                                          : RecordCountProblem::None;
+                                                         : RecordCountProblem::None;
 
     reply.day = field(packet, 18, 10);
     reply.dayUnderstood = isCalendarDay(reply.day);
@@ -77,13 +77,15 @@ QString recordCountProblemText(const ConfigurationReply& reply)
 {
     switch (reply.recordCountProblem) {
         case RecordCountProblem::Unreadable:
-            return QStringLiteral("Le nombre d'enregistrements reçu du photomètre, « %1 », n'est pas un nombre : "
-                                  "la mémoire est comptée pleine (%2 enregistrements).")
+            return QStringLiteral(
+                       "Le nombre d'enregistrements reçu du photomètre, « %1 », n'est pas un nombre : "
+                       "la mémoire est comptée pleine (%2 enregistrements).")
                 .arg(printableText(reply.recordCountField))
                 .arg(RecordCapacity);
         case RecordCountProblem::AboveCapacity:
-            return QStringLiteral("Le nombre d'enregistrements reçu du photomètre, %1, dépasse ce que sa mémoire peut "
-                                  "contenir (%2 enregistrements).")
+            return QStringLiteral(
+                       "Le nombre d'enregistrements reçu du photomètre, %1, dépasse ce que sa mémoire peut "
+                       "contenir (%2 enregistrements).")
                 .arg(reply.memoryRecordCount)
                 .arg(RecordCapacity);
         case RecordCountProblem::None:

@@ -278,8 +278,7 @@ void EclipseDialog::recompute()
     const HorizonAtEclipse horizon = horizonAtEclipse(*eclipse, *where, local);
     // The choice is offered only when the Sun sets during the eclipse.
     m_endAtSunsetBox->setEnabled(horizon.sunset.has_value());
-    const std::optional<QDateTime> endBy =
-        m_endAtSunsetBox->isChecked() ? horizon.sunset : std::optional<QDateTime>();
+    const std::optional<QDateTime> endBy = m_endAtSunsetBox->isChecked() ? horizon.sunset : std::optional<QDateTime>();
     m_plan = planEclipseWindow(local, m_marginBox->value() * 60, m_remaining, endBy);
     m_horizonLabel->setText(horizonText(horizon, eclipse->date));
     if (!local.happens())

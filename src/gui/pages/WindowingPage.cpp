@@ -137,8 +137,8 @@ void WindowingPage::showConfiguration(const ConfigurationReply& reply)
     } else {
         m_dayNotUnderstood = reply.day;
         setTextColor(m_dayLabel, clRed);
-        m_dayLabel->setToolTip(
-            QStringLiteral("Jour reçu du photomètre non compris : choisissez le jour avant d'écrire la configuration."));
+        m_dayLabel->setToolTip(QStringLiteral(
+            "Jour reçu du photomètre non compris : choisissez le jour avant d'écrire la configuration."));
     }
     // The track bars hold the values within their ranges; the edits are then
     // written again from the positions. A value the bar cannot hold as
@@ -186,16 +186,15 @@ void WindowingPage::markDayUnderstood()
 
 void WindowingPage::writeConfiguration()
 {
-    const QString notUnderstood = !m_dayNotUnderstood.isEmpty()
-                                      ? QStringLiteral("Le jour « %1 » reçu du photomètre n'est pas compris")
+    const QString notUnderstood =
+        !m_dayNotUnderstood.isEmpty() ? QStringLiteral("Le jour « %1 » reçu du photomètre n'est pas compris")
                                             .arg(printableText(m_dayNotUnderstood))
-                                  : !m_startNotUnderstood.isEmpty()
-                                      ? QStringLiteral("L'heure de début « %1 » reçue du photomètre n'est pas comprise")
-                                            .arg(printableText(m_startNotUnderstood))
-                                  : !m_durationNotUnderstood.isEmpty()
-                                      ? QStringLiteral("La durée « %1 » reçue du photomètre n'est pas comprise")
-                                            .arg(printableText(m_durationNotUnderstood))
-                                      : QString();
+        : !m_startNotUnderstood.isEmpty()
+            ? QStringLiteral("L'heure de début « %1 » reçue du photomètre n'est pas comprise")
+                  .arg(printableText(m_startNotUnderstood))
+        : !m_durationNotUnderstood.isEmpty() ? QStringLiteral("La durée « %1 » reçue du photomètre n'est pas comprise")
+                                                   .arg(printableText(m_durationNotUnderstood))
+                                             : QString();
     if (!notUnderstood.isEmpty()) {
         emit writeRefused(QStringLiteral("Configuration non envoyée"),
                           notUnderstood + QStringLiteral(" : réglez-la avant d'écrire la configuration."));

@@ -17,10 +17,8 @@ TEST(CommandLineValues, OnlyFiniteNumbersRead)
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"894", 894},       {"-3.5", -3.5},         {" 12 ", 12},           {"1e3", 1000},
-        {"nan", {}},        {"NaN", {}},            {"inf", {}},            {"-inf", {}},
-        {"Infinity", {}},   {"1e400", {}},          {"", {}},               {"12m", {}},
-        {"0x10", {}},       {"1,5", {}},
+        {"894", 894}, {"-3.5", -3.5},   {" 12 ", 12},  {"1e3", 1000}, {"nan", {}}, {"NaN", {}},  {"inf", {}},
+        {"-inf", {}}, {"Infinity", {}}, {"1e400", {}}, {"", {}},      {"12m", {}}, {"0x10", {}}, {"1,5", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(finiteNumber(QString::fromLatin1(c.text)), c.value) << c.text;

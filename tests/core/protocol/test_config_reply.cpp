@@ -105,13 +105,17 @@ TEST(ConfigurationReply, WindowFieldsThatAreNoDayOrTimeAreMarked)
         {"14/03/2015", "25:61:00", "02:00:00", true, false, true, "l'heure de début « 25:61:00 »"},
         {"14/03/2015", "24:00:00", "02:00:00", true, false, true, "l'heure de début « 24:00:00 »"},
         {"14/03/2015", "2h:30:00", "02:00:00", true, false, true, "l'heure de début « 2h:30:00 »"},
-        {"14/03/2015", "21:30:00", "09:99:99", true, true, false, "la durée « 09:99:99 »"},
-        {"14/03/2015", "21:30:00", "02:0:00", true, true, false, "la durée « 02:0?:00 »"},
-        // A long duration is still a duration: the editor's range is its own matter.
-        {"14/03/2015", "21:30:00", "05:00:00", true, true, true, ""},
-        {"1a/03/2015", "25:61:00", "09:99:99", false, false, false,
-         "le jour « 1a/03/2015 », l'heure de début « 25:61:00 », la durée « 09:99:99 »"},
-    };
+        {"14/03/2015", "21:30:00", "09:99:99", true, true, false, "la durée « 09:99:99 »"}, {
+            "14/03/2015",
+            "21:30:00",
+            "02:0
+                : 00 ", true, true, false, " la durée « 02 : 0
+                ?: 00 »"},
+                // A long duration is still a duration: the editor's range is its own matter.
+                {"14/03/2015", "21:30:00", "05:00:00", true, true, true, ""},
+            {"1a/03/2015", "25:61:00", "09:99:99", false, false, false,
+             "le jour « 1a/03/2015 », l'heure de début « 25:61:00 », la durée « 09:99:99 »"},
+        };
     for (const Case& c : cases) {
         const auto decoded = decodeConfigurationReply(reply("007", "0000000", c.day, c.start, c.duration));
         ASSERT_TRUE(decoded.ok()) << c.day << c.start << c.duration;

@@ -234,8 +234,8 @@ void TestConfigurationView::oddValuesAreShownAsReceivedAndSaid()
     f.tick();
     QCOMPARE(comment->text(), QStringLiteral("Mémoire : nombre trop grand"));
     QCOMPARE(look::textColor(comment), look::clRed);
-    for (const char* part : {"9999999, dépasse", "le jour « 1a/03/2015 »", "l'heure de début « 25:61:00 »",
-                             "la durée « 09:99:99 »"})
+    for (const char* part :
+         {"9999999, dépasse", "le jour « 1a/03/2015 »", "l'heure de début « 25:61:00 »", "la durée « 09:99:99 »"})
         QVERIFY2(comment->toolTip().contains(QString::fromUtf8(part)), qPrintable(comment->toolTip()));
 
     // The write names the day first.
@@ -275,12 +275,14 @@ void TestConfigurationView::unreadableCountIsSaid()
     ConfigWindow f;
     QVERIFY(f.connect(reply("007", "12x4567", "14/03/2015", "21:30:00", "00:00:01")));
     QCOMPARE(f.text(names::RecordCountLabel), QStringLiteral("1677680"));
-    QVERIFY(f.c<QLabel>(names::RecordCountLabel)->toolTip().contains(QStringLiteral("« 12x4567 », n'est pas un nombre")));
+    QVERIFY(
+        f.c<QLabel>(names::RecordCountLabel)->toolTip().contains(QStringLiteral("« 12x4567 », n'est pas un nombre")));
     QVERIFY(!f.c<QLabel>(names::CapacityLabel)->isHidden());
     f.tick();
     auto* comment = f.c<QLabel>(names::CommentLabel);
     QCOMPARE(comment->text(), QStringLiteral("Mémoire : nombre illisible"));
-    QVERIFY2(comment->toolTip().contains(QStringLiteral("la mémoire est comptée pleine")), qPrintable(comment->toolTip()));
+    QVERIFY2(comment->toolTip().contains(QStringLiteral("la mémoire est comptée pleine")),
+             qPrintable(comment->toolTip()));
     QCOMPARE(f.text(names::EndLabel), QStringLiteral("Fin 21:30:01 TU"));
 }
 

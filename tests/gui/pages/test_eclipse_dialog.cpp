@@ -203,14 +203,19 @@ private slots:
                     ->text()
                     .endsWith(QStringLiteral(", Soleil à -13.5° (sous l'horizon)")));
         const QString said = horizon->text();
-        QVERIFY2(said.startsWith(QStringLiteral("Le Soleil se couche à ")) && said.contains(QStringLiteral("le 4e contact"))
+        QVERIFY2(said.startsWith(QStringLiteral("Le Soleil se couche à "))
+                     && said.contains(QStringLiteral("le 4e contact"))
                      && said.endsWith(QStringLiteral("lieu Soleil couché.")),
                  qPrintable(said));
         // The sunset said is the almanac's.
-        const QDateTime first =
-            QDateTime(QDate(2026, 8, 12), QTime::fromString(control<QLabel>(*dialog, names::FirstContactLabel)->text().left(10), "HH:mm:ss.z"), Qt::UTC);
-        const QDateTime last =
-            QDateTime(QDate(2026, 8, 12), QTime::fromString(control<QLabel>(*dialog, names::FourthContactLabel)->text().left(10), "HH:mm:ss.z"), Qt::UTC);
+        const QDateTime first = QDateTime(
+            QDate(2026, 8, 12),
+            QTime::fromString(control<QLabel>(*dialog, names::FirstContactLabel)->text().left(10), "HH:mm:ss.z"),
+            Qt::UTC);
+        const QDateTime last = QDateTime(
+            QDate(2026, 8, 12),
+            QTime::fromString(control<QLabel>(*dialog, names::FourthContactLabel)->text().left(10), "HH:mm:ss.z"),
+            Qt::UTC);
         const std::optional<QDateTime> sunset = almanacSunset(first, last, 36, 10);
         QVERIFY(sunset.has_value());
         const double sunsetShown = secondsOfDay(said.mid(22, 10));
