@@ -43,7 +43,8 @@ TEST(SunHorizon, AltitudesAgreeWithTheAlmanac)
     ASSERT_TRUE(s.local.first && s.local.last);
     EXPECT_NEAR(s.local.last->sunAltitude, -13.5, 0.05);
     for (const ContactInstant& c : {*s.local.first, s.local.greatest, *s.local.last}) {
-        EXPECT_NEAR(sunAltitudeAt(s.elements, s.place, c.ut), c.sunAltitude, 1e-6);
+        // The instants are kept to the millisecond: 1e-4° is a few milliseconds.
+        EXPECT_NEAR(sunAltitudeAt(s.elements, s.place, c.ut), c.sunAltitude, 1e-4);
         EXPECT_NEAR(c.sunAltitude, test::almanacSunAltitude(c.ut, Tunisia.latitude, Tunisia.longitude), 0.05);
     }
 }

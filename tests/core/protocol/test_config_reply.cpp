@@ -94,7 +94,7 @@ TEST(ConfigurationReply, WindowFieldsThatAreNoDayOrTimeAreMarked)
         const char* day;
         const char* start;
         const char* duration;
-        bool day_, start_, duration_;
+        bool dayOk, startOk, durationOk;
         const char* said;
     };
     const Case cases[] = {
@@ -105,17 +105,13 @@ TEST(ConfigurationReply, WindowFieldsThatAreNoDayOrTimeAreMarked)
         {"14/03/2015", "25:61:00", "02:00:00", true, false, true, "l'heure de début « 25:61:00 »"},
         {"14/03/2015", "24:00:00", "02:00:00", true, false, true, "l'heure de début « 24:00:00 »"},
         {"14/03/2015", "2h:30:00", "02:00:00", true, false, true, "l'heure de début « 2h:30:00 »"},
-        {"14/03/2015", "21:30:00", "09:99:99", true, true, false, "la durée « 09:99:99 »"}, {
-            "14/03/2015",
-            "21:30:00",
-            "02:0
-                : 00 ", true, true, false, " la durée « 02 : 0
-                ?: 00 »"},
-                // A long duration is still a duration: the editor's range is its own matter.
-                {"14/03/2015", "21:30:00", "05:00:00", true, true, true, ""},
-            {"1a/03/2015", "25:61:00", "09:99:99", false, false, false,
-             "le jour « 1a/03/2015 », l'heure de début « 25:61:00 », la durée « 09:99:99 »"},
-        };
+        {"14/03/2015", "21:30:00", "09:99:99", true, true, false, "la durée « 09:99:99 »"},
+        {"14/03/2015", "21:30:00", "02:0\r:00", true, true, false, "la durée « 02:0?:00 »"},
+        // A long duration is still a duration: the editor's range is its own matter.
+        {"14/03/2015", "21:30:00", "05:00:00", true, true, true, ""},
+        {"1a/03/2015", "25:61:00", "09:99:99", false, false, false,
+         "le jour « 1a/03/2015 », l'heure de début « 25:61:00 », la durée « 09:99:99 »"},
+    };
     for (const Case& c : cases) {
         const auto decoded = decodeConfigurationReply(reply("007", "0000000", c.day, c.start, c.duration));
         ASSERT_TRUE(decoded.ok()) << c.day << c.start << c.duration;
@@ -123,10 +119,10 @@ TEST(ConfigurationReply, WindowFieldsThatAreNoDayOrTimeAreMarked)
         EXPECT_EQ(r.day, QString::fromLatin1(c.day));
         EXPECT_EQ(r.startText, QString::fromLatin1(c.start));
         EXPECT_EQ(r.durationField, QString::fromLatin1(c.duration));
-        EXPECT_EQ(r.dayUnderstood, c.day_) << c.day;
-        EXPECT_EQ(r.startUnderstood, c.start_) << c.start;
-        EXPECT_EQ(r.durationUnderstood, c.duration_) << c.duration;
-        EXPECT_EQ(r.windowUnderstood(), c.day_ && c.start_ && c.duration_);
+        EXPECT_EQ(r.dayUnderstood, c.dayOk) << c.day;
+        EXPECT_EQ(r.startUnderstood, c.startOk) << c.start;
+        EXPECT_EQ(r.durationUnderstood, c.durationOk) << c.duration;
+        EXPECT_EQ(r.windowUnderstood(), c.dayOk && c.startOk && c.durationOk);
         EXPECT_EQ(windowNotUnderstoodText(r).toStdString(), c.said);
     }
 }
