@@ -187,17 +187,24 @@ void WindowingPage::markDayUnderstood()
 void WindowingPage::writeConfiguration()
 {
     const QString notUnderstood =
-        !m_dayNotUnderstood.isEmpty() ? QStringLiteral("Le jour « %1 » reçu du photomètre n'est pas compris")
-                                            .arg(printableText(m_dayNotUnderstood))
+        !m_dayNotUnderstood.isEmpty()
+            ? QStringLiteral(
+                  "Le jour « %1 » reçu du photomètre n'est pas compris : choisissez-le avant d'écrire la "
+                  "configuration.")
+                  .arg(printableText(m_dayNotUnderstood))
         : !m_startNotUnderstood.isEmpty()
-            ? QStringLiteral("L'heure de début « %1 » reçue du photomètre n'est pas comprise")
+            ? QStringLiteral(
+                  "L'heure de début « %1 » reçue du photomètre n'est pas comprise : réglez-la avant "
+                  "d'écrire la configuration.")
                   .arg(printableText(m_startNotUnderstood))
-        : !m_durationNotUnderstood.isEmpty() ? QStringLiteral("La durée « %1 » reçue du photomètre n'est pas comprise")
-                                                   .arg(printableText(m_durationNotUnderstood))
-                                             : QString();
+        : !m_durationNotUnderstood.isEmpty()
+            ? QStringLiteral(
+                  "La durée « %1 » reçue du photomètre n'est pas comprise : réglez-la avant d'écrire la "
+                  "configuration.")
+                  .arg(printableText(m_durationNotUnderstood))
+            : QString();
     if (!notUnderstood.isEmpty()) {
-        emit writeRefused(QStringLiteral("Configuration non envoyée"),
-                          notUnderstood + QStringLiteral(" : réglez-la avant d'écrire la configuration."));
+        emit writeRefused(QStringLiteral("Configuration non envoyée"), notUnderstood);
         return;
     }
     if (const Result<> sent = m_session.writeConfiguration(windowTexts(), m_memoryField); !sent) {
