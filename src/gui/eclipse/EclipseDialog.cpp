@@ -106,6 +106,8 @@ EclipseDialog::EclipseDialog(const QDate& today, QWidget* parent) : QDialog(pare
 void EclipseDialog::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
+    // The dialog grows when a wrapped note needs another line.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addLayout(buildPlaceFields());
     layout->addWidget(buildCircumstances());
     layout->addWidget(buildWindowBox());
@@ -155,10 +157,6 @@ QGroupBox* EclipseDialog::buildCircumstances()
     rows->addRow(QStringLiteral("Obscuration :"), m_obscurationLabel);
     m_durationLabel = valueLabel(results, names::EclipseDurationLabel);
     rows->addRow(QStringLiteral("Durée de la phase centrale :"), m_durationLabel);
-    m_horizonLabel = valueLabel(results, names::EclipseHorizonLabel);
-    m_horizonLabel->setWordWrap(true);
-    m_horizonLabel->setStyleSheet(QStringLiteral("color: #800000"));
-    rows->addRow(m_horizonLabel);
     return results;
 }
 
@@ -170,6 +168,11 @@ QGroupBox* EclipseDialog::buildWindowBox()
     m_cutLabel = valueLabel(window, names::EclipseCutLabel);
     m_cutLabel->setWordWrap(true);
     m_cutLabel->setStyleSheet(QStringLiteral("color: #800000"));
+    // What the horizon does to the contacts, over the choice it leads to.
+    m_horizonLabel = valueLabel(window, names::EclipseHorizonLabel);
+    m_horizonLabel->setWordWrap(true);
+    m_horizonLabel->setStyleSheet(QStringLiteral("color: #800000"));
+    lines->addWidget(m_horizonLabel);
     m_endAtSunsetBox = new QCheckBox(QStringLiteral("Finir la fenêtre au coucher du Soleil"), window);
     m_endAtSunsetBox->setObjectName(names::EndAtSunsetBox);
     m_endAtSunsetBox->setToolTip(
