@@ -221,18 +221,32 @@ std::string checkReplyDecoding(const QByteArray& packet)
     const auto number = digitsOf(packet.mid(0, 3));
     const auto start = clockSeconds(packet.mid(28, 8));
     const auto duration = clockSeconds(packet.mid(39, 8));
-    REQUIRE(d.ok() == (number && start && duration),
-            "a reply is refused exactly when its number, start or duration is not a number");
+    REQUIRE(d.ok() == number.has_value(), "a whole reply is refused exactly when its number is not a number");
     if (!d)
         return {};
     const ConfigurationReply& r = d.value();
     REQUIRE(r.instrumentNumber == *number, "instrument number");
-    REQUIRE(r.memoryRecordCount == digitsOf(packet.mid(7, 7)).value_or(RecordCapacity), "record count");
+    const auto count = digitsOf(packet.mid(7, 7));
+    REQUIRE(r.memoryRecordCount == count.value_or(RecordCapacity), "record count");
+    REQUIRE((r.recordCountProblem == RecordCountProblem::Unreadable) == !count, "an unreadable count is flagged");
+    REQUIRE((r.recordCountProblem == RecordCountProblem::AboveCapacity) == (count && *count > RecordCapacity),
+            "a count above the capacity is flagged");
     REQUIRE(r.day == QString::fromLatin1(packet.mid(17, 10)), "day shown as received");
     REQUIRE(r.startText == QString::fromLatin1(packet.mid(28, 8)), "start text");
-    REQUIRE(r.startSeconds == *start, "start seconds");
+    REQUIRE(r.startSeconds == start.value_or(0), "start seconds");
     REQUIRE(r.durationField == QString::fromLatin1(packet.mid(39, 8)), "duration text");
-    REQUIRE(r.durationSeconds == *duration, "duration seconds");
+    REQUIRE(r.durationSeconds == duration.value_or(0), "duration seconds");
+    // Understood: two digits a part, ":" between, minutes and seconds below
+    // 60, a start before 24:00:00.
+    auto clockLike = [](const QByteArray& t) {
+        return t.size() == 8 && t[2] == ':' && t[5] == ':' && digitsOf(t.mid(3, 2)).value_or(60) < 60
+               && digitsOf(t.mid(6, 2)).value_or(60) < 60 && digitsOf(t.mid(0, 2)).has_value();
+    };
+    const QByteArray startBytes = packet.mid(28, 8), durationBytes = packet.mid(39, 8);
+    REQUIRE(r.startUnderstood == (clockLike(startBytes) && *digitsOf(startBytes.mid(0, 2)) < 24),
+            "start understood exactly when it is a time of day");
+    REQUIRE(r.durationUnderstood == clockLike(durationBytes), "duration understood exactly when it is hh:mm:ss");
+    REQUIRE(!r.windowUnderstood() == !windowNotUnderstoodText(r).isEmpty(), "what is not understood is said");
 
     const qint32 remaining = remainingRecordingSecondsFor(r.memoryRecordCount);
     REQUIRE(remaining == std::max(0, RecordCapacity - r.memoryRecordCount) / 100,

@@ -173,6 +173,11 @@ Faults:
   --dumping-at-start   already sending its memory dump at start-up, as left by
                        a program that quit in the middle of a transfer; every
                        command is ignored (logged as BUSY) until it is sent
+  --reply-field L=TEXT the configuration reply carries TEXT, unchecked, as
+                       its field labelled L: MEM (the record count, in every
+                       reply), FD (day), @ (start) or DR (duration), the last
+                       three until a configuration write; repeatable, e.g.
+                       --reply-field MEM=9999999 --reply-field FD=1a/03/2015
   --help               this text
 
 Commands: "$#" greeting, "$C?" configuration, "$C..." configuration write,
@@ -321,6 +326,22 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
                 return std::nullopt;
         } else if (a == "--dumping-at-start") {
             o.dumpingAtStart = true;
+        } else if (a == "--reply-field") {
+            if (!value(v))
+                return std::nullopt;
+            const std::string text = v;
+            const std::size_t equals = text.find('=');
+            const std::string label = text.substr(0, equals);
+            auto* field = label == "MEM"  ? &o.rawCount
+                          : label == "FD" ? &o.rawDay
+                          : label == "@"  ? &o.rawStart
+                          : label == "DR" ? &o.rawDuration
+                                          : nullptr;
+            if (equals == std::string::npos || field == nullptr) {
+                error = "--reply-field wants MEM=, FD=, @= or DR= then the text, got " + text;
+                return std::nullopt;
+            }
+            *field = text.substr(equals + 1);
         } else {
             error = "unknown option " + a;
             return std::nullopt;
@@ -330,13 +351,19 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
 }
 
 Instrument::Instrument(const Options& options)
-    : m_options(options), m_day(options.day), m_start(options.start), m_duration(options.duration), m_rng(options.seed)
+    : m_options(options),
+      m_day(options.rawDay.value_or(options.day)),
+      m_start(options.rawStart.value_or(options.start)),
+      m_duration(options.rawDuration.value_or(options.duration)),
+      m_rng(options.seed)
 {
     if (!m_options.memoryFile.empty())
         load(m_options.memoryFile);
     else
         generate();
-    setStreamStamp(std::uint32_t(clockSeconds(m_start) * 100));
+    // The memory and the readings follow the checked --day and --start, not
+    // raw texts given with --reply-field.
+    setStreamStamp(std::uint32_t(clockSeconds(m_options.start) * 100));
 }
 
 void Instrument::load(const std::string& path)
@@ -360,7 +387,7 @@ void Instrument::generate()
     while (sequences > 0 && n < sequences * 8)
         --sequences;
     const long measures = n - 7 * sequences;
-    long startSeconds = clockSeconds(m_start);
+    long startSeconds = clockSeconds(m_options.start);
     for (long s = 0; s < std::max(sequences, 1L); ++s) {
         long count = sequences == 0 ? n : measures / sequences + (s < measures % sequences ? 1 : 0);
         if (sequences > 0) {
@@ -370,7 +397,7 @@ void Instrument::generate()
             put24(h, std::uint32_t(s + 1));
             const long t = startSeconds % 86400;
             h += twoDigits(t / 3600) + twoDigits(t / 60 % 60) + twoDigits(t % 60);
-            h += m_day.substr(0, 2) + m_day.substr(3, 2) + m_day.substr(8, 2);
+            h += m_options.day.substr(0, 2) + m_options.day.substr(3, 2) + m_options.day.substr(8, 2);
             std::string lat = digits(43 + long(m_rng() % 6), 2) + digits(long(m_rng() % 60), 2);
             for (int i = 0; i < 5; ++i)
                 lat += char('0' + digit(m_rng));
@@ -413,8 +440,8 @@ Bytes Instrument::dumpImage() const
 std::string Instrument::configurationText() const
 {
     const long announced = m_options.announce >= 0 ? m_options.announce : recordCount();
-    return digits(m_options.number, 3) + "MEM=" + digits(announced, 7) + "FD=" + m_day + "@" + m_start
-           + "DR=" + m_duration;
+    return digits(m_options.number, 3) + "MEM=" + m_options.rawCount.value_or(digits(announced, 7)) + "FD=" + m_day
+           + "@" + m_start + "DR=" + m_duration;
 }
 
 Bytes Instrument::greetingReply() const

@@ -40,6 +40,11 @@ struct Options {
     std::vector<long> insertBytes;                // one extra byte 0x55 goes before each
     bool packetNoise = false;                     // 96 97 98 sent between packets
     long announce = -1;                           // record count the status reports instead of the memory's
+    // Raw texts the configuration reply carries in place of its fields, as
+    // given (any width, any characters): the count after "MEM=" in every
+    // reply, and the stored day, start and duration (after "FD=", "@" and
+    // "DR=") until a configuration write replaces them.
+    std::optional<std::string> rawCount, rawDay, rawStart, rawDuration;
     int streamHz = 100;
     // Faults of the readings; readings count from 0 since start-up, "$Z"
     // streams and "$A" answers alike.

@@ -13,6 +13,8 @@
 
 #include "convert/ConvertFiles.h"
 
+#include "core/base/CommandLineError.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -50,7 +52,8 @@ int main(int argc, char* argv[])
     parser.addOptions({helpOption, versionOption});
     kavorn::tools::addConvertArguments(parser);
     if (!parser.parse(QCoreApplication::arguments())) {
-        err << "kavorn-convert : " << parser.errorText() << "\n« kavorn-convert --help » explique l'utilisation.\n";
+        err << "kavorn-convert : " << kavorn::frenchParseError(parser)
+            << ".\n« kavorn-convert --help » explique l'utilisation.\n";
         return 2;
     }
     if (parser.isSet(helpOption)) {

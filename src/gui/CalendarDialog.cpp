@@ -1,5 +1,6 @@
 #include "gui/CalendarDialog.h"
 
+#include "core/protocol/ConfigurationCommand.h"
 #include "gui/ObjectNames.h"
 
 #include <QCalendarWidget>
@@ -16,6 +17,8 @@ CalendarDialog::CalendarDialog(QWidget* parent)
     setModal(true);
     m_calendar->setFirstDayOfWeek(Qt::Monday);
     m_calendar->setLocale(QLocale(QLocale::French, QLocale::France));
+    // Only the days the instrument can hold can be chosen.
+    m_calendar->setDateRange(earliestInstrumentDay(), latestInstrumentDay());
     m_calendar->setSelectedDate(m_date);
 
     auto* buttons = new QDialogButtonBox(this);

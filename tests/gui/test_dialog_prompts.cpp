@@ -100,6 +100,27 @@ private slots:
         }
     }
 
+    // Only the days the instrument can hold, 01/01/2000 to 31/12/2099 (it
+    // writes the year on two digits), can be chosen.
+    void dayPickerOffersTheInstrumentsDaysOnly()
+    {
+        for (const QDate tried : {QDate(1999, 12, 31), QDate(1, 1, 1), QDate(2100, 1, 1)}) {
+            DialogPrompts prompts(nullptr);
+            QTimer::singleShot(0, [tried] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                auto* calendar = dialog->findChild<QCalendarWidget*>();
+                QVERIFY(calendar);
+                QCOMPARE(calendar->minimumDate(), QDate(2000, 1, 1));
+                QCOMPARE(calendar->maximumDate(), QDate(2099, 12, 31));
+                calendar->setSelectedDate(tried);
+                dialog->accept();
+            });
+            const QDate chosen = prompts.chooseDay(QDate(2026, 1, 2));
+            QVERIFY2(chosen >= QDate(2000, 1, 1) && chosen <= QDate(2099, 12, 31), qPrintable(chosen.toString()));
+        }
+    }
+
     void fileDialogSpeaksFrench()
     {
         DialogPrompts prompts(nullptr);

@@ -11,11 +11,13 @@
 #include "support/RawFixture.h"
 #include "support/SilentPty_posix.h"
 #include "support/SimProcess.h"
+#include "support/SunsetAlmanac.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -201,6 +203,67 @@ private slots:
                                          << "--margin : « 1h »";
         QTest::newRow("no longitude") << QStringList{"eclipse", "--date", "2026-08-12", "--lat", "42"} << 2
                                       << "l'option --lon est obligatoire";
+
+        // Numbers that are not finite read as numbers to Qt and pass every
+        // comparison: each is refused where it is typed.
+        for (const char* notFinite : {"nan", "NaN", "inf", "-inf"}) {
+            QTest::newRow(qPrintable(QStringLiteral("height %1").arg(notFinite)))
+                << eclipse("2026-08-12", "42", "-3") + QStringList{"--height", notFinite} << 2
+                << QStringLiteral("--height : « %1 » n'est pas une altitude").arg(notFinite);
+            QTest::newRow(qPrintable(QStringLiteral("height %1 with set-window").arg(notFinite)))
+                << eclipse("2026-08-12", "42.06", "-3.52") + QStringList{"--height", notFinite, "--set-window"} << 2
+                << QStringLiteral("--height : « %1 »").arg(notFinite);
+            QTest::newRow(qPrintable(QStringLiteral("latitude %1").arg(notFinite)))
+                << eclipse("2026-08-12", notFinite, "-3") << 2 << QStringLiteral("--lat : « %1 »").arg(notFinite);
+            QTest::newRow(qPrintable(QStringLiteral("seconds %1").arg(notFinite)))
+                << QStringList{"stream", "--seconds", notFinite} << 2 << "--seconds";
+        }
+        QTest::newRow("margin nan") << eclipse("2026-08-12", "42", "-3") + QStringList{"--margin", "nan"} << 2
+                                    << "--margin : « nan »";
+        QTest::newRow("latitude of 400 digits")
+            << eclipse("2026-08-12", QByteArray(400, '9').constData(), "-3") << 2 << "--lat : « 999";
+
+        // A name that cannot be written is refused before the port is opened.
+        QTest::newRow("empty file name") << QStringList{"download", ""} << 2
+                                         << "le nom du fichier .dat à écrire est vide ; rien n'a été transféré";
+        QTest::newRow("blank file name") << QStringList{"download", "  "} << 2 << "est vide";
+        QTest::newRow("folder as file name")
+            << QStringList{"download", m_dir.path()} << 2 << QStringLiteral("« %1 » est un dossier").arg(m_dir.path());
+        QTest::newRow("name ending in a slash") << QStringList{"download", "nuit/"} << 2 << "« nuit/ » est un dossier";
+        QTest::newRow("missing folder")
+            << QStringList{"download", "absent/nuit.dat"} << 2
+            << QStringLiteral("le dossier « %1 » n'existe pas").arg(QDir(m_dir.path()).filePath("absent"));
+
+        // Days the instrument cannot hold (its headers keep two digits of the year).
+        const auto window = [](const char* day) {
+            return QStringList{"set-window", "--day", day, "--start", "10:00:00", "--duration", "01:00:00"};
+        };
+        for (const char* day : {"01/01/0001", "31/12/1999", "01/01/2100", "31/12/9999"})
+            QTest::newRow(qPrintable(QStringLiteral("day %1").arg(day)))
+                << window(day) << 2
+                << QStringLiteral(
+                       "--day : le photomètre ne peut pas tenir le jour « %1 » : il accepte les jours du "
+                       "01/01/2000 au 31/12/2099")
+                       .arg(day);
+
+        // An option given twice is refused rather than the last one winning.
+        const QString twice = QStringLiteral("l'option « --%1 » est donnée plusieurs fois");
+        QTest::newRow("day twice") << window("01/08/2027") + QStringList{"--day", "02/08/2027"} << 2
+                                   << twice.arg("day");
+        QTest::newRow("flag twice") << QStringList{"status", "--json", "--json"} << 2 << twice.arg("json");
+        QTest::newRow("short and long names") << QStringList{"erase", "-y", "--yes"} << 2 << twice.arg("yes");
+        QTest::newRow("height twice") << eclipse("2026-08-12", "42", "-3") + QStringList{"--height", "1", "--height=2"}
+                                      << 2 << twice.arg("height");
+        QTest::newRow("force twice") << QStringList{"download", "x.dat", "--force", "--force"} << 2
+                                     << twice.arg("force");
+        QTest::newRow("seconds twice") << QStringList{"stream", "--seconds", "1", "--seconds", "2"} << 2
+                                       << twice.arg("seconds");
+        QTest::newRow("port twice before the command")
+            << QStringList{"--port", "/dev/a", "--port", "/dev/b", "status"} << 2 << twice.arg("port");
+        QTest::newRow("port before and after the command")
+            << QStringList{"--port", "/dev/a", "status", "--port", "/dev/b"} << 2 << twice.arg("port");
+        QTest::newRow("output folder twice")
+            << QStringList{"convert", "-o", "a", "--output-dir", "b", "x.dat"} << 2 << twice.arg("output-dir");
     }
     void helpAndUsage()
     {
@@ -285,6 +348,87 @@ private slots:
 
         const QStringList session{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"};
         QCOMPARE(settledCommands(sim, 2 * session.size()), session + session);
+    }
+
+    // Odd values from the instrument are shown as received and said: a
+    // count that is not a number (counted as a full memory) or above the
+    // memory, and window fields that are no day or time, never turned into
+    // an end.
+    void statusWithOddValues()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--number", "7", "--reply-field", "MEM=9999999", "--reply-field", "FD=1a/03/2015",
+                            "--reply-field", "@=25:61:00", "--reply-field", "DR=09:99:99"}),
+                 qPrintable(sim.error()));
+        const Run text = cli({"status"}, sim.devicePath(), m_dir.path());
+        QCOMPARE(text.exitCode, 0);
+        const QStringList expected{
+            "Photomètre n°7 sur le port " + sim.devicePath(),
+            "Enregistrements en mémoire : 9999999  (plus que la mémoire)",
+            "Mémoire occupée : 596 %",
+            "Il reste 00h 00mn 00s d'enregistrement",
+            "Attention : Le nombre d'enregistrements reçu du photomètre, 9999999, dépasse ce que sa mémoire peut "
+            "contenir (1677680 enregistrements).",
+            "Fenêtre de mesure :",
+            "  jour    1a/03/2015  (non compris)",
+            "  début   25:61:00 TU  (non compris)",
+            "  durée   09:99:99  (non compris)",
+            "  fin     inconnue (début ou durée non compris)",
+        };
+        QCOMPARE(text.out.split('\n', Qt::SkipEmptyParts), expected);
+        QVERIFY2(!text.out.contains("36:41:39"), qPrintable(text.out));
+
+        const Run json = cli({"status", "--json"}, sim.devicePath(), m_dir.path());
+        QCOMPARE(json.exitCode, 0);
+        const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(o.value("records").toInt(), 9999999);
+        QCOMPARE(o.value("records_field").toString(), "9999999");
+        QCOMPARE(o.value("records_problem").toString(), "above_capacity");
+        QCOMPARE(o.value("memory_percent").toInt(), 596);
+        QCOMPARE(o.value("day").toString(), "1a/03/2015");
+        QCOMPARE(o.value("start").toString(), "25:61:00");
+        QCOMPARE(o.value("duration").toString(), "09:99:99");
+        QVERIFY(o.value("start_seconds").isNull());
+        QVERIFY(o.value("duration_seconds").isNull());
+        QVERIFY(o.value("end").isNull());
+        QCOMPARE(o.value("not_understood").toArray(), (QJsonArray{"day", "start", "duration"}));
+
+        test::SimProcess unreadable;
+        QVERIFY2(unreadable.start({"--reply-field", "MEM=00A0000"}), qPrintable(unreadable.error()));
+        const Run count = cli({"status", "--json"}, unreadable.devicePath(), m_dir.path());
+        const QJsonObject c = QJsonDocument::fromJson(count.out.toUtf8()).object();
+        QCOMPARE(c.value("records").toInt(), 1677680);
+        QCOMPARE(c.value("records_field").toString(), "00A0000");
+        QCOMPARE(c.value("records_problem").toString(), "unreadable");
+        QCOMPARE(c.value("memory_percent").toInt(), 100);
+        QCOMPARE(c.value("not_understood").toArray(), QJsonArray());
+        QCOMPARE(c.value("end").toString(), "23:30:00");
+        const Run countText = cli({"status"}, unreadable.devicePath(), m_dir.path());
+        QVERIFY2(countText.out.contains("Enregistrements en mémoire : 1677680  (illisible)")
+                     && countText.out.contains("« 00A0000 », n'est pas un nombre : la mémoire est comptée pleine"),
+                 qPrintable(countText.out));
+        // The capacity test then refuses every window.
+        const Run window = cli({"set-window", "--day", "01/08/2027", "--start", "10:00:00", "--duration", "00:00:01"},
+                               unreadable.devicePath(), m_dir.path());
+        QCOMPARE(window.exitCode, 1);
+        QVERIFY2(window.err.contains("dépasse le temps d'enregistrement qui reste"), qPrintable(window.err));
+    }
+
+    // A count above the memory's capacity plans no dump: 9999999 records
+    // would be 50,000 packets that never come. Nothing is asked, no file made.
+    void downloadRefusesACountAboveTheMemory()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "500", "--fast", "--reply-field", "MEM=9999999"}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+        const Run r = cli({"download", "nuit.dat"}, sim.devicePath(), dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("Rien n'a été transféré : Le nombre d'enregistrements reçu du photomètre, 9999999, "
+                                "dépasse ce que sa mémoire peut contenir (1677680 enregistrements). Un transfert de "
+                                "50000 paquets, quand la mémoire entière en tient 8389, ne serait jamais complet."),
+                 qPrintable(r.err));
+        QCOMPARE(settledCommands(sim, 3), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 
     void setWindowRoundTrip()
@@ -383,6 +527,21 @@ private slots:
             const std::optional<double> off = test::secondsFromPublished(published, k, lines.at(2 + k).mid(16));
             QVERIFY2(off && qAbs(*off) <= test::ContactToleranceSeconds, qPrintable(lines.at(2 + k)));
         }
+        // The last contact comes after sunset, and the text says when the
+        // Sun sets (against the almanac's sunset) and that the window runs on.
+        QStringList shown = text.out.split('\n', Qt::SkipEmptyParts);
+        const qsizetype horizonAt = shown.indexOf(QRegularExpression("^  Le Soleil se couche à .*"));
+        QVERIFY2(horizonAt > 0, qPrintable(text.out));
+        const QString horizon = shown.takeAt(horizonAt);
+        QVERIFY2(horizon.endsWith(" TU : le 4e contact a lieu Soleil couché."), qPrintable(horizon));
+        const std::optional<QDateTime> sunset =
+            test::almanacSunset(local.first->ut, local.last->ut, covarrubias.latitude, covarrubias.longitude);
+        QVERIFY(sunset.has_value());
+        const QTime said = QTime::fromString(horizon.mid(24, 10), QStringLiteral("HH:mm:ss.z"));
+        QVERIFY2(said.isValid(), qPrintable(horizon));
+        QVERIFY2(qAbs(sunset->msecsTo(QDateTime(e.date, said, Qt::UTC))) <= test::SunsetToleranceSeconds * 1000,
+                 qPrintable(horizon + " against " + sunset->toString(Qt::ISODate)));
+        QVERIFY2(text.err.contains("--end-at-sunset la finit au coucher"), qPrintable(text.err));
         const QStringList expected{
             "Éclipse totale du 12/08/2026, vue de 42°03.60' N, 3°31.20' W, 894 m :",
             "  éclipse totale en ce lieu",
@@ -400,7 +559,7 @@ private slots:
             "  durée   " + plan.texts.duration,
             "  fin     " + durationText(plan.startSeconds + plan.durationSeconds, false) + " TU",
         };
-        QCOMPARE(text.out.split('\n', Qt::SkipEmptyParts), expected);
+        QCOMPARE(shown, expected);
         QVERIFY(text.out.contains("début   17:18:4"));  // first contact at 17:33:4x
 
         const Run json = cli({"eclipse", "--date", "2026-08-12", "--lat", "42.06", "--lon", "-3.52", "--height", "894",
@@ -430,7 +589,73 @@ private slots:
         QCOMPARE(window.value("duration_seconds").toInt(), plan.durationSeconds);
         QVERIFY(window.value("cut").isNull());
         QCOMPARE(o.value("written").toBool(), false);
+        QCOMPARE(o.value("sun_down").toArray(), QJsonArray{"c4"});
+        const QDateTime sunsetJson = QDateTime::fromString(o.value("sunset").toString(), Qt::ISODateWithMs);
+        QVERIFY2(qAbs(sunset->msecsTo(sunsetJson)) <= test::SunsetToleranceSeconds * 1000,
+                 qPrintable(o.value("sunset").toString()));
+        QVERIFY(o.value("sunrise").isNull());
+        QCOMPARE(o.value("window_ends_at_sunset").toBool(), false);
         QCOMPARE(port.drain(), QByteArray());
+    }
+
+    // At 36° N 10° E the eclipse of 12 August 2026 ends an hour after sunset
+    // (its last contact with the Sun 13.5° down): said, and with
+    // --end-at-sunset the window written ends at sunset.
+    void eclipseAfterSunset()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--number", "7", "--records", "0"}), qPrintable(sim.error()));
+        const QStringList place{"eclipse", "--date", "2026-08-12", "--lat", "36", "--lon", "10"};
+
+        const Run text = cli(place, sim.devicePath(), m_dir.path());
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY2(text.out.contains(QRegularExpression("  4e contact    .*, Soleil à -13\\.5° \\(sous l'horizon\\)")),
+                 qPrintable(text.out));
+        QVERIFY2(text.out.contains(QRegularExpression("Le Soleil se couche à 18:1\\d:\\d\\d\\.\\d TU : .*le 4e contact "
+                                                      "(a|ont) lieu Soleil couché\\.")),
+                 qPrintable(text.out));
+
+        const Run json = cli(place + QStringList{"--json"}, sim.devicePath(), m_dir.path());
+        const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QVERIFY(o.value("sun_down").toArray().contains(QJsonValue("c4")));
+        const QDateTime first =
+            QDateTime::fromString(o.value("c1").toObject().value("ut").toString(), Qt::ISODateWithMs);
+        const QDateTime last =
+            QDateTime::fromString(o.value("c4").toObject().value("ut").toString(), Qt::ISODateWithMs);
+        const std::optional<QDateTime> sunset = test::almanacSunset(first, last, 36, 10);
+        QVERIFY(sunset.has_value());
+        const QDateTime said = QDateTime::fromString(o.value("sunset").toString(), Qt::ISODateWithMs);
+        QVERIFY2(qAbs(sunset->msecsTo(said)) <= test::SunsetToleranceSeconds * 1000,
+                 qPrintable(o.value("sunset").toString()));
+        QCOMPARE(o.value("window_ends_at_sunset").toBool(), false);
+        // Without the option the window runs to the last contact and its margin.
+        const QTime lastTime = last.time();
+        QCOMPARE(o.value("window").toObject().value("end").toString(),
+                 QTime::fromMSecsSinceStartOfDay(0)
+                     .addSecs(lastTime.msecsSinceStartOfDay() / 1000 + 1 + 600)
+                     .toString("HH:mm:ss"));
+
+        const Run written =
+            cli(place + QStringList{"--end-at-sunset", "--set-window", "--json"}, sim.devicePath(), m_dir.path());
+        QVERIFY2(written.exitCode == 0, qPrintable(written.err));
+        const QJsonObject w = QJsonDocument::fromJson(written.out.toUtf8()).object();
+        QCOMPARE(w.value("window_ends_at_sunset").toBool(), true);
+        QCOMPARE(w.value("written").toBool(), true);
+        const QJsonObject window = w.value("window").toObject();
+        // The end is sunset, rounded up to the second.
+        const QDateTime end =
+            QDateTime(QDate(2026, 8, 12), QTime::fromString(window.value("end").toString(), "HH:mm:ss"), Qt::UTC);
+        QVERIFY2(end >= said && said.msecsTo(end) < 1000, qPrintable(window.value("end").toString()));
+        QVERIFY2(qAbs(sunset->msecsTo(end)) <= (test::SunsetToleranceSeconds + 1) * 1000,
+                 qPrintable(window.value("end").toString()));
+        QCOMPARE(settledCommands(sim, 5).at(2),
+                 QStringLiteral("$C007MEM=1677680FD=12/08/2026@%1DR=%2\\r\\n")
+                     .arg(window.value("start").toString(), window.value("duration").toString()));
+
+        const Run textAtSunset = cli(place + QStringList{"--end-at-sunset"}, sim.devicePath(), m_dir.path());
+        QVERIFY2(
+            textAtSunset.err.contains("La fenêtre finit au coucher du Soleil, à " + window.value("end").toString()),
+            qPrintable(textAtSunset.err));
     }
 
     // --set-window writes the window as set-window does, cut to the
@@ -651,14 +876,22 @@ private slots:
         }
     }
 
-    // A file that cannot be created is known before anything is transferred.
+    // A file that cannot be created is known before anything is transferred:
+    // a file where a folder should be before the instrument is even asked,
+    // a folder that takes no file (/proc) before "$T".
     void downloadIntoAFolderThatRefuses()
     {
         test::SimProcess sim;
         QVERIFY2(sim.start({"--records", "500", "--fast"}), qPrintable(sim.error()));
         QTemporaryDir dir;
-        writeFile(dir.filePath("plain"), "x");  // a file where a folder should be
-        const Run r = cli({"download", "plain/nuit.dat"}, sim.devicePath(), dir.path());
+        writeFile(dir.filePath("plain"), "x");
+        const Run notAFolder = cli({"download", "plain/nuit.dat"}, sim.devicePath(), dir.path());
+        QCOMPARE(notAFolder.exitCode, 2);
+        QVERIFY2(notAFolder.err.contains(QStringLiteral("« %1 » n'est pas un dossier").arg(dir.filePath("plain"))),
+                 qPrintable(notAFolder.err));
+        QCOMPARE(commandsIn(sim.logLines()), QStringList());
+
+        const Run r = cli({"download", "/proc/nuit.dat"}, sim.devicePath(), dir.path());
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("Rien n'a été transféré") && r.err.contains("nuit.partial.dat"), qPrintable(r.err));
         QCOMPARE(settledCommands(sim, 3), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"}));  // no "$T"

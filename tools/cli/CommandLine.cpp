@@ -57,6 +57,10 @@ std::optional<Invocation> parseInvocation(const QStringList& arguments)
         printError(frenchParseError(parser) + QStringLiteral(". « kavorn-cli --help » explique l'utilisation."));
         return std::nullopt;
     }
+    if (const QString repeated = repeatedOptionError(parser, {port, help, version}); !repeated.isEmpty()) {
+        printError(repeated + QStringLiteral(". « kavorn-cli --help » explique l'utilisation."));
+        return std::nullopt;
+    }
     Invocation invocation;
     invocation.port = parser.value(port);
     invocation.help = parser.isSet(help);
@@ -107,10 +111,10 @@ CommandParser::CommandParser(const QString& command, const QString& synopsis, co
     : m_command(command), m_synopsis(synopsis), m_talks(talks), m_exitCodesInHelp(exitCodesInHelp)
 {
     m_parser.setApplicationDescription(description);
-    m_parser.addOption(helpOption());
-    m_parser.addOption(versionOption());
+    addOption(helpOption());
+    addOption(versionOption());
     if (m_talks == Talks::ToInstrument)
-        m_parser.addOption(portOption());
+        addOption(portOption());
 }
 
 std::optional<int> CommandParser::parse(const QStringList& arguments, const QString& globalPort)
@@ -119,6 +123,8 @@ std::optional<int> CommandParser::parse(const QStringList& arguments, const QStr
     all += arguments;
     if (!m_parser.parse(all))
         return usageError(frenchParseError(m_parser));
+    if (const QString repeated = repeatedOptionError(m_parser, m_options); !repeated.isEmpty())
+        return usageError(repeated);
     if (m_parser.isSet(QStringLiteral("help"))) {
         printLine(helpText());
         return Done;
@@ -130,6 +136,8 @@ std::optional<int> CommandParser::parse(const QStringList& arguments, const QStr
     if (m_talks == Talks::ToFilesOnly)
         return std::nullopt;
     const bool ownPort = m_parser.isSet(QStringLiteral("port"));
+    if (ownPort && !globalPort.isEmpty())
+        return usageError(QStringLiteral("l'option « --port » est donnée plusieurs fois (avant et après la commande)"));
     m_port = ownPort ? m_parser.value(QStringLiteral("port")) : globalPort;
     if (ownPort && m_port.isEmpty())
         return usageError(QStringLiteral("--port attend le chemin d'un port"));

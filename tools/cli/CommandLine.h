@@ -43,7 +43,11 @@ public:
     CommandParser(const QString& command, const QString& synopsis, const QString& description,
                   Talks talks = Talks::ToInstrument, bool exitCodesInHelp = true);
 
-    void addOption(const QCommandLineOption& option) { m_parser.addOption(option); }
+    void addOption(const QCommandLineOption& option)
+    {
+        m_parser.addOption(option);
+        m_options.append(option);
+    }
     void addPositionalArgument(const QString& name, const QString& description)
     {
         m_parser.addPositionalArgument(name, description);
@@ -51,7 +55,9 @@ public:
 
     // Parses the arguments after the command name. Returns the exit code when
     // the program ends here (0 after --help or --version, 2 after a usage
-    // error, said on standard error), nothing when the command goes on.
+    // error, said on standard error), nothing when the command goes on. An
+    // option given twice (--port before and after the command included) is
+    // a usage error: none of kavorn-cli's options is meant to repeat.
     std::optional<int> parse(const QStringList& arguments, const QString& globalPort);
 
     QCommandLineParser& parser() { return m_parser; }
@@ -71,6 +77,7 @@ private:
     Talks m_talks;
     bool m_exitCodesInHelp;
     QCommandLineParser m_parser;
+    QList<QCommandLineOption> m_options;
     QString m_port;
 };
 

@@ -95,6 +95,23 @@ int reportIncomplete(const MemoryDump& dump, const QString& cause)
     return TransferIncomplete;
 }
 
+// Why the name given cannot be the file to write, before anything is asked
+// of the instrument: empty, a folder, or in a folder that does not exist.
+// Empty when it can be.
+QString targetNameProblem(const QString& given)
+{
+    if (given.trimmed().isEmpty())
+        return QStringLiteral("le nom du fichier .dat à écrire est vide");
+    if (given.endsWith(QLatin1Char('/')) || given.endsWith(QDir::separator()) || QFileInfo(given).isDir())
+        return QStringLiteral("« %1 » est un dossier : donnez un nom de fichier").arg(shown(given));
+    const QFileInfo folder(QFileInfo(withDatExtension(given)).absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("le dossier « %1 » n'existe pas").arg(shown(folder.filePath()));
+    if (!folder.isDir())
+        return QStringLiteral("« %1 » n'est pas un dossier").arg(shown(folder.filePath()));
+    return QString();
+}
+
 // Refuses a folder among the outputs, and an existing file unless `force`:
 // nothing is transferred then.
 bool mayWrite(const QStringList& outputs, bool force)
@@ -230,6 +247,8 @@ int runDownload(const QStringList& arguments, const QString& globalPort)
         return command.usageError(files.isEmpty() ? QStringLiteral("il manque le nom du fichier .dat à écrire")
                                                   : QStringLiteral("un seul fichier à la fois"));
 
+    if (const QString problem = targetNameProblem(files.first()); !problem.isEmpty())
+        return command.usageError(problem + QStringLiteral(" ; rien n'a été transféré"));
     const QString path = withDatExtension(files.first());
     const QString csvPath = convertedPathFor(path);
     QStringList outputs{path, partialPathFor(path), strayPathFor(path)};

@@ -1,4 +1,5 @@
 // kavorn-cli eclipse --date YYYY-MM-DD --lat D --lon D [--height M] [--margin MIN] [--json] [--set-window]
+//                    [--end-at-sunset]
 
 #include "CommandLine.h"
 #include "Commands.h"
@@ -8,11 +9,14 @@
 #include "WindowRequest.h"
 #include "WindowWrite.h"
 
+#include "core/base/CommandLineError.h"
 #include "core/eclipse/EclipseTexts.h"
 #include "core/eclipse/EclipseWindow.h"
+#include "core/eclipse/SunHorizon.h"
 #include "core/protocol/ConfigurationReply.h"
 #include "core/protocol/TimeTexts.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -43,8 +47,15 @@ const char* const Description =
     "Avec --json, un seul objet JSON sur une ligne, avec les champs date, eclipse_type, latitude,\n"
     "longitude, height, local_type, visible, c1, c2, max, c3, c4 (chacun null ou {ut, sun_altitude}),\n"
     "magnitude, obscuration, central_duration_seconds, window (null ou {day, start, duration,\n"
-    "start_seconds, duration_seconds, end, cut}), window_problem et written (la fenêtre a été\n"
-    "écrite et relue ; l'objet est alors écrit après l'envoi).\n"
+    "start_seconds, duration_seconds, end, cut}), window_problem, written (la fenêtre a été\n"
+    "écrite et relue ; l'objet est alors écrit après l'envoi), sun_down (la liste des contacts,\n"
+    "parmi \"c1\", \"c2\", \"max\", \"c3\", \"c4\", qui ont lieu Soleil couché ou pas encore levé),\n"
+    "sunset et sunrise (l'instant TU où le Soleil se couche ou se lève entre le 1er et le dernier\n"
+    "contact, ou null) et window_ends_at_sunset (la fenêtre a été finie au coucher du Soleil).\n"
+    "\n"
+    "Le Soleil est couché quand son centre est à 0,833° sous l'horizon (réfraction normale et\n"
+    "demi-diamètre : le bord supérieur touche l'horizon). Avec --end-at-sunset, la fenêtre finit\n"
+    "au coucher du Soleil quand il se couche avant le dernier contact et sa marge.\n"
     "\n"
     "Exemple : kavorn-cli eclipse --date 2026-08-12 --lat 42.06 --lon -3.52 --height 894";
 
@@ -60,8 +71,13 @@ QJsonValue contactJson(const std::optional<ContactInstant>& contact)
     };
 }
 
+QJsonValue instantJson(const std::optional<QDateTime>& ut)
+{
+    return ut ? QJsonValue(ut->toString(Qt::ISODateWithMs)) : QJsonValue::Null;
+}
+
 QByteArray eclipseJson(const BesselianElements& e, const ObserverPlace& place, const LocalCircumstances& local,
-                       const EclipseWindowPlan& plan, bool written)
+                       const HorizonAtEclipse& horizon, const EclipseWindowPlan& plan, bool written)
 {
     QJsonValue window = QJsonValue::Null;
     if (plan.ok())
@@ -93,12 +109,16 @@ QByteArray eclipseJson(const BesselianElements& e, const ObserverPlace& place, c
         {QStringLiteral("window"), window},
         {QStringLiteral("window_problem"), plan.ok() ? QJsonValue::Null : QJsonValue(plan.problem)},
         {QStringLiteral("written"), written},
+        {QStringLiteral("sun_down"), QJsonArray::fromStringList(horizon.keysDown)},
+        {QStringLiteral("sunset"), instantJson(horizon.sunset)},
+        {QStringLiteral("sunrise"), instantJson(horizon.sunrise)},
+        {QStringLiteral("window_ends_at_sunset"), plan.cutAtSunset > 0},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 QStringList eclipseLines(const BesselianElements& e, const ObserverPlace& place, const LocalCircumstances& local,
-                         const EclipseWindowPlan& plan, qint32 marginSeconds)
+                         const HorizonAtEclipse& horizon, const EclipseWindowPlan& plan, qint32 marginSeconds)
 {
     QStringList lines{QStringLiteral("Éclipse %1 du %2, vue de %3, %4, %5 m :")
                           .arg(eclipseTypeText(e.type), instrumentDayText(e.date),
@@ -136,6 +156,8 @@ QStringList eclipseLines(const BesselianElements& e, const ObserverPlace& place,
                                                                 : QStringLiteral("l'annularité"))
                      .arg(int(std::lround(local.centralDuration)) / 60)
                      .arg(int(std::lround(local.centralDuration)) % 60, 2, 10, QLatin1Char('0'));
+    if (const QString sunDown = horizonText(horizon, e.date); !sunDown.isEmpty())
+        lines << QStringLiteral("  ") + sunDown;
     if (!plan.ok())
         return lines;
     lines << QStringLiteral("Fenêtre de mesure (marges de %1 min) :").arg(marginSeconds / 60)
@@ -163,10 +185,13 @@ struct EclipseOptions {
                             QStringLiteral("Écrit un objet JSON sur une ligne au lieu du texte.")};
     QCommandLineOption setWindow{QStringLiteral("set-window"),
                                  QStringLiteral("Écrit la fenêtre de mesure dans le photomètre.")};
+    QCommandLineOption endAtSunset{QStringLiteral("end-at-sunset"),
+                                   QStringLiteral("Finit la fenêtre au coucher du Soleil s'il se couche avant le "
+                                                  "dernier contact et sa marge.")};
 
     void addTo(CommandParser& command) const
     {
-        for (const QCommandLineOption* option : {&date, &lat, &lon, &height, &margin, &json, &setWindow})
+        for (const QCommandLineOption* option : {&date, &lat, &lon, &height, &margin, &json, &setWindow, &endAtSunset})
             command.addOption(*option);
     }
 };
@@ -178,6 +203,15 @@ struct EclipseQuery {
     qint32 marginSeconds = 0;
     bool asJson = false;
     bool setWindow = false;
+    bool endAtSunset = false;
+};
+
+// What the command computes once: the circumstances at the place, the
+// horizon, and the end the window must not pass (sunset, when asked).
+struct EclipseView {
+    LocalCircumstances local;
+    HorizonAtEclipse horizon;
+    std::optional<QDateTime> endBy;
 };
 
 // The checks below return the exit code when the command ends there, after
@@ -224,12 +258,12 @@ std::optional<int> readPlace(const CommandParser& command, const EclipseOptions&
     if (!longitude || std::abs(*longitude) > 180)
         return command.usageError(QStringLiteral("--lon : « %1 » n'est pas une longitude de -180 à 180 degrés")
                                       .arg(command.value(options.lon)));
-    bool ok = false;
-    const double metres = command.value(options.height).toDouble(&ok);
-    if (!ok || metres < -500 || metres > 9000)
+    // "nan" and "inf" read as numbers: they would pass every comparison below.
+    const std::optional<double> metres = finiteNumber(command.value(options.height));
+    if (!metres || *metres < -500 || *metres > 9000)
         return command.usageError(QStringLiteral("--height : « %1 » n'est pas une altitude en mètres (-500 à 9000)")
                                       .arg(command.value(options.height)));
-    query.place = {*latitude, *longitude, metres};
+    query.place = {*latitude, *longitude, *metres};
     return std::nullopt;
 }
 
@@ -257,20 +291,31 @@ std::optional<int> readQuery(const CommandParser& command, const EclipseOptions&
         return end;
     query.asJson = command.isSet(options.json);
     query.setWindow = command.isSet(options.setWindow);
+    query.endAtSunset = command.isSet(options.endAtSunset);
     return std::nullopt;
 }
 
 // The circumstances and the window: one JSON object, or the lines of text
 // and a note when the window was cut.
-void printReport(const EclipseQuery& query, const LocalCircumstances& local, const EclipseWindowPlan& plan,
-                 bool written)
+void printReport(const EclipseQuery& query, const EclipseView& view, const EclipseWindowPlan& plan, bool written)
 {
     if (query.asJson) {
-        printLine(QString::fromUtf8(eclipseJson(query.eclipse, query.place, local, plan, written)));
+        printLine(QString::fromUtf8(eclipseJson(query.eclipse, query.place, view.local, view.horizon, plan, written)));
         return;
     }
-    for (const QString& line : eclipseLines(query.eclipse, query.place, local, plan, query.marginSeconds))
+    for (const QString& line :
+         eclipseLines(query.eclipse, query.place, view.local, view.horizon, plan, query.marginSeconds))
         printLine(line);
+    if (!plan.sunsetText.isEmpty())
+        printNote(plan.sunsetText);
+    else if (query.endAtSunset && plan.ok())
+        printNote(
+            QStringLiteral("Le Soleil ne se couche pas avant le dernier contact : --end-at-sunset n'y change "
+                           "rien."));
+    else if (view.horizon.sunset && plan.ok())
+        printNote(
+            QStringLiteral("La fenêtre court après le coucher du Soleil ; --end-at-sunset la finit au "
+                           "coucher."));
     if (plan.cut())
         printNote(plan.cutText);
 }
@@ -285,32 +330,34 @@ WindowRequestCheck requestFor(const EclipseWindowPlan& plan)
 
 // Plans the window against the recording time left in the instrument's
 // memory, then writes it and reads it back.
-int writeEclipseWindow(const QString& port, const EclipseQuery& query, const LocalCircumstances& local)
+int writeEclipseWindow(const QString& port, const EclipseQuery& query, const EclipseView& view)
 {
     // Nothing to record: the instrument is not even asked.
-    const EclipseWindowPlan withoutInstrument = planEclipseWindow(local, query.marginSeconds);
+    const EclipseWindowPlan withoutInstrument =
+        planEclipseWindow(view.local, query.marginSeconds, std::nullopt, view.endBy);
     if (!withoutInstrument.ok()) {
-        printReport(query, local, withoutInstrument, false);
+        printReport(query, view, withoutInstrument, false);
         printError(withoutInstrument.problem + QStringLiteral(" Rien n'a été envoyé au photomètre."));
         return Refused;
     }
     Instrument instrument(port);
     if (const int code = instrument.connect(); code != Done)
         return code;
-    const EclipseWindowPlan plan = planEclipseWindow(
-        local, query.marginSeconds, remainingRecordingSecondsFor(instrument.status().memoryRecordCount));
+    const EclipseWindowPlan plan =
+        planEclipseWindow(view.local, query.marginSeconds,
+                          remainingRecordingSecondsFor(instrument.status().memoryRecordCount), view.endBy);
     const WindowRequestCheck check = requestFor(plan);
     // The figures come first on the screen; the JSON object says whether
     // the write went through, so it comes last.
     if (!query.asJson)
-        printReport(query, local, plan, false);
+        printReport(query, view, plan, false);
     int code = Refused;
     if (check.request)
         code = writeWindow(instrument, *check.request, !query.asJson);
     else
         printError(check.problem + QStringLiteral(" Rien n'a été envoyé au photomètre."));
     if (query.asJson)
-        printReport(query, local, plan, code == Done);
+        printReport(query, view, plan, code == Done);
     return code;
 }
 
@@ -320,7 +367,7 @@ int runEclipse(const QStringList& arguments, const QString& globalPort)
 {
     CommandParser command(QStringLiteral("eclipse"),
                           QStringLiteral("--date AAAA-MM-JJ --lat D --lon D [--height M] [--margin MIN] [--json] "
-                                         "[--set-window]"),
+                                         "[--set-window] [--end-at-sunset]"),
                           QString::fromUtf8(Description));
     const EclipseOptions options;
     options.addTo(command);
@@ -330,12 +377,16 @@ int runEclipse(const QStringList& arguments, const QString& globalPort)
     if (const auto end = readQuery(command, options, query))
         return *end;
 
-    const LocalCircumstances local = computeLocalCircumstances(query.eclipse, query.place);
+    EclipseView view;
+    view.local = computeLocalCircumstances(query.eclipse, query.place);
+    view.horizon = horizonAtEclipse(query.eclipse, query.place, view.local);
+    if (query.endAtSunset)
+        view.endBy = view.horizon.sunset;
     if (!query.setWindow) {
-        printReport(query, local, planEclipseWindow(local, query.marginSeconds), false);
+        printReport(query, view, planEclipseWindow(view.local, query.marginSeconds, std::nullopt, view.endBy), false);
         return Done;
     }
-    return writeEclipseWindow(command.port(), query, local);
+    return writeEclipseWindow(command.port(), query, view);
 }
 
 }  // namespace kavorn::cli

@@ -15,7 +15,8 @@ namespace {
 const char* const Description =
     "Programme la fenêtre de mesure du photomètre : le jour, l'heure de début en temps universel\n"
     "et la durée. Les valeurs sont vérifiées comme dans la fenêtre « Fenêtrage » avant tout envoi :\n"
-    "un jour du calendrier, un début de 00:00:00 à 23:59:59, une durée de 00:00:00 à 04:30:00\n"
+    "un jour du calendrier du 01/01/2000 au 31/12/2099 (le photomètre note l'année sur deux\n"
+    "chiffres), un début de 00:00:00 à 23:59:59, une durée de 00:00:00 à 04:30:00\n"
     "qui tient dans le temps d'enregistrement qui reste dans la mémoire. Une valeur refusée est\n"
     "expliquée et rien n'est envoyé (code 2 pour une valeur mal écrite, 1 quand la mémoire ne\n"
     "peut pas la tenir).\n"

@@ -18,8 +18,13 @@ const char* const Description =
     "minuit finit par exemple à 28:29:59).\n"
     "\n"
     "Avec --json, un seul objet JSON sur une ligne, pour les scripts, avec les champs port,\n"
-    "instrument, records, memory_percent, remaining_seconds, remaining (hh:mm:ss), day, start,\n"
-    "start_seconds, duration, duration_seconds et end.";
+    "instrument, records, records_field (les sept caractères reçus), records_problem (null,\n"
+    "\"unreadable\" : le nombre n'est pas un nombre et la mémoire est comptée pleine, ou\n"
+    "\"above_capacity\" : plus que la mémoire ne peut en contenir), memory_percent,\n"
+    "remaining_seconds, remaining (hh:mm:ss), day, start, start_seconds, duration,\n"
+    "duration_seconds, end et not_understood (la liste des champs de la fenêtre qui ne sont pas\n"
+    "un jour ou une heure : \"day\", \"start\", \"duration\" ; ils sont donnés tels que reçus,\n"
+    "leurs secondes et la fin valent alors null).";
 
 }  // namespace
 

@@ -3,6 +3,9 @@
 // connection panel shows it: the instrument's number, the record count, the
 // memory use in %, the recording time left, and the measurement window (day,
 // start, duration and end in UT; a window past midnight ends at e.g. 28:29:59).
+// Odd values are shown as received and said: a record count that is not a
+// number (counted as a full memory) or that exceeds the memory, a day or a
+// time that cannot be one (then no end is computed).
 
 #include "core/protocol/ConfigurationReply.h"
 
@@ -23,6 +26,15 @@ struct StatusFigures {
     QString end;
     qint32 startSeconds = 0;
     qint32 durationSeconds = 0;
+    // The count as received and what is odd about it.
+    QString recordCountField;
+    RecordCountProblem recordCountProblem = RecordCountProblem::None;
+    QString recordCountProblemText;  // the French sentence; empty when none
+    // Window fields that are not a day or a time: shown as received, never
+    // turned into seconds or an end.
+    bool dayUnderstood = true;
+    bool startUnderstood = true;
+    bool durationUnderstood = true;
 };
 
 StatusFigures figuresOf(const ConfigurationReply& reply);

@@ -36,6 +36,10 @@ WindowRequestCheck checkWindowRequest(const QString& day, const QString& start, 
                     ? QStringLiteral("--day : le jour « %1 » n'existe pas au calendrier.").arg(printableText(day))
                     : QStringLiteral("--day : le jour « %1 » n'est pas une date jj/mm/aaaa.").arg(printableText(day))};
     }
+    if (!instrumentHoldsDay(date))
+        return {std::nullopt, QStringLiteral("--day : le photomètre ne peut pas tenir le jour « %1 » : il accepte les "
+                                             "jours %2 (l'année est notée sur deux chiffres).")
+                                  .arg(day, instrumentDayRangeText())};
 
     const std::optional<qint32> startSeconds = clockSeconds(start);
     if (!startSeconds)

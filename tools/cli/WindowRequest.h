@@ -1,10 +1,11 @@
 #pragma once
 // The measurement window asked for with "kavorn-cli set-window", checked as
 // the window's editor allows it before anything is sent: a day of the
-// calendar written dd/mm/yyyy, a start on the start track bar (00:00:00 to
-// 23:59:59), a duration on the duration track bar (up to 04:30:00), and the
-// capacity test (the duration fits the recording time left). Every refusal is
-// a French sentence that names the option and the field.
+// calendar written dd/mm/yyyy that the instrument can hold (2000 to 2099), a
+// start on the start track bar (00:00:00 to 23:59:59), a duration on the
+// duration track bar (up to 04:30:00), and the capacity test (the duration
+// fits the recording time left). Every refusal is a French sentence that
+// names the option and the field.
 
 #include "core/protocol/ConfigurationCommand.h"
 

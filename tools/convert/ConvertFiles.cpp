@@ -1,5 +1,6 @@
 #include "convert/ConvertFiles.h"
 
+#include "core/base/CommandLineError.h"
 #include "core/files/ConvertedPath.h"
 #include "core/files/Converter.h"
 #include "core/files/FileError.h"
@@ -122,6 +123,10 @@ void addConvertArguments(QCommandLineParser& parser)
 
 int runConversion(const QCommandLineParser& parser, const QString& program, QTextStream& out, QTextStream& err)
 {
+    if (const QString repeated = repeatedOptionError(parser, {outputDirOption()}); !repeated.isEmpty()) {
+        err << program << " : " << repeated << ". « " << program << " --help » explique l'utilisation.\n";
+        return 2;
+    }
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) {
         err << program << " : aucun fichier à convertir. « " << program << " --help » explique l'utilisation.\n";

@@ -1,8 +1,13 @@
 #pragma once
-// What the command-line programs say when their arguments do not parse.
+// What the command-line programs say when their arguments do not parse, and
+// the checks they share on what was given.
 
+#include <QList>
 #include <QString>
 
+#include <optional>
+
+class QCommandLineOption;
 class QCommandLineParser;
 
 namespace kavorn {
@@ -10,5 +15,15 @@ namespace kavorn {
 // The error of a command line that failed to parse, in French: Qt words its
 // own in English ("Unknown option", "Missing value after").
 QString frenchParseError(const QCommandLineParser& parser);
+
+// An option of `options` given more than once (under any of its names), as
+// "l'option « --day » est donnée plusieurs fois"; empty when none is. Qt
+// would silently keep the last value. --help and --version, which end the
+// program at once, may repeat.
+QString repeatedOptionError(const QCommandLineParser& parser, const QList<QCommandLineOption>& options);
+
+// A decimal number as typed ("894", "-3.5", "1e3"); nothing for anything
+// else, and for "nan", "inf" and numbers too large to be held.
+std::optional<double> finiteNumber(const QString& text);
 
 }  // namespace kavorn

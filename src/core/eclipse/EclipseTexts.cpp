@@ -86,7 +86,11 @@ std::optional<double> parseAngle(const QString& text, QChar positive, QChar nega
     const double mv = minutes.toDouble(), sv = seconds.toDouble();
     if (mv >= 60 || sv >= 60)
         return std::nullopt;
-    return sign * (d.toDouble() + mv / 60 + sv / 3600);
+    const double angle = sign * (d.toDouble() + mv / 60 + sv / 3600);
+    // Hundreds of digits read as infinity.
+    if (!std::isfinite(angle))
+        return std::nullopt;
+    return angle;
 }
 
 }  // namespace kavorn

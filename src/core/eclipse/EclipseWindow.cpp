@@ -24,7 +24,7 @@ qint64 ceilSeconds(qint64 ms)
 }  // namespace
 
 EclipseWindowPlan planEclipseWindow(const LocalCircumstances& local, qint32 marginSeconds,
-                                    std::optional<qint32> remainingSeconds)
+                                    std::optional<qint32> remainingSeconds, std::optional<QDateTime> endBy)
 {
     EclipseWindowPlan plan;
     if (!local.happens() || !local.first || !local.last) {
@@ -40,6 +40,14 @@ EclipseWindowPlan planEclipseWindow(const LocalCircumstances& local, qint32 marg
     const qint64 margin = std::max(marginSeconds, 0);
     qint64 start = floorSeconds(local.first->ut.toMSecsSinceEpoch()) - margin;
     qint64 end = ceilSeconds(local.last->ut.toMSecsSinceEpoch()) + margin;
+    if (endBy && ceilSeconds(endBy->toMSecsSinceEpoch()) < end && ceilSeconds(endBy->toMSecsSinceEpoch()) > start) {
+        const qint64 limit = ceilSeconds(endBy->toMSecsSinceEpoch());
+        plan.cutAtSunset = static_cast<qint32>(end - limit);
+        end = limit;
+        plan.sunsetText = QStringLiteral("La fenêtre finit au coucher du Soleil, à %1 TU : %2 de moins à la fin.")
+                              .arg(QDateTime::fromSecsSinceEpoch(limit, Qt::UTC).toString(QStringLiteral("HH:mm:ss")),
+                                   durationText(plan.cutAtSunset, false));
+    }
     plan.fullDurationSeconds = static_cast<qint32>(end - start);
 
     const bool memoryLimits = remainingSeconds && *remainingSeconds < LongestDurationSeconds;

@@ -29,6 +29,9 @@ struct EclipseWindowPlan {
     qint32 cutAtStart = 0;
     qint32 cutAtEnd = 0;
     QString cutText;  // French sentence about the cut; empty when nothing was cut
+    // Seconds taken off the end so that the window ends at `endBy` (sunset).
+    qint32 cutAtSunset = 0;
+    QString sunsetText;  // French sentence about that; empty when nothing was taken
 
     bool ok() const { return problem.isEmpty(); }
     bool cut() const { return !cutText.isEmpty(); }
@@ -36,8 +39,11 @@ struct EclipseWindowPlan {
 
 // `remainingSeconds`: the recording time left in the instrument's memory
 // when known; the window never lasts longer than LongestDurationSeconds.
-// The start is rounded down and the end up to whole seconds.
+// The start is rounded down and the end up to whole seconds. `endBy`
+// (sunset, when the user asks to stop there) ends the window earlier than
+// the last contact and its margin, before the length is held to the limits.
 EclipseWindowPlan planEclipseWindow(const LocalCircumstances& local, qint32 marginSeconds,
-                                    std::optional<qint32> remainingSeconds = std::nullopt);
+                                    std::optional<qint32> remainingSeconds = std::nullopt,
+                                    std::optional<QDateTime> endBy = std::nullopt);
 
 }  // namespace kavorn

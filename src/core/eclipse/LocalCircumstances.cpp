@@ -191,6 +191,17 @@ LocalCircumstances computeLocalCircumstances(const BesselianElements& elements, 
     return local;
 }
 
+double sunAltitudeAt(const BesselianElements& elements, const ObserverPlace& place, const QDateTime& ut,
+                     std::optional<double> deltaT)
+{
+    const double dT = deltaT.value_or(elements.deltaT);
+    const ShadowModel model(elements, geocentricOf(place), dT);
+    // Hours of dynamical time from T0: the inverse of utOf().
+    const qint64 ms = QDateTime(elements.date, QTime(0, 0), Qt::UTC).msecsTo(ut);
+    const double t = (double(ms) + dT * 1e3) / 3600e3 - elements.t0;
+    return model.at(t).sunAltitude;
+}
+
 GreatestEclipse computeGreatestEclipse(const BesselianElements& e)
 {
     GreatestEclipse result;

@@ -55,6 +55,11 @@ struct LocalCircumstances {
 LocalCircumstances computeLocalCircumstances(const BesselianElements& elements, const ObserverPlace& place,
                                              std::optional<double> deltaT = std::nullopt);
 
+// The Sun's altitude in degrees (geometric, no refraction) at `ut` seen from
+// `place`, from the elements: valid within a few hours of their T0.
+double sunAltitudeAt(const BesselianElements& elements, const ObserverPlace& place, const QDateTime& ut,
+                     std::optional<double> deltaT = std::nullopt);
+
 // Greatest eclipse of the whole eclipse: the instant the shadow's axis
 // passes nearest the Earth's centre, and the place on the Earth nearest the
 // axis then (on the axis for a central eclipse, on the Earth's edge otherwise).

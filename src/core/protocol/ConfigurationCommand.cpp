@@ -57,4 +57,25 @@ QString instrumentDayText(const QDate& date)
     return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+QDate earliestInstrumentDay()
+{
+    return QDate(2000, 1, 1);
+}
+
+QDate latestInstrumentDay()
+{
+    return QDate(2099, 12, 31);
+}
+
+bool instrumentHoldsDay(const QDate& date)
+{
+    return date.isValid() && date >= earliestInstrumentDay() && date <= latestInstrumentDay();
+}
+
+QString instrumentDayRangeText()
+{
+    return QStringLiteral("du %1 au %2")
+        .arg(instrumentDayText(earliestInstrumentDay()), instrumentDayText(latestInstrumentDay()));
+}
+
 }  // namespace kavorn

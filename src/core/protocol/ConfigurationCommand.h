@@ -41,4 +41,12 @@ QString checkConfigurationTexts(const QString& memoryField, const MeasurementWin
 // The day as the instrument reads it, "dd/MM/yyyy", whatever the computer's language.
 QString instrumentDayText(const QDate& date);
 
+// The days the instrument can hold: it writes the year of each sequence's
+// header on two digits, read as 2000 to 2099.
+QDate earliestInstrumentDay();
+QDate latestInstrumentDay();
+bool instrumentHoldsDay(const QDate& date);
+// "du 01/01/2000 au 31/12/2099"
+QString instrumentDayRangeText();
+
 }  // namespace kavorn

@@ -324,6 +324,15 @@ Result<> InstrumentSession::startDump(const QString& target)
             QStringLiteral("La configuration du photomètre n'a pas encore été lue depuis la connexion : le "
                            "nombre d'enregistrements à transférer n'est pas connu. Lisez la configuration "
                            "(bouton de lecture) puis recommencez."));
+    // A count above the memory's capacity would plan a dump the memory cannot
+    // hold (9999999 records: 50,000 packets) and wait for packets that never come.
+    if (m_lastReply->recordCountProblem == RecordCountProblem::AboveCapacity)
+        return failure(QStringLiteral("Rien n'a été transféré : %1 Un transfert de %2 paquets, quand la mémoire "
+                                      "entière en tient %3, ne serait jamais complet. Relisez la configuration ; si le "
+                                      "nombre reste le même, le photomètre est à faire vérifier.")
+                           .arg(recordCountProblemText(*m_lastReply))
+                           .arg(expectedDumpPackets(recordCount()))
+                           .arg(expectedDumpPackets(RecordCapacity)));
     if (const Result<> started = m_dump->start(recordCount(), target); !started)
         return failure(QStringLiteral("Rien n'a été transféré : %1.").arg(started.reason()));
     m_dumpThisConnection = true;

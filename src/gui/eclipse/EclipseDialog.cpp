@@ -1,9 +1,11 @@
 #include "gui/eclipse/EclipseDialog.h"
 
 #include "core/eclipse/EclipseTexts.h"
+#include "core/eclipse/SunHorizon.h"
 #include "core/protocol/TimeTexts.h"
 #include "gui/ObjectNames.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -96,6 +98,7 @@ EclipseDialog::EclipseDialog(const QDate& today, QWidget* parent) : QDialog(pare
         connect(box, &QComboBox::currentIndexChanged, this, &EclipseDialog::recompute);
     for (QSpinBox* box : {m_heightBox, m_marginBox})
         connect(box, &QSpinBox::valueChanged, this, &EclipseDialog::recompute);
+    connect(m_endAtSunsetBox, &QCheckBox::toggled, this, &EclipseDialog::recompute);
     connect(m_applyButton, &QPushButton::clicked, this, &EclipseDialog::apply);
     recompute();
 }
@@ -103,6 +106,8 @@ EclipseDialog::EclipseDialog(const QDate& today, QWidget* parent) : QDialog(pare
 void EclipseDialog::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
+    // The dialog grows when a wrapped note needs another line.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addLayout(buildPlaceFields());
     layout->addWidget(buildCircumstances());
     layout->addWidget(buildWindowBox());
@@ -163,6 +168,18 @@ QGroupBox* EclipseDialog::buildWindowBox()
     m_cutLabel = valueLabel(window, names::EclipseCutLabel);
     m_cutLabel->setWordWrap(true);
     m_cutLabel->setStyleSheet(QStringLiteral("color: #800000"));
+    // What the horizon does to the contacts, over the choice it leads to.
+    m_horizonLabel = valueLabel(window, names::EclipseHorizonLabel);
+    m_horizonLabel->setWordWrap(true);
+    m_horizonLabel->setStyleSheet(QStringLiteral("color: #800000"));
+    lines->addWidget(m_horizonLabel);
+    m_endAtSunsetBox = new QCheckBox(QStringLiteral("Finir la fenêtre au coucher du Soleil"), window);
+    m_endAtSunsetBox->setObjectName(names::EndAtSunsetBox);
+    m_endAtSunsetBox->setToolTip(
+        QStringLiteral("Le Soleil se couche quand son centre passe 0,833° sous l'horizon (réfraction et "
+                       "demi-diamètre)"));
+    m_endAtSunsetBox->setEnabled(false);
+    lines->addWidget(m_endAtSunsetBox);
     lines->addWidget(m_windowLabel);
     lines->addWidget(m_cutLabel);
     return window;
@@ -194,9 +211,11 @@ void EclipseDialog::restorePlace()
 {
     QSettings settings;
     settings.beginGroup(SettingsGroup);
-    if (settings.contains(LatitudeKey) && settings.contains(LongitudeKey)) {
-        const double latitude = settings.value(LatitudeKey).toDouble();
-        const double longitude = settings.value(LongitudeKey).toDouble();
+    const double latitude = settings.value(LatitudeKey).toDouble();
+    const double longitude = settings.value(LongitudeKey).toDouble();
+    // A settings file edited by hand may hold "nan": no place is then restored.
+    if (settings.contains(LatitudeKey) && settings.contains(LongitudeKey) && std::isfinite(latitude)
+        && std::isfinite(longitude)) {
         m_latitudeEdit->setText(QString::number(std::abs(latitude), 'f', 4));
         m_latitudeSide->setCurrentIndex(latitude < 0 ? 1 : 0);
         m_longitudeEdit->setText(QString::number(std::abs(longitude), 'f', 4));
@@ -243,6 +262,8 @@ void EclipseDialog::showNothing(const QString& why)
         label->setText(QStringLiteral("—"));
     for (QLabel* label : {m_magnitudeLabel, m_obscurationLabel, m_durationLabel, m_windowLabel})
         label->setText(QStringLiteral("—"));
+    m_horizonLabel->clear();
+    m_endAtSunsetBox->setEnabled(false);
     m_cutLabel->clear();
     m_applyButton->setEnabled(false);
 }
@@ -257,7 +278,12 @@ void EclipseDialog::recompute()
         return showNothing(QStringLiteral("Indiquez la latitude (0 à 90°) et la longitude (0 à 180°) du lieu."));
 
     const LocalCircumstances local = computeLocalCircumstances(*eclipse, *where);
-    m_plan = planEclipseWindow(local, m_marginBox->value() * 60, m_remaining);
+    const HorizonAtEclipse horizon = horizonAtEclipse(*eclipse, *where, local);
+    // The choice is offered only when the Sun sets during the eclipse.
+    m_endAtSunsetBox->setEnabled(horizon.sunset.has_value());
+    const std::optional<QDateTime> endBy = m_endAtSunsetBox->isChecked() ? horizon.sunset : std::optional<QDateTime>();
+    m_plan = planEclipseWindow(local, m_marginBox->value() * 60, m_remaining, endBy);
+    m_horizonLabel->setText(horizonText(horizon, eclipse->date));
     if (!local.happens())
         return showNothing(QStringLiteral("L'ombre de la Lune n'atteint pas ce lieu."));
     m_kindLabel->setText(QStringLiteral("%1%2").arg(
@@ -281,7 +307,9 @@ void EclipseDialog::recompute()
         m_windowLabel->setText(QStringLiteral("Jour %1, début %2 TU, durée %3 (fin %4 TU)")
                                    .arg(m_plan.texts.day, m_plan.texts.start, m_plan.texts.duration,
                                         durationText(m_plan.startSeconds + m_plan.durationSeconds, false)));
-        m_cutLabel->setText(m_plan.cutText);
+        QStringList notes{m_plan.sunsetText, m_plan.cutText};
+        notes.removeAll(QString());
+        m_cutLabel->setText(notes.join(QLatin1Char(' ')));
     } else {
         m_windowLabel->setText(QStringLiteral("—"));
         m_cutLabel->setText(m_plan.problem);

@@ -3,6 +3,8 @@
 // observer's place and a margin give the contacts at that place and the
 // measurement window that records them. "Appliquer" hands the window to the
 // page, which shows it as edited; the place is remembered for next time.
+// Contacts that fall with the Sun set (or not yet risen) are said, and when
+// the Sun sets during the eclipse the window can be ended at sunset.
 
 #include "core/eclipse/EclipseWindow.h"
 
@@ -11,6 +13,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QDoubleSpinBox;
@@ -73,6 +76,8 @@ private:
     QLabel* m_magnitudeLabel = nullptr;
     QLabel* m_obscurationLabel = nullptr;
     QLabel* m_durationLabel = nullptr;
+    QLabel* m_horizonLabel = nullptr;
+    QCheckBox* m_endAtSunsetBox = nullptr;
     QLabel* m_windowLabel = nullptr;
     QLabel* m_cutLabel = nullptr;
     QPushButton* m_applyButton = nullptr;

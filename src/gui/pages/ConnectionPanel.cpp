@@ -227,6 +227,7 @@ void ConnectionPanel::showDisconnected()
     m_writeButton->setVisible(false);
     m_comment->setText(QString());
     m_comment->move(m_comment->x(), DisconnectedCommentTop);
+    m_replyWarning = {};
 }
 
 void ConnectionPanel::showConfigurationButtons()
@@ -239,6 +240,22 @@ void ConnectionPanel::showConfiguration()
 {
     m_comment->move(m_comment->x(), ConnectedCommentTop);
     m_warningTicksLeft = 0;
+    m_replyWarning = {};
+    if (const std::optional<ConfigurationReply>& reply = m_session.lastConfiguration()) {
+        QStringList details;
+        if (const QString count = recordCountProblemText(*reply); !count.isEmpty()) {
+            m_replyWarning.caption = reply->recordCountProblem == RecordCountProblem::Unreadable
+                                         ? QStringLiteral("Mémoire : nombre illisible")
+                                         : QStringLiteral("Mémoire : nombre trop grand");
+            details << count;
+        }
+        if (const QString window = windowNotUnderstoodText(*reply); !window.isEmpty()) {
+            if (m_replyWarning.caption.isEmpty())
+                m_replyWarning.caption = QStringLiteral("Fenêtre reçue non comprise");
+            details << QStringLiteral("Valeurs de la fenêtre de mesure non comprises : %1.").arg(window);
+        }
+        m_replyWarning.detail = details.join(QLatin1Char('\n'));
+    }
     showComment({instrumentCaption(m_session.instrumentNumber()), CommentColour::Purple});
     // What is on screen is now the instrument's own window.
     m_commentState.configurationUnchanged = true;
@@ -284,6 +301,13 @@ void ConnectionPanel::showCommentWarning(const QString& caption, const QString& 
 
 void ConnectionPanel::showComment(const CommentText& text)
 {
+    // The instrument's number gives way to what is odd in its reply.
+    if (text.colour == CommentColour::Purple && !m_replyWarning.caption.isEmpty()) {
+        setTextColor(m_comment, clRed);
+        m_comment->setText(m_replyWarning.caption);
+        m_comment->setToolTip(m_replyWarning.detail);
+        return;
+    }
     setTextColor(m_comment, colourOf(text.colour));
     m_comment->setText(text.caption);
     m_comment->setToolTip(QString());

@@ -42,8 +42,14 @@ public:
     void windowChanged();
     void windowWritten();
     void durationChecked(bool fits);
-    // A configuration reply is on screen: the line shows the instrument.
+    // A configuration reply is on screen: the line shows the instrument, or,
+    // while the reply carries an odd value (a record count that is not a
+    // number or exceeds the memory, a window field that is not a day or a
+    // time), says so in red in its place, the detail as the tooltip.
     void showConfiguration();
+    // The caption that stands for the instrument number while the last
+    // reply is odd; empty otherwise.
+    QString replyWarning() const { return m_replyWarning.caption; }
     // Shows a red message, with `detail` as its tooltip, for WarningTicks ticks.
     void showCommentWarning(const QString& caption, const QString& detail);
     // Back to the disconnected look once the session is closed.
@@ -72,6 +78,10 @@ private:
     InstrumentSession& m_session;
     CommentState m_commentState;
     int m_warningTicksLeft = 0;
+    struct ReplyWarning {
+        QString caption;
+        QString detail;
+    } m_replyWarning;
 
     QPushButton* m_connectButton = nullptr;
     ColorProgress* m_progress = nullptr;

@@ -63,6 +63,10 @@ void MemoryPage::showConfiguration(const ConfigurationReply& reply)
     m_gauge->setProgress(reply.memoryRecordCount);
     m_remainingLabel->setText(remainingRecordingText(m_session.remainingRecordingSeconds()));
     m_countLabel->setText(QString::number(reply.memoryRecordCount));
+    // An odd count is shown as the memory's rule takes it, red, and why.
+    const QString problem = recordCountProblemText(reply);
+    setTextColor(m_countLabel, problem.isEmpty() ? clNavy : clRed);
+    m_countLabel->setToolTip(problem);
 }
 
 void MemoryPage::resetDisplay()
@@ -70,6 +74,8 @@ void MemoryPage::resetDisplay()
     m_gauge->setProgress(0);
     m_remainingLabel->setText(RemainingIdleText);
     m_countLabel->setText(QStringLiteral("000"));
+    setTextColor(m_countLabel, clNavy);
+    m_countLabel->setToolTip(QString());
 }
 
 QString MemoryPage::remainingText() const

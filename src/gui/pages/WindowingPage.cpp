@@ -131,6 +131,15 @@ QString WindowingPage::endText() const
 void WindowingPage::showConfiguration(const ConfigurationReply& reply)
 {
     m_dayLabel->setText(reply.day);
+    // A day that is no date ("1a/03/2015") is shown as received, marked.
+    if (reply.dayUnderstood) {
+        markDayUnderstood();
+    } else {
+        m_dayNotUnderstood = reply.day;
+        setTextColor(m_dayLabel, clRed);
+        m_dayLabel->setToolTip(QStringLiteral(
+            "Jour reçu du photomètre non compris : choisissez le jour avant d'écrire la configuration."));
+    }
     // The track bars hold the values within their ranges; the edits are then
     // written again from the positions. A value the bar cannot hold as
     // received ("99:99:99", a duration past 04:30:00) stays shown as received
@@ -138,12 +147,12 @@ void WindowingPage::showConfiguration(const ConfigurationReply& reply)
     m_startEdit->setText(reply.startText);
     m_startBar->setValue(reply.startSeconds);
     followStart();
-    if (m_startEdit->text() != reply.startText)
+    if (!reply.startUnderstood || m_startEdit->text() != reply.startText)
         markNotUnderstood(m_startEdit, m_startNotUnderstood, reply.startText);
     m_durationEdit->setText(reply.durationField);
     m_durationBar->setValue(reply.durationSeconds);
     followDuration();
-    if (m_durationEdit->text() != reply.durationField)
+    if (!reply.durationUnderstood || m_durationEdit->text() != reply.durationField)
         markNotUnderstood(m_durationEdit, m_durationNotUnderstood, reply.durationField);
     if (!m_startNotUnderstood.isEmpty() || !m_durationNotUnderstood.isEmpty())
         m_endLabel->setText(QStringLiteral("(Fin --:--:-- TU)"));
@@ -166,18 +175,36 @@ void WindowingPage::markUnderstood(QLineEdit* edit, QString& mark, const QColor&
     edit->setToolTip(QString());
 }
 
+void WindowingPage::markDayUnderstood()
+{
+    if (m_dayNotUnderstood.isEmpty())
+        return;
+    m_dayNotUnderstood.clear();
+    setTextColor(m_dayLabel, clMaroon);
+    m_dayLabel->setToolTip(QString());
+}
+
 void WindowingPage::writeConfiguration()
 {
-    const QString notUnderstood = !m_startNotUnderstood.isEmpty()
-                                      ? QStringLiteral("L'heure de début « %1 » reçue du photomètre n'est pas comprise")
-                                            .arg(printableText(m_startNotUnderstood))
-                                  : !m_durationNotUnderstood.isEmpty()
-                                      ? QStringLiteral("La durée « %1 » reçue du photomètre n'est pas comprise")
-                                            .arg(printableText(m_durationNotUnderstood))
-                                      : QString();
+    const QString notUnderstood =
+        !m_dayNotUnderstood.isEmpty()
+            ? QStringLiteral(
+                  "Le jour « %1 » reçu du photomètre n'est pas compris : choisissez-le avant d'écrire la "
+                  "configuration.")
+                  .arg(printableText(m_dayNotUnderstood))
+        : !m_startNotUnderstood.isEmpty()
+            ? QStringLiteral(
+                  "L'heure de début « %1 » reçue du photomètre n'est pas comprise : réglez-la avant "
+                  "d'écrire la configuration.")
+                  .arg(printableText(m_startNotUnderstood))
+        : !m_durationNotUnderstood.isEmpty()
+            ? QStringLiteral(
+                  "La durée « %1 » reçue du photomètre n'est pas comprise : réglez-la avant d'écrire la "
+                  "configuration.")
+                  .arg(printableText(m_durationNotUnderstood))
+            : QString();
     if (!notUnderstood.isEmpty()) {
-        emit writeRefused(QStringLiteral("Configuration non envoyée"),
-                          notUnderstood + QStringLiteral(" : réglez-la avant d'écrire la configuration."));
+        emit writeRefused(QStringLiteral("Configuration non envoyée"), notUnderstood);
         return;
     }
     if (const Result<> sent = m_session.writeConfiguration(windowTexts(), m_memoryField); !sent) {
@@ -198,6 +225,7 @@ void WindowingPage::setDay(const QDate& day)
     const QString text = instrumentDayText(day);
     if (text != m_dayLabel->text())
         emit windowChanged();
+    markDayUnderstood();
     m_dayLabel->setText(text);
 }
 
@@ -270,6 +298,7 @@ void WindowingPage::step(QSlider* bar, int delta)
 
 void WindowingPage::resetDisplay()
 {
+    markDayUnderstood();
     markUnderstood(m_startEdit, m_startNotUnderstood, clMaroon);
     markUnderstood(m_durationEdit, m_durationNotUnderstood, clGreen);
     m_dayLabel->setText(QStringLiteral("12/07/2010"));

@@ -82,6 +82,7 @@ private:
     // shown as received, in red, and blocks the write until the user sets it.
     void markNotUnderstood(QLineEdit* edit, QString& mark, const QString& received);
     void markUnderstood(QLineEdit* edit, QString& mark, const QColor& colour);
+    void markDayUnderstood();
 
     InstrumentSession& m_session;
     Prompts& m_prompts;
@@ -102,7 +103,8 @@ private:
     QPushButton* m_eclipseButton = nullptr;
     // Set back to nullptr by Qt when the dialog closes (it deletes itself).
     QPointer<EclipseDialog> m_eclipseDialog;
-    // The received start or duration text while it is not understood; empty otherwise.
+    // The received day, start or duration text while it is not understood; empty otherwise.
+    QString m_dayNotUnderstood;
     QString m_startNotUnderstood;
     QString m_durationNotUnderstood;
 };

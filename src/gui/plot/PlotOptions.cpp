@@ -119,10 +119,10 @@ using ReadStep = std::optional<QString> (*)(const QCommandLineParser&, const Plo
 
 std::optional<QString> checkArguments(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions&)
 {
-    for (const QCommandLineOption* once : {&o.plot, &o.sequence, &o.png, &o.pdf, &o.size, &o.hemispheres}) {
-        if (parser.values(*once).size() > 1)
-            return QStringLiteral("l'option « --%1 » est donnée plusieurs fois").arg(once->names().first());
-    }
+    if (const QString repeated =
+            repeatedOptionError(parser, {o.plot, o.sequence, o.png, o.pdf, o.size, o.contacts, o.hemispheres});
+        !repeated.isEmpty())
+        return repeated;
     if (!parser.positionalArguments().isEmpty())
         return QStringLiteral("argument en trop « %1 »").arg(parser.positionalArguments().first());
     return std::nullopt;

@@ -45,16 +45,89 @@ TEST(ConfigurationReply, IgnoresLabelsAndTrailingText)
     EXPECT_EQ(decoded->durationSeconds, 16200);
 }
 
-TEST(ConfigurationReply, UnreadableCountMeansFullMemory)
+TEST(ConfigurationReply, UnreadableCountMeansFullMemoryAndIsSaid)
 {
     for (const char* count : {"00a0000", "       ", "-000001", "1.5e+03"}) {
         const auto decoded = decodeConfigurationReply(reply("007", count, "14/03/2015", "21:30:00", "02:00:00"));
         ASSERT_TRUE(decoded.ok()) << count;
         EXPECT_EQ(decoded->memoryRecordCount, RecordCapacity) << count;
+        EXPECT_EQ(decoded->recordCountField, QString::fromLatin1(count));
+        EXPECT_EQ(decoded->recordCountProblem, RecordCountProblem::Unreadable) << count;
+        const QString said = recordCountProblemText(*decoded);
+        EXPECT_TRUE(said.contains(QStringLiteral("« %1 », n'est pas un nombre").arg(QString::fromLatin1(count))))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("pleine (1677680 enregistrements)"))) << said.toStdString();
     }
 }
 
-TEST(ConfigurationReply, RefusesWholeReplyWhenAFieldIsUnusable)
+TEST(ConfigurationReply, CountAboveTheCapacityIsKeptAndFlagged)
+{
+    struct Case {
+        const char* count;
+        qint32 value;
+        RecordCountProblem problem;
+    };
+    // 1677680 records fill the memory exactly; one more cannot be held.
+    const Case cases[] = {
+        {"1677680", 1677680, RecordCountProblem::None},
+        {"1677681", 1677681, RecordCountProblem::AboveCapacity},
+        {"9999999", 9999999, RecordCountProblem::AboveCapacity},
+    };
+    for (const Case& c : cases) {
+        const auto decoded = decodeConfigurationReply(reply("007", c.count, "14/03/2015", "21:30:00", "02:00:00"));
+        ASSERT_TRUE(decoded.ok());
+        EXPECT_EQ(decoded->memoryRecordCount, c.value);
+        EXPECT_EQ(decoded->recordCountProblem, c.problem) << c.count;
+        EXPECT_EQ(recordCountProblemText(*decoded).isEmpty(), c.problem == RecordCountProblem::None);
+    }
+    const auto above = decodeConfigurationReply(reply("007", "9999999", "14/03/2015", "21:30:00", "02:00:00"));
+    EXPECT_EQ(recordCountProblemText(*above).toStdString(),
+              "Le nombre d'enregistrements reçu du photomètre, 9999999, dépasse ce que sa mémoire peut contenir "
+              "(1677680 enregistrements).");
+}
+
+// Window fields that cannot be a day or a time are kept as received and
+// marked, whatever the other fields hold; the reply is not refused for them.
+TEST(ConfigurationReply, WindowFieldsThatAreNoDayOrTimeAreMarked)
+{
+    struct Case {
+        const char* day;
+        const char* start;
+        const char* duration;
+        bool dayOk, startOk, durationOk;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"14/03/2015", "21:30:00", "02:00:00", true, true, true, ""},
+        {"1a/03/2015", "21:30:00", "02:00:00", false, true, true, "le jour « 1a/03/2015 »"},
+        {"29/02/2015", "21:30:00", "02:00:00", false, true, true, "le jour « 29/02/2015 »"},
+        {"14-03-2015", "21:30:00", "02:00:00", false, true, true, "le jour « 14-03-2015 »"},
+        {"14/03/2015", "25:61:00", "02:00:00", true, false, true, "l'heure de début « 25:61:00 »"},
+        {"14/03/2015", "24:00:00", "02:00:00", true, false, true, "l'heure de début « 24:00:00 »"},
+        {"14/03/2015", "2h:30:00", "02:00:00", true, false, true, "l'heure de début « 2h:30:00 »"},
+        {"14/03/2015", "21:30:00", "09:99:99", true, true, false, "la durée « 09:99:99 »"},
+        {"14/03/2015", "21:30:00", "02:0\r:00", true, true, false, "la durée « 02:0?:00 »"},
+        // A long duration is still a duration: the editor's range is its own matter.
+        {"14/03/2015", "21:30:00", "05:00:00", true, true, true, ""},
+        {"1a/03/2015", "25:61:00", "09:99:99", false, false, false,
+         "le jour « 1a/03/2015 », l'heure de début « 25:61:00 », la durée « 09:99:99 »"},
+    };
+    for (const Case& c : cases) {
+        const auto decoded = decodeConfigurationReply(reply("007", "0000000", c.day, c.start, c.duration));
+        ASSERT_TRUE(decoded.ok()) << c.day << c.start << c.duration;
+        const ConfigurationReply& r = decoded.value();
+        EXPECT_EQ(r.day, QString::fromLatin1(c.day));
+        EXPECT_EQ(r.startText, QString::fromLatin1(c.start));
+        EXPECT_EQ(r.durationField, QString::fromLatin1(c.duration));
+        EXPECT_EQ(r.dayUnderstood, c.dayOk) << c.day;
+        EXPECT_EQ(r.startUnderstood, c.startOk) << c.start;
+        EXPECT_EQ(r.durationUnderstood, c.durationOk) << c.duration;
+        EXPECT_EQ(r.windowUnderstood(), c.dayOk && c.startOk && c.durationOk);
+        EXPECT_EQ(windowNotUnderstoodText(r).toStdString(), c.said);
+    }
+}
+
+TEST(ConfigurationReply, RefusesWholeReplyWhenShortOrNotNumbered)
 {
     struct Case {
         QByteArray packet;
@@ -65,8 +138,6 @@ TEST(ConfigurationReply, RefusesWholeReplyWhenAFieldIsUnusable)
         {good.left(46), "trop courte (46 caractères au lieu de 47)"},
         {QByteArray(), "trop courte (0 caractères"},
         {reply("0x7", "0000000", "14/03/2015", "21:30:00", "02:00:00"), "« 0x7 »"},
-        {reply("007", "0000000", "14/03/2015", "2h:30:00", "02:00:00"), "« 2h:30:00 »"},
-        {reply("007", "0000000", "14/03/2015", "21:30:00", "02:0\r:00"), "« 02:0?:00 »"},
     };
     for (const Case& c : cases) {
         const auto decoded = decodeConfigurationReply(c.packet);

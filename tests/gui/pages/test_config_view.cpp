@@ -13,6 +13,7 @@
 #include "gui/Look.h"
 #include "gui/ObjectNames.h"
 #include "gui/pages/ConnectionPanel.h"
+#include "gui/pages/WindowingPage.h"
 #include "gui/widgets/ColorProgress.h"
 
 #include <QAbstractButton>
@@ -108,6 +109,8 @@ private slots:
     void memoryCount();
     void startAndDurationAreHeldInRange();
     void tooLongDurationShowsTheWarningButNotOnTheCommentLine();
+    void oddValuesAreShownAsReceivedAndSaid();
+    void unreadableCountIsSaid();
     void unreadableReplyChangesNothing_data();
     void unreadableReplyChangesNothing();
     void commentLineWalkThrough();
@@ -201,10 +204,90 @@ void TestConfigurationView::startAndDurationAreHeldInRange()
     QCOMPARE(f.text(names::StartEdit), QStringLiteral("24:00:00"));
     QCOMPARE(f.text(names::DurationEdit), QStringLiteral("05:00:00"));
     QCOMPARE(f.text(names::EndLabel), QStringLiteral("(Fin --:--:-- TU)"));
-    // What is shown counts as the instrument's window.
+    // What is shown counts as the instrument's window; a start of 24:00:00
+    // is no time of day, and the comment line says the window is not understood.
     QVERIFY(f.comment().configurationUnchanged);
     f.tick();
-    QCOMPARE(f.text(names::CommentLabel), QStringLiteral("Photomètre n°7"));
+    QCOMPARE(f.text(names::CommentLabel), QStringLiteral("Fenêtre reçue non comprise"));
+    QVERIFY(f.c<QLabel>(names::CommentLabel)->toolTip().contains(QStringLiteral("l'heure de début « 24:00:00 »")));
+}
+
+// A count above the memory and a window of no day and no time: every value
+// is shown as received, marked red and explained, no end is computed, nothing
+// is written or transferred, and a sound reply puts everything back.
+void TestConfigurationView::oddValuesAreShownAsReceivedAndSaid()
+{
+    ConfigWindow f;
+    QVERIFY(f.connect(reply("007", "9999999", "1a/03/2015", "25:61:00", "09:99:99")));
+    auto* count = f.c<QLabel>(names::RecordCountLabel);
+    QCOMPARE(count->text(), QStringLiteral("9999999"));
+    QCOMPARE(look::textColor(count), look::clRed);
+    QVERIFY2(count->toolTip().contains(QStringLiteral("9999999, dépasse ce que sa mémoire peut contenir")),
+             qPrintable(count->toolTip()));
+    auto* day = f.c<QLabel>(names::DayLabel);
+    QCOMPARE(day->text(), QStringLiteral("1a/03/2015"));
+    QCOMPARE(look::textColor(day), look::clRed);
+    QVERIFY(!day->toolTip().isEmpty());
+    for (const auto& [name, received] : {std::pair{names::StartEdit, "25:61:00"}, {names::DurationEdit, "09:99:99"}}) {
+        QCOMPARE(f.text(name), QString::fromLatin1(received));
+        QCOMPARE(look::textColor(f.c<QLineEdit>(name)), look::clRed);
+    }
+    QCOMPARE(f.text(names::EndLabel), QStringLiteral("(Fin --:--:-- TU)"));
+
+    auto* comment = f.c<QLabel>(names::CommentLabel);
+    f.tick();
+    QCOMPARE(comment->text(), QStringLiteral("Mémoire : nombre trop grand"));
+    QCOMPARE(look::textColor(comment), look::clRed);
+    for (const char* part :
+         {"9999999, dépasse", "le jour « 1a/03/2015 »", "l'heure de début « 25:61:00 »", "la durée « 09:99:99 »"})
+        QVERIFY2(comment->toolTip().contains(QString::fromUtf8(part)), qPrintable(comment->toolTip()));
+
+    // The write names the day first.
+    f.c<QAbstractButton>(names::WriteConfigurationButton)->click();
+    QCOMPARE(f.line->takeWritten(), QByteArray());
+    QVERIFY2(comment->toolTip().contains(QStringLiteral("Le jour « 1a/03/2015 » reçu du photomètre n'est pas compris")),
+             qPrintable(comment->toolTip()));
+
+    // No dump is planned from the count: nothing is asked of the instrument.
+    QTemporaryDir dir;
+    f.prompts.files << dir.filePath("nuit.dat");
+    f.c<QAbstractButton>(names::TransferFileButton)->click();
+    f.c<QAbstractButton>(names::TransferButton)->click();
+    QCOMPARE(f.line->takeWritten(), QByteArray());
+    QCOMPARE(f.prompts.warnings.size(), 1);
+    QVERIFY2(f.prompts.warnings.first().contains(QStringLiteral("Un transfert de 50000 paquets")),
+             qPrintable(f.prompts.warnings.first()));
+    QVERIFY(QDir(dir.path()).isEmpty());
+
+    // A new day chosen is understood; a sound reply clears every mark.
+    f.window->windowingPage().setDay(QDate(2026, 8, 12));
+    QVERIFY(look::textColor(day) != look::clRed);
+    QVERIFY(f.read(exampleReply()));
+    QCOMPARE(look::textColor(count), look::clNavy);
+    QVERIFY(count->toolTip().isEmpty());
+    for (int t = 0; t <= ConnectionPanel::WarningTicks; ++t)
+        f.tick();
+    QCOMPARE(comment->text(), QStringLiteral("Photomètre n°7"));
+    QCOMPARE(look::textColor(comment), look::clPurple);
+    QVERIFY(comment->toolTip().isEmpty());
+}
+
+// A count that is not a number counts as a full memory, as the instrument's
+// protocol has it, and the window says the count was unreadable.
+void TestConfigurationView::unreadableCountIsSaid()
+{
+    ConfigWindow f;
+    QVERIFY(f.connect(reply("007", "12x4567", "14/03/2015", "21:30:00", "00:00:01")));
+    QCOMPARE(f.text(names::RecordCountLabel), QStringLiteral("1677680"));
+    QVERIFY(
+        f.c<QLabel>(names::RecordCountLabel)->toolTip().contains(QStringLiteral("« 12x4567 », n'est pas un nombre")));
+    QVERIFY(!f.c<QLabel>(names::CapacityLabel)->isHidden());
+    f.tick();
+    auto* comment = f.c<QLabel>(names::CommentLabel);
+    QCOMPARE(comment->text(), QStringLiteral("Mémoire : nombre illisible"));
+    QVERIFY2(comment->toolTip().contains(QStringLiteral("la mémoire est comptée pleine")),
+             qPrintable(comment->toolTip()));
+    QCOMPARE(f.text(names::EndLabel), QStringLiteral("Fin 21:30:01 TU"));
 }
 
 void TestConfigurationView::tooLongDurationShowsTheWarningButNotOnTheCommentLine()
@@ -224,8 +307,6 @@ void TestConfigurationView::unreadableReplyChangesNothing_data()
     QTest::addColumn<QByteArray>("packet");
     QTest::newRow("short") << exampleReply().left(46);
     QTest::newRow("number") << reply("0#7", "0000000", "14/03/2015", "21:30:00", "02:00:00");
-    QTest::newRow("start") << reply("007", "0000000", "14/03/2015", "21:3O:00", "02:00:00");
-    QTest::newRow("duration") << reply("007", "0000000", "14/03/2015", "21:30:00", "02:00:0x");
 }
 
 void TestConfigurationView::unreadableReplyChangesNothing()

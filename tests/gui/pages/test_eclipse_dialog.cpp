@@ -3,6 +3,7 @@
 // on the page as if it had been edited there.
 
 #include "support/PublishedContacts.h"
+#include "support/SunsetAlmanac.h"
 #include "support/WindowFixture.h"
 
 #include "core/eclipse/EclipseTexts.h"
@@ -12,6 +13,7 @@
 #include "gui/eclipse/EclipseDialog.h"
 #include "gui/pages/WindowingPage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,6 +177,65 @@ private slots:
         const double start = secondsOfDay(f.pageText(names::StartEdit));
         QVERIFY2(qAbs(start + 388 - published(2)) <= ContactToleranceSeconds + 1,
                  qPrintable(f.pageText(names::StartEdit)));
+    }
+
+    // At 36° N 10° E the Sun sets an hour before the last contact: the
+    // dialog says so, and its box ends the window at sunset.
+    void contactsAfterSunsetAndTheWindowEndedThere()
+    {
+        EclipseWindow f;
+        EclipseDialog* dialog = f.openDialog();
+        auto* endAtSunset = control<QCheckBox>(*dialog, names::EndAtSunsetBox);
+        auto* horizon = control<QLabel>(*dialog, names::EclipseHorizonLabel);
+        // Erie sees the whole eclipse of 2024 in daylight: nothing to say or offer.
+        auto* eclipses = control<QComboBox>(*dialog, names::EclipseList);
+        eclipses->setCurrentIndex(eclipses->findData(test::Erie.day));
+        control<QLineEdit>(*dialog, names::LatitudeEdit)->setText(QString::number(test::Erie.latitude));
+        control<QLineEdit>(*dialog, names::LongitudeEdit)->setText(QString::number(test::Erie.longitude));
+        QVERIFY(control<QPushButton>(*dialog, names::ApplyButton)->isEnabled());
+        QCOMPARE(horizon->text(), QString());
+        QVERIFY(!endAtSunset->isEnabled());
+
+        eclipses->setCurrentIndex(eclipses->findData(QDate(2026, 8, 12)));
+        control<QLineEdit>(*dialog, names::LatitudeEdit)->setText(QStringLiteral("36 N"));
+        control<QLineEdit>(*dialog, names::LongitudeEdit)->setText(QStringLiteral("10 E"));
+        QVERIFY(control<QLabel>(*dialog, names::FourthContactLabel)
+                    ->text()
+                    .endsWith(QStringLiteral(", Soleil à -13.5° (sous l'horizon)")));
+        const QString said = horizon->text();
+        QVERIFY2(said.startsWith(QStringLiteral("Le Soleil se couche à "))
+                     && said.contains(QStringLiteral("le 4e contact"))
+                     && said.endsWith(QStringLiteral("lieu Soleil couché.")),
+                 qPrintable(said));
+        // The sunset said is the almanac's.
+        const QDateTime first = QDateTime(
+            QDate(2026, 8, 12),
+            QTime::fromString(control<QLabel>(*dialog, names::FirstContactLabel)->text().left(10), "HH:mm:ss.z"),
+            Qt::UTC);
+        const QDateTime last = QDateTime(
+            QDate(2026, 8, 12),
+            QTime::fromString(control<QLabel>(*dialog, names::FourthContactLabel)->text().left(10), "HH:mm:ss.z"),
+            Qt::UTC);
+        const std::optional<QDateTime> sunset = almanacSunset(first, last, 36, 10);
+        QVERIFY(sunset.has_value());
+        const double sunsetShown = secondsOfDay(said.mid(22, 10));
+        QVERIFY2(qAbs(sunsetShown - sunset->time().msecsSinceStartOfDay() / 1000.0) <= SunsetToleranceSeconds,
+                 qPrintable(said));
+
+        QVERIFY(endAtSunset->isEnabled());
+        QVERIFY(!endAtSunset->isChecked());
+        const qint32 wholeDuration = dialog->plan().durationSeconds;
+        endAtSunset->setChecked(true);
+        QVERIFY(dialog->plan().ok());
+        QVERIFY2(control<QLabel>(*dialog, names::EclipseCutLabel)
+                     ->text()
+                     .startsWith(QStringLiteral("La fenêtre finit au coucher du Soleil")),
+                 qPrintable(control<QLabel>(*dialog, names::EclipseCutLabel)->text()));
+        control<QPushButton>(*dialog, names::ApplyButton)->click();
+        const double start = secondsOfDay(f.pageText(names::StartEdit));
+        const double end = start + secondsOfDay(f.pageText(names::DurationEdit));
+        QVERIFY2(end >= sunsetShown && end - sunsetShown < 1.1, qPrintable(f.pageText(names::EndLabel)));
+        QVERIFY(secondsOfDay(f.pageText(names::DurationEdit)) < wholeDuration - 3600);
     }
 
     void placeTheShadowMissesCannotBeApplied()
