@@ -1,5 +1,7 @@
 #include "core/compare/CompareCsv.h"
 
+#include "core/files/FileError.h"
+
 #include <QIODevice>
 
 #include <algorithm>
@@ -70,7 +72,11 @@ char* writeValue(char* at, double value, bool raw)
 Result<qint64> writeComparisonCsv(QIODevice& out, const std::vector<ExportedCurve>& curves, Alignment alignment,
                                   Normalisation normalisation)
 {
-    const auto failed = [&out] { return failure(QStringLiteral("écriture impossible (%1)").arg(out.errorString())); };
+    const auto failed = [&out] {
+        const auto* file = qobject_cast<const QFileDevice*>(&out);
+        return failure(
+            QStringLiteral("écriture impossible (%1)").arg(file ? frenchFileReason(*file) : out.errorString()));
+    };
     QString header = timeAxisTitle(alignment);
     for (const ExportedCurve& c : curves)
         header += QLatin1Char(';') + c.name;

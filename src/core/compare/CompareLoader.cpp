@@ -1,5 +1,7 @@
 #include "core/compare/CompareLoader.h"
 
+#include "core/files/FileError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +58,7 @@ std::optional<SequenceStore> readFile(const QString& path, Reading& reading, QSt
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         problem = QStringLiteral("Fichier « %1 » laissé de côté : impossible de l'ouvrir (%2).")
-                      .arg(shown(path), file.errorString());
+                      .arg(shown(path), frenchFileReason(file));
         return std::nullopt;
     }
     ConvertedCsvParser parser(file.size());
@@ -65,7 +67,7 @@ std::optional<SequenceStore> readFile(const QString& path, Reading& reading, QSt
         const qint64 n = file.read(block.get(), ReadBlockSize);
         if (n < 0) {
             problem = QStringLiteral("Fichier « %1 » laissé de côté : erreur de lecture (%2).")
-                          .arg(shown(path), file.errorString());
+                          .arg(shown(path), frenchFileReason(file));
             return std::nullopt;
         }
         if (n == 0)

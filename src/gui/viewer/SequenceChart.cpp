@@ -158,3 +158,75 @@ Result<> writePictureFile(QImage image, const QString& path, const QByteArray& f
     }
     return writeWholeFile(path, bytes);
 }
+
+// ---------------------------------------------------------------------------
+
+ChartPdf::ChartPdf(const QString& path, QSize layout, const QString& title)
+    : m_file(std::make_unique<WholeFile>(path)), m_painter(std::make_unique<QCPPainter>()), m_layout(layout)
+{
+    if (const Result<> opened = m_file->open(); !opened) {
+        m_failure = opened.reason();
+        return;
+    }
+    m_writer = std::make_unique<QPdfWriter>(&m_file->device());
+    // At the screen's resolution the chart's texts take on the page the
+    // share of the chart they take on screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_writer->setResolution(screen ? qRound(screen->logicalDotsPerInchY()) : 96);
+    m_writer->setCreator(QStringLiteral("KAVORN"));
+    m_writer->setTitle(title);
+    m_writer->setPageLayout(QPageLayout(QPageSize(QSizeF(layout), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+ChartPdf::~ChartPdf()
+{
+    // Not finished: the document is given up, nothing takes its name.
+    if (m_painter->isActive())
+        m_painter->end();
+}
+
+bool ChartPdf::addPage(SequenceChart& chart)
+{
+    if (!m_failure.isEmpty() || m_finished)
+        return false;
+    if (m_pages == 0) {
+        if (!m_painter->begin(m_writer.get())) {
+            m_failure = fileErrorMessage(FileAction::Write, m_file->path(),
+                                         QStringLiteral("le document PDF n'a pas pu être commencé"));
+            return false;
+        }
+        m_painter->setMode(QCPPainter::pmVectorized);
+        m_painter->setMode(QCPPainter::pmNoCaching);
+    } else if (!m_writer->newPage()) {
+        m_failure = fileErrorMessage(FileAction::Write, m_file->path(),
+                                     QStringLiteral("une page de plus n'a pas pu être commencée"));
+        return false;
+    }
+    ++m_pages;
+    // The page is as many points as the chart is laid out in pixels.
+    m_painter->setWindow(QRect(QPoint(0, 0), m_layout));
+    chart.fitPointMarkers(m_layout.width());
+    chart.plot().toPainter(m_painter.get(), m_layout.width(), m_layout.height());
+    chart.fitPointMarkers(chart.plot().width());
+    return true;
+}
+
+Result<> ChartPdf::finish()
+{
+    if (m_finished)
+        return failure(
+            QStringLiteral("Le document « %1 » est déjà terminé.").arg(QDir::toNativeSeparators(m_file->path())));
+    m_finished = true;
+    if (m_painter->isActive() && !m_painter->end() && m_failure.isEmpty())
+        m_failure = fileErrorMessage(FileAction::Write, m_file->path(),
+                                     QStringLiteral("le document PDF n'a pas pu être terminé"));
+    if (!m_failure.isEmpty())
+        return failure(m_failure);
+    if (m_pages == 0)
+        return failure(
+            fileErrorMessage(FileAction::Write, m_file->path(), QStringLiteral("le document n'a aucune page")));
+    return m_file->commit();
+}
+
+}  // namespace kavorn
