@@ -25,7 +25,7 @@ constexpr double SearchStep = 1.0;  // seconds between offsets of the first sear
 // mountain sky to a hazy horizon; the descent then fits it.
 constexpr std::array<double, 4> SearchExtinctions{0.1, 0.2, 0.35, 0.6};
 constexpr int MostIterations = 60;
-constexpr double OffsetSettled = 1e-5;  // seconds
+constexpr double OffsetSettled = 1e-4;  // seconds
 // Readings a second: residuals are averaged over blocks of this many to
 // see whether their noise is correlated over time.
 constexpr std::size_t BlockLength = 100;
@@ -317,15 +317,13 @@ FittedLight fitLightCurve(const PredictedLight& model, std::span<const double> t
         Vector trial = p;
         for (int i = 0; i < ParameterCount; ++i)
             trial[i] += step[i];
-        if (law == BaselineLaw::Extinction)
-            trial[1] = std::max(trial[1], 0.0);
         const Pass next = pass(model, law, trial, reference, times, lights);
         if (next.sumOfSquares <= current.sumOfSquares) {
             const double gain = current.sumOfSquares - next.sumOfSquares;
             p = trial;
             current = next;
             damping = std::max(damping / 10, 1e-9);
-            converged = std::abs(step[OffsetIndex]) < OffsetSettled && gain <= 1e-9 * current.sumOfSquares;
+            converged = std::abs(step[OffsetIndex]) < OffsetSettled && gain <= 1e-8 * current.sumOfSquares;
         } else {
             damping *= 10;
             // No step lowers the sum any more: the minimum is reached.

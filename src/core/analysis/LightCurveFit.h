@@ -29,7 +29,8 @@ struct FittedLight {
     double level = 0;                   // light units
     double slope = 0;                   // light units per hour (line)
     double reference = 0;               // recorded seconds the line is reckoned from
-    double extinction = 0;              // magnitudes per airmass (atmosphere)
+    double extinction = 0;              // magnitudes per airmass (atmosphere), fitted freely: below 0
+                                        // when the light rose towards the horizon
     double floor = 0;                   // light units
     double noise = 0;                   // rms of the residuals, light units
     int iterations = 0;
