@@ -141,5 +141,6 @@ inline constexpr char CsvButton[] = "Button_ExportCSV";
 inline constexpr char ImageButton[] = "Button_ExportImage";
 inline constexpr char ImageSizeMenu[] = "Menu_ExportImage";
 inline constexpr char CursorLabel[] = "Label_Curseur";
+inline constexpr char AnalyseButton[] = "Button_Analyse";
 
 }  // namespace kavorn::names

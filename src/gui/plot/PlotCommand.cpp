@@ -3,6 +3,7 @@
 #include "core/files/SequenceStore.h"
 #include "gui/SettingsPlace.h"
 #include "gui/plot/DisplayPlatform.h"
+#include "gui/plot/ModelOverlay.h"
 #include "gui/viewer/ContactLines.h"
 #include "gui/viewer/SequenceChart.h"
 #include "gui/viewer/ViewerWindow.h"
@@ -124,8 +125,10 @@ std::optional<int> drawSequence(SequenceChart& chart, QCustomPlot& plot, const P
                           .arg(s.count)
                           .arg(s.number)
                           .arg(source.file));
-    if (source.sides)
+    if (source.sides && source.options.contacts)
         markContacts(plot, s, *source.sides);
+    if (source.sides && source.options.model)
+        drawModel(plot, source.store, s, *source.sides);
     return std::nullopt;
 }
 
@@ -169,7 +172,7 @@ int writeDocument(SequenceChart& chart, QCustomPlot& plot, const PlotSource& sou
 int plotCharts(const PlotOptions& options)
 {
     std::optional<Hemispheres> sides;
-    if (options.contacts) {
+    if (options.contacts || options.model) {
         sides = options.sides ? options.sides : ViewerWindow::rememberedHemispheres();
         if (!sides) {
             printLine(stderr, QStringLiteral("kavorn : les hémisphères de la position des séquences ne sont pas "

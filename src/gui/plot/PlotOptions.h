@@ -29,6 +29,7 @@ struct PlotOptions {
     QString outputPath;        // the picture or document to write
     QSize size = DefaultSize;  // the chart laid out in pixels (PDF: page size in points)
     bool contacts = false;     // the eclipse's contacts drawn on the chart
+    bool model = false;        // the eclipse analysis drawn over it
     // The hemispheres of the sequences' positions, which their lines do not
     // say; none: those the viewer remembers.
     std::optional<Hemispheres> sides;

@@ -2,6 +2,7 @@
 
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
+#include "gui/viewer/AnalysisControl.h"
 #include "gui/viewer/ContactLines.h"
 #include "gui/widgets/Resources.h"
 
@@ -323,6 +324,8 @@ void ViewerWindow::buildTools()
     // Room for any reading, so that the window never grows as the mouse moves.
     m_cursorLabel->setMinimumWidth(m_cursorLabel->fontMetrics().horizontalAdvance(LongestCursorText));
 
+    m_analysis = new AnalysisControl(m_toolsPanel, *m_chart, [this] { return hemispheres(); });
+
     layOutTools();
     connect(m_csvButton, &QToolButton::clicked, this, &ViewerWindow::chooseCsvFile);
     connect(m_contactsBox, &QCheckBox::toggled, this, [this] {
@@ -360,6 +363,7 @@ void ViewerWindow::layOutTools()
     row->addWidget(m_csvButton);
     row->addWidget(m_imageButton);
     row->addWidget(m_cursorLabel, 1);
+    row->addWidget(m_analysis->button());
 }
 
 std::optional<Hemispheres> ViewerWindow::rememberedHemispheres()
@@ -594,6 +598,7 @@ void ViewerWindow::showNoSequence()
     m_sequenceChart->clear();
     m_shownSequence = -1;
     updateContactLines();
+    m_analysis->sequenceShown(m_store, nullptr);
     m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -618,6 +623,7 @@ bool ViewerWindow::showSequence(int n)
         m_sizeLabel->setToolTip(QString());
         m_shownSequence = -1;
         updateContactLines();
+        m_analysis->sequenceShown(m_store, nullptr);
         m_chart->replot(QCustomPlot::rpQueuedReplot);
         reportError(
             QStringLiteral("Mémoire insuffisante pour tracer les %1 mesures de la séquence %2.").arg(s->count).arg(n));
@@ -635,6 +641,7 @@ bool ViewerWindow::showSequence(int n)
             m_sequenceBox->setCurrentIndex(index);
     }
     updateContactLines();
+    m_analysis->sequenceShown(m_store, s);
     m_chart->replot(QCustomPlot::rpQueuedReplot);
     return true;
 }

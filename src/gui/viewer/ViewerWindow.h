@@ -26,6 +26,7 @@ class QToolButton;
 
 namespace kavorn {
 
+class AnalysisControl;
 class Prompts;
 
 // A picture that acts on a left click.
@@ -171,7 +172,8 @@ private:
     QToolButton* m_imageButton = nullptr;
     QLabel* m_cursorLabel = nullptr;
     QCheckBox* m_contactsBox = nullptr;
-    QCPLayer* m_cursorLayer = nullptr;  // drawn again alone when the mouse moves
+    AnalysisControl* m_analysis = nullptr;  // the "Analyse" button and its overlay
+    QCPLayer* m_cursorLayer = nullptr;      // drawn again alone when the mouse moves
     QCPItemTracer* m_cursorMark = nullptr;
 
     SequenceStore m_store;
