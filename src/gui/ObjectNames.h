@@ -144,6 +144,7 @@ inline constexpr char CsvButton[] = "Button_ExportCSV";
 inline constexpr char ImageButton[] = "Button_ExportImage";
 inline constexpr char ImageSizeMenu[] = "Menu_ExportImage";
 inline constexpr char CursorLabel[] = "Label_Curseur";
+inline constexpr char AnalyseButton[] = "Button_Analyse";
 inline constexpr char CompareButton[] = "Button_Comparer";
 
 // Comparison window: the list of sequences, the choices, the chart.

@@ -130,7 +130,8 @@ TEST(ManualPages, NameWhatTheHelpNames)
         QString name;
         QList<QStringList> helps;  // the arguments of each help shown
     };
-    const QStringList commands{"ports", "status", "set-window", "download", "erase", "stream", "convert", "eclipse"};
+    const QStringList commands{"ports",  "status",  "set-window", "download", "erase",
+                               "stream", "convert", "eclipse",    "analyse"};
     QList<QStringList> cliHelps{{"--help"}};
     for (const QString& command : commands)
         cliHelps.append({command, "--help"});

@@ -40,7 +40,9 @@ const char* const Commands =
     "  stream       mesures en continu, à l'écran ou dans un fichier CSV\n"
     "  convert      convertit des fichiers .dat en CSV, comme kavorn-convert\n"
     "  eclipse      les contacts d'une éclipse de Soleil en un lieu et la fenêtre de mesure\n"
-    "               qui l'enregistre (--set-window : l'écrit dans le photomètre)\n";
+    "               qui l'enregistre (--set-window : l'écrit dans le photomètre)\n"
+    "  analyse      compare une éclipse enregistrée (fichier CSV) à sa courbe de lumière\n"
+    "               prévue et en déduit le décalage de l'horloge du photomètre\n";
 
 }  // namespace
 

@@ -16,5 +16,6 @@ int runErase(const QStringList& arguments, const QString& port);
 int runStream(const QStringList& arguments, const QString& port);
 int runConvert(const QStringList& arguments, const QString& port);
 int runEclipse(const QStringList& arguments, const QString& port);
+int runAnalyse(const QStringList& arguments, const QString& port);
 
 }  // namespace kavorn::cli

@@ -33,7 +33,7 @@ const char* const Description =
     "seulement là où l'éclipse est totale ou annulaire), la hauteur du Soleil à chacun, la\n"
     "magnitude (la part du diamètre du Soleil couverte), l'obscuration (la part de sa surface)\n"
     "et la durée de la totalité ou de l'annularité. Le calcul part des éléments de Bessel des\n"
-    "éclipses que le programme connaît (2017, 2023, puis toutes celles de 2024 à 2035).\n"
+    "éclipses que le programme connaît (toutes celles de 2015 à 2035).\n"
     "\n"
     "Il en déduit la fenêtre de mesure : du 1er contact moins la marge au dernier contact plus\n"
     "la marge. Une fenêtre plus longue que 04:30:00 (ou, avec --set-window, que le temps\n"

@@ -25,8 +25,9 @@ struct Command {
 };
 
 const Command Commands[] = {
-    {"ports", runPorts}, {"status", runStatus}, {"set-window", runSetWindow}, {"download", runDownload},
-    {"erase", runErase}, {"stream", runStream}, {"convert", runConvert},      {"eclipse", runEclipse},
+    {"ports", runPorts},       {"status", runStatus},   {"set-window", runSetWindow},
+    {"download", runDownload}, {"erase", runErase},     {"stream", runStream},
+    {"convert", runConvert},   {"eclipse", runEclipse}, {"analyse", runAnalyse},
 };
 
 // Qt's own diagnostics are in English and repeat what the French messages

@@ -254,6 +254,13 @@ GreatestEclipse computeGreatestEclipse(const BesselianElements& e)
     return result;
 }
 
+SunAndMoon sunAndMoonAt(const BesselianElements& elements, const ObserverPlace& place, double t,
+                        std::optional<double> deltaT)
+{
+    const Shadow s = ShadowModel(elements, geocentricOf(place), deltaT.value_or(elements.deltaT)).at(t);
+    return {(s.l1 + s.l2) / 2, (s.l1 - s.l2) / 2, s.distance(), s.sunAltitude};
+}
+
 double sunAreaCovered(double magnitude, double moonSunRatio)
 {
     // Sun of radius 1; the magnitude is (1 + k - distance) / 2.

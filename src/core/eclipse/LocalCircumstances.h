@@ -71,6 +71,19 @@ struct GreatestEclipse {
 };
 GreatestEclipse computeGreatestEclipse(const BesselianElements& elements);
 
+// The discs of the Sun and the Moon seen from a place at one instant, on the
+// observer's plane parallel to the fundamental plane (Earth radii): their
+// radii and the distance of their centres. `t`: hours of dynamical time from
+// the elements' T0.
+struct SunAndMoon {
+    double sunRadius = 0;
+    double moonRadius = 0;
+    double distance = 0;
+    double sunAltitude = 0;  // degrees (no refraction)
+};
+SunAndMoon sunAndMoonAt(const BesselianElements& elements, const ObserverPlace& place, double t,
+                        std::optional<double> deltaT = std::nullopt);
+
 // Fraction of the Sun's area hidden by a Moon `moonSunRatio` times its
 // apparent diameter, at an eclipse of that magnitude.
 double sunAreaCovered(double magnitude, double moonSunRatio);

@@ -3,6 +3,7 @@
 #include "core/files/SequenceStore.h"
 #include "gui/SettingsPlace.h"
 #include "gui/plot/DisplayPlatform.h"
+#include "gui/plot/ModelOverlay.h"
 #include "gui/plot/OverlayPlot.h"
 #include "gui/viewer/ContactLines.h"
 #include "gui/viewer/SequenceChart.h"
@@ -125,8 +126,10 @@ std::optional<int> drawSequence(SequenceChart& chart, QCustomPlot& plot, const P
                           .arg(s.count)
                           .arg(s.number)
                           .arg(source.file));
-    if (source.sides)
+    if (source.sides && source.options.contacts)
         markContacts(plot, s, *source.sides);
+    if (source.sides && source.options.model)
+        drawModel(plot, source.store, s, *source.sides);
     return std::nullopt;
 }
 
@@ -171,7 +174,7 @@ int plotCharts(const PlotOptions& options)
     if (options.overlay)
         return plotOverlay(options);
     std::optional<Hemispheres> sides;
-    if (options.contacts) {
+    if (options.contacts || options.model) {
         sides = options.sides ? options.sides : ViewerWindow::rememberedHemispheres();
         if (!sides) {
             printLine(stderr, QStringLiteral("kavorn : les hémisphères de la position des séquences ne sont pas "

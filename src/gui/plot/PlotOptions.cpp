@@ -20,7 +20,7 @@ constexpr int LargestSide = 10000;
 
 const char* const HelpText =
     "Utilisation : kavorn --plot FICHIER.csv [--sequence N|all] (--png IMAGE.png | --pdf DOCUMENT.pdf)\n"
-    "                     [--size LxH] [--contacts [--hemispheres NE|NW|SE|SW]]\n"
+    "                     [--size LxH] [--contacts] [--model] [--hemispheres NE|NW|SE|SW]\n"
     "\n"
     "Trace une séquence d'un fichier de données converties, comme la fenêtre de\n"
     "visualisation l'affiche (mêmes axes, mêmes heures, mêmes couleurs), l'écrit\n"
@@ -41,6 +41,10 @@ const char* const HelpText =
     "  --contacts           marque les contacts de l'éclipse (C1, C2, Max, C3, C4) sur\n"
     "                       une séquence enregistrée un jour d'éclipse, comme la case\n"
     "                       « Contacts » de la fenêtre de visualisation\n"
+    "  --model              compare la séquence à la courbe de lumière prévue de\n"
+    "                       l'éclipse de son jour, comme le bouton « Analyse » de la\n"
+    "                       fenêtre de visualisation : courbe ajustée, bande des\n"
+    "                       résidus et texte (décalage de l'horloge, contacts)\n"
     "  --hemispheres NE     les hémisphères de la position des séquences (N ou S, puis\n"
     "                       E ou W) ; par défaut ceux que la fenêtre de visualisation\n"
     "                       a retenus\n"
@@ -110,6 +114,7 @@ struct PlotCommandOptions {
     QCommandLineOption pdf{QStringLiteral("pdf"), QString(), QStringLiteral("DOCUMENT")};
     QCommandLineOption size{QStringLiteral("size"), QString(), QStringLiteral("LxH")};
     QCommandLineOption contacts{QStringLiteral("contacts"), QString()};
+    QCommandLineOption model{QStringLiteral("model"), QString()};
     QCommandLineOption hemispheres{QStringLiteral("hemispheres"), QString(), QStringLiteral("NE")};
 };
 
@@ -203,10 +208,11 @@ std::optional<QString> readSize(const QCommandLineParser& parser, const PlotComm
 std::optional<QString> readContacts(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
 {
     options.contacts = parser.isSet(o.contacts);
+    options.model = parser.isSet(o.model);
     if (!parser.isSet(o.hemispheres))
         return std::nullopt;
-    if (!options.contacts)
-        return QStringLiteral("« --hemispheres » va avec « --contacts »");
+    if (!options.contacts && !options.model)
+        return QStringLiteral("« --hemispheres » va avec « --contacts » ou « --model »");
     options.sides = parseHemispheres(parser.value(o.hemispheres));
     if (!options.sides)
         return QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)")
@@ -233,7 +239,7 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
 {
     const PlotCommandOptions o;
     QCommandLineParser parser;
-    parser.addOptions({o.plot, o.sequence, o.png, o.pdf, o.size, o.contacts, o.hemispheres});
+    parser.addOptions({o.plot, o.sequence, o.png, o.pdf, o.size, o.contacts, o.model, o.hemispheres});
     // Asked anywhere, even where a file name is awaited ("kavorn --plot --help"),
     // the help is given.
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {

@@ -32,6 +32,7 @@ struct PlotOptions {
     QByteArray imageFormat = "png";  // for pictures: the format its name's suffix asks for
     QSize size = DefaultSize;        // the chart laid out in pixels (PDF: page size in points)
     bool contacts = false;           // the eclipse's contacts drawn on the chart
+    bool model = false;              // the eclipse analysis drawn over it
     // The hemispheres of the sequences' positions, which their lines do not
     // say; none: those the viewer remembers.
     std::optional<Hemispheres> sides;

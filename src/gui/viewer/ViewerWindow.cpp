@@ -3,6 +3,7 @@
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
 #include "gui/compare/CompareWindow.h"
+#include "gui/viewer/AnalysisControl.h"
 #include "gui/viewer/ContactLines.h"
 #include "gui/widgets/Resources.h"
 
@@ -325,6 +326,7 @@ void ViewerWindow::buildTools()
     // Room for any reading, so that the window never grows as the mouse moves.
     m_cursorLabel->setMinimumWidth(m_cursorLabel->fontMetrics().horizontalAdvance(LongestCursorText));
 
+    m_analysis = new AnalysisControl(m_toolsPanel, *m_chart, [this] { return hemispheres(); });
     m_compareButton = toolButton(m_toolsPanel, names::CompareButton, QStringLiteral("Comparer…"),
                                  QStringLiteral("Comparer sur un même graphique des séquences de ce fichier "
                                                 "et d'autres fichiers convertis"));
@@ -368,6 +370,7 @@ void ViewerWindow::layOutTools()
     row->addWidget(m_csvButton);
     row->addWidget(m_imageButton);
     row->addWidget(m_cursorLabel, 1);
+    row->addWidget(m_analysis->button());
     row->addWidget(m_compareButton);
 }
 
@@ -614,6 +617,7 @@ void ViewerWindow::showNoSequence()
     m_sequenceChart->clear();
     m_shownSequence = -1;
     updateContactLines();
+    m_analysis->sequenceShown(m_store, nullptr);
     m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -638,6 +642,7 @@ bool ViewerWindow::showSequence(int n)
         m_sizeLabel->setToolTip(QString());
         m_shownSequence = -1;
         updateContactLines();
+        m_analysis->sequenceShown(m_store, nullptr);
         m_chart->replot(QCustomPlot::rpQueuedReplot);
         reportError(
             QStringLiteral("Mémoire insuffisante pour tracer les %1 mesures de la séquence %2.").arg(s->count).arg(n));
@@ -657,6 +662,7 @@ bool ViewerWindow::showSequence(int n)
             m_sequenceBox->setCurrentIndex(index);
     }
     updateContactLines();
+    m_analysis->sequenceShown(m_store, s);
     m_chart->replot(QCustomPlot::rpQueuedReplot);
     return true;
 }

@@ -26,6 +26,7 @@ class QToolButton;
 
 namespace kavorn {
 
+class AnalysisControl;
 class CompareWindow;
 class Prompts;
 
@@ -174,7 +175,8 @@ private:
     QToolButton* m_imageButton = nullptr;
     QLabel* m_cursorLabel = nullptr;
     QCheckBox* m_contactsBox = nullptr;
-    QCPLayer* m_cursorLayer = nullptr;  // drawn again alone when the mouse moves
+    AnalysisControl* m_analysis = nullptr;  // the "Analyse" button and its overlay
+    QCPLayer* m_cursorLayer = nullptr;      // drawn again alone when the mouse moves
     QCPItemTracer* m_cursorMark = nullptr;
     QToolButton* m_compareButton = nullptr;
     CompareWindow* m_compareWindow = nullptr;  // made on first use

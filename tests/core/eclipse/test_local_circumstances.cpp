@@ -88,8 +88,15 @@ TEST(EclipseTable, RefusesUnreadableTablesAndSaysWhere)
 TEST(EclipseTable, CarriedTableReadsWholeAndFindsEclipsesByDay)
 {
     const QList<BesselianElements>& all = knownEclipses();
-    ASSERT_GE(all.size(), 28);
-    EXPECT_EQ(all.first().date, QDate(2017, 8, 21));
+    // Every solar eclipse of the published canon from the one of 20 March
+    // 2015 over Europe to the one of 2 September 2035.
+    ASSERT_EQ(all.size(), 46);
+    EXPECT_EQ(all.first().date, QDate(2015, 3, 20));
+    EXPECT_EQ(all.first().type, EclipseType::Total);
+    EXPECT_EQ(all.last().date, QDate(2035, 9, 2));
+    EXPECT_EQ(eclipseOn(QDate(2016, 9, 1))->type, EclipseType::Annular);
+    EXPECT_EQ(eclipseOn(QDate(2023, 4, 20))->type, EclipseType::Hybrid);
+    EXPECT_EQ(nextEclipse(QDate(2015, 1, 1))->date, QDate(2015, 3, 20));
     for (qsizetype i = 1; i < all.size(); ++i)
         EXPECT_LT(all.at(i - 1).date, all.at(i).date);
     EXPECT_EQ(eclipseOn(QDate(2026, 8, 12))->type, EclipseType::Total);

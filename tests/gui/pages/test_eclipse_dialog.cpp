@@ -106,6 +106,11 @@ private slots:
         QVERIFY(dialog->isVisible());
         // The next eclipse from the page's today is selected.
         QCOMPARE(control<QComboBox>(*dialog, names::EclipseList)->currentText(), QStringLiteral("12/08/2026, totale"));
+        // The catalogue lists the whole table, from the eclipse of March 2015.
+        const QComboBox* list = control<QComboBox>(*dialog, names::EclipseList);
+        QCOMPARE(list->count(), 46);
+        QCOMPARE(list->itemText(0), QStringLiteral("20/03/2015, totale"));
+        QCOMPARE(list->itemText(45), QStringLiteral("02/09/2035, totale"));
         QVERIFY(!control<QPushButton>(*dialog, names::ApplyButton)->isEnabled());  // no place yet
         typeCovarrubias(*dialog);
 

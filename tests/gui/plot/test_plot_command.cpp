@@ -137,7 +137,7 @@ private slots:
         QTest::newRow("output twice") << QStringList{"--plot", "m.csv", "--png", "a.png", "--png", "b.png"} << 2
                                       << "« --png » est donnée plusieurs fois";
         QTest::newRow("hemispheres alone") << QStringList{"--plot", "m.csv", "--png", "a.png", "--hemispheres", "NE"}
-                                           << 2 << "« --hemispheres » va avec « --contacts »";
+                                           << 2 << "« --hemispheres » va avec « --contacts » ou « --model »";
         for (const char* sides : {"EN", "N", "NEW", "XE", ""})
             QTest::addRow("hemispheres \"%s\"", sides)
                 << QStringList{"--plot", "m.csv", "--png", "a.png", "--contacts", "--hemispheres", sides} << 2

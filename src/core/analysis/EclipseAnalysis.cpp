@@ -1,0 +1,302 @@
+#include "core/analysis/EclipseAnalysis.h"
+
+#include "core/eclipse/EclipseTexts.h"
+#include "core/files/TimeAxis.h"
+#include "core/protocol/ConfigurationCommand.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+
+namespace kavorn {
+
+namespace {
+
+// The model reaches this far past the readings, beyond the offsets searched.
+constexpr double ModelMarginSeconds = 60;
+// A contact is read on the readings from this long before it to this long
+// after it (on the side of totality the light is flat and says little).
+constexpr double ContactLeadSeconds = 180;
+constexpr double ContactTrailSeconds = 30;
+// The light minimum of a partial eclipse: a parabola through the readings
+// whose predicted fraction lies within this share of the depth of the
+// minimum, on both sides of it.
+constexpr double MinimumBand = 0.05;
+
+QString timeText(const ContactInstant& instant)
+{
+    return instant.ut.toString(QStringLiteral("HH:mm:ss"));
+}
+
+// The readings on the time axis, in time order.
+void placeReadings(std::span<const qint32> stamps, std::span<const qint32> lights, EclipseAnalysis& a)
+{
+    a.times.reserve(stamps.size());
+    a.lights.reserve(stamps.size());
+    const TimePlacement placement = placeOnTimeAxis(stamps, [&](qsizetype k, double seconds) {
+        a.times.push_back(seconds);
+        a.lights.push_back(lights[static_cast<std::size_t>(k)]);
+    });
+    if (placement.inTimeOrder)
+        return;
+    std::vector<std::size_t> order(a.times.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return a.times[i] < a.times[j]; });
+    std::vector<double> times(order.size()), values(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        times[i] = a.times[order[i]];
+        values[i] = a.lights[order[i]];
+    }
+    a.times = std::move(times);
+    a.lights = std::move(values);
+}
+
+// The eclipse, the place and what the place sees; false with the problem
+// set when there is nothing to fit.
+bool findEclipse(const QString& dateLine, const QString& latitudeLine, const QString& longitudeLine,
+                 Hemispheres hemispheres, EclipseAnalysis& a)
+{
+    const SequenceContacts contacts = contactsForSequence(dateLine, latitudeLine, longitudeLine, hemispheres);
+    if (!contacts.problem.isEmpty()) {
+        a.problem = contacts.problem;
+        return false;
+    }
+    a.day = *sequenceDate(dateLine);
+    a.eclipse = eclipseOn(contacts.eclipseDate);
+    a.place = sequencePlace(latitudeLine, longitudeLine, hemispheres);
+    a.predicted = computeLocalCircumstances(*a.eclipse, *a.place);
+    if (!a.predicted.visible) {
+        a.problem = QStringLiteral(
+                        "L'éclipse du %1 n'est pas visible de la position de la séquence : "
+                        "le Soleil y reste sous l'horizon.")
+                        .arg(instrumentDayText(a.eclipse->date));
+        return false;
+    }
+    return true;
+}
+
+bool holdsReadingsInEclipse(EclipseAnalysis& a)
+{
+    const double first = a.secondsOf(*a.predicted.first);
+    const double last = a.secondsOf(*a.predicted.last);
+    const auto inside = std::lower_bound(a.times.begin(), a.times.end(), first);
+    if (inside != a.times.end() && *inside <= last) {
+        a.cutAtStart = a.times.front() > first;
+        a.cutAtEnd = a.times.back() < last;
+        return true;
+    }
+    a.problem = QStringLiteral(
+                    "La séquence ne contient aucune mesure entre le premier contact (%1 TU) "
+                    "et le dernier (%2 TU).")
+                    .arg(timeText(*a.predicted.first), timeText(*a.predicted.last));
+    return false;
+}
+
+// The Sun's lowest altitude over the part of the eclipse the sequence holds.
+double lowestSun(const EclipseAnalysis& a)
+{
+    const double from = std::max(a.secondsOf(*a.predicted.first), a.times.front());
+    const double to = std::min(a.secondsOf(*a.predicted.last), a.times.back());
+    double lowest = 90;
+    for (double t = from;; t += 60) {
+        lowest = std::min(lowest, a.model->sunAltitudeAt(std::min(t, to)));
+        if (t >= to)
+            break;
+    }
+    return lowest;
+}
+
+double highestSun(const EclipseAnalysis& a)
+{
+    const double from = std::max(a.secondsOf(*a.predicted.first), a.times.front());
+    const double to = std::min(a.secondsOf(*a.predicted.last), a.times.back());
+    double highest = -90;
+    for (double t = from;; t += 60) {
+        highest = std::max(highest, a.model->sunAltitudeAt(std::min(t, to)));
+        if (t >= to)
+            break;
+    }
+    return highest;
+}
+
+// Second and third contacts read on the curve, when the readings surround them.
+void readContacts(EclipseAnalysis& a)
+{
+    const double offset = a.fit.clockOffset;
+    const PredictedLight& model = *a.model;
+    if (a.predicted.second) {
+        const double at = a.secondsOf(*a.predicted.second) + offset;
+        if (a.times.front() <= at - ContactTrailSeconds && a.times.back() >= at + ContactTrailSeconds / 3) {
+            if (const auto shift =
+                    localShift(model, a.fit, a.times, a.lights, at - ContactLeadSeconds, at + ContactTrailSeconds))
+                a.measuredSecond = at + *shift;
+        }
+    }
+    if (a.predicted.third) {
+        const double at = a.secondsOf(*a.predicted.third) + offset;
+        if (a.times.front() <= at - ContactTrailSeconds / 3 && a.times.back() >= at + ContactTrailSeconds) {
+            if (const auto shift =
+                    localShift(model, a.fit, a.times, a.lights, at - ContactTrailSeconds, at + ContactLeadSeconds))
+                a.measuredThird = at + *shift;
+        }
+    }
+}
+
+// The light minimum of a partial eclipse: the vertex of a parabola through
+// the readings near it, once the baseline is divided out.
+std::optional<double> partialMinimum(const EclipseAnalysis& a)
+{
+    const PredictedLight& model = *a.model;
+    const double greatest = a.secondsOf(a.predicted.greatest);
+    const double deepest = model.fractionAt(greatest);
+    const double band = deepest + MinimumBand * (1 - deepest);
+    double before = greatest, after = greatest;
+    while (before > model.from() && model.fractionAt(before) < band)
+        before -= 1;
+    while (after < model.to() && model.fractionAt(after) < band)
+        after += 1;
+    const double offset = a.fit.clockOffset;
+    // The readings must reach past half of each side.
+    if (a.times.front() > (before + greatest) / 2 + offset || a.times.back() < (after + greatest) / 2 + offset)
+        return std::nullopt;
+
+    const double centre = greatest + offset;
+    std::array<std::array<double, 3>, 3> normal{};
+    std::array<double, 3> right{};
+    const auto first = std::lower_bound(a.times.begin(), a.times.end(), before + offset) - a.times.begin();
+    const auto last = std::upper_bound(a.times.begin(), a.times.end(), after + offset) - a.times.begin();
+    for (auto i = first; i < last; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const double x = (a.times[k] - centre) / 60;  // minutes, for a well-scaled system
+        const double y = (a.lights[k] - a.fit.floor) / a.fit.baselineAt(model, a.times[k]);
+        const std::array<double, 3> phi{1, x, x * x};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c)
+                normal[r][c] += phi[r] * phi[c];
+            right[r] += phi[r] * y;
+        }
+    }
+    if (last - first < 100)
+        return std::nullopt;
+    // Cramer's rule is enough for three unknowns.
+    auto determinant = [](const std::array<std::array<double, 3>, 3>& m) {
+        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
+               + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    };
+    const double whole = determinant(normal);
+    if (!(std::abs(whole) > 0))
+        return std::nullopt;
+    std::array<double, 3> coefficient{};
+    for (int c = 0; c < 3; ++c) {
+        auto m = normal;
+        for (int r = 0; r < 3; ++r)
+            m[r][c] = right[r];
+        coefficient[c] = determinant(m) / whole;
+    }
+    if (!(coefficient[2] > 0))
+        return std::nullopt;
+    const double vertex = centre - coefficient[1] / (2 * coefficient[2]) * 60;
+    if (vertex < before + offset || vertex > after + offset)
+        return std::nullopt;
+    return vertex;
+}
+
+void computeResiduals(EclipseAnalysis& a)
+{
+    const PredictedLight& model = *a.model;
+    const double from = a.secondsOf(*a.predicted.first) + a.fit.clockOffset;
+    const double to = a.secondsOf(*a.predicted.last) + a.fit.clockOffset;
+    a.fitted.resize(a.times.size());
+    a.residuals.resize(a.times.size());
+    double sum = 0;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.times.size(); ++i) {
+        const double t = a.times[i];
+        const double baseline = a.fit.baselineAt(model, t);
+        a.fitted[i] = baseline * model.fractionAt(t - a.fit.clockOffset) + a.fit.floor;
+        a.residuals[i] = baseline != 0 ? (a.lights[i] - a.fitted[i]) / baseline : 0;
+        if (t >= from && t <= to) {
+            sum += a.residuals[i] * a.residuals[i];
+            ++count;
+        }
+    }
+    a.residualRms = count > 0 ? std::sqrt(sum / count) : 0;
+}
+
+}  // namespace
+
+double EclipseAnalysis::secondsOf(const ContactInstant& instant) const
+{
+    return QDateTime(day, QTime(0, 0), Qt::UTC).msecsTo(instant.ut) / 1000.0;
+}
+
+QDateTime EclipseAnalysis::instantOf(double seconds) const
+{
+    return QDateTime(day, QTime(0, 0), Qt::UTC).addMSecs(std::llround(seconds * 1000));
+}
+
+EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitudeLine, const QString& longitudeLine,
+                                Hemispheres hemispheres, std::span<const qint32> stamps, std::span<const qint32> lights,
+                                const AnalysisOptions& options)
+{
+    EclipseAnalysis a;
+    if (!findEclipse(dateLine, latitudeLine, longitudeLine, hemispheres, a))
+        return a;
+    placeReadings(stamps, lights, a);
+    if (a.times.empty()) {
+        a.problem = QStringLiteral("La séquence ne contient aucune mesure.");
+        return a;
+    }
+    if (!holdsReadingsInEclipse(a))
+        return a;
+
+    a.model = std::make_shared<PredictedLight>(*a.eclipse, *a.place, a.day, options.limbDarkening,
+                                               a.times.front() - OffsetSearchSeconds - ModelMarginSeconds,
+                                               a.times.back() + OffsetSearchSeconds + ModelMarginSeconds);
+    if (highestSun(a) <= 0) {
+        a.problem = QStringLiteral(
+                        "L'éclipse du %1 n'est pas visible pendant la séquence : "
+                        "le Soleil est sous l'horizon.")
+                        .arg(instrumentDayText(a.eclipse->date));
+        return a;
+    }
+    const BaselineLaw law =
+        options.baseline.value_or(lowestSun(a) < LowSunDegrees ? BaselineLaw::Extinction : BaselineLaw::Line);
+    a.fit = fitLightCurve(*a.model, a.times, a.lights, law);
+    if (!a.fit.converged) {
+        a.problem = QStringLiteral("La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse.");
+        return a;
+    }
+    readContacts(a);
+    if (a.predicted.second && a.predicted.third) {
+        if (a.measuredSecond && a.measuredThird)
+            a.measuredMinimum = (*a.measuredSecond + *a.measuredThird) / 2;
+    } else {
+        a.measuredMinimum = partialMinimum(a);
+    }
+    computeResiduals(a);
+    return a;
+}
+
+EclipseAnalysis analyseSequence(const SequenceStore& store, const SequenceInfo& sequence, Hemispheres hemispheres,
+                                const AnalysisOptions& options)
+{
+    EclipseAnalysis a = analyseMeasures(sequence.dateLine, sequence.latitudeLine, sequence.longitudeLine, hemispheres,
+                                        store.stampsOf(sequence), store.lightsOf(sequence), options);
+    a.sequence = sequence.number;
+    return a;
+}
+
+Result<double> skyClockOffset(const SequenceStore& store, int sequence, Hemispheres hemispheres)
+{
+    const SequenceInfo* info = store.find(sequence);
+    if (info == nullptr)
+        return failure(QStringLiteral("Le fichier n'a pas de séquence %1.").arg(sequence));
+    const EclipseAnalysis a = analyseSequence(store, *info, hemispheres);
+    if (!a.ok())
+        return failure(a.problem);
+    return a.fit.clockOffset;
+}
+
+}  // namespace kavorn

@@ -1,0 +1,74 @@
+#pragma once
+// A recorded sequence against the eclipse of its day seen from its place:
+// the predicted light fitted to the measures (LightCurveFit.h), the clock
+// offset that comes out, the second and third contacts and the light minimum
+// read from the curve itself, and the residuals. Everything a user is told
+// comes with it: a French sentence when there is nothing to fit.
+
+#include "core/analysis/LightCurveFit.h"
+#include "core/analysis/SunlightFraction.h"
+#include "core/base/Result.h"
+#include "core/eclipse/SequenceContacts.h"
+#include "core/files/SequenceStore.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kavorn {
+
+struct AnalysisOptions {
+    double limbDarkening = DefaultLimbDarkening;
+    // Nothing: the line, or the atmosphere when the Sun is below
+    // LowSunDegrees at some point of the eclipse the sequence holds.
+    std::optional<BaselineLaw> baseline;
+};
+
+inline constexpr double LowSunDegrees = 20;
+
+struct EclipseAnalysis {
+    QString problem;  // French sentence when there is no fit; empty otherwise
+    int sequence = 0;
+    QDate day;  // the sequence's day: times count seconds from its midnight (UT)
+    std::optional<BesselianElements> eclipse;
+    std::optional<ObserverPlace> place;
+    LocalCircumstances predicted;  // at the place, on the sky's time
+    bool cutAtStart = false;       // the sequence starts after the first contact
+    bool cutAtEnd = false;         // it ends before the last contact
+
+    std::shared_ptr<const PredictedLight> model;  // the prediction, on the sky's time
+    FittedLight fit;
+    // Read from the curve, on the recorded time scale (seconds since the
+    // day's midnight as the stamps say).
+    std::optional<double> measuredSecond, measuredThird, measuredMinimum;
+    double residualRms = 0;  // over first to last contact, share of the baseline
+
+    // One entry per reading used: recorded time, measure, fitted light and
+    // residual as a share of the baseline.
+    std::vector<double> times, lights, fitted, residuals;
+
+    bool ok() const { return problem.isEmpty(); }
+    // A predicted instant in seconds since the day's midnight (UT).
+    double secondsOf(const ContactInstant& instant) const;
+    // The UT instant of seconds since the day's midnight.
+    QDateTime instantOf(double seconds) const;
+};
+
+// `dateLine`, `latitudeLine`, `longitudeLine`: the sequence's header lines;
+// `stamps` and `lights` its measures as the store holds them.
+EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitudeLine, const QString& longitudeLine,
+                                Hemispheres hemispheres, std::span<const qint32> stamps, std::span<const qint32> lights,
+                                const AnalysisOptions& options = {});
+
+EclipseAnalysis analyseSequence(const SequenceStore& store, const SequenceInfo& sequence, Hemispheres hemispheres,
+                                const AnalysisOptions& options = {});
+
+// The clock offset the sky gives a sequence (seconds, positive when the
+// recorded curve comes late), for shifting it onto another recording; the
+// French reason when the sequence cannot be fitted.
+Result<double> skyClockOffset(const SequenceStore& store, int sequence, Hemispheres hemispheres);
+
+}  // namespace kavorn

@@ -1,0 +1,92 @@
+#include "core/analysis/PredictedLight.h"
+
+#include "core/analysis/Atmosphere.h"
+#include "core/analysis/SunlightFraction.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavorn {
+
+namespace {
+
+// The geometry changes slowly enough that a straight line between points a
+// second apart misses the distance of the centres by less than 1e-9 of the
+// Sun's radius.
+constexpr double GeometryStep = 1.0;
+
+}  // namespace
+
+PredictedLight::PredictedLight(const BesselianElements& eclipse, const ObserverPlace& place, const QDate& day,
+                               double limbDarkening, double fromSeconds, double toSeconds)
+    : m_from(fromSeconds), m_to(std::max(toSeconds, fromSeconds + GeometryStep))
+{
+    // Hours of dynamical time from T0 at UT seconds since the day's midnight.
+    const double dayHours = 24.0 * eclipse.date.daysTo(day);
+    auto elementHours = [&](double seconds) { return dayHours + (seconds + eclipse.deltaT) / 3600 - eclipse.t0; };
+
+    const auto geometryCount = static_cast<std::size_t>(std::ceil((m_to - m_from) / GeometryStep)) + 1;
+    std::vector<double> moonRadius(geometryCount), distance(geometryCount);
+    m_airmass.resize(geometryCount);
+    m_altitude.resize(geometryCount);
+    for (std::size_t i = 0; i < geometryCount; ++i) {
+        const SunAndMoon s = sunAndMoonAt(eclipse, place, elementHours(m_from + GeometryStep * i));
+        moonRadius[i] = s.moonRadius / s.sunRadius;
+        distance[i] = s.distance / s.sunRadius;
+        m_altitude[i] = s.sunAltitude;
+        m_airmass[i] = airmass(s.sunAltitude);
+    }
+
+    const auto count = static_cast<std::size_t>(std::ceil((m_to - m_from) / Step)) + 1;
+    m_fraction.assign(count, 1.0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Place p = placeOf(m_from + Step * i, GeometryStep, geometryCount);
+        const std::size_t next = std::min(p.index + 1, geometryCount - 1);
+        const double k = moonRadius[p.index] + (moonRadius[next] - moonRadius[p.index]) * p.within;
+        const double d = distance[p.index] + (distance[next] - distance[p.index]) * p.within;
+        if (d < 1 + k)
+            m_fraction[i] = sunlightFraction(k, d, limbDarkening);
+    }
+}
+
+PredictedLight::Place PredictedLight::placeOf(double seconds, double step, std::size_t count) const
+{
+    const double x = std::clamp((seconds - m_from) / step, 0.0, static_cast<double>(count - 1));
+    const auto index = std::min(static_cast<std::size_t>(x), count > 1 ? count - 2 : 0);
+    return {index, x - static_cast<double>(index)};
+}
+
+double PredictedLight::fractionAt(double seconds) const
+{
+    const Place p = placeOf(seconds, Step, m_fraction.size());
+    const double a = m_fraction[p.index];
+    return a + (m_fraction[p.index + 1] - a) * p.within;
+}
+
+double PredictedLight::fractionRateAt(double seconds) const
+{
+    const Place p = placeOf(seconds, Step, m_fraction.size());
+    return (m_fraction[p.index + 1] - m_fraction[p.index]) / Step;
+}
+
+double PredictedLight::airmassAt(double seconds) const
+{
+    const Place p = placeOf(seconds, GeometryStep, m_airmass.size());
+    const double a = m_airmass[p.index];
+    return a + (m_airmass[p.index + 1] - a) * p.within;
+}
+
+double PredictedLight::airmassRateAt(double seconds) const
+{
+    const Place p = placeOf(seconds, GeometryStep, m_airmass.size());
+    return (m_airmass[p.index + 1] - m_airmass[p.index]) / GeometryStep;
+}
+
+double PredictedLight::sunAltitudeAt(double seconds) const
+{
+    const Place p = placeOf(seconds, GeometryStep, m_altitude.size());
+    const double a = m_altitude[p.index];
+    return a + (m_altitude[p.index + 1] - a) * p.within;
+}
+
+}  // namespace kavorn

@@ -1,0 +1,16 @@
+#pragma once
+// "kavorn --plot --model": the eclipse analysis of a sequence drawn over its
+// chart, as the viewer's "Analyse" button draws it.
+
+#include "core/eclipse/SequenceContacts.h"
+#include "core/files/SequenceStore.h"
+
+class QCustomPlot;
+
+namespace kavorn {
+
+// Analyses the sequence and draws the result; a sequence with nothing to
+// fit gets its sentence on the chart, and on standard error.
+void drawModel(QCustomPlot& plot, const SequenceStore& store, const SequenceInfo& sequence, Hemispheres sides);
+
+}  // namespace kavorn

@@ -1,0 +1,65 @@
+#pragma once
+// The viewer's "Analyse" button: while it is down, the shown sequence is
+// compared with the eclipse of its day (EclipseAnalysis.h) and the result
+// drawn over the chart (AnalysisOverlay.h). The analysis of a long sequence
+// takes up to a second: it runs on a thread of its own on a copy of the
+// measures, so the window answers meanwhile and may even load another file.
+
+#include "core/analysis/EclipseAnalysis.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCustomPlot;
+class QThread;
+class QToolButton;
+class QWidget;
+
+namespace kavorn {
+
+class AnalysisControl : public QObject {
+    Q_OBJECT
+public:
+    // `hemispheres` gives the hemispheres of the sequences' positions,
+    // asking the user if need be; nothing when the user declined.
+    AnalysisControl(QWidget* panel, QCustomPlot& chart, std::function<std::optional<Hemispheres>()> hemispheres);
+    ~AnalysisControl() override;
+
+    QToolButton* button() const { return m_button; }
+
+    // The viewer shows another sequence (or none): the overlay goes, and
+    // the new sequence is analysed when the button is down.
+    void sequenceShown(const SequenceStore& store, const SequenceInfo* sequence);
+
+    bool running() const { return m_thread != nullptr; }
+    // The analysis drawn, if any.
+    const EclipseAnalysis* shown() const { return m_shown.get(); }
+
+signals:
+    // An analysis has been drawn (or its problem told).
+    void analysed();
+
+private:
+    void toggled(bool down);
+    void start();
+    void finish(quint64 generation, std::shared_ptr<EclipseAnalysis> result);
+
+    QCustomPlot& m_chart;
+    std::function<std::optional<Hemispheres>()> m_hemispheres;
+    QToolButton* m_button = nullptr;
+
+    // The sequence shown: its header and a copy of its measures, taken
+    // when it is analysed.
+    const SequenceStore* m_store = nullptr;
+    const SequenceInfo* m_sequence = nullptr;
+
+    QThread* m_thread = nullptr;
+    quint64 m_generation = 0;  // counts the sequences shown: a late result of an older one is dropped
+    bool m_again = false;      // another analysis is wanted once the running one ends
+    std::shared_ptr<const EclipseAnalysis> m_shown;
+};
+
+}  // namespace kavorn

@@ -1,0 +1,101 @@
+// "kavorn --plot --model" run as a script would, without a display, on a
+// made-up recording of the total eclipse of 8 April 2024 at Erie
+// (support/RecordedEclipse.h) and a sequence of a day without eclipse.
+
+#include "support/RecordedEclipse.h"
+
+#include "core/eclipse/LocalCircumstances.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kavorn;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString err;
+};
+
+Run plot(const QStringList& args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("KAVORN_APP"), QStringList{QStringLiteral("--plot")} + args);
+    Run run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Pixels of the fitted curve's orange.
+int orangePixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += qRed(p) > 200 && qGreen(p) > 90 && qGreen(p) < 150 && qBlue(p) < 40;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+class TestPlotModel : public QObject {
+    Q_OBJECT
+private slots:
+    void overlayAndStripDrawnIntoThePicture()
+    {
+        QTemporaryDir dir;
+        const QDate day(2024, 4, 8);
+        const LocalCircumstances local = computeLocalCircumstances(*eclipseOn(day), {42.129072, -80.085281, 0});
+        test::EclipseRecording r;
+        r.day = day;
+        r.latitude = 42.129072;
+        r.longitude = -80.085281;
+        r.fromSeconds = QDateTime(day, QTime(0, 0), Qt::UTC).msecsTo(local.second->ut) / 1000.0 - 900;
+        r.toSeconds = r.fromSeconds + 1800;
+        r.clockOffset = 12;
+        test::EclipseRecording other = r;
+        other.day = QDate(2024, 4, 20);
+        other.toSeconds = other.fromSeconds + 30;
+        const QString csv = dir.filePath(QStringLiteral("erie.csv"));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(test::convertedFile(test::recordEclipse(r)) + test::convertedFile(test::recordEclipse(other)));
+        f.close();
+
+        const QString plain = dir.filePath(QStringLiteral("plain.png"));
+        const QString model = dir.filePath(QStringLiteral("model.png"));
+        QCOMPARE(plot({csv, "--sequence", "1", "--png", plain}).exitCode, 0);
+        const Run run = plot({csv, "--sequence", "1", "--png", model, "--model", "--hemispheres", "NW"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(!run.err.contains(QStringLiteral("sans analyse")), qPrintable(run.err));
+        const QImage withModel(model), without(plain);
+        QCOMPARE(withModel.size(), without.size());
+        QCOMPARE(orangePixels(without), 0);
+        QVERIFY(orangePixels(withModel) > 200);
+
+        // No eclipse that day: drawn all the same, the reason on standard error.
+        const Run missed =
+            plot({csv, "--sequence", "2", "--png", dir.filePath("other.png"), "--model", "--hemispheres", "NW"});
+        QCOMPARE(missed.exitCode, 0);
+        QVERIFY2(missed.err.contains(
+                     QStringLiteral("séquence 2 tracée sans analyse. Aucune éclipse de Soleil connue le 20/04/2024.")),
+                 qPrintable(missed.err));
+    }
+};
+
+QTEST_MAIN(TestPlotModel)
+#include "test_plot_model.moc"

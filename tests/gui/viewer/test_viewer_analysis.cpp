@@ -1,0 +1,131 @@
+// The viewer's "Analyse" button on a made-up recording of the total eclipse
+// of 8 April 2024 at Erie (support/RecordedEclipse.h): the fitted prediction,
+// the residual strip and the text drawn over the chart, the analysis run
+// while the window keeps answering, and the overlay gone when the button is
+// released or another sequence is shown.
+
+#include "gui/ObjectNames.h"
+#include "gui/viewer/AnalysisControl.h"
+#include "gui/viewer/ViewerWindow.h"
+#include "support/FakePrompts.h"
+#include "support/RecordedEclipse.h"
+#include "support/WindowFixture.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace kavorn;
+using test::control;
+
+namespace {
+
+constexpr double ClockOffset = -23.7;
+
+struct AnalysisViewer {
+    QTemporaryDir dir;
+    test::FakePrompts prompts;
+    std::unique_ptr<ViewerWindow> form;
+    QToolButton* button = nullptr;
+    QCustomPlot* chart = nullptr;
+
+    AnalysisViewer()
+    {
+        QSettings().remove(ViewerWindow::NorthKey);
+        QSettings().remove(ViewerWindow::EastKey);
+        const QDate day(2024, 4, 8);
+        const LocalCircumstances local = computeLocalCircumstances(*eclipseOn(day), {42.129072, -80.085281, 0});
+        const auto seconds = [&](const ContactInstant& c) {
+            return QDateTime(day, QTime(0, 0), Qt::UTC).msecsTo(c.ut) / 1000.0;
+        };
+        test::EclipseRecording r;
+        r.day = day;
+        r.latitude = 42.129072;
+        r.longitude = -80.085281;
+        r.fromSeconds = seconds(*local.second) - 1200;
+        r.toSeconds = seconds(*local.third) + 1200;
+        r.clockOffset = ClockOffset;
+        test::EclipseRecording other = r;
+        other.day = QDate(2024, 4, 20);  // no eclipse
+        other.toSeconds = other.fromSeconds + 30;
+        QFile f(dir.filePath(QStringLiteral("erie.csv")));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(test::convertedFile(test::recordEclipse(r)) + test::convertedFile(test::recordEclipse(other)));
+        f.close();
+        form = std::make_unique<ViewerWindow>(prompts);
+        button = control<QToolButton>(*form, names::AnalyseButton);
+        chart = control<QCustomPlot>(*form, names::ViewerChart);
+        form->setConvertedFileName(f.fileName());
+    }
+
+    AnalysisControl* analysis() const { return form->findChild<AnalysisControl*>(); }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (int i = 0; i < chart->itemCount(); ++i) {
+            if (auto* text = qobject_cast<QCPItemText*>(chart->item(i)))
+                out << text->text();
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+class TestViewerAnalysis : public QObject {
+    Q_OBJECT
+private slots:
+    void fittedCurveStripAndTextWhileTheWindowAnswers()
+    {
+        AnalysisViewer v;
+        v.prompts.hemispheres = Hemispheres{true, false};
+        v.form->show();
+        QVERIFY(v.form->loadConvertedFile());
+        const QRect contactsPlace = control<QWidget>(*v.form, names::ContactsBox)->geometry();
+        QCOMPARE(v.chart->graphCount(), 1);
+
+        // The window's event loop keeps turning while the analysis runs.
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(5);
+        QSignalSpy analysed(v.analysis(), &AnalysisControl::analysed);
+        QTest::mouseClick(v.button, Qt::LeftButton);
+        QVERIFY(v.analysis()->running());
+        QVERIFY(analysed.wait(60000));
+        QVERIFY(ticks > 0);
+
+        const EclipseAnalysis* a = v.analysis()->shown();
+        QVERIFY(a != nullptr);
+        QVERIFY2(a->ok(), qPrintable(a->problem));
+        QVERIFY(qAbs(a->fit.clockOffset - ClockOffset) < 0.3);
+        QCOMPARE(v.chart->graphCount(), 3);  // measures, fitted prediction, residuals
+        QCOMPARE(v.chart->graph(1)->dataCount(), v.chart->graph(0)->dataCount());
+        QCOMPARE(v.chart->axisRectCount(), 2);
+        const QStringList texts = v.texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].contains(QStringLiteral("Décalage de l'horloge : −23.")), qPrintable(texts[0]));
+        QVERIFY(texts[0].contains(QStringLiteral("C2 : mesuré ")));
+        QCOMPARE(control<QWidget>(*v.form, names::ContactsBox)->geometry(), contactsPlace);
+
+        // Another sequence: its own analysis, here the sentence that says why not.
+        QVERIFY(v.form->showSequence(2));
+        QVERIFY(analysed.wait(60000));
+        QCOMPARE(v.chart->graphCount(), 1);
+        QCOMPARE(v.texts(), QStringList{QStringLiteral("Aucune éclipse de Soleil connue le 20/04/2024.")});
+
+        // Released: nothing is left over the chart.
+        QTest::mouseClick(v.button, Qt::LeftButton);
+        QCOMPARE(v.chart->axisRectCount(), 1);
+        QVERIFY(v.texts().isEmpty());
+        QCOMPARE(v.prompts.hemisphereQuestions.size(), 1);  // asked once
+    }
+};
+
+QTEST_MAIN(TestViewerAnalysis)
+#include "test_viewer_analysis.moc"

@@ -1,0 +1,50 @@
+#pragma once
+// Recorded eclipses made up for the tests of the analysis: what the
+// instrument would have written at a place, 100 readings a second, with a
+// known clock offset, baseline and noise. The light is computed here apart
+// from the program's own formula (rings around the Sun's centre): the Sun's
+// limb-darkened disc is cut into thin horizontal strips, the light of each
+// strip behind the Moon is integrated along it, and the strips are summed.
+// Only the geometry (the radii of the two discs and the distance of their
+// centres, checked against published contacts elsewhere) is the program's.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace kavorn::test {
+
+struct EclipseRecording {
+    QDate day;               // the sequence's day (UT)
+    double latitude = 0;     // degrees, north positive
+    double longitude = 0;    // degrees, east positive
+    double fromSeconds = 0;  // true UT span recorded, seconds since the day's midnight
+    double toSeconds = 0;
+    double clockOffset = 0;   // recorded stamp minus true time, seconds
+    double level = 1e6;       // light of the uneclipsed Sun above the atmosphere
+    double slopePerHour = 0;  // drift of that light, share of it per hour
+    double extinction = 0;    // magnitudes per airmass; 0: no atmosphere
+    double floor = 0.003;     // light left behind the Moon, share of the level
+    double noise = 0.01;      // standard deviation, share of the light read
+    double limbDarkening = 0.70;
+    unsigned seed = 1;
+};
+
+struct RecordedSequence {
+    QString dateLine, latitudeLine, longitudeLine;
+    std::vector<qint32> stamps;  // hundredths of a second since midnight
+    std::vector<qint32> lights;
+};
+
+RecordedSequence recordEclipse(const EclipseRecording& recording);
+
+// The share of the Sun's light a Moon of radius `moonRadius` (Sun's radius
+// 1) leaves at `distance` of the Sun's centre, summed over the strips.
+double stripSunlight(double moonRadius, double distance, double limbDarkening);
+
+// A converted file holding the sequence (its "Time : " line from the first stamp).
+QByteArray convertedFile(const RecordedSequence& sequence);
+
+}  // namespace kavorn::test

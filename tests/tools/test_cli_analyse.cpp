@@ -1,0 +1,153 @@
+// kavorn-cli analyse run as a separate program (KAVORN_CLI) on a converted
+// file holding a made-up recording of the total eclipse of 8 April 2024 at
+// Erie (support/RecordedEclipse.h) and a sequence of a day without eclipse.
+
+#include "core/eclipse/LocalCircumstances.h"
+
+#include "support/RecordedEclipse.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace kavorn;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun cli(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("KAVORN_CLI"), arguments);
+    CliRun run;
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = p.exitCode();
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+constexpr double Latitude = 42.129072, Longitude = -80.085281;
+constexpr double ClockOffset = 37.5;
+const QDate Day(2024, 4, 8);
+
+double secondsOfDay(const QDateTime& instant)
+{
+    return QDateTime(Day, QTime(0, 0), Qt::UTC).msecsTo(instant) / 1000.0;
+}
+
+class CliAnalyse : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        local = computeLocalCircumstances(*eclipseOn(Day), {Latitude, Longitude, 0});
+        // From 25 minutes before the second contact to 25 minutes after the
+        // third: a window shorter than the eclipse.
+        test::EclipseRecording r;
+        r.day = Day;
+        r.latitude = Latitude;
+        r.longitude = Longitude;
+        r.fromSeconds = secondsOfDay(local.second->ut) - 1500;
+        r.toSeconds = secondsOfDay(local.third->ut) + 1500;
+        r.clockOffset = ClockOffset;
+        test::EclipseRecording other = r;
+        other.day = QDate(2024, 4, 10);
+        other.toSeconds = other.fromSeconds + 60;
+        QByteArray bytes = test::convertedFile(test::recordEclipse(r));
+        bytes += test::convertedFile(test::recordEclipse(other));
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    static void TearDownTestSuite() { delete s_dir; }
+    static QString path() { return s_dir->filePath(QStringLiteral("erie.csv")); }
+
+    static inline QTemporaryDir* s_dir = nullptr;
+    static inline LocalCircumstances local;
+};
+
+TEST_F(CliAnalyse, JsonGivesTheFitOfEachSequence)
+{
+    const CliRun run = cli({"analyse", path(), "--hemispheres", "NW", "--json"});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();  // the second sequence has no eclipse
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+
+    const QJsonObject o = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+    for (const char* field :
+         {"sequence", "date", "latitude", "longitude", "eclipse_type", "predicted", "clock_offset_seconds",
+          "clock_offset_uncertainty_seconds", "measured", "residual_rms", "baseline", "problem"})
+        EXPECT_TRUE(o.contains(QLatin1String(field))) << field;
+    EXPECT_EQ(o.value("sequence").toInt(), 1);
+    EXPECT_EQ(o.value("date").toString(), "2024-04-08");
+    EXPECT_NEAR(o.value("latitude").toDouble(), Latitude, 1e-4);
+    EXPECT_NEAR(o.value("longitude").toDouble(), Longitude, 1e-4);
+    EXPECT_EQ(o.value("eclipse_type").toString(), "totale");
+    EXPECT_TRUE(o.value("problem").isNull());
+    const QJsonObject predicted = o.value("predicted").toObject();
+    EXPECT_EQ(predicted.value("c2").toString(), local.second->ut.toString(Qt::ISODateWithMs));
+    EXPECT_EQ(predicted.value("c4").toString(), local.last->ut.toString(Qt::ISODateWithMs));
+    EXPECT_NEAR(o.value("clock_offset_seconds").toDouble(), ClockOffset, 0.3);
+    EXPECT_GT(o.value("clock_offset_uncertainty_seconds").toDouble(), 0);
+    const QJsonObject measured = o.value("measured").toObject();
+    const QDateTime c2 = QDateTime::fromString(measured.value("c2").toString(), Qt::ISODateWithMs);
+    ASSERT_TRUE(c2.isValid());
+    EXPECT_NEAR(local.second->ut.msecsTo(c2) / 1000.0, ClockOffset, 0.5);
+    EXPECT_FALSE(measured.value("minimum").isNull());
+    EXPECT_EQ(o.value("baseline").toObject().value("law").toString(), "line");
+    EXPECT_TRUE(o.value("cut_at_start").toBool());
+
+    const QJsonObject missed = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+    EXPECT_EQ(missed.value("sequence").toInt(), 2);
+    EXPECT_EQ(missed.value("problem").toString(), QStringLiteral("Aucune éclipse de Soleil connue le 10/04/2024."));
+    EXPECT_TRUE(missed.value("clock_offset_seconds").isNull());
+}
+
+TEST_F(CliAnalyse, TextOfOneSequenceAndForcedBaseline)
+{
+    const CliRun run = cli({"analyse", path(), "--sequence", "1", "--hemispheres", "NW", "--baseline", "extinction",
+                            "--limb-darkening", "0.6"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Séquence 1 :\n  Éclipse totale du 08/04/2024")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Décalage de l'horloge : +3"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Ligne de base (atmosphère)"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("C2 : mesuré "))) << run.out.toStdString();
+}
+
+TEST_F(CliAnalyse, WrongUseAndUnreadableFile)
+{
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"analyse"}, 2, "il manque le fichier CSV"},
+        {{"analyse", path(), "--hemispheres", "NX"}, 2, "--hemispheres : « NX »"},
+        {{"analyse", path(), "--sequence", "9"}, 2, "le fichier n'a pas de séquence 9"},
+        {{"analyse", path(), "--limb-darkening", "1.5"}, 2, "--limb-darkening : « 1.5 »"},
+        {{"analyse", path(), "--baseline", "curve"}, 2, "--baseline : « curve »"},
+        {{"analyse", path() + QStringLiteral(".absent")}, 1, ".absent"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = cli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << c.message;
+    }
+}
+
+}  // namespace

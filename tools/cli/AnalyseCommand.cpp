@@ -1,0 +1,270 @@
+// kavorn-cli analyse FICHIER.csv [--sequence N] [--hemispheres NE|NW|SE|SW]
+//                    [--limb-darkening U] [--baseline line|extinction] [--json]
+
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Console.h"
+#include "ExitCodes.h"
+
+#include "core/analysis/AnalysisTexts.h"
+#include "core/analysis/EclipseAnalysis.h"
+#include "core/files/SequenceStore.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace kavorn::cli {
+
+namespace {
+
+const char* const Description =
+    "Compare chaque séquence d'un fichier converti (CSV) à l'éclipse de Soleil de son jour vue de\n"
+    "sa position : la courbe de lumière prévue (le disque du Soleil assombri vers le bord, loi\n"
+    "linéaire, coefficient 0,70 dans le visible) est ajustée aux mesures avec une ligne de base\n"
+    "(une droite dans le temps, ou la lumière du Soleil à travers l'atmosphère, son extinction\n"
+    "ajustée ; par défaut l'atmosphère quand le Soleil passe sous 20° pendant l'éclipse) et le\n"
+    "décalage de l'horloge du photomètre (positif quand la courbe enregistrée est en retard),\n"
+    "cherché jusqu'à ±150 s. Elle donne ce décalage et son incertitude, les 2e et 3e contacts\n"
+    "et le minimum de lumière lus sur la courbe, à côté des instants prévus (observé moins\n"
+    "calculé), et l'écart quadratique moyen des résidus entre le 1er et le dernier contact.\n"
+    "\n"
+    "Les lignes « Latitude : » et « Longitude : » des séquences ne disent pas l'hémisphère :\n"
+    "--hemispheres le donne (nord et est par défaut).\n"
+    "\n"
+    "Avec --json, un objet JSON par séquence, sur une ligne, avec les champs sequence, date,\n"
+    "latitude, longitude, eclipse_type, local_type, predicted (c1, c2, max, c3, c4 : chacun null\n"
+    "ou un instant TU ISO), clock_offset_seconds, clock_offset_uncertainty_seconds, measured\n"
+    "(c2, c3, minimum : instants sur l'échelle de temps enregistrée), residual_rms, baseline\n"
+    "(law, level, slope_per_hour, extinction, floor), cut_at_start, cut_at_end et problem (null\n"
+    "ou la phrase qui dit pourquoi il n'y a pas d'ajustement).\n"
+    "\n"
+    "Codes de sortie : 0 toutes les séquences demandées ajustées ; 1 le fichier n'a pas pu être\n"
+    "lu, ou une séquence n'a pas pu être ajustée (la phrase dit pourquoi) ; 2 erreur\n"
+    "d'utilisation (option ou valeur incorrecte, séquence absente du fichier).\n"
+    "\n"
+    "Exemple : kavorn-cli analyse eclipse.csv --hemispheres NW --json";
+
+struct AnalyseOptions {
+    QCommandLineOption sequence{QStringLiteral("sequence"),
+                                QStringLiteral("La séquence à analyser (toutes celles qui ont un en-tête sinon)."),
+                                QStringLiteral("N")};
+    QCommandLineOption hemispheres{QStringLiteral("hemispheres"),
+                                   QStringLiteral("Hémisphères de la position : N ou S, puis E ou W (NE)."),
+                                   QStringLiteral("NE|NW|SE|SW"), QStringLiteral("NE")};
+    QCommandLineOption limbDarkening{QStringLiteral("limb-darkening"),
+                                     QStringLiteral("Coefficient u de l'assombrissement centre-bord, de 0 à 1 (0.70)."),
+                                     QStringLiteral("U")};
+    QCommandLineOption baseline{QStringLiteral("baseline"),
+                                QStringLiteral("Ligne de base : line (droite) ou extinction (atmosphère)."),
+                                QStringLiteral("line|extinction")};
+    QCommandLineOption json{QStringLiteral("json"), QStringLiteral("Un objet JSON par séquence au lieu du texte.")};
+
+    void addTo(CommandParser& command) const
+    {
+        for (const QCommandLineOption* option : {&sequence, &hemispheres, &limbDarkening, &baseline, &json})
+            command.addOption(*option);
+    }
+};
+
+struct AnalyseQuery {
+    QString file;
+    std::optional<int> sequence;
+    Hemispheres hemispheres;
+    AnalysisOptions options;
+    bool asJson = false;
+};
+
+std::optional<Hemispheres> parseHemispheres(const QString& text)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t.size() != 2 || !QStringLiteral("NS").contains(t[0]) || !QStringLiteral("EWO").contains(t[1]))
+        return std::nullopt;
+    return Hemispheres{t[0] == QLatin1Char('N'), t[1] == QLatin1Char('E')};
+}
+
+std::optional<int> readQuery(const CommandParser& command, const AnalyseOptions& o, AnalyseQuery& query)
+{
+    const QStringList files = command.positionalArguments();
+    if (files.isEmpty())
+        return command.usageError(QStringLiteral("il manque le fichier CSV à analyser"));
+    if (files.size() > 1)
+        return command.usageError(QStringLiteral("argument en trop « %1 »").arg(files.at(1)));
+    query.file = files.first();
+    if (command.isSet(o.sequence)) {
+        bool ok = false;
+        const int n = command.value(o.sequence).toInt(&ok);
+        if (!ok || n < 0)
+            return command.usageError(
+                QStringLiteral("--sequence : « %1 » n'est pas un numéro de séquence").arg(command.value(o.sequence)));
+        query.sequence = n;
+    }
+    const std::optional<Hemispheres> sides = parseHemispheres(command.value(o.hemispheres));
+    if (!sides)
+        return command.usageError(QStringLiteral("--hemispheres : « %1 » : N ou S, puis E ou W (NE, NW, SE, SW)")
+                                      .arg(command.value(o.hemispheres)));
+    query.hemispheres = *sides;
+    if (command.isSet(o.limbDarkening)) {
+        bool ok = false;
+        const double u = command.value(o.limbDarkening).toDouble(&ok);
+        if (!ok || u < 0 || u > 1)
+            return command.usageError(QStringLiteral("--limb-darkening : « %1 » n'est pas un coefficient de 0 à 1")
+                                          .arg(command.value(o.limbDarkening)));
+        query.options.limbDarkening = u;
+    }
+    if (command.isSet(o.baseline)) {
+        const QString law = command.value(o.baseline);
+        if (law == QLatin1String("line"))
+            query.options.baseline = BaselineLaw::Line;
+        else if (law == QLatin1String("extinction"))
+            query.options.baseline = BaselineLaw::Extinction;
+        else
+            return command.usageError(QStringLiteral("--baseline : « %1 » : line ou extinction").arg(law));
+    }
+    query.asJson = command.isSet(o.json);
+    return std::nullopt;
+}
+
+QJsonValue instantJson(const std::optional<ContactInstant>& instant)
+{
+    return instant ? QJsonValue(instant->ut.toString(Qt::ISODateWithMs)) : QJsonValue::Null;
+}
+
+QJsonValue recordedJson(const EclipseAnalysis& a, const std::optional<double>& seconds)
+{
+    return seconds ? QJsonValue(a.instantOf(*seconds).toString(Qt::ISODateWithMs)) : QJsonValue::Null;
+}
+
+double rounded(double value, double unit)
+{
+    return std::round(value / unit) * unit;
+}
+
+QByteArray analysisJson(const EclipseAnalysis& a)
+{
+    const bool fitted = a.ok();
+    const bool known = a.eclipse && a.place;
+    QJsonValue predicted = QJsonValue::Null;
+    if (known)
+        predicted = QJsonObject{
+            {QStringLiteral("c1"), instantJson(a.predicted.first)},
+            {QStringLiteral("c2"), instantJson(a.predicted.second)},
+            {QStringLiteral("max"), a.predicted.happens() ? instantJson(a.predicted.greatest) : QJsonValue::Null},
+            {QStringLiteral("c3"), instantJson(a.predicted.third)},
+            {QStringLiteral("c4"), instantJson(a.predicted.last)},
+        };
+    QJsonValue baseline = QJsonValue::Null;
+    if (fitted) {
+        const bool line = a.fit.law == BaselineLaw::Line;
+        baseline = QJsonObject{
+            {QStringLiteral("law"), line ? QStringLiteral("line") : QStringLiteral("extinction")},
+            {QStringLiteral("level"), rounded(a.fit.level, 0.1)},
+            {QStringLiteral("slope_per_hour"), line ? QJsonValue(rounded(a.fit.slope, 0.1)) : QJsonValue::Null},
+            {QStringLiteral("extinction"), line ? QJsonValue::Null : QJsonValue(rounded(a.fit.extinction, 1e-4))},
+            {QStringLiteral("floor"), rounded(a.fit.floor, 0.1)},
+        };
+    }
+    auto number = [fitted](double value, double unit) {
+        return fitted ? QJsonValue(rounded(value, unit)) : QJsonValue::Null;
+    };
+    const QJsonObject object{
+        {QStringLiteral("sequence"), a.sequence},
+        {QStringLiteral("date"), known
+                                     ? QJsonValue(a.eclipse->date.toString(Qt::ISODate))
+                                     : (a.day.isValid() ? QJsonValue(a.day.toString(Qt::ISODate)) : QJsonValue::Null)},
+        {QStringLiteral("latitude"), a.place ? QJsonValue(a.place->latitude) : QJsonValue::Null},
+        {QStringLiteral("longitude"), a.place ? QJsonValue(a.place->longitude) : QJsonValue::Null},
+        {QStringLiteral("eclipse_type"), known ? QJsonValue(eclipseTypeText(a.eclipse->type)) : QJsonValue::Null},
+        {QStringLiteral("local_type"), known ? QJsonValue(localEclipseKindText(a.predicted.kind)) : QJsonValue::Null},
+        {QStringLiteral("predicted"), predicted},
+        {QStringLiteral("clock_offset_seconds"), number(a.fit.clockOffset, 1e-3)},
+        {QStringLiteral("clock_offset_uncertainty_seconds"), number(a.fit.clockOffsetUncertainty, 1e-3)},
+        {QStringLiteral("measured"),
+         QJsonObject{
+             {QStringLiteral("c2"), recordedJson(a, a.measuredSecond)},
+             {QStringLiteral("c3"), recordedJson(a, a.measuredThird)},
+             {QStringLiteral("minimum"), recordedJson(a, a.measuredMinimum)},
+         }},
+        {QStringLiteral("residual_rms"), number(a.residualRms, 1e-6)},
+        {QStringLiteral("baseline"), baseline},
+        {QStringLiteral("cut_at_start"), a.cutAtStart},
+        {QStringLiteral("cut_at_end"), a.cutAtEnd},
+        {QStringLiteral("problem"), fitted ? QJsonValue::Null : QJsonValue(a.problem)},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// The sequences asked for: the one given, or every one with a header.
+std::optional<int> chooseSequences(const CommandParser& command, const SequenceStore& store, const AnalyseQuery& query,
+                                   std::vector<const SequenceInfo*>& chosen)
+{
+    if (query.sequence) {
+        const SequenceInfo* s = store.find(*query.sequence);
+        if (s == nullptr)
+            return command.usageError(
+                QStringLiteral("--sequence : le fichier n'a pas de séquence %1").arg(*query.sequence));
+        chosen.push_back(s);
+        return std::nullopt;
+    }
+    for (const SequenceInfo& s : store.sequences) {
+        if (s.hasHeader)
+            chosen.push_back(&s);
+    }
+    if (chosen.empty()) {
+        printError(QStringLiteral("le fichier « %1 » n'a aucune séquence avec un en-tête.").arg(query.file));
+        return Refused;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int runAnalyse(const QStringList& arguments, const QString& globalPort)
+{
+    CommandParser command(QStringLiteral("analyse"),
+                          QStringLiteral("FICHIER.csv [--sequence N] [--hemispheres NE|NW|SE|SW] "
+                                         "[--limb-darkening U] [--baseline line|extinction] [--json]"),
+                          QString::fromUtf8(Description), CommandParser::Talks::ToFilesOnly, false);
+    const AnalyseOptions options;
+    options.addTo(command);
+    command.addPositionalArgument(QStringLiteral("FICHIER.csv"), QStringLiteral("Le fichier converti à analyser."));
+    if (const auto end = command.parse(arguments, globalPort))
+        return *end;
+    AnalyseQuery query;
+    if (const auto end = readQuery(command, options, query))
+        return *end;
+
+    const LoadResult loaded = loadConvertedCsv(query.file);
+    if (!loaded.ok()) {
+        printError(loaded.status == LoadResult::OpenFailed || loaded.status == LoadResult::ReadFailed
+                       ? loaded.message
+                       : QStringLiteral("fichier « %1 » : %2").arg(query.file, loaded.message));
+        return Refused;
+    }
+    std::vector<const SequenceInfo*> chosen;
+    if (const auto end = chooseSequences(command, loaded.store, query, chosen))
+        return *end;
+
+    int code = Done;
+    for (const SequenceInfo* s : chosen) {
+        const EclipseAnalysis a = analyseSequence(loaded.store, *s, query.hemispheres, query.options);
+        if (!a.ok())
+            code = Refused;
+        if (query.asJson) {
+            printLine(QString::fromUtf8(analysisJson(a)));
+            continue;
+        }
+        printLine(QStringLiteral("Séquence %1 :").arg(s->number));
+        for (const QString& line : analysisLines(a))
+            printLine(QStringLiteral("  ") + line);
+    }
+    if (!flushOutput()) {
+        printError(QStringLiteral("la sortie standard n'a pas pu être écrite."));
+        return Refused;
+    }
+    return code;
+}
+
+}  // namespace kavorn::cli
