@@ -284,9 +284,12 @@ QWidget* CompareWindow::buildTools()
 
 // ---------------------------------------------------------------------------
 
-double CompareWindow::initialShift(const QString&, int)
+double CompareWindow::initialShift(const QString& file, int sequence) const
 {
-    return 0;
+    // A clock that ran late by x seconds: its times are moved back by x.
+    const bool shown = m_shownClockOffset && sequence == m_shownSequence
+                       && QFileInfo(file).absoluteFilePath() == QFileInfo(m_shownFile).absoluteFilePath();
+    return shown ? -*m_shownClockOffset : 0;
 }
 
 CompareWindow::Key CompareWindow::keyOf(const CompareEntry& entry)
@@ -294,10 +297,11 @@ CompareWindow::Key CompareWindow::keyOf(const CompareEntry& entry)
     return {QFileInfo(entry.file).absoluteFilePath(), entry.sequence};
 }
 
-void CompareWindow::setShownSequence(const QString& file, int sequence)
+void CompareWindow::setShownSequence(const QString& file, int sequence, std::optional<double> clockOffset)
 {
     m_shownFile = file;
     m_shownSequence = sequence;
+    m_shownClockOffset = clockOffset;
     m_addShownButton->setEnabled(!file.isEmpty() && sequence >= 0);
 }
 

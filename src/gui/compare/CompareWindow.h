@@ -42,8 +42,10 @@ public:
     explicit CompareWindow(Prompts& prompts, QWidget* parent = nullptr);
     ~CompareWindow() override;
 
-    // The sequence the viewer shows, which "Ajouter la séquence affichée" adds.
-    void setShownSequence(const QString& file, int sequence);
+    // The sequence the viewer shows, which "Ajouter la séquence affichée"
+    // adds, and the clock offset the eclipse analysis found for it, if the
+    // viewer has analysed it (seconds, positive when its curve comes late).
+    void setShownSequence(const QString& file, int sequence, std::optional<double> clockOffset = std::nullopt);
 
     // The list as it stands, in order.
     std::vector<CompareEntry> entries() const;
@@ -96,16 +98,16 @@ private:
     void chooseImageFile(bool pdf, QSize layout, double scale);
     void warn(const QString& text);
 
-    // The clock offset a sequence starts with. The eclipse analysis finds
-    // the instrument's clock offset: where it exists for the sequence, it
-    // is to be taken from there; until then every sequence starts at 0.
-    static double initialShift(const QString& file, int sequence);
+    // The time shift a sequence starts with: the shown sequence's clock
+    // offset taken back when the viewer's analysis found one, else 0.
+    double initialShift(const QString& file, int sequence) const;
 
     using Key = QPair<QString, int>;  // absolute path, sequence number
     static Key keyOf(const CompareEntry& entry);
 
     Prompts& m_prompts;
     QString m_shownFile;
+    std::optional<double> m_shownClockOffset;
     int m_shownSequence = -1;
 
     QTableWidget* m_list = nullptr;

@@ -335,6 +335,7 @@ void ViewerWindow::buildTools()
     layOutTools();
     connect(m_csvButton, &QToolButton::clicked, this, &ViewerWindow::chooseCsvFile);
     connect(m_compareButton, &QToolButton::clicked, this, &ViewerWindow::openComparison);
+    connect(m_analysis, &AnalysisControl::analysed, this, &ViewerWindow::tellComparisonShown);
     connect(m_contactsBox, &QCheckBox::toggled, this, [this] {
         updateContactLines();
         m_chart->replot(QCustomPlot::rpQueuedReplot);
@@ -378,11 +379,23 @@ void ViewerWindow::openComparison()
 {
     if (m_compareWindow == nullptr)
         m_compareWindow = new CompareWindow(m_prompts, this);
-    m_compareWindow->setShownSequence(m_convertedFileName, m_shownSequence);
+    tellComparisonShown();
     m_compareWindow->show();
     m_compareWindow->raise();
     m_compareWindow->activateWindow();
     m_compareWindow->refresh();
+}
+
+void ViewerWindow::tellComparisonShown()
+{
+    if (m_compareWindow == nullptr)
+        return;
+    // The sky's clock offset, once the analysis of this very sequence is drawn.
+    const EclipseAnalysis* analysis = m_analysis->shown();
+    std::optional<double> clockOffset;
+    if (analysis != nullptr && analysis->ok() && analysis->sequence == m_shownSequence)
+        clockOffset = analysis->fit.clockOffset;
+    m_compareWindow->setShownSequence(m_convertedFileName, m_shownSequence, clockOffset);
 }
 
 std::optional<Hemispheres> ViewerWindow::rememberedHemispheres()
@@ -653,8 +666,6 @@ bool ViewerWindow::showSequence(int n)
     m_sizeLabel->setToolTip(leftOutText(m_sequenceChart->placed().leftOut));
 
     m_shownSequence = n;
-    if (m_compareWindow != nullptr)
-        m_compareWindow->setShownSequence(m_convertedFileName, n);
     {
         const QSignalBlocker block(m_sequenceBox);
         const int index = m_sequenceBox->findData(n);
@@ -663,6 +674,7 @@ bool ViewerWindow::showSequence(int n)
     }
     updateContactLines();
     m_analysis->sequenceShown(m_store, s);
+    tellComparisonShown();
     m_chart->replot(QCustomPlot::rpQueuedReplot);
     return true;
 }

@@ -149,6 +149,9 @@ private:
     void reportError(const QString& text);
     // Opens the comparison window, which can add the shown sequence.
     void openComparison();
+    // Tells the comparison window which sequence is shown, and the clock
+    // offset the analysis found for it.
+    void tellComparisonShown();
 
     Prompts& m_prompts;
     QString m_convertedFileName;

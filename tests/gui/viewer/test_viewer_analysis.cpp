@@ -5,6 +5,7 @@
 // released or another sequence is shown.
 
 #include "gui/ObjectNames.h"
+#include "gui/compare/CompareWindow.h"
 #include "gui/viewer/AnalysisControl.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "support/FakePrompts.h"
@@ -12,6 +13,7 @@
 #include "support/WindowFixture.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -37,6 +39,7 @@ struct AnalysisViewer {
     {
         QSettings().remove(ViewerWindow::NorthKey);
         QSettings().remove(ViewerWindow::EastKey);
+        QSettings().remove(CompareWindow::EntriesKey);
         const QDate day(2024, 4, 8);
         const LocalCircumstances local = computeLocalCircumstances(*eclipseOn(day), {42.129072, -80.085281, 0});
         const auto seconds = [&](const ContactInstant& c) {
@@ -112,6 +115,16 @@ private slots:
         QVERIFY2(texts[0].contains(QStringLiteral("Décalage de l'horloge : −23.")), qPrintable(texts[0]));
         QVERIFY(texts[0].contains(QStringLiteral("C2 : mesuré ")));
         QCOMPARE(control<QWidget>(*v.form, names::ContactsBox)->geometry(), contactsPlace);
+
+        // The comparison takes the analysed sequence with its clock set right:
+        // a clock 23.7 s early is moved 23.7 s later.
+        QTest::mouseClick(control<QToolButton>(*v.form, names::CompareButton), Qt::LeftButton);
+        auto* compare = v.form->findChild<CompareWindow*>();
+        QVERIFY(compare != nullptr);
+        QTest::mouseClick(control<QPushButton>(*compare, names::CompareAddShownButton), Qt::LeftButton);
+        QCOMPARE(compare->entries().size(), size_t(1));
+        QVERIFY(qAbs(compare->entries()[0].shiftSeconds + ClockOffset) < 0.3);
+        compare->close();
 
         // Another sequence: its own analysis, here the sentence that says why not.
         QVERIFY(v.form->showSequence(2));
