@@ -91,11 +91,11 @@ std::optional<QString> readChoices(const QCommandLineParser& parser, const Overl
             return QStringLiteral("séquence « %1 » incorrecte : un numéro ou « all »").arg(text);
     }
     if (parser.isSet(o.hemispheres)) {
-        const QString t = parser.value(o.hemispheres).trimmed().toUpper();
-        if (t.size() != 2 || !QStringLiteral("NS").contains(t[0]) || !QStringLiteral("EWO").contains(t[1]))
+        const std::optional<Hemispheres> sides = parseHemispheres(parser.value(o.hemispheres));
+        if (!sides)
             return QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)")
                 .arg(parser.value(o.hemispheres));
-        overlay.settings.hemispheres = Hemispheres{t[0] == QLatin1Char('N'), t[1] == QLatin1Char('E')};
+        overlay.settings.hemispheres = *sides;
         overlay.hemispheresGiven = true;
     }
     return std::nullopt;
@@ -139,14 +139,11 @@ std::optional<QString> readOutput(const QCommandLineParser& parser, const Overla
     if (options.outputPath.isEmpty())
         return QStringLiteral("il manque le nom du fichier à écrire");
     if (parser.isSet(o.size)) {
-        static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,6})\\s*[xX×]\\s*(\\d{1,6})\\s*$"));
-        const QRegularExpressionMatch m = form.match(parser.value(o.size));
-        const QSize size = m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
-        if (size.width() < 100 || size.height() < 100 || size.width() > 10000 || size.height() > 10000)
-            return QStringLiteral("taille « %1 » incorrecte : LARGEURxHAUTEUR, de 100 à 10000 de chaque côté")
-                .arg(parser.value(o.size));
-        options.size = size;
+        if (std::optional<QString> error = readSizeText(parser.value(o.size), options))
+            return error;
     }
+    if (options.output == PlotOptions::Format::Png)
+        return readImageFormat(options);
     return std::nullopt;
 }
 

@@ -84,28 +84,6 @@ PlotRequest usageError(const QString& text)
     return request;
 }
 
-// "NE", "SW"... (W or O for the west).
-std::optional<Hemispheres> parseHemispheres(const QString& text)
-{
-    const QString t = text.trimmed().toUpper();
-    if (t.size() != 2 || !QStringLiteral("NS").contains(t[0]) || !QStringLiteral("EWO").contains(t[1]))
-        return std::nullopt;
-    return Hemispheres{t[0] == QLatin1Char('N'), t[1] == QLatin1Char('E')};
-}
-
-std::optional<QSize> parseSize(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,6})\\s*[xX×]\\s*(\\d{1,6})\\s*$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
-    const auto fits = [](int side) { return side >= SmallestSide && side <= LargestSide; };
-    if (!fits(size.width()) || !fits(size.height()))
-        return std::nullopt;
-    return size;
-}
-
 // The options a plot run takes.
 struct PlotCommandOptions {
     QCommandLineOption plot{QStringLiteral("plot"), QString(), QStringLiteral("FICHIER")};
@@ -157,25 +135,6 @@ std::optional<QString> readSequence(const QCommandLineParser& parser, const Plot
     return std::nullopt;
 }
 
-// The picture's format from its name: "chart.jpg" is a JPEG picture. A name
-// without suffix is a PNG picture; a suffix Qt cannot write is refused.
-std::optional<QString> readImageFormat(PlotOptions& options)
-{
-    const QByteArray suffix = QFileInfo(options.outputPath).suffix().toLower().toLatin1();
-    if (suffix.isEmpty())
-        return std::nullopt;
-    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
-    if (!writable.contains(suffix)) {
-        QStringList names;
-        for (const QByteArray& name : writable)
-            names << QString::fromLatin1(name);
-        return QStringLiteral("« %1 » : le format d'image « .%2 » ne peut pas être écrit ; extensions possibles : %3")
-            .arg(options.outputPath, QString::fromLatin1(suffix), names.join(QStringLiteral(", ")));
-    }
-    options.imageFormat = suffix;
-    return std::nullopt;
-}
-
 std::optional<QString> readOutput(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
 {
     if (parser.isSet(o.png) == parser.isSet(o.pdf))
@@ -195,14 +154,7 @@ std::optional<QString> readSize(const QCommandLineParser& parser, const PlotComm
 {
     if (!parser.isSet(o.size))
         return std::nullopt;
-    const std::optional<QSize> parsed = parseSize(parser.value(o.size));
-    if (!parsed)
-        return QStringLiteral("taille « %1 » incorrecte : LARGEURxHAUTEUR, de %2 à %3 de chaque côté")
-            .arg(parser.value(o.size))
-            .arg(SmallestSide)
-            .arg(LargestSide);
-    options.size = *parsed;
-    return std::nullopt;
+    return readSizeText(parser.value(o.size), options);
 }
 
 std::optional<QString> readContacts(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
@@ -221,6 +173,56 @@ std::optional<QString> readContacts(const QCommandLineParser& parser, const Plot
 }
 
 }  // namespace
+
+std::optional<Hemispheres> parseHemispheres(const QString& text)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t.size() != 2 || !QStringLiteral("NS").contains(t[0]) || !QStringLiteral("EWO").contains(t[1]))
+        return std::nullopt;
+    return Hemispheres{t[0] == QLatin1Char('N'), t[1] == QLatin1Char('E')};
+}
+
+std::optional<QSize> parseSize(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,6})\\s*[xX×]\\s*(\\d{1,6})\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
+    const auto fits = [](int side) { return side >= SmallestSide && side <= LargestSide; };
+    if (!fits(size.width()) || !fits(size.height()))
+        return std::nullopt;
+    return size;
+}
+
+std::optional<QString> readSizeText(const QString& text, PlotOptions& options)
+{
+    const std::optional<QSize> parsed = parseSize(text);
+    if (!parsed)
+        return QStringLiteral("taille « %1 » incorrecte : LARGEURxHAUTEUR, de %2 à %3 de chaque côté")
+            .arg(text)
+            .arg(SmallestSide)
+            .arg(LargestSide);
+    options.size = *parsed;
+    return std::nullopt;
+}
+
+std::optional<QString> readImageFormat(PlotOptions& options)
+{
+    const QByteArray suffix = QFileInfo(options.outputPath).suffix().toLower().toLatin1();
+    if (suffix.isEmpty())
+        return std::nullopt;
+    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    if (!writable.contains(suffix)) {
+        QStringList names;
+        for (const QByteArray& name : writable)
+            names << QString::fromLatin1(name);
+        return QStringLiteral("« %1 » : le format d'image « .%2 » ne peut pas être écrit ; extensions possibles : %3")
+            .arg(options.outputPath, QString::fromLatin1(suffix), names.join(QStringLiteral(", ")));
+    }
+    options.imageFormat = suffix;
+    return std::nullopt;
+}
 
 bool isPlotInvocation(int argc, char** argv)
 {

@@ -62,4 +62,15 @@ PlotRequest parsePlotArguments(const QStringList& arguments);
 // The text of "kavorn --plot --help".
 QString plotHelp();
 
+// Pieces of the command line shared by the single chart and the overlay.
+// "NE", "SW"... (W or O for the west).
+std::optional<Hemispheres> parseHemispheres(const QString& text);
+// "1004x719": each side from 100 to 10000 pixels.
+std::optional<QSize> parseSize(const QString& text);
+// Sets options.size from "LxH", or says why it cannot.
+std::optional<QString> readSizeText(const QString& text, PlotOptions& options);
+// The picture's format from its name: "chart.jpg" is a JPEG picture. A name
+// without suffix is a PNG picture; a suffix Qt cannot write is refused.
+std::optional<QString> readImageFormat(PlotOptions& options);
+
 }  // namespace kavorn

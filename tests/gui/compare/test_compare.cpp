@@ -135,6 +135,8 @@ private slots:
             << QStringList{} << 0.0;
         QTest::newRow("no output") << QStringList{"--plot", "a.csv", "--overlay"} << int(PlotBadUsage) << 0 << 0
                                    << QStringList{} << 0.0;
+        QTest::newRow("picture format Qt cannot write") << QStringList{"--plot", "a.csv", "--overlay", "--png", "x.xyz"}
+                                                        << int(PlotBadUsage) << 0 << 0 << QStringList{} << 0.0;
     }
     void overlayCommandLine()
     {
