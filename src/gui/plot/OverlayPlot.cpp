@@ -2,6 +2,7 @@
 
 #include "core/compare/CompareLoader.h"
 #include "gui/compare/CompareChart.h"
+#include "gui/plot/PlotConsole.h"
 #include "gui/viewer/ViewerWindow.h"
 
 #include <QDir>
@@ -13,29 +14,13 @@
 
 namespace kavorn {
 
-namespace {
-
-void printLine(std::FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
-void warn(const QString& text)
-{
-    printLine(stderr, QStringLiteral("kavorn : ") + text);
-}
-
-}  // namespace
-
 int plotOverlay(const PlotOptions& options)
 {
     OverlayOptions overlay = *options.overlay;
     if (overlay.settings.alignment == Alignment::Eclipse && !overlay.hemispheresGiven) {
         const std::optional<Hemispheres> remembered = ViewerWindow::rememberedHemispheres();
         if (!remembered) {
-            warn(
+            plotWarn(
                 QStringLiteral("les hémisphères de la position des séquences ne sont pas connus : "
                                "donnez-les avec « --hemispheres » (NE, NW, SE ou SW)."));
             return PlotBadUsage;
@@ -46,7 +31,7 @@ int plotOverlay(const PlotOptions& options)
     const LoadedComparison loaded = loadComparison(overlay.entries());
     bool leftOut = !loaded.problems.isEmpty();
     for (const QString& problem : loaded.problems)
-        warn(problem);
+        plotWarn(problem);
 
     std::vector<ChartCurve> curves;
     for (size_t i = 0; i < loaded.sequences.size(); ++i) {
@@ -54,7 +39,7 @@ int plotOverlay(const PlotOptions& options)
         const double shift = overlay.shiftOf(loaded.entries[i].file, loaded.entries[i].sequence);
         const CurvePlacement placement = placeCurve(s, shift, overlay.settings);
         if (!placement.shown()) {
-            warn(placement.problem);
+            plotWarn(placement.problem);
             leftOut = true;
         }
         curves.push_back({loaded.sequences[i], placement, legendName(s)});
@@ -65,7 +50,7 @@ int plotOverlay(const PlotOptions& options)
     CompareChart chart(plot);
     chart.setCurves(std::move(curves), overlay.settings.alignment, overlay.settings.normalisation);
     if (chart.drawnCount() == 0) {
-        warn(QStringLiteral("aucune séquence à tracer."));
+        plotWarn(QStringLiteral("aucune séquence à tracer."));
         return PlotRefused;
     }
     const QString path = QDir::toNativeSeparators(options.outputPath);
@@ -73,10 +58,10 @@ int plotOverlay(const PlotOptions& options)
                                  ? chart.writePdf(options.outputPath, options.size, QFileInfo(options.file).fileName())
                                  : chart.writePicture(options.outputPath, options.size, 1, options.imageFormat);
     if (!written) {
-        warn(written.reason());
+        plotWarn(written.reason());
         return PlotRefused;
     }
-    printLine(stdout, path);
+    plotPrint(stdout, path);
     return leftOut ? PlotRefused : PlotDone;
 }
 

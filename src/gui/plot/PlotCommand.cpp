@@ -5,6 +5,7 @@
 #include "gui/plot/DisplayPlatform.h"
 #include "gui/plot/ModelOverlay.h"
 #include "gui/plot/OverlayPlot.h"
+#include "gui/plot/PlotConsole.h"
 #include "gui/viewer/ContactLines.h"
 #include "gui/viewer/SequenceChart.h"
 #include "gui/viewer/ViewerWindow.h"
@@ -21,16 +22,9 @@ namespace kavorn {
 
 namespace {
 
-void printLine(std::FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
 int refuse(const QString& text)
 {
-    printLine(stderr, QStringLiteral("kavorn : ") + text);
+    plotWarn(text);
     return PlotRefused;
 }
 
@@ -87,7 +81,7 @@ void markContacts(QCustomPlot& plot, const SequenceInfo& s, Hemispheres sides)
     const QString problem =
         s.hasHeader ? drawn.problem : QStringLiteral("Elle n'a pas d'en-tête (ni date ni position).");
     if (!problem.isEmpty())
-        printLine(stderr, QStringLiteral("kavorn : séquence %1 tracée sans contacts. %2").arg(s.number).arg(problem));
+        plotPrint(stderr, QStringLiteral("kavorn : séquence %1 tracée sans contacts. %2").arg(s.number).arg(problem));
 }
 
 // The exit code when the file could not be loaded or holds no measure.
@@ -144,7 +138,7 @@ int writePictures(SequenceChart& chart, QCustomPlot& plot, const PlotSource& sou
         const QString path = options.allSequences ? numberedPath(options.outputPath, s->number) : options.outputPath;
         if (const Result<> written = chart.writePicture(path, options.size, 1, options.imageFormat); !written)
             return refuse(written.reason());
-        printLine(stdout, shownPath(path));
+        plotPrint(stdout, shownPath(path));
     }
     return PlotDone;
 }
@@ -163,7 +157,7 @@ int writeDocument(SequenceChart& chart, QCustomPlot& plot, const PlotSource& sou
     }
     if (const Result<> written = document.finish(); !written)
         return refuse(written.reason());
-    printLine(stdout, shownPath(options.outputPath));
+    plotPrint(stdout, shownPath(options.outputPath));
     return PlotDone;
 }
 
@@ -177,7 +171,7 @@ int plotCharts(const PlotOptions& options)
     if (options.contacts || options.model) {
         sides = options.sides ? options.sides : ViewerWindow::rememberedHemispheres();
         if (!sides) {
-            printLine(stderr, QStringLiteral("kavorn : les hémisphères de la position des séquences ne sont pas "
+            plotPrint(stderr, QStringLiteral("kavorn : les hémisphères de la position des séquences ne sont pas "
                                              "connus : donnez-les avec « --hemispheres » (NE, NW, SE ou SW)."));
             return PlotBadUsage;
         }
@@ -229,7 +223,7 @@ int runPlotCommand(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         early << QString::fromLocal8Bit(argv[i]);
     if (const PlotRequest help = parsePlotArguments(early); !help.help.isEmpty()) {
-        printLine(stdout, help.help.chopped(help.help.endsWith(QLatin1Char('\n')) ? 1 : 0));
+        plotPrint(stdout, help.help.chopped(help.help.endsWith(QLatin1Char('\n')) ? 1 : 0));
         return help.exit;
     }
 
@@ -239,7 +233,7 @@ int runPlotCommand(int argc, char** argv)
     nameSettingsPlace();
     const PlotRequest request = parsePlotArguments(QCoreApplication::arguments());
     if (!request.error.isEmpty())
-        printLine(stderr, QStringLiteral("kavorn : ") + request.error);
+        plotPrint(stderr, QStringLiteral("kavorn : ") + request.error);
     if (!request.options)
         return request.exit;
     return plotCharts(*request.options);
