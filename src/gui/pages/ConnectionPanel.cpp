@@ -245,13 +245,13 @@ void ConnectionPanel::showConfiguration()
         QStringList details;
         if (const QString count = recordCountProblemText(*reply); !count.isEmpty()) {
             m_replyWarning.caption = reply->recordCountProblem == RecordCountProblem::Unreadable
-                                         ? QStringLiteral("Mémoire : nombre illisible")
-                                         : QStringLiteral("Mémoire : nombre trop grand");
+                                         ? QStringLiteral("Mémoire illisible")
+                                         : QStringLiteral("Mémoire hors limite");
             details << count;
         }
         if (const QString window = windowNotUnderstoodText(*reply); !window.isEmpty()) {
             if (m_replyWarning.caption.isEmpty())
-                m_replyWarning.caption = QStringLiteral("Fenêtre reçue non comprise");
+                m_replyWarning.caption = QStringLiteral("Fenêtre non comprise");
             details << QStringLiteral("Valeurs de la fenêtre de mesure non comprises : %1.").arg(window);
         }
         m_replyWarning.detail = details.join(QLatin1Char('\n'));

@@ -208,7 +208,7 @@ void TestConfigurationView::startAndDurationAreHeldInRange()
     // is no time of day, and the comment line says the window is not understood.
     QVERIFY(f.comment().configurationUnchanged);
     f.tick();
-    QCOMPARE(f.text(names::CommentLabel), QStringLiteral("Fenêtre reçue non comprise"));
+    QCOMPARE(f.text(names::CommentLabel), QStringLiteral("Fenêtre non comprise"));
     QVERIFY(f.c<QLabel>(names::CommentLabel)->toolTip().contains(QStringLiteral("l'heure de début « 24:00:00 »")));
 }
 
@@ -236,7 +236,7 @@ void TestConfigurationView::oddValuesAreShownAsReceivedAndSaid()
 
     auto* comment = f.c<QLabel>(names::CommentLabel);
     f.tick();
-    QCOMPARE(comment->text(), QStringLiteral("Mémoire : nombre trop grand"));
+    QCOMPARE(comment->text(), QStringLiteral("Mémoire hors limite"));
     QCOMPARE(look::textColor(comment), look::clRed);
     for (const char* part :
          {"9999999, dépasse", "le jour « 1a/03/2015 »", "l'heure de début « 25:61:00 »", "la durée « 09:99:99 »"})
@@ -284,7 +284,7 @@ void TestConfigurationView::unreadableCountIsSaid()
     QVERIFY(!f.c<QLabel>(names::CapacityLabel)->isHidden());
     f.tick();
     auto* comment = f.c<QLabel>(names::CommentLabel);
-    QCOMPARE(comment->text(), QStringLiteral("Mémoire : nombre illisible"));
+    QCOMPARE(comment->text(), QStringLiteral("Mémoire illisible"));
     QVERIFY2(comment->toolTip().contains(QStringLiteral("la mémoire est comptée pleine")),
              qPrintable(comment->toolTip()));
     QCOMPARE(f.text(names::EndLabel), QStringLiteral("Fin 21:30:01 TU"));
