@@ -9,11 +9,11 @@
 #include "gui/viewer/ViewerWindow.h"
 #include "support/FakePrompts.h"
 #include "support/FixtureFile.h"
+#include "support/PlotProcess.h"
 
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -48,28 +48,9 @@ QByteArray sequence(const char* date, int count, int low, int high)
     return out;
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = test::PlotRun;
 
-Run runKavorn(const QStringList& args)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(env);
-    process.start(qEnvironmentVariable("KAVORN_APP"), QStringList{QStringLiteral("--plot")} + args);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using test::runPlot;
 
 // Pixels of the picture near a curve's colour.
 int pixelsOf(const QImage& image, const QColor& colour)
@@ -162,8 +143,8 @@ private slots:
     void overlayDrawsEachFileInItsColour()
     {
         const QString png = m_dir.filePath(QStringLiteral("comparaison.png"));
-        const Run run = runKavorn({m_a, m_b, QStringLiteral("--overlay"), QStringLiteral("--normalise"),
-                                   QStringLiteral("start"), QStringLiteral("--png"), png});
+        const Run run = runPlot({m_a, m_b, QStringLiteral("--overlay"), QStringLiteral("--normalise"),
+                                 QStringLiteral("start"), QStringLiteral("--png"), png});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(!run.err.contains(QStringLiteral("kavorn :")), qPrintable(run.err));
         QCOMPARE(run.out.trimmed(), QDir::toNativeSeparators(png));
@@ -175,14 +156,14 @@ private slots:
         // A file that cannot be read is named; the others are drawn all the same.
         QFile::remove(png);
         const QString absent = m_dir.filePath(QStringLiteral("absent.csv"));
-        const Run partial = runKavorn({m_a, absent, m_b, QStringLiteral("--overlay"), QStringLiteral("--png"), png});
+        const Run partial = runPlot({m_a, absent, m_b, QStringLiteral("--overlay"), QStringLiteral("--png"), png});
         QCOMPARE(partial.exitCode, int(PlotRefused));
         QVERIFY2(partial.err.contains(QStringLiteral("absent.csv")), qPrintable(partial.err));
         QVERIFY(QImage(png).size() == PlotOptions::DefaultSize);
 
         // Nothing to draw: no picture.
         const QString none = m_dir.filePath(QStringLiteral("rien.pdf"));
-        const Run empty = runKavorn({absent, QStringLiteral("--overlay"), QStringLiteral("--pdf"), none});
+        const Run empty = runPlot({absent, QStringLiteral("--overlay"), QStringLiteral("--pdf"), none});
         QCOMPARE(empty.exitCode, int(PlotRefused));
         QVERIFY(!QFile::exists(none));
     }

@@ -7,6 +7,7 @@
 #include "gui/viewer/ViewerWindow.h"
 #include "support/FakePrompts.h"
 #include "support/FixtureFile.h"
+#include "support/PlotProcess.h"
 #include "support/PublishedContacts.h"
 #include "support/WindowFixture.h"
 #ifdef Q_OS_UNIX
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -49,33 +49,8 @@ QByteArray stepSequence(const char* time, qint32 first)
     return out;
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// The program as a script would start it on a machine without a display.
-// `settings`, when given, is a folder of its own for the program's settings.
-Run runKavorn(const QStringList& args, const QString& settings = QString())
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Nor a session's runtime folder (a script run by cron has none).
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "KAVORN_DEBUG"})
-        env.remove(QString::fromLatin1(name));
-    if (!settings.isEmpty())
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings);
-    process.setProcessEnvironment(env);
-    process.start(qEnvironmentVariable("KAVORN_APP"), QStringList{QStringLiteral("--plot")} + args);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using Run = test::PlotRun;
+using test::runPlot;
 
 bool isCurveBlue(QRgb pixel)
 {
@@ -221,7 +196,7 @@ private slots:
     {
         const QString csv = write("step.csv", stepSequence("10:00:00", 3600000) + stepSequence("11:00:00", 3960000));
         const QString png = m_dir.filePath("step.png");
-        const Run run = runKavorn({csv, "--sequence", "2", "--png", png, "--size", "640x480"});
+        const Run run = runPlot({csv, "--sequence", "2", "--png", png, "--size", "640x480"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.trimmed(), QDir::toNativeSeparators(png));
         // Without a session's runtime folder, still not a word of Qt's.
@@ -283,8 +258,8 @@ private slots:
             otherDay += measure(3600000 + i, 500 + i);
         const QString csv = write("covarrubias.csv", day + otherDay);
         const QString png = m_dir.filePath("contacts.png");
-        const Run run = runKavorn(
-            {csv, "--sequence", "all", "--png", png, "--size", "640x480", "--contacts", "--hemispheres", "NW"});
+        const Run run =
+            runPlot({csv, "--sequence", "all", "--png", png, "--size", "640x480", "--contacts", "--hemispheres", "NW"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.contains(QStringLiteral("séquence 2 tracée sans contacts. Aucune éclipse de Soleil connue")),
                  qPrintable(run.err));
@@ -332,7 +307,7 @@ private slots:
         // Nothing remembered and nothing given: a usage error, no picture.
         QFile::remove(png);
         const QString settings = m_dir.filePath("no-settings");
-        const Run unknown = runKavorn({csv, "--png", png, "--contacts"}, settings);
+        const Run unknown = runPlot({csv, "--png", png, "--contacts"}, settings);
         QCOMPARE(unknown.exitCode, 2);
         QVERIFY2(unknown.err.contains(QStringLiteral("« --hemispheres »")), qPrintable(unknown.err));
         QVERIFY(!QFile::exists(png));
@@ -344,7 +319,7 @@ private slots:
         const QString csv = write(
             "three.csv", stepSequence("10:00:00", 3600000) + header("10:30:00") + stepSequence("11:00:00", 3960000));
 
-        const Run pngs = runKavorn({csv, "--sequence", "all", "--png", m_dir.filePath("night.png")});
+        const Run pngs = runPlot({csv, "--sequence", "all", "--png", m_dir.filePath("night.png")});
         QCOMPARE(pngs.exitCode, 0);
         QStringList written;
         for (int s = 1; s <= 3; ++s)
@@ -355,7 +330,7 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.filePath("night.png")));
 
         const QString pdf = m_dir.filePath("night.pdf");
-        const Run document = runKavorn({csv, "--sequence", "all", "--pdf", pdf, "--size", "842x595"});
+        const Run document = runPlot({csv, "--sequence", "all", "--pdf", pdf, "--size", "842x595"});
         QCOMPARE(document.exitCode, 0);
         const QByteArray bytes = read(pdf);
         QVERIFY(bytes.startsWith("%PDF"));
@@ -363,7 +338,7 @@ private slots:
         QCOMPARE(bytes.count(QByteArrayView("/MediaBox [0 0 842.000000 595.000000]")), 3);
 
         // One sequence asked: one page.
-        const Run one = runKavorn({csv, "--pdf", pdf});
+        const Run one = runPlot({csv, "--pdf", pdf});
         QCOMPARE(one.exitCode, 0);
         const QByteArray single = read(pdf);
         QCOMPARE(single.count(QByteArrayView("/Type /Page\n")) + single.count(QByteArrayView("/Type /Page\r")), 1);
@@ -396,7 +371,7 @@ private slots:
         QFETCH(QString, said);
         const QString csv = content.isNull() ? m_dir.filePath(file) : write(file, content);
         const QString png = m_dir.filePath(file + QStringLiteral(".png"));
-        const Run run = runKavorn(QStringList{csv, "--png", png} + more);
+        const Run run = runPlot(QStringList{csv, "--png", png} + more);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(said), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("« %1 »").arg(QDir::toNativeSeparators(csv))), qPrintable(run.err));
@@ -415,7 +390,7 @@ private slots:
             {"chart.jpg", "\xFF\xD8\xFF"}, {"chart.BMP", "BM"}, {"chart.png", "\x89PNG"}, {"chart", "\x89PNG"}};
         for (const auto& c : cases) {
             const QString out = m_dir.filePath(QString::fromLatin1(c.name));
-            const Run run = runKavorn({csv, "--png", out, "--size", "320x200"});
+            const Run run = runPlot({csv, "--png", out, "--size", "320x200"});
             QCOMPARE(run.exitCode, 0);
             QVERIFY2(read(out).startsWith(c.magic), c.name);
             QCOMPARE(QImage(out).size(), QSize(320, 200));
@@ -424,13 +399,13 @@ private slots:
         QByteArray crOnly = stepSequence("10:00:00", 3600000);
         crOnly.replace("\r\n", "\r");
         const QString crPng = m_dir.filePath(QStringLiteral("cr.png"));
-        const Run cr = runKavorn({write("cr.csv", crOnly), "--png", crPng, "--size", "320x200"});
+        const Run cr = runPlot({write("cr.csv", crOnly), "--png", crPng, "--size", "320x200"});
         QCOMPARE(cr.exitCode, 0);
         QCOMPARE(cr.err, QString());
         QCOMPARE(QImage(crPng).size(), QSize(320, 200));
 
         const QString unknown = m_dir.filePath(QStringLiteral("chart.xyz"));
-        const Run refused = runKavorn({csv, "--png", unknown});
+        const Run refused = runPlot({csv, "--png", unknown});
         QCOMPARE(refused.exitCode, 2);
         QVERIFY2(refused.err.contains(QStringLiteral("le format d'image « .xyz » ne peut pas être écrit")),
                  qPrintable(refused.err));
@@ -453,7 +428,7 @@ private slots:
             {
                 test::FileSizeLimit full(4096);
                 QVERIFY(full.isSet());
-                run = runKavorn({csv, option, out});
+                run = runPlot({csv, option, out});
             }
             QCOMPARE(run.exitCode, 1);
             QCOMPARE(run.out, QString());
@@ -468,7 +443,7 @@ private slots:
         if (!QFile::exists(QStringLiteral("/dev/full")))
             return;
         for (const char* option : {"--png", "--pdf"}) {
-            const Run run = runKavorn({csv, option, "/dev/full"});
+            const Run run = runPlot({csv, option, "/dev/full"});
             QCOMPARE(run.exitCode, 1);
             QCOMPARE(run.err, QStringLiteral("kavorn : L'écriture du fichier « /dev/full » a échoué : il n'y a plus de "
                                              "place sur le disque.\n"));
@@ -482,18 +457,18 @@ private slots:
         const QString csv = write("ok.csv", stepSequence("10:00:00", 3600000));
         for (const char* option : {"--png", "--pdf"}) {
             const QString out = m_dir.filePath(QStringLiteral("no/such/folder/chart.") + QString(option).mid(2));
-            const Run run = runKavorn({csv, option, out});
+            const Run run = runPlot({csv, option, out});
             QCOMPARE(run.exitCode, 1);
             QCOMPARE(run.err,
                      QStringLiteral("kavorn : Impossible de créer le fichier « %1 » : ce fichier ou ce dossier "
                                     "n'existe pas.\n")
                          .arg(QDir::toNativeSeparators(out)));
         }
-        const Run usage = runKavorn({csv, "--png"});
+        const Run usage = runPlot({csv, "--png"});
         QCOMPARE(usage.exitCode, 2);
         QVERIFY2(usage.err.contains(QStringLiteral("kavorn : il manque une valeur après « --png »")),
                  qPrintable(usage.err));
-        const Run help = runKavorn({"--help"});
+        const Run help = runPlot({"--help"});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.startsWith(QStringLiteral("Utilisation : kavorn --plot")));
     }

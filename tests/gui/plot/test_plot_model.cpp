@@ -2,13 +2,13 @@
 // made-up recording of the total eclipse of 8 April 2024 at Erie
 // (support/RecordedEclipse.h) and a sequence of a day without eclipse.
 
+#include "support/PlotProcess.h"
 #include "support/RecordedEclipse.h"
 
 #include "core/eclipse/LocalCircumstances.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,26 +16,9 @@ using namespace kavorn;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString err;
-};
+using Run = test::PlotRun;
 
-Run plot(const QStringList& args)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(env);
-    process.start(qEnvironmentVariable("KAVORN_APP"), QStringList{QStringLiteral("--plot")} + args);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using test::runPlot;
 
 // Pixels of the fitted curve's orange.
 int orangePixels(const QImage& image)
@@ -78,8 +61,8 @@ private slots:
 
         const QString plain = dir.filePath(QStringLiteral("plain.png"));
         const QString model = dir.filePath(QStringLiteral("model.png"));
-        QCOMPARE(plot({csv, "--sequence", "1", "--png", plain}).exitCode, 0);
-        const Run run = plot({csv, "--sequence", "1", "--png", model, "--model", "--hemispheres", "NW"});
+        QCOMPARE(runPlot({csv, "--sequence", "1", "--png", plain}).exitCode, 0);
+        const Run run = runPlot({csv, "--sequence", "1", "--png", model, "--model", "--hemispheres", "NW"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(!run.err.contains(QStringLiteral("sans analyse")), qPrintable(run.err));
         const QImage withModel(model), without(plain);
@@ -89,7 +72,7 @@ private slots:
 
         // No eclipse that day: drawn all the same, the reason on standard error.
         const Run missed =
-            plot({csv, "--sequence", "2", "--png", dir.filePath("other.png"), "--model", "--hemispheres", "NW"});
+            runPlot({csv, "--sequence", "2", "--png", dir.filePath("other.png"), "--model", "--hemispheres", "NW"});
         QCOMPARE(missed.exitCode, 0);
         QVERIFY2(missed.err.contains(
                      QStringLiteral("séquence 2 tracée sans analyse. Aucune éclipse de Soleil connue le 20/04/2024.")),
