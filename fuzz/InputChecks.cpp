@@ -757,8 +757,10 @@ std::string checkConversion(const std::uint8_t* data, std::size_t size)
                 "same bytes and counts with block size " + str(other));
     }
 
-    // The viewer reads back what was written, unless a header byte is a line end.
-    if (run.csv.count('\n') != m.measures + 4 * m.sequences)
+    // The viewer reads back what was written, unless a header byte is a line end
+    // (LF or CR: the reader takes a lone CR as one). Every line is CR LF.
+    const qsizetype lines = m.measures + 4 * m.sequences;
+    if (run.csv.count('\n') != lines || run.csv.count('\r') != lines)
         return {};
     const LoadResult back = parseConvertedCsv(run.csv);
     REQUIRE(back.ok(), "the viewer reads the converted file: " + back.message.toStdString());
