@@ -160,12 +160,16 @@ QByteArray convertedFile(const RecordedSequence& sequence)
     out += (sequence.dateLine + QStringLiteral("\r\n") + sequence.latitudeLine + QStringLiteral("\r\n")
             + sequence.longitudeLine + QStringLiteral("\r\n"))
                .toUtf8();
-    char line[32];
-    for (std::size_t i = 0; i < sequence.stamps.size(); ++i) {
-        const int n = std::snprintf(line, sizeof line, "%07d;%07d\r\n", sequence.stamps[i], sequence.lights[i]);
-        out.append(line, n);
-    }
+    for (std::size_t i = 0; i < sequence.stamps.size(); ++i)
+        out += convertedMeasureLine(sequence.stamps[i], sequence.lights[i]);
     return out;
+}
+
+QByteArray convertedMeasureLine(qint32 stamp, qint32 light)
+{
+    char line[32];
+    const int n = std::snprintf(line, sizeof line, "%07d;%07d\r\n", stamp, light);
+    return QByteArray(line, n);
 }
 
 }  // namespace kavorn::test

@@ -47,4 +47,7 @@ double stripSunlight(double moonRadius, double distance, double limbDarkening);
 // A converted file holding the sequence (its "Time : " line from the first stamp).
 QByteArray convertedFile(const RecordedSequence& sequence);
 
+// One measure line of a converted file: stamp and light on seven digits, CR LF.
+QByteArray convertedMeasureLine(qint32 stamp, qint32 light);
+
 }  // namespace kavorn::test

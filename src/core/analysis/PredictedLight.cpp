@@ -56,37 +56,42 @@ PredictedLight::Place PredictedLight::placeOf(double seconds, double step, std::
     return {index, x - static_cast<double>(index)};
 }
 
+double PredictedLight::valueAt(const std::vector<double>& table, double step, double seconds) const
+{
+    const Place p = placeOf(seconds, step, table.size());
+    const double a = table[p.index];
+    return a + (table[p.index + 1] - a) * p.within;
+}
+
+double PredictedLight::rateAt(const std::vector<double>& table, double step, double seconds) const
+{
+    const Place p = placeOf(seconds, step, table.size());
+    return (table[p.index + 1] - table[p.index]) / step;
+}
+
 double PredictedLight::fractionAt(double seconds) const
 {
-    const Place p = placeOf(seconds, Step, m_fraction.size());
-    const double a = m_fraction[p.index];
-    return a + (m_fraction[p.index + 1] - a) * p.within;
+    return valueAt(m_fraction, Step, seconds);
 }
 
 double PredictedLight::fractionRateAt(double seconds) const
 {
-    const Place p = placeOf(seconds, Step, m_fraction.size());
-    return (m_fraction[p.index + 1] - m_fraction[p.index]) / Step;
+    return rateAt(m_fraction, Step, seconds);
 }
 
 double PredictedLight::airmassAt(double seconds) const
 {
-    const Place p = placeOf(seconds, GeometryStep, m_airmass.size());
-    const double a = m_airmass[p.index];
-    return a + (m_airmass[p.index + 1] - a) * p.within;
+    return valueAt(m_airmass, GeometryStep, seconds);
 }
 
 double PredictedLight::airmassRateAt(double seconds) const
 {
-    const Place p = placeOf(seconds, GeometryStep, m_airmass.size());
-    return (m_airmass[p.index + 1] - m_airmass[p.index]) / GeometryStep;
+    return rateAt(m_airmass, GeometryStep, seconds);
 }
 
 double PredictedLight::sunAltitudeAt(double seconds) const
 {
-    const Place p = placeOf(seconds, GeometryStep, m_altitude.size());
-    const double a = m_altitude[p.index];
-    return a + (m_altitude[p.index + 1] - a) * p.within;
+    return valueAt(m_altitude, GeometryStep, seconds);
 }
 
 }  // namespace kavorn

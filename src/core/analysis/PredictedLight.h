@@ -41,6 +41,9 @@ private:
         double within;
     };
     Place placeOf(double seconds, double step, std::size_t count) const;
+    // Straight line between the table's points around `seconds`, and its slope.
+    double valueAt(const std::vector<double>& table, double step, double seconds) const;
+    double rateAt(const std::vector<double>& table, double step, double seconds) const;
 
     double m_from = 0;
     double m_to = 0;

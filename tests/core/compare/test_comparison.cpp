@@ -7,6 +7,7 @@
 
 #include "support/FixtureFile.h"
 #include "support/PublishedContacts.h"
+#include "support/RecordedEclipse.h"
 
 #include "core/protocol/SessionTypes.h"
 
@@ -21,18 +22,9 @@
 #include <functional>
 #include <vector>
 
-#include <cstdio>
-
 using namespace kavorn;
 
 namespace {
-
-QByteArray measureLine(qint32 stamp, qint32 light)
-{
-    char line[32];
-    const int n = std::snprintf(line, sizeof line, "%07d;%07d\r\n", stamp, light);
-    return QByteArray(line, n);
-}
 
 // A sequence of a converted file: its header, then one measure every `step`
 // hundredths from `start` (hundredths since midnight), light(k) for the k-th.
@@ -55,7 +47,7 @@ QByteArray convertedText(const std::vector<FixtureSequence>& sequences)
                          s.latitude, s.longitude)
                     .toUtf8();
         for (int k = 0; k < s.count; ++k)
-            text += measureLine((s.start + k * s.step) % StampsPerDay, s.light(k));
+            text += test::convertedMeasureLine((s.start + k * s.step) % StampsPerDay, s.light(k));
     }
     return text;
 }

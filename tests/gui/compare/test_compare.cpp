@@ -10,6 +10,7 @@
 #include "support/FakePrompts.h"
 #include "support/FixtureFile.h"
 #include "support/PlotProcess.h"
+#include "support/RecordedEclipse.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -24,18 +25,9 @@
 
 #include <qcustomplot.h>
 
-#include <cstdio>
-
 using namespace kavorn;
 
 namespace {
-
-QByteArray measureLine(qint32 stamp, qint32 light)
-{
-    char line[32];
-    const int n = std::snprintf(line, sizeof line, "%07d;%07d\r\n", stamp, light);
-    return QByteArray(line, n);
-}
 
 // One sequence a measure a second from 10:00:00 on `date`: light `low` for
 // the first half, `high` for the second.
@@ -44,7 +36,7 @@ QByteArray sequence(const char* date, int count, int low, int high)
     QByteArray out = QByteArray("Time : 10:00:00\r\nDate : ") + date
                      + "\r\nLatitude : 48\xC2\xB0" "38.12345\r\nLongitude : 002\xC2\xB0" "17.1234\r\n";
     for (int k = 0; k < count; ++k)
-        out += measureLine(3600000 + 100 * k, k < count / 2 ? low : high);
+        out += test::convertedMeasureLine(3600000 + 100 * k, k < count / 2 ? low : high);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "gui/ObjectNames.h"
 #include "gui/plot/PlotOptions.h"
 #include "gui/viewer/ViewerWindow.h"
+#include "support/ChartItems.h"
 #include "support/FakePrompts.h"
 #include "support/FixtureFile.h"
 #include "support/PlotProcess.h"
@@ -283,10 +284,8 @@ private slots:
         // the published contacts (the last one, after sunset, is not given).
         auto* chart = test::control<QCustomPlot>(form, names::ViewerChart);
         QList<double> lineKeys;
-        for (int i = 0; i < chart->itemCount(); ++i) {
-            if (auto* line = qobject_cast<QCPItemStraightLine*>(chart->item(i)))
-                lineKeys << line->point1->key();
-        }
+        for (const QCPItemStraightLine* line : test::chartItems<QCPItemStraightLine>(*chart))
+            lineKeys << line->point1->key();
         QCOMPARE(lineKeys.size(), 5);
         for (int k = 0; k < 4; ++k) {
             const double published =

@@ -8,6 +8,7 @@
 #include "gui/compare/CompareWindow.h"
 #include "gui/viewer/AnalysisControl.h"
 #include "gui/viewer/ViewerWindow.h"
+#include "support/ChartItems.h"
 #include "support/FakePrompts.h"
 #include "support/RecordedEclipse.h"
 #include "support/WindowFixture.h"
@@ -67,15 +68,7 @@ struct AnalysisViewer {
 
     AnalysisControl* analysis() const { return form->findChild<AnalysisControl*>(); }
 
-    QStringList texts() const
-    {
-        QStringList out;
-        for (int i = 0; i < chart->itemCount(); ++i) {
-            if (auto* text = qobject_cast<QCPItemText*>(chart->item(i)))
-                out << text->text();
-        }
-        return out;
-    }
+    QStringList texts() const { return test::chartTexts(*chart); }
 };
 
 }  // namespace

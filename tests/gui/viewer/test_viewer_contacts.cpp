@@ -6,6 +6,7 @@
 #include "gui/ObjectNames.h"
 #include "gui/viewer/ContactLines.h"
 #include "gui/viewer/ViewerWindow.h"
+#include "support/ChartItems.h"
 #include "support/FakePrompts.h"
 #include "support/PublishedContacts.h"
 #include "support/WindowFixture.h"
@@ -74,25 +75,8 @@ struct ContactsViewer {
         form->setConvertedFileName(f.fileName());
     }
 
-    QList<QCPItemStraightLine*> lines() const
-    {
-        QList<QCPItemStraightLine*> out;
-        for (int i = 0; i < chart->itemCount(); ++i) {
-            if (auto* line = qobject_cast<QCPItemStraightLine*>(chart->item(i)))
-                out << line;
-        }
-        return out;
-    }
-
-    QStringList labels() const
-    {
-        QStringList out;
-        for (int i = 0; i < chart->itemCount(); ++i) {
-            if (auto* text = qobject_cast<QCPItemText*>(chart->item(i)))
-                out << text->text();
-        }
-        return out;
-    }
+    QList<QCPItemStraightLine*> lines() const { return test::chartItems<QCPItemStraightLine>(*chart); }
+    QStringList labels() const { return test::chartTexts(*chart); }
 };
 
 }  // namespace
@@ -116,10 +100,8 @@ private slots:
         // C2, Max and C3 are two minutes apart: their labels sit on rows of
         // their own instead of covering one another.
         QSet<double> rows;
-        for (int i = 0; i < v.chart->itemCount(); ++i) {
-            if (auto* text = qobject_cast<QCPItemText*>(v.chart->item(i)))
-                rows.insert(text->position->coords().y());
-        }
+        for (const QCPItemText* text : test::chartItems<QCPItemText>(*v.chart))
+            rows.insert(text->position->coords().y());
         QCOMPARE(rows.size(), 5);
         // At the published instants (the sequence's place is on the ground,
         // the published one 894 m up: half a second at most), on the
