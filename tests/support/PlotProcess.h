@@ -2,6 +2,8 @@
 // "kavorn --plot ..." started as a script would start it on a machine
 // without a display nor a session's runtime folder (a cron job).
 
+#include "support/ProgramRun.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -9,14 +11,8 @@
 
 namespace kavorn::test {
 
-struct PlotRun {
-    int exitCode = -1;  // -1: did not end by itself in time
-    QString out;
-    QString err;
-};
-
 // `settings`, when given, is a folder of its own for the program's settings.
-inline PlotRun runPlot(const QStringList& args, const QString& settings = QString())
+inline ProgramRun runPlot(const QStringList& args, const QString& settings = QString())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -26,13 +22,7 @@ inline PlotRun runPlot(const QStringList& args, const QString& settings = QStrin
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings);
     process.setProcessEnvironment(env);
     process.start(qEnvironmentVariable("KAVORN_APP"), QStringList{QStringLiteral("--plot")} + args);
-    PlotRun run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return finishProgram(process);
 }
 
 }  // namespace kavorn::test

@@ -4,6 +4,7 @@
 
 #include "core/eclipse/LocalCircumstances.h"
 
+#include "support/ProgramRun.h"
 #include "support/RecordedEclipse.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +21,13 @@ using namespace kavorn;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using CliRun = test::ProgramRun;
 
 CliRun cli(const QStringList& arguments)
 {
     QProcess p;
     p.start(qEnvironmentVariable("KAVORN_CLI"), arguments);
-    CliRun run;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = p.exitCode();
-    run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.err = QString::fromUtf8(p.readAllStandardError());
-    return run;
+    return test::finishProgram(p);
 }
 
 constexpr double Latitude = 42.129072, Longitude = -80.085281;

@@ -7,6 +7,7 @@
 #include "core/files/Converter.h"
 #include "core/protocol/TimeTexts.h"
 #include "support/FileSizeLimit_posix.h"
+#include "support/ProgramRun.h"
 #include "support/PublishedContacts.h"
 #include "support/RawFixture.h"
 #include "support/SilentPty_posix.h"
@@ -31,11 +32,8 @@ using namespace kavorn;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = test::ProgramRun;
+using test::finishProgram;
 
 QByteArray readAll(const QString& path)
 {
@@ -87,21 +85,6 @@ void prepare(QProcess& p, const QStringList& args, const QString& ports, const Q
     p.setArguments(args);
 }
 
-Run finish(QProcess& p, int timeoutMs)
-{
-    Run r;
-    if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("kavorn-cli did not finish normally: ") + p.errorString();
-        return r;
-    }
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
 // Runs kavorn-cli to its end. Standard input is an empty pipe, not a terminal.
 Run cli(const QStringList& args, const QString& ports, const QString& dir, int timeoutMs = 30000)
 {
@@ -111,7 +94,7 @@ Run cli(const QStringList& args, const QString& ports, const QString& dir, int t
     if (!p.waitForStarted())
         return {-1, {}, QStringLiteral("kavorn-cli did not start")};
     p.closeWriteChannel();
-    return finish(p, timeoutMs);
+    return finishProgram(p, timeoutMs);
 }
 
 // The data lines of a stream, checked line by line: "stamp;light" and
@@ -796,7 +779,7 @@ private slots:
         QVERIFY(sim.waitForLog("DUMP 301"));
         QTest::qWait(1000);
         ::kill(pid_t(p.processId()), signal);
-        const Run r = finish(p, 10000);
+        const Run r = finishProgram(p, 10000);
         QCOMPARE(r.exitCode, 4);
         QVERIFY2(r.err.contains("arrêt demandé"), qPrintable(r.err));
 
@@ -993,7 +976,7 @@ private slots:
         QVERIFY(sim.waitForLog("STREAM"));
         QTest::qWait(500);
         ::kill(pid_t(p.processId()), signal);
-        const Run r = finish(p, 10000);
+        const Run r = finishProgram(p, 10000);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
 
         const QList<QByteArray> lines = linesOf(readAll(log));
@@ -1056,7 +1039,7 @@ private slots:
             p.start();
             QVERIFY(p.waitForStarted());
         }
-        const Run r = finish(p, 20000);
+        const Run r = finishProgram(p, 20000);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("« %1 »").arg(log)) && r.err.contains("a échoué"), qPrintable(r.err));
         // While streaming, the failure ends the acquisition and says so.
@@ -1115,7 +1098,7 @@ private slots:
         clock.start();
         p.start();
         QVERIFY(p.waitForStarted());
-        const Run r = finish(p, 20000);
+        const Run r = finishProgram(p, 20000);
         QVERIFY2(r.exitCode == 1, qPrintable(r.err));
         QVERIFY2(r.err.contains(said), qPrintable(r.err));
         QVERIFY2(!r.err.contains("graphique"), qPrintable(r.err));
@@ -1254,7 +1237,7 @@ private slots:
         QVERIFY(p.waitForStarted());
         QVERIFY(sim.waitForLog(started));
         sim.stop();  // the instrument's end of the line goes
-        const Run r = finish(p, 20000);
+        const Run r = finishProgram(p, 20000);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("a disparu") && r.err.contains(said), qPrintable(r.err));
         if (args.first() == "stream") {
@@ -1305,7 +1288,7 @@ private slots:
         QProcess theirs;
         theirs.setWorkingDirectory(dir.path());
         theirs.start(qEnvironmentVariable("KAVORN_CONVERT"), QStringList{"-o", "convert"} + files);
-        const Run reference = finish(theirs, 30000);
+        const Run reference = finishProgram(theirs, 30000);
 
         QCOMPARE(ours.exitCode, 1);
         QCOMPARE(ours.exitCode, reference.exitCode);

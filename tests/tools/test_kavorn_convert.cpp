@@ -1,6 +1,7 @@
 // The command-line converter, run as a separate program (KAVORN_CONVERT),
 // on hand-made files and on memories saved by the simulator (KAVORN_SIM).
 
+#include "support/ProgramRun.h"
 #include "support/RawFixture.h"
 
 #include <QCoreApplication>
@@ -23,10 +24,7 @@ using namespace kavorn::test;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out, err;
-};
+using Outcome = ProgramRun;
 
 QString program(const char* variable)
 {
@@ -39,15 +37,7 @@ Outcome run(const QString& exe, const QStringList& arguments, const QString& wor
     if (!workDir.isEmpty())
         p.setWorkingDirectory(workDir);
     p.start(exe, arguments);
-    Outcome r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
-        r.err = QStringLiteral("did not finish: ") + p.errorString();
-        return r;
-    }
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return finishProgram(p);
 }
 
 QByteArray readAll(const QString& path)

@@ -40,7 +40,7 @@ QByteArray sequence(const char* date, int count, int low, int high)
     return out;
 }
 
-using Run = test::PlotRun;
+using Run = test::ProgramRun;
 
 using test::runPlot;
 

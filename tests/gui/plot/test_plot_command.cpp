@@ -50,7 +50,7 @@ QByteArray stepSequence(const char* time, qint32 first)
     return out;
 }
 
-using Run = test::PlotRun;
+using Run = test::ProgramRun;
 using test::runPlot;
 
 bool isCurveBlue(QRgb pixel)

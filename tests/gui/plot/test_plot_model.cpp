@@ -16,7 +16,7 @@ using namespace kavorn;
 
 namespace {
 
-using Run = test::PlotRun;
+using Run = test::ProgramRun;
 
 using test::runPlot;
 
