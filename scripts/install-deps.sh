@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those missing.
-# Needs root, or sudo. The last line is for the Debian package: computing its
-# dependencies (dpkg-shlibdeps, file) and checking it and its desktop files.
+# Needs root, or sudo. clang, lld and clang's run time build the sanitized
+# tests and the fuzz targets. The last line is for the Debian package:
+# computing its dependencies (dpkg-shlibdeps, file) and checking it and its
+# desktop files.
 set -euo pipefail
 
 PACKAGES=(
@@ -10,7 +12,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   qt6-translations-l10n
   fonts-liberation2 xvfb xauth
-  clang-format clang-tidy
+  clang-format clang-tidy clang lld libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream lintian
 )
 

@@ -6,6 +6,6 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${KAVORN_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/install-deps.sh"
-KAVORN_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh"
+KAVORN_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" -DKAVORN_BUILD_TESTS=OFF
 (cd "$BUILD" && cpack -G DEB)
 ls -1 "$BUILD"/kavorn_*.deb

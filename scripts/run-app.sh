@@ -19,7 +19,8 @@ while [ $# -gt 0 ]; do
 done
 
 "$ROOT/scripts/install-deps.sh"
-KAVORN_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh"
+# The programs only: the tests and benchmarks are not needed to start it.
+KAVORN_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" -DKAVORN_BUILD_TESTS=OFF
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<'MSG'

@@ -13,6 +13,7 @@
 #include "support/SilentPty_posix.h"
 #include "support/SimProcess.h"
 #include "support/SunsetAlmanac.h"
+#include "support/TestShares.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -1303,5 +1304,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestCliE2E)
+KAVORN_TEST_GUILESS_MAIN_IN_SHARES(TestCliE2E)
 #include "test_cli_e2e.moc"

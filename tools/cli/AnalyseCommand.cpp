@@ -20,7 +20,7 @@ namespace kavorn::cli {
 
 namespace {
 
-const char* const Description =
+const char* const AnalyseDescription =
     "Compare chaque séquence d'un fichier converti (CSV) à l'éclipse de Soleil de son jour vue de\n"
     "sa position : la courbe de lumière prévue (le disque du Soleil assombri vers le bord, loi\n"
     "linéaire, coefficient 0,70 dans le visible) est ajustée aux mesures avec une ligne de base\n"
@@ -226,7 +226,7 @@ int runAnalyse(const QStringList& arguments, const QString& globalPort)
     CommandParser command(QStringLiteral("analyse"),
                           QStringLiteral("FICHIER.csv [--sequence N] [--hemispheres NE|NW|SE|SW] "
                                          "[--limb-darkening U] [--baseline line|extinction] [--json]"),
-                          QString::fromUtf8(Description), CommandParser::Talks::ToFilesOnly, false);
+                          QString::fromUtf8(AnalyseDescription), CommandParser::Talks::ToFilesOnly, false);
     const AnalyseOptions options;
     options.addTo(command);
     command.addPositionalArgument(QStringLiteral("FICHIER.csv"), QStringLiteral("Le fichier converti à analyser."));

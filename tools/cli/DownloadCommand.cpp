@@ -12,6 +12,7 @@
 #include "core/dump/TransferTexts.h"
 #include "core/files/ConvertedPath.h"
 #include "core/files/Converter.h"
+#include "core/files/FileError.h"
 #include "core/files/TransferFile.h"
 #include "core/protocol/InstrumentCaption.h"
 
@@ -25,7 +26,7 @@ namespace kavorn::cli {
 
 namespace {
 
-const char* const Description =
+const char* const DownloadDescription =
     "Transfère la mémoire du photomètre dans le fichier de données brutes FICHIER.dat (« .dat »\n"
     "est ajouté à un nom sans extension), comme le bouton « Transfert » de la fenêtre.\n"
     "\n"
@@ -43,11 +44,6 @@ const char* const Description =
     "Un fichier existant (FICHIER.dat, FICHIER.partial.dat, FICHIER.hors-paquets.bin, et avec\n"
     "--convert le CSV) n'est remplacé qu'avec --force.";
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 // Says where the bytes that came outside every packet are, if any came.
 void noteStrays(const MemoryDump& dump)
 {
@@ -55,7 +51,7 @@ void noteStrays(const MemoryDump& dump)
         return;
     if (!dump.strayPath().isEmpty())
         printNote(QStringLiteral("%1 octets reçus hors paquets sont conservés dans « %2 ».")
-                      .arg(groupedNumber(dump.strayBytes()), shown(dump.strayPath())));
+                      .arg(groupedNumber(dump.strayBytes()), shownPath(dump.strayPath())));
 }
 
 // The bytes received could not all be written: nothing passes for complete.
@@ -65,7 +61,7 @@ int reportNotWritten(const MemoryDump& dump, const QString& transfer)
                               "le début. La mémoire du photomètre est intacte : relancez le transfert vers un autre "
                               "dossier.")
                    .arg(transfer.isEmpty() ? QString() : QStringLiteral("transfert incomplet : %1 ; ").arg(transfer),
-                        groupedNumber(dump.byteCount()), dump.fileError(), shown(dump.partialPath())));
+                        groupedNumber(dump.byteCount()), dump.fileError(), shownPath(dump.partialPath())));
     return Refused;
 }
 
@@ -90,7 +86,7 @@ int reportIncomplete(const MemoryDump& dump, const QString& cause)
                               "dans « %5 ». Relancez le transfert pour avoir toute la mémoire.")
                    .arg(cause, what, groupedNumber(dump.byteCount()))
                    .arg(dump.packetCount())
-                   .arg(shown(dump.writtenPath())));
+                   .arg(shownPath(dump.writtenPath())));
     noteStrays(dump);
     return TransferIncomplete;
 }
@@ -103,12 +99,12 @@ QString targetNameProblem(const QString& given)
     if (given.trimmed().isEmpty())
         return QStringLiteral("le nom du fichier .dat à écrire est vide");
     if (given.endsWith(QLatin1Char('/')) || given.endsWith(QDir::separator()) || QFileInfo(given).isDir())
-        return QStringLiteral("« %1 » est un dossier : donnez un nom de fichier").arg(shown(given));
+        return QStringLiteral("« %1 » est un dossier : donnez un nom de fichier").arg(shownPath(given));
     const QFileInfo folder(QFileInfo(withDatExtension(given)).absolutePath());
     if (!folder.exists())
-        return QStringLiteral("le dossier « %1 » n'existe pas").arg(shown(folder.filePath()));
+        return QStringLiteral("le dossier « %1 » n'existe pas").arg(shownPath(folder.filePath()));
     if (!folder.isDir())
-        return QStringLiteral("« %1 » n'est pas un dossier").arg(shown(folder.filePath()));
+        return QStringLiteral("« %1 » n'est pas un dossier").arg(shownPath(folder.filePath()));
     return QString();
 }
 
@@ -118,13 +114,13 @@ bool mayWrite(const QStringList& outputs, bool force)
 {
     for (const QString& output : outputs) {
         if (QFileInfo(output).isDir()) {
-            printError(QStringLiteral("« %1 » est un dossier : donnez un nom de fichier.").arg(shown(output)));
+            printError(QStringLiteral("« %1 » est un dossier : donnez un nom de fichier.").arg(shownPath(output)));
             return false;
         }
         if (QFileInfo::exists(output) && !force) {
             printError(QStringLiteral("le fichier « %1 » existe déjà ; ajoutez --force pour le remplacer. Rien n'a "
                                       "été transféré.")
-                           .arg(shown(output)));
+                           .arg(shownPath(output)));
             return false;
         }
     }
@@ -149,7 +145,7 @@ QString stopCause(Instrument::WaitEnd end, const Instrument& instrument, const M
     if (end == Instrument::WaitEnd::Stopped)
         return QStringLiteral("arrêt demandé");
     if (end == Instrument::WaitEnd::PortLost || instrument.portLost() || dump.lineWasLost())
-        return QStringLiteral("le port « %1 » a disparu").arg(shown(instrument.portName()));
+        return QStringLiteral("le port « %1 » a disparu").arg(shownPath(instrument.portName()));
     return QStringLiteral("plus rien n'arrive du photomètre depuis %1 s").arg(dump.quietMs() / 1000);
 }
 
@@ -174,7 +170,7 @@ int finishTransfer(Instrument& instrument, Instrument::WaitEnd end, const QStrin
                                                      "annonçait"));
 
     printLine(QStringLiteral("%1 : %2 octets, %3 paquet(s) reçus en %4")
-                  .arg(shown(path), groupedNumber(dump.byteCount()))
+                  .arg(shownPath(path), groupedNumber(dump.byteCount()))
                   .arg(dump.packetCount())
                   .arg(elapsedText(elapsedMs)));
     noteStrays(dump);
@@ -216,10 +212,10 @@ int convertDownload(const QString& path, const QString& csvPath)
     const ConversionResult result = convertFile(path, csvPath);
     if (result.csvWritten())
         printLine(QStringLiteral("%1 : %2 séquence(s), %3 mesure(s) -> %4")
-                      .arg(shown(path))
+                      .arg(shownPath(path))
                       .arg(result.sequences)
                       .arg(result.measures)
-                      .arg(shown(result.outputPath)));
+                      .arg(shownPath(result.outputPath)));
     if (result.status != ConversionStatus::Done) {
         printError(result.message);
         return Refused;
@@ -232,7 +228,7 @@ int convertDownload(const QString& path, const QString& csvPath)
 int runDownload(const QStringList& arguments, const QString& globalPort)
 {
     CommandParser command(QStringLiteral("download"), QStringLiteral("FICHIER.dat [--convert] [--force]"),
-                          QString::fromUtf8(Description));
+                          QString::fromUtf8(DownloadDescription));
     const QCommandLineOption convert(QStringLiteral("convert"),
                                      QStringLiteral("Écrit aussi le fichier CSV, comme le bouton « Conversion » "
                                                     "(FICHIER.csv, à côté)."));

@@ -27,7 +27,7 @@ namespace kavorn::cli {
 
 namespace {
 
-const char* const Description =
+const char* const EclipseDescription =
     "Calcule l'éclipse de Soleil du jour donné vue d'un lieu : les instants des contacts en temps\n"
     "universel (1er contact, 2e contact, maximum, 3e contact, dernier contact ; le 2e et le 3e\n"
     "seulement là où l'éclipse est totale ou annulaire), la hauteur du Soleil à chacun, la\n"
@@ -368,7 +368,7 @@ int runEclipse(const QStringList& arguments, const QString& globalPort)
     CommandParser command(QStringLiteral("eclipse"),
                           QStringLiteral("--date AAAA-MM-JJ --lat D --lon D [--height M] [--margin MIN] [--json] "
                                          "[--set-window] [--end-at-sunset]"),
-                          QString::fromUtf8(Description));
+                          QString::fromUtf8(EclipseDescription));
     const EclipseOptions options;
     options.addTo(command);
     if (const auto end = command.parse(arguments, globalPort))

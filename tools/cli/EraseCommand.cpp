@@ -15,7 +15,7 @@ namespace kavorn::cli {
 
 namespace {
 
-const char* const Description =
+const char* const EraseDescription =
     "Efface la mémoire du photomètre, comme le bouton « Effacer » de la fenêtre, puis relit son\n"
     "état 3 secondes plus tard et dit combien d'enregistrements il indique.\n"
     "\n"
@@ -38,7 +38,7 @@ bool userAgrees(const QString& question)
 
 int runErase(const QStringList& arguments, const QString& globalPort)
 {
-    CommandParser command(QStringLiteral("erase"), QStringLiteral("[--yes]"), QString::fromUtf8(Description));
+    CommandParser command(QStringLiteral("erase"), QStringLiteral("[--yes]"), QString::fromUtf8(EraseDescription));
     const QCommandLineOption yes({QStringLiteral("y"), QStringLiteral("yes")},
                                  QStringLiteral("Efface sans poser de question."));
     command.addOption(yes);

@@ -15,7 +15,7 @@ namespace kavorn::cli {
 
 namespace {
 
-const char* const Description =
+const char* const PortsDescription =
     "Écrit, un par ligne, les ports série que la fenêtre essaierait pour trouver le photomètre :\n"
     "ceux du système, puis ceux de la variable KAVORN_EXTRA_PORTS. Avec --port, ce seul port.\n"
     "\n"
@@ -29,7 +29,7 @@ const char* const Description =
 
 int runPorts(const QStringList& arguments, const QString& globalPort)
 {
-    CommandParser command(QStringLiteral("ports"), QStringLiteral("[--probe]"), QString::fromUtf8(Description));
+    CommandParser command(QStringLiteral("ports"), QStringLiteral("[--probe]"), QString::fromUtf8(PortsDescription));
     const QCommandLineOption probe(QStringLiteral("probe"),
                                    QStringLiteral("Essaie chaque port et dit si un photomètre y répond."));
     command.addOption(probe);

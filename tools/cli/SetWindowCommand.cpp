@@ -12,7 +12,7 @@ namespace kavorn::cli {
 
 namespace {
 
-const char* const Description =
+const char* const SetWindowDescription =
     "Programme la fenêtre de mesure du photomètre : le jour, l'heure de début en temps universel\n"
     "et la durée. Les valeurs sont vérifiées comme dans la fenêtre « Fenêtrage » avant tout envoi :\n"
     "un jour du calendrier du 01/01/2000 au 31/12/2099 (le photomètre note l'année sur deux\n"
@@ -32,7 +32,7 @@ int runSetWindow(const QStringList& arguments, const QString& globalPort)
 {
     CommandParser command(QStringLiteral("set-window"),
                           QStringLiteral("--day jj/mm/aaaa --start hh:mm:ss --duration hh:mm:ss"),
-                          QString::fromUtf8(Description));
+                          QString::fromUtf8(SetWindowDescription));
     const QCommandLineOption day(QStringLiteral("day"), QStringLiteral("Jour des mesures, jj/mm/aaaa."),
                                  QStringLiteral("jj/mm/aaaa"));
     const QCommandLineOption start(QStringLiteral("start"),

@@ -11,7 +11,7 @@ namespace kavorn::cli {
 
 namespace {
 
-const char* const Description =
+const char* const StatusDescription =
     "Trouve le photomètre comme le fait la fenêtre et écrit son état : son numéro, le nombre\n"
     "d'enregistrements en mémoire, la mémoire occupée en %, le temps d'enregistrement qui reste,\n"
     "et la fenêtre de mesure (jour, début en TU, durée, fin en TU ; une fenêtre qui passe\n"
@@ -30,7 +30,7 @@ const char* const Description =
 
 int runStatus(const QStringList& arguments, const QString& globalPort)
 {
-    CommandParser command(QStringLiteral("status"), QStringLiteral("[--json]"), QString::fromUtf8(Description));
+    CommandParser command(QStringLiteral("status"), QStringLiteral("[--json]"), QString::fromUtf8(StatusDescription));
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("Écrit un objet JSON sur une ligne au lieu du texte."));
     command.addOption(json);

@@ -20,7 +20,7 @@ namespace kavorn::cli {
 
 namespace {
 
-const char* const Description =
+const char* const StreamDescription =
     "Acquisition continue, comme le mode « continu » de la fenêtre : le photomètre envoie 100\n"
     "mesures par seconde. Chaque mesure est écrite sur la sortie standard, une ligne\n"
     "« horodatage;lumière » (l'horodatage en centièmes de seconde), ou ajoutée au fichier donné\n"
@@ -221,7 +221,7 @@ int finishStream(InstrumentSession& session, const StreamRequest& request, const
 int runStream(const QStringList& arguments, const QString& globalPort)
 {
     CommandParser command(QStringLiteral("stream"), QStringLiteral("[--seconds N] [--csv FICHIER]"),
-                          QString::fromUtf8(Description));
+                          QString::fromUtf8(StreamDescription));
     const QCommandLineOption seconds(QStringLiteral("seconds"),
                                      QStringLiteral("S'arrête après N secondes (sinon sur Ctrl-C)."),
                                      QStringLiteral("N"));

@@ -18,11 +18,6 @@ namespace {
 
 constexpr qint64 ReadBlockSize = 4 << 20;
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 // The files in the order they are first asked for, each with the entries
 // that ask for one of its sequences.
 struct FileRequest {
@@ -58,7 +53,7 @@ std::optional<SequenceStore> readFile(const QString& path, Reading& reading, QSt
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         problem = QStringLiteral("Fichier « %1 » laissé de côté : impossible de l'ouvrir (%2).")
-                      .arg(shown(path), frenchFileReason(file));
+                      .arg(shownPath(path), frenchFileReason(file));
         return std::nullopt;
     }
     ConvertedCsvParser parser(file.size());
@@ -67,7 +62,7 @@ std::optional<SequenceStore> readFile(const QString& path, Reading& reading, QSt
         const qint64 n = file.read(block.get(), ReadBlockSize);
         if (n < 0) {
             problem = QStringLiteral("Fichier « %1 » laissé de côté : erreur de lecture (%2).")
-                          .arg(shown(path), frenchFileReason(file));
+                          .arg(shownPath(path), frenchFileReason(file));
             return std::nullopt;
         }
         if (n == 0)
@@ -82,7 +77,7 @@ std::optional<SequenceStore> readFile(const QString& path, Reading& reading, QSt
     }
     LoadResult result = parser.finish();
     if (!result.ok()) {
-        problem = QStringLiteral("Fichier « %1 » laissé de côté : %2").arg(shown(path), result.message);
+        problem = QStringLiteral("Fichier « %1 » laissé de côté : %2").arg(shownPath(path), result.message);
         return std::nullopt;
     }
     return std::move(result.store);
@@ -123,7 +118,7 @@ void takeSequences(SequenceStore& store, const FileRequest& request, const std::
             const SequenceInfo* info = store.find(number);
             if (info == nullptr) {
                 problems << QStringLiteral("Fichier « %1 » : pas de séquence %2, laissée de côté.")
-                                .arg(shown(request.path))
+                                .arg(shownPath(request.path))
                                 .arg(number);
                 read.erase(number);
                 continue;
@@ -161,9 +156,9 @@ LoadedComparison loadComparison(const std::vector<CompareEntry>& entries, const 
             if (store)
                 takeSequences(*store, f, entries, taken, loaded.problems);
         } catch (const std::bad_alloc&) {
-            problem = QStringLiteral("Fichier « %1 » laissé de côté : mémoire insuffisante.").arg(shown(f.path));
+            problem = QStringLiteral("Fichier « %1 » laissé de côté : mémoire insuffisante.").arg(shownPath(f.path));
         } catch (const std::length_error&) {
-            problem = QStringLiteral("Fichier « %1 » laissé de côté : mémoire insuffisante.").arg(shown(f.path));
+            problem = QStringLiteral("Fichier « %1 » laissé de côté : mémoire insuffisante.").arg(shownPath(f.path));
         }
         if (!problem.isEmpty())
             loaded.problems << problem;

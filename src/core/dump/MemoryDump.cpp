@@ -23,11 +23,6 @@ QString baseOf(const QString& target)
     return target.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) ? target.chopped(4) : target;
 }
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 // Replaces `to` by `from` in one step where the system allows it.
 bool replaceFile(const QString& from, const QString& to, QString* reason)
 {
@@ -106,11 +101,11 @@ Result<> MemoryDump::start(qint32 records, const QString& target)
     if (!target.isEmpty()) {
         m_partialPath = partialPathFor(target);
         if (QFileInfo(m_partialPath).isDir())
-            return failure(QStringLiteral("« %1 » est un dossier").arg(shown(m_partialPath)));
+            return failure(QStringLiteral("« %1 » est un dossier").arg(shownPath(m_partialPath)));
         m_partial = std::make_unique<QFile>(m_partialPath);
         if (!m_partial->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             Failure refused{QStringLiteral("le fichier « %1 » ne peut pas être créé (%2)")
-                                .arg(shown(m_partialPath), frenchFileReason(*m_partial))};
+                                .arg(shownPath(m_partialPath), frenchFileReason(*m_partial))};
             m_partial.reset();
             m_partialPath.clear();
             return refused;
@@ -192,7 +187,7 @@ void MemoryDump::noteWriteFailure(const char* what)
     // The first failure says it all: what the partial file holds stops there.
     if (m_fileError.isEmpty())
         m_fileError = QStringLiteral("%1 de « %2 » a échoué (%3)")
-                          .arg(QString::fromUtf8(what), shown(m_partialPath), frenchFileReason(*m_partial));
+                          .arg(QString::fromUtf8(what), shownPath(m_partialPath), frenchFileReason(*m_partial));
 }
 
 void MemoryDump::checkStall()
@@ -291,7 +286,7 @@ bool MemoryDump::writeStrays(const QString& besidePath)
     m_strayWritten = written.ok();
     if (!written && m_fileError.isEmpty())
         m_fileError = QStringLiteral("les octets hors paquets n'ont pas été écrits dans « %1 » : %2")
-                          .arg(shown(m_strayPath), written.reason());
+                          .arg(shownPath(m_strayPath), written.reason());
     return written.ok();
 }
 
@@ -308,7 +303,7 @@ void MemoryDump::writeEnd()
         QString reason;
         if (!replaceFile(m_partialPath, m_target, &reason)) {
             m_fileError = QStringLiteral("« %1 » n'a pas pu être renommé en « %2 » (%3)")
-                              .arg(shown(m_partialPath), shown(m_target), reason);
+                              .arg(shownPath(m_partialPath), shownPath(m_target), reason);
             m_writtenPath = m_partialPath;
             return;
         }

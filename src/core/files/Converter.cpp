@@ -20,14 +20,9 @@ namespace {
 // cache while the system copies it out: larger buffers measured slower.
 constexpr qint64 OutputBufferSize = 1 << 16;
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 QString quoted(const QString& path)
 {
-    return QStringLiteral("« %1 »").arg(shown(path));
+    return QStringLiteral("« %1 »").arg(shownPath(path));
 }
 
 QString countsText(const ConversionResult& r)

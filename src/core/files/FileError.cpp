@@ -205,12 +205,17 @@ QString fileErrorMessage(FileAction action, const QString& path, const QString& 
             sentence = "Le fichier « %1 » n'a pas pu être supprimé : %2.";
             break;
     }
-    return QString::fromUtf8(sentence).arg(QDir::toNativeSeparators(path), withoutFinalStop(reason));
+    return QString::fromUtf8(sentence).arg(shownPath(path), withoutFinalStop(reason));
 }
 
 QString fileErrorMessage(FileAction action, const QString& path, const QFileDevice& file)
 {
     return fileErrorMessage(action, path, frenchFileReason(file));
+}
+
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
 }
 
 }  // namespace kavorn

@@ -35,4 +35,7 @@ QString frenchFileReason(const std::error_code& error);
 QString fileErrorMessage(FileAction action, const QString& path, const QString& reason);
 QString fileErrorMessage(FileAction action, const QString& path, const QFileDevice& file);
 
+// A path as the user's system writes it, for messages.
+QString shownPath(const QString& path);
+
 }  // namespace kavorn

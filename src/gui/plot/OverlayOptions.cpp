@@ -14,14 +14,6 @@ namespace kavorn {
 
 namespace {
 
-PlotRequest usageError(const QString& text)
-{
-    PlotRequest request;
-    request.exit = PlotBadUsage;
-    request.error = text + QStringLiteral(". « kavorn --plot --help » explique l'utilisation.");
-    return request;
-}
-
 // "FILE:SEQ=SECONDS"; the file's own ":" (a Windows drive) stays in it.
 std::optional<OverlayOptions::Shift> parseShift(const QString& text)
 {

@@ -1,5 +1,6 @@
 #include "gui/plot/PlotCommand.h"
 
+#include "core/files/FileError.h"
 #include "core/files/SequenceStore.h"
 #include "gui/SettingsPlace.h"
 #include "gui/plot/DisplayPlatform.h"
@@ -26,11 +27,6 @@ int refuse(const QString& text)
 {
     plotWarn(text);
     return PlotRefused;
-}
-
-QString shownPath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
 }
 
 // "memoire_sequence2.png" beside "memoire.png": the pictures of a whole file

@@ -76,14 +76,6 @@ const char* const HelpText =
     "     séquence demandée (le message dit pourquoi)\n"
     "  2  erreur d'utilisation (option ou valeur incorrecte)\n";
 
-PlotRequest usageError(const QString& text)
-{
-    PlotRequest request;
-    request.exit = PlotBadUsage;
-    request.error = text + QStringLiteral(". « kavorn --plot --help » explique l'utilisation.");
-    return request;
-}
-
 // The options a plot run takes.
 struct PlotCommandOptions {
     QCommandLineOption plot{QStringLiteral("plot"), QString(), QStringLiteral("FICHIER")};
@@ -261,6 +253,14 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
     }
     PlotRequest request;
     request.options = options;
+    return request;
+}
+
+PlotRequest usageError(const QString& text)
+{
+    PlotRequest request;
+    request.exit = PlotBadUsage;
+    request.error = text + QStringLiteral(". « kavorn --plot --help » explique l'utilisation.");
     return request;
 }
 

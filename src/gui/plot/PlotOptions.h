@@ -63,6 +63,8 @@ PlotRequest parsePlotArguments(const QStringList& arguments);
 QString plotHelp();
 
 // Pieces of the command line shared by the single chart and the overlay.
+// A usage error (exit 2) saying TEXT and where the help is.
+PlotRequest usageError(const QString& text);
 // "NE", "SW"... (W or O for the west).
 std::optional<Hemispheres> parseHemispheres(const QString& text);
 // "1004x719": each side from 100 to 10000 pixels.

@@ -1,4 +1,5 @@
 #include "core/files/ConfigurationReport.h"
+#include "support/FixtureFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,14 +10,6 @@
 using namespace kavorn;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
-}
 
 }  // namespace
 
@@ -59,10 +52,10 @@ TEST(ConfigurationReport, WritesReplacesAndReportsFailure)
     const QString path = dir.filePath(configurationReportFileName(7));
 
     EXPECT_TRUE(writeReportFile(path, "first\r\n").ok());
-    EXPECT_EQ(readAll(path), QByteArray("first\r\n"));
+    EXPECT_EQ(test::fileBytes(path), QByteArray("first\r\n"));
     // A second disconnection overwrites the same file, shorter content included.
     EXPECT_TRUE(writeReportFile(path, "2\r\n").ok());
-    EXPECT_EQ(readAll(path), QByteArray("2\r\n"));
+    EXPECT_EQ(test::fileBytes(path), QByteArray("2\r\n"));
 
     const QString error = writeReportFile(dir.filePath("missing/sub/KAVORN007_CONF.txt"), "x").reason();
     EXPECT_TRUE(error.startsWith(QStringLiteral("Le rapport de configuration « "))) << error.toStdString();

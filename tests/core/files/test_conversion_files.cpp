@@ -1,5 +1,6 @@
 // Converting files on disk: where the CSV goes, what is kept, what is refused.
 
+#include "support/FixtureFile.h"
 #include "support/RawFixture.h"
 
 #include "core/files/ConvertedPath.h"
@@ -23,12 +24,6 @@ using namespace kavorn;
 using namespace kavorn::test;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 void write(const QString& path, const QByteArray& bytes)
 {
@@ -55,7 +50,7 @@ TEST_F(ConversionFiles, WritesBesideTheRawFileAndReplacesAnOldCsv)
     EXPECT_EQ(r.status, ConversionStatus::Done);
     EXPECT_TRUE(r.message.isEmpty());
     EXPECT_EQ(QDir::cleanPath(r.outputPath), QDir::cleanPath(path("vol.csv")));
-    EXPECT_EQ(readAll(path("vol.csv")), defaultHeaderLines() + "0015000;0000500\r\n");
+    EXPECT_EQ(test::fileBytes(path("vol.csv")), defaultHeaderLines() + "0015000;0000500\r\n");
 }
 
 TEST_F(ConversionFiles, TruncatedRawFileKeepsTheCsvAndNamesFileAndOffset)
@@ -66,11 +61,11 @@ TEST_F(ConversionFiles, TruncatedRawFileKeepsTheCsvAndNamesFileAndOffset)
     EXPECT_EQ(r.status, ConversionStatus::Truncated);
     EXPECT_EQ(r.damageOffset, 12);
     EXPECT_TRUE(r.csvWritten());
-    EXPECT_EQ(readAll(path("damaged.csv")), "0000001;0000001\r\n0000002;0000002\r\n");
+    EXPECT_EQ(test::fileBytes(path("damaged.csv")), "0000001;0000001\r\n0000002;0000002\r\n");
     EXPECT_TRUE(r.message.contains(QStringLiteral("damaged.dat"))) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains(QStringLiteral("l'octet 12 "))) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains(QStringLiteral("en-tête"))) << r.message.toStdString();
-    EXPECT_EQ(readAll(path("damaged.dat")), raw);
+    EXPECT_EQ(test::fileBytes(path("damaged.dat")), raw);
 }
 
 TEST_F(ConversionFiles, NeverWritesOverTheRawFile)
@@ -90,7 +85,7 @@ TEST_F(ConversionFiles, NeverWritesOverTheRawFile)
         EXPECT_EQ(r.status, ConversionStatus::SameFile) << csv.toStdString();
         EXPECT_FALSE(r.csvWritten());
         EXPECT_TRUE(r.message.contains(QStringLiteral("refusée"))) << r.message.toStdString();
-        EXPECT_EQ(readAll(path("data.csv")), raw);
+        EXPECT_EQ(test::fileBytes(path("data.csv")), raw);
     }
 }
 
@@ -102,18 +97,18 @@ TEST_F(ConversionFiles, UnopenableFilesChangeNothing)
     const ConversionResult noRaw = convertFile(path("absent.dat"), path("other.csv"));
     EXPECT_EQ(noRaw.status, ConversionStatus::InputOpenFailed);
     EXPECT_TRUE(noRaw.message.contains(QStringLiteral("absent.dat")));
-    EXPECT_EQ(readAll(path("other.csv")), "old");
+    EXPECT_EQ(test::fileBytes(path("other.csv")), "old");
 
     const ConversionResult folder = convertFile(m_dir.path(), path("other.csv"));
     EXPECT_EQ(folder.status, ConversionStatus::InputOpenFailed);
-    EXPECT_EQ(readAll(path("other.csv")), "old");
+    EXPECT_EQ(test::fileBytes(path("other.csv")), "old");
 
     const QString unreachable = path("no-such-folder/vol.csv");
     const ConversionResult noOut = convertFile(path("vol.dat"), unreachable);
     EXPECT_EQ(noOut.status, ConversionStatus::OutputOpenFailed);
     EXPECT_TRUE(noOut.message.contains(QStringLiteral("vol.csv"))) << noOut.message.toStdString();
     EXPECT_FALSE(QFile::exists(unreachable));
-    EXPECT_EQ(readAll(path("vol.dat")), record(1, 2));
+    EXPECT_EQ(test::fileBytes(path("vol.dat")), record(1, 2));
 }
 
 namespace {
@@ -202,6 +197,6 @@ TEST_F(ConversionFiles, UnfinishedConversionRemovesThePartialCsv)
         EXPECT_FALSE(QFile::exists(csv)) << c.name;
         EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.words)) && r.message.contains(QStringLiteral("supprimé")))
             << c.name << ": " << r.message.toStdString();
-        EXPECT_EQ(readAll(path("vol.dat")), raw) << c.name;
+        EXPECT_EQ(test::fileBytes(path("vol.dat")), raw) << c.name;
     }
 }

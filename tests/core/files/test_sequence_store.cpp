@@ -373,9 +373,18 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 };
 
+// g++ says AddressSanitizer with a macro, clang with a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define KAVORN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KAVORN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 TEST(ConvertedCsv, AFileTooLargeForMemoryIsReportedNotFatal)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KAVORN_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer stops the program on a failed allocation";
 #endif
     HugeDevice device;
