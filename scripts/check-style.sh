@@ -45,4 +45,5 @@ if [ $status -ne 0 ]; then
   echo "Naming: the names above break the rule in .clang-tidy." >&2
   exit 1
 fi
-echo "Naming: every name follows .clang-tidy ($(sort -u "$checked" | grep -c "^$ROOT/") files of ours)."
+echo "Naming: every name follows .clang-tidy ($(sort -u "$checked" |
+  grep -cE "^$ROOT/(src|tools|sim|tests|fuzz|bench|packaging)/") source files of ours and the headers they include)."
