@@ -8,6 +8,7 @@
 
 #include "core/analysis/AnalysisTexts.h"
 #include "core/analysis/EclipseAnalysis.h"
+#include "core/eclipse/SequenceContacts.h"
 #include "core/files/SequenceStore.h"
 
 #include <QJsonDocument>
@@ -76,14 +77,6 @@ struct AnalyseQuery {
     AnalysisOptions options;
     bool asJson = false;
 };
-
-std::optional<Hemispheres> parseHemispheres(const QString& text)
-{
-    const QString t = text.trimmed().toUpper();
-    if (t.size() != 2 || !QStringLiteral("NS").contains(t[0]) || !QStringLiteral("EWO").contains(t[1]))
-        return std::nullopt;
-    return Hemispheres{t[0] == QLatin1Char('N'), t[1] == QLatin1Char('E')};
-}
 
 std::optional<int> readQuery(const CommandParser& command, const AnalyseOptions& o, AnalyseQuery& query)
 {

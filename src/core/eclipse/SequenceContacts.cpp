@@ -25,6 +25,14 @@ std::optional<double> degreesAndMinutes(const QString& line, double limit)
 
 }  // namespace
 
+std::optional<Hemispheres> parseHemispheres(const QString& text)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t.size() != 2 || !QStringLiteral("NS").contains(t[0]) || !QStringLiteral("EWO").contains(t[1]))
+        return std::nullopt;
+    return Hemispheres{t[0] == QLatin1Char('N'), t[1] == QLatin1Char('E')};
+}
+
 std::optional<QDate> sequenceDate(const QString& dateLine)
 {
     static const QRegularExpression form(QStringLiteral(":\\s*(\\d{2})/(\\d{2})/(\\d{2}|\\d{4})\\s*$"));

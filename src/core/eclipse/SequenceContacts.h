@@ -19,6 +19,9 @@ struct Hemispheres {
     bool east = true;
 };
 
+// "NE", "sw", " No "...: N or S, then E, W or O (ouest) for the west.
+std::optional<Hemispheres> parseHemispheres(const QString& text);
+
 // The day of a "Date : dd/mm/yy" line (two-digit years are 20yy; four
 // digits are read as they are).
 std::optional<QDate> sequenceDate(const QString& dateLine);

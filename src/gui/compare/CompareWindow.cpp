@@ -1,10 +1,9 @@
 #include "gui/compare/CompareWindow.h"
 
-#include "core/files/WholeFile.h"
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
+#include "gui/chart/RememberedHemispheres.h"
 #include "gui/compare/CompareChart.h"
-#include "gui/viewer/ViewerWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,13 +49,6 @@ QIcon colourIcon(const QColor& colour)
     QPixmap swatch(14, 14);
     swatch.fill(colour);
     return QIcon(swatch);
-}
-
-QString withSuffix(QString path, const QString& suffix)
-{
-    if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
-        path += QLatin1Char('.') + suffix;
-    return path;
 }
 
 }  // namespace
@@ -254,24 +246,7 @@ QWidget* CompareWindow::buildTools()
     image->setText(QStringLiteral("Image..."));
     image->setToolTip(QStringLiteral("Enregistrer le graphique en image PNG ou en document PDF"));
     image->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(image);
-    const struct {
-        const char* text;
-        bool pdf;
-        QSize layout;
-        double scale;
-    } choices[] = {
-        {"Image PNG à la taille affichée...", false, {}, 1},
-        {"Image PNG 1920 × 1080...", false, {1920, 1080}, 1},
-        {"Image PNG 3840 × 2160 (textes agrandis)...", false, {1920, 1080}, 2},
-        {"Document PDF à la taille affichée...", true, {}, 1},
-        {"Document PDF A4 paysage...", true, {842, 595}, 1},
-        {"Document PDF A3 paysage...", true, {1191, 842}, 1},
-    };
-    for (const auto& c : choices) {
-        connect(menu->addAction(QString::fromUtf8(c.text)), &QAction::triggered, this,
-                [this, c] { chooseImageFile(c.pdf, c.layout, c.scale); });
-    }
+    QMenu* menu = makeImageMenu(image, [this](ImageFormat format, ImageSize size) { chooseImageFile(format, size); });
     image->setMenu(menu);
     m_cursorLabel = new QLabel(InitialCursor, panel);
     m_cursorLabel->setObjectName(names::CompareCursorLabel);
@@ -490,18 +465,7 @@ void CompareWindow::loadingEnded()
 
 std::optional<Hemispheres> CompareWindow::hemispheres()
 {
-    if (const std::optional<Hemispheres> remembered = ViewerWindow::rememberedHemispheres())
-        return remembered;
-    const std::optional<Hemispheres> answer = m_prompts.chooseHemispheres(
-        QStringLiteral("Les lignes « Latitude » et « Longitude » des séquences ne disent pas l'hémisphère. "
-                       "Dans quels hémisphères les mesures ont-elles été faites ?"),
-        Hemispheres{});
-    if (answer) {
-        QSettings settings;
-        settings.setValue(ViewerWindow::NorthKey, answer->north);
-        settings.setValue(ViewerWindow::EastKey, answer->east);
-    }
-    return answer;
+    return RememberedHemispheres::readOrAsk(m_prompts);
 }
 
 void CompareWindow::redraw()
@@ -624,8 +588,9 @@ void CompareWindow::chooseCsvFile()
         exportCsv(withSuffix(path, QStringLiteral("csv")));
 }
 
-void CompareWindow::chooseImageFile(bool pdf, QSize layout, double scale)
+void CompareWindow::chooseImageFile(ImageFormat format, ImageSize size)
 {
+    const bool pdf = format == ImageFormat::Pdf;
     if (m_chart->drawnCount() == 0) {
         warn(QStringLiteral("Aucune courbe tracée : il n'y a rien à exporter."));
         return;
@@ -637,7 +602,7 @@ void CompareWindow::chooseImageFile(bool pdf, QSize layout, double scale)
                             pdf ? QStringLiteral("Document PDF (*.pdf)") : QStringLiteral("Image PNG (*.png)"), suffix,
                             true, QStringLiteral("export")});
     if (!path.isEmpty())
-        exportImage(withSuffix(path, suffix), pdf, layout, scale);
+        exportImage(withSuffix(path, suffix), pdf, size.layout, size.scale);
 }
 
 bool CompareWindow::exportCsv(const QString& path)
@@ -646,16 +611,9 @@ bool CompareWindow::exportCsv(const QString& path)
         warn(QStringLiteral("Aucune courbe tracée : il n'y a rien à exporter."));
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    WholeFile file(path);
-    Result<> written = file.open();
-    if (written) {
-        // A refused write is kept by the file: commit() says it.
-        (void)writeComparisonCsv(file.device(), m_chart->exportedCurves(), m_chart->alignment(),
-                                 m_chart->normalisation());
-        written = file.commit();
-    }
-    QApplication::restoreOverrideCursor();
+    const Result<> written = writeExportedFile(path, [this](QIODevice& device) {
+        (void)writeComparisonCsv(device, m_chart->exportedCurves(), m_chart->alignment(), m_chart->normalisation());
+    });
     if (!written)
         warn(written.reason());
     return written.ok();

@@ -8,6 +8,7 @@
 
 #include "core/compare/CompareLoader.h"
 #include "core/compare/Comparison.h"
+#include "gui/chart/ChartExport.h"
 
 #include <QMap>
 #include <QPair>
@@ -95,7 +96,7 @@ private:
     void remember() const;
     void restore();
     void chooseCsvFile();
-    void chooseImageFile(bool pdf, QSize layout, double scale);
+    void chooseImageFile(ImageFormat format, ImageSize size);
     void warn(const QString& text);
 
     // The time shift a sequence starts with: the shown sequence's clock

@@ -1,9 +1,9 @@
 #include "gui/plot/OverlayPlot.h"
 
 #include "core/compare/CompareLoader.h"
+#include "gui/chart/RememberedHemispheres.h"
 #include "gui/compare/CompareChart.h"
 #include "gui/plot/PlotConsole.h"
-#include "gui/viewer/ViewerWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +18,7 @@ int plotOverlay(const PlotOptions& options)
 {
     OverlayOptions overlay = *options.overlay;
     if (overlay.settings.alignment == Alignment::Eclipse && !overlay.hemispheresGiven) {
-        const std::optional<Hemispheres> remembered = ViewerWindow::rememberedHemispheres();
+        const std::optional<Hemispheres> remembered = RememberedHemispheres::read();
         if (!remembered) {
             plotWarn(
                 QStringLiteral("les hémisphères de la position des séquences ne sont pas connus : "

@@ -3,13 +3,13 @@
 #include "core/files/FileError.h"
 #include "core/files/SequenceStore.h"
 #include "gui/SettingsPlace.h"
+#include "gui/chart/RememberedHemispheres.h"
 #include "gui/plot/DisplayPlatform.h"
 #include "gui/plot/ModelOverlay.h"
 #include "gui/plot/OverlayPlot.h"
 #include "gui/plot/PlotConsole.h"
 #include "gui/viewer/ContactLines.h"
 #include "gui/viewer/SequenceChart.h"
-#include "gui/viewer/ViewerWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -165,7 +165,7 @@ int plotCharts(const PlotOptions& options)
         return plotOverlay(options);
     std::optional<Hemispheres> sides;
     if (options.contacts || options.model) {
-        sides = options.sides ? options.sides : ViewerWindow::rememberedHemispheres();
+        sides = options.sides ? options.sides : RememberedHemispheres::read();
         if (!sides) {
             plotPrint(stderr, QStringLiteral("kavorn : les hémisphères de la position des séquences ne sont pas "
                                              "connus : donnez-les avec « --hemispheres » (NE, NW, SE ou SW)."));

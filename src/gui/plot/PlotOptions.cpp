@@ -166,14 +166,6 @@ std::optional<QString> readContacts(const QCommandLineParser& parser, const Plot
 
 }  // namespace
 
-std::optional<Hemispheres> parseHemispheres(const QString& text)
-{
-    const QString t = text.trimmed().toUpper();
-    if (t.size() != 2 || !QStringLiteral("NS").contains(t[0]) || !QStringLiteral("EWO").contains(t[1]))
-        return std::nullopt;
-    return Hemispheres{t[0] == QLatin1Char('N'), t[1] == QLatin1Char('E')};
-}
-
 std::optional<QSize> parseSize(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,6})\\s*[xX×]\\s*(\\d{1,6})\\s*$"));

@@ -65,8 +65,6 @@ QString plotHelp();
 // Pieces of the command line shared by the single chart and the overlay.
 // A usage error (exit 2) saying TEXT and where the help is.
 PlotRequest usageError(const QString& text);
-// "NE", "SW"... (W or O for the west).
-std::optional<Hemispheres> parseHemispheres(const QString& text);
 // "1004x719": each side from 100 to 10000 pixels.
 std::optional<QSize> parseSize(const QString& text);
 // Sets options.size from "LxH", or says why it cannot.

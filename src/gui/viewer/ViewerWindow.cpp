@@ -2,6 +2,7 @@
 
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
+#include "gui/chart/RememberedHemispheres.h"
 #include "gui/compare/CompareWindow.h"
 #include "gui/viewer/AnalysisControl.h"
 #include "gui/viewer/ContactLines.h"
@@ -9,7 +10,6 @@
 
 #include "core/files/FileError.h"
 #include "core/files/TimeAxis.h"
-#include "core/files/WholeFile.h"
 #include "core/protocol/ConfigurationCommand.h"
 
 #include <QApplication>
@@ -77,15 +77,6 @@ bool reachable(const QRect& place)
     return std::any_of(screens.begin(), screens.end(), [&grip](const QScreen* screen) {
         return screen->availableGeometry().intersected(grip).width() >= GripWidth;
     });
-}
-
-// The path chosen for an export, with the file type's suffix added when
-// the name has none of it.
-QString withSuffix(QString path, const QString& suffix)
-{
-    if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
-        path += QLatin1Char('.') + suffix;
-    return path;
 }
 
 // The rows above and below the chart share their margins and spacing: the
@@ -166,8 +157,6 @@ void ClickableImage::mouseReleaseEvent(QMouseEvent* event)
 
 const QString ViewerWindow::GeometryKey = QStringLiteral("visualisation/geometrie");
 const QString ViewerWindow::MaximizedKey = QStringLiteral("visualisation/agrandie");
-const QString ViewerWindow::NorthKey = QStringLiteral("visualisation/hemisphereNord");
-const QString ViewerWindow::EastKey = QStringLiteral("visualisation/hemisphereEst");
 
 ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, Qt::Window), m_prompts(prompts)
 {
@@ -344,17 +333,9 @@ void ViewerWindow::buildTools()
 
 QMenu* ViewerWindow::buildImageMenu()
 {
-    auto* sizes = new QMenu(m_imageButton);
+    QMenu* sizes =
+        makeImageMenu(m_imageButton, [this](ImageFormat format, ImageSize size) { chooseImageFile(format, size); });
     sizes->setObjectName(names::ImageSizeMenu);
-    addImageChoice(sizes, QStringLiteral("Image PNG à la taille affichée..."), ImageFormat::Png, {});
-    addImageChoice(sizes, QStringLiteral("Image PNG 1920 × 1080..."), ImageFormat::Png, {QSize(1920, 1080), 1});
-    addImageChoice(sizes, QStringLiteral("Image PNG 3840 × 2160 (textes agrandis)..."), ImageFormat::Png,
-                   {QSize(1920, 1080), 2});
-    sizes->addSeparator();
-    addImageChoice(sizes, QStringLiteral("Document PDF à la taille affichée..."), ImageFormat::Pdf, {});
-    // Page sizes in points: the chart's texts keep their size on paper.
-    addImageChoice(sizes, QStringLiteral("Document PDF A4 paysage..."), ImageFormat::Pdf, {QSize(842, 595), 1});
-    addImageChoice(sizes, QStringLiteral("Document PDF A3 paysage..."), ImageFormat::Pdf, {QSize(1191, 842), 1});
     return sizes;
 }
 
@@ -398,28 +379,9 @@ void ViewerWindow::tellComparisonShown()
     m_compareWindow->setShownSequence(m_convertedFileName, m_shownSequence, clockOffset);
 }
 
-std::optional<Hemispheres> ViewerWindow::rememberedHemispheres()
-{
-    const QSettings settings;
-    if (settings.contains(NorthKey) && settings.contains(EastKey))
-        return Hemispheres{settings.value(NorthKey).toBool(), settings.value(EastKey).toBool()};
-    return std::nullopt;
-}
-
 std::optional<Hemispheres> ViewerWindow::hemispheres()
 {
-    if (const std::optional<Hemispheres> remembered = rememberedHemispheres())
-        return remembered;
-    QSettings settings;
-    const std::optional<Hemispheres> answer = m_prompts.chooseHemispheres(
-        QStringLiteral("Les lignes « Latitude » et « Longitude » des séquences ne disent pas l'hémisphère. "
-                       "Dans quels hémisphères les mesures ont-elles été faites ?"),
-        Hemispheres{});
-    if (answer) {
-        settings.setValue(NorthKey, answer->north);
-        settings.setValue(EastKey, answer->east);
-    }
-    return answer;
+    return RememberedHemispheres::readOrAsk(m_prompts);
 }
 
 void ViewerWindow::updateContactLines()
@@ -445,11 +407,6 @@ void ViewerWindow::updateContactLines()
                                   ? QStringLiteral("Contacts de l'éclipse du %1 (%2 à la position de la séquence)")
                                         .arg(instrumentDayText(drawn.eclipseDate), localEclipseKindText(drawn.kind))
                                   : drawn.problem);
-}
-
-void ViewerWindow::addImageChoice(QMenu* menu, const QString& text, ImageFormat format, ImageSize size)
-{
-    connect(menu->addAction(text), &QAction::triggered, this, [this, format, size] { chooseImageFile(format, size); });
 }
 
 void ViewerWindow::setupChart()
@@ -814,15 +771,9 @@ bool ViewerWindow::exportCsv(const QString& path)
         reportError(QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."));
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    WholeFile file(path);
-    Result<> written = file.open();
-    if (written) {
-        // A refused write is kept by the file: commit() says it.
-        (void)writeTimeOfDayCsv(file.device(), m_store.stampsOf(*s), m_store.lightsOf(*s));
-        written = file.commit();
-    }
-    QApplication::restoreOverrideCursor();
+    const Result<> written = writeExportedFile(path, [this, s](QIODevice& device) {
+        (void)writeTimeOfDayCsv(device, m_store.stampsOf(*s), m_store.lightsOf(*s));
+    });
     if (written)
         return true;
     reportError(written.reason());

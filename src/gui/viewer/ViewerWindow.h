@@ -5,6 +5,7 @@
 
 #include "core/eclipse/SequenceContacts.h"
 #include "core/files/SequenceStore.h"
+#include "gui/chart/ChartExport.h"
 #include "gui/viewer/SequenceChart.h"
 
 #include <QLabel>
@@ -81,12 +82,6 @@ public:
     // Writes the chart as shown to a PNG file; false if it could not be written.
     bool exportPng(const QString& path);
 
-    // Image files the chart is exported to, and at what size.
-    enum class ImageFormat { Png, Pdf };
-    struct ImageSize {
-        QSize layout;      // size the chart is laid out at; empty: its size on screen
-        double scale = 1;  // PNG pixels per laid-out pixel
-    };
     // Writes the chart, at the given size, to a PNG or PDF file; false if it
     // could not be written (the user has been told).
     bool exportImage(const QString& path, ImageFormat format, ImageSize size);
@@ -99,11 +94,6 @@ public:
     // Where the window was last left, in the settings.
     static const QString GeometryKey;
     static const QString MaximizedKey;
-    // The hemispheres of the sequences' positions, asked once.
-    static const QString NorthKey;
-    static const QString EastKey;
-    // Those remembered, if they were ever given.
-    static std::optional<Hemispheres> rememberedHemispheres();
 
     int shownSequence() const { return m_shownSequence; }
     const SequenceStore& store() const { return m_store; }
@@ -116,7 +106,6 @@ private:
     void buildTools();
     QMenu* buildImageMenu();
     void layOutTools();
-    void addImageChoice(QMenu* menu, const QString& text, ImageFormat format, ImageSize size);
     void chooseImageFile(ImageFormat format, ImageSize size);
     void chooseCsvFile();
     QString suggestedExportName(const QString& suffix) const;

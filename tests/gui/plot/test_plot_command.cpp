@@ -3,6 +3,7 @@
 // PDF, and refusing what it cannot draw.
 
 #include "gui/ObjectNames.h"
+#include "gui/chart/RememberedHemispheres.h"
 #include "gui/plot/PlotOptions.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "support/ChartItems.h"
@@ -237,7 +238,7 @@ private slots:
         QVERIFY(form.loadConvertedFile());
         QVERIFY(form.showSequence(2));
         const QString shown = m_dir.filePath("viewer.png");
-        QVERIFY(form.exportImage(shown, ViewerWindow::ImageFormat::Png, {QSize(640, 480), 1}));
+        QVERIFY(form.exportImage(shown, ImageFormat::Png, {QSize(640, 480), 1}));
         QVERIFY(QImage(shown).convertToFormat(QImage::Format_RGB32) == image.convertToFormat(QImage::Format_RGB32));
     }
 
@@ -271,13 +272,13 @@ private slots:
 
         test::FakePrompts prompts;
         prompts.hemispheres = Hemispheres{true, false};
-        QSettings().remove(ViewerWindow::NorthKey);
-        QSettings().remove(ViewerWindow::EastKey);
+        QSettings().remove(RememberedHemispheres::NorthKey);
+        QSettings().remove(RememberedHemispheres::EastKey);
         ViewerWindow form(prompts);
         form.setConvertedFileName(csv);
         QVERIFY(form.loadConvertedFile());
         const QString plain = m_dir.filePath("plain.png");
-        QVERIFY(form.exportImage(plain, ViewerWindow::ImageFormat::Png, {QSize(640, 480), 1}));
+        QVERIFY(form.exportImage(plain, ImageFormat::Png, {QSize(640, 480), 1}));
         test::control<QCheckBox>(form, names::ContactsBox)->setChecked(true);
         QCOMPARE(prompts.hemisphereQuestions.size(), 1);
         // The lines of that picture, which the command's must equal, sit at
@@ -295,7 +296,7 @@ private slots:
                          QStringLiteral("contact %1 at %2 s, published %3 s").arg(k).arg(lineKeys[k]).arg(published)));
         }
         const QString marked = m_dir.filePath("marked.png");
-        QVERIFY(form.exportImage(marked, ViewerWindow::ImageFormat::Png, {QSize(640, 480), 1}));
+        QVERIFY(form.exportImage(marked, ImageFormat::Png, {QSize(640, 480), 1}));
 
         const auto rgb = [](const QString& path) { return QImage(path).convertToFormat(QImage::Format_RGB32); };
         const QImage drawn = rgb(m_dir.filePath("contacts_sequence1.png"));

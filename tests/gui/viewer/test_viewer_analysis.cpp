@@ -5,6 +5,7 @@
 // released or another sequence is shown.
 
 #include "gui/ObjectNames.h"
+#include "gui/chart/RememberedHemispheres.h"
 #include "gui/compare/CompareWindow.h"
 #include "gui/viewer/AnalysisControl.h"
 #include "gui/viewer/ViewerWindow.h"
@@ -38,8 +39,8 @@ struct AnalysisViewer {
 
     AnalysisViewer()
     {
-        QSettings().remove(ViewerWindow::NorthKey);
-        QSettings().remove(ViewerWindow::EastKey);
+        QSettings().remove(RememberedHemispheres::NorthKey);
+        QSettings().remove(RememberedHemispheres::EastKey);
         QSettings().remove(CompareWindow::EntriesKey);
         const QDate day(2024, 4, 8);
         const LocalCircumstances local = computeLocalCircumstances(*eclipseOn(day), {42.129072, -80.085281, 0});

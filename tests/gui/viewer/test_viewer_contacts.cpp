@@ -4,6 +4,7 @@
 
 #include "core/eclipse/SequenceContacts.h"
 #include "gui/ObjectNames.h"
+#include "gui/chart/RememberedHemispheres.h"
 #include "gui/viewer/ContactLines.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "support/ChartItems.h"
@@ -43,8 +44,8 @@ struct ContactsViewer {
 
     ContactsViewer()
     {
-        QSettings().remove(ViewerWindow::NorthKey);
-        QSettings().remove(ViewerWindow::EastKey);
+        QSettings().remove(RememberedHemispheres::NorthKey);
+        QSettings().remove(RememberedHemispheres::EastKey);
         // Covarrubias on the eclipse day, from 17:00 UT; a day without eclipse;
         // the eclipse day again.
         const QByteArray file = sequence("17:00:00", "12/08/26",
@@ -136,8 +137,8 @@ private slots:
         // Another viewer, another run: the hemispheres are remembered.
         ContactsViewer next;
         QVERIFY(next.form->loadConvertedFile());
-        QSettings().setValue(ViewerWindow::NorthKey, true);
-        QSettings().setValue(ViewerWindow::EastKey, false);
+        QSettings().setValue(RememberedHemispheres::NorthKey, true);
+        QSettings().setValue(RememberedHemispheres::EastKey, false);
         next.box->setChecked(true);
         QCOMPARE(next.prompts.hemisphereQuestions.size(), 0);
         QCOMPARE(next.lines().size(), 5);
@@ -151,7 +152,7 @@ private slots:
         QCOMPARE(v.prompts.hemisphereQuestions.size(), 1);
         QVERIFY(!v.box->isChecked());
         QCOMPARE(v.lines().size(), 0);
-        QVERIFY(!QSettings().contains(ViewerWindow::NorthKey));
+        QVERIFY(!QSettings().contains(RememberedHemispheres::NorthKey));
     }
 };
 

@@ -375,8 +375,8 @@ private slots:
         // The A4 page is 842 by 595 points, landscape.
         QVERIFY(read(m_dir.filePath(QStringLiteral("page.pdf"))).contains("/MediaBox [0 0 842.000000 595.000000]"));
 
-        QVERIFY(!form.exportImage(m_dir.filePath(QStringLiteral("no/such/folder/chart.pdf")),
-                                  ViewerWindow::ImageFormat::Pdf, {QSize(842, 595), 1}));
+        QVERIFY(!form.exportImage(m_dir.filePath(QStringLiteral("no/such/folder/chart.pdf")), ImageFormat::Pdf,
+                                  {QSize(842, 595), 1}));
         QCOMPARE(m_prompts.warnings.size(), 1);
     }
 
@@ -415,11 +415,11 @@ private slots:
         const Case cases[] = {
             {"full-chart.png",
              [&](const QString& p) {
-                 return form.exportImage(p, ViewerWindow::ImageFormat::Png, {QSize(1920, 1080), 1});
+                 return form.exportImage(p, ImageFormat::Png, {QSize(1920, 1080), 1});
              }},
             {"full-chart.pdf",
              [&](const QString& p) {
-                 return form.exportImage(p, ViewerWindow::ImageFormat::Pdf, {QSize(842, 595), 1});
+                 return form.exportImage(p, ImageFormat::Pdf, {QSize(842, 595), 1});
              }},
             {"full-sequence.csv", [&](const QString& p) { return form.exportCsv(p); }},
         };
