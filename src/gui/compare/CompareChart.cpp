@@ -1,17 +1,10 @@
 #include "gui/compare/CompareChart.h"
 
-#include "core/files/FileError.h"
 #include "core/files/TimeAxis.h"
-#include "core/files/WholeFile.h"
+#include "gui/chart/ChartFiles.h"
+#include "gui/chart/ChartStyle.h"
+#include "gui/chart/TimeOfDayTicker.h"
 #include "gui/compare/CurvePlottable.h"
-#include "gui/viewer/SequenceChart.h"
-
-#include <QBuffer>
-#include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QScreen>
 
 #include <qcustomplot.h>
 
@@ -22,16 +15,7 @@ namespace kavorn {
 
 CompareChart::CompareChart(QCustomPlot& plot) : m_plot(plot)
 {
-    m_plot.yAxis->setNumberFormat(QStringLiteral("g"));
-    m_plot.yAxis->setNumberPrecision(10);
-    m_plot.xAxis->setTickLabelRotation(90);
-    m_plot.xAxis->setTickLabelPadding(5);
-    const QPen silver(QColor(192, 192, 192), 0, Qt::SolidLine);
-    for (QCPAxis* axis : {m_plot.xAxis, m_plot.yAxis}) {
-        axis->grid()->setPen(silver);
-        axis->grid()->setSubGridVisible(false);
-        axis->setSubTicks(false);
-    }
+    styleChartAxes(m_plot);
     m_plot.legend->setVisible(true);
     m_plot.legend->setBrush(QColor(255, 255, 255, 220));
     m_plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
@@ -148,41 +132,14 @@ std::vector<ExportedCurve> CompareChart::exportedCurves() const
 
 Result<> CompareChart::writePicture(const QString& path, QSize layout, double scale, const QByteArray& format)
 {
-    QImage image = m_plot.toPixmap(layout.width(), layout.height(), scale).toImage();
-    if (image.isNull())
-        return failure(fileErrorMessage(FileAction::Write, path, QStringLiteral("mémoire insuffisante pour l'image")));
-    return writePictureFile(std::move(image), path, format);
+    return writePlotPicture(m_plot, path, layout, scale, format);
 }
 
 Result<> CompareChart::writePdf(const QString& path, QSize layout, const QString& title)
 {
-    // Drawn in memory, then written whole: a full disk leaves no half document.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        // As the viewer's documents: a page as many points as the chart is laid
-        // out in pixels, so its texts keep their size on paper.
-        QPdfWriter writer(&buffer);
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        writer.setResolution(screen ? qRound(screen->logicalDotsPerInchY()) : 96);
-        writer.setCreator(QStringLiteral("KAVORN"));
-        writer.setTitle(title);
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(layout), QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QCPPainter painter;
-        if (!painter.begin(&writer))
-            return failure(
-                fileErrorMessage(FileAction::Write, path, QStringLiteral("le document PDF n'a pas pu être commencé")));
-        painter.setMode(QCPPainter::pmVectorized);
-        painter.setMode(QCPPainter::pmNoCaching);
-        painter.setWindow(QRect(QPoint(0, 0), layout));
-        m_plot.toPainter(&painter, layout.width(), layout.height());
-        if (!painter.end())
-            return failure(
-                fileErrorMessage(FileAction::Write, path, QStringLiteral("le document PDF n'a pas pu être terminé")));
-    }
-    return writeWholeFile(path, bytes);
+    ChartPdf document(path, layout, title);
+    document.addPage(m_plot);
+    return document.finish();  // says why the page could not be drawn
 }
 
 }  // namespace kavorn

@@ -148,7 +148,7 @@ int writeDocument(SequenceChart& chart, QCustomPlot& plot, const PlotSource& sou
     for (const SequenceInfo* s : sequences) {
         if (const std::optional<int> end = drawSequence(chart, plot, source, *s))
             return *end;
-        if (!document.addPage(chart))
+        if (!chart.drawOn(document))
             break;  // said below
     }
     if (const Result<> written = document.finish(); !written)

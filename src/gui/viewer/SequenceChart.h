@@ -8,6 +8,8 @@
 #include "core/base/Result.h"
 #include "core/files/SequenceStore.h"
 #include "core/files/TimeAxis.h"
+#include "gui/chart/ChartFiles.h"
+#include "gui/chart/TimeOfDayTicker.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -19,24 +21,7 @@
 
 #include <memory>
 
-class QPdfWriter;
-
 namespace kavorn {
-class WholeFile;
-}
-
-namespace kavorn {
-
-// Time-of-day marks "hh:mm:ss.zzz" for an axis in seconds since midnight;
-// the steps are those of QCPAxisTickerTime (hours down to milliseconds).
-class TimeOfDayTicker : public QCPAxisTickerTime {
-public:
-    TimeOfDayTicker();
-    QString labelFor(double seconds) { return getTickLabel(seconds, QLocale::c(), QLatin1Char('g'), 0); }
-
-protected:
-    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
-};
 
 class SequenceChart {
 public:
@@ -70,45 +55,15 @@ public:
     // writes: "png", "jpg"...). The file is replaced only once the whole
     // picture is on disk; a failure is a French sentence naming the file.
     Result<> writePicture(const QString& path, QSize layout, double scale = 1, const QByteArray& format = "png");
+    // Draws the chart on a new page of the document, its dots chosen for
+    // the page's width.
+    bool drawOn(ChartPdf& document);
 
 private:
     QCustomPlot& m_plot;
     QCPGraph* m_series = nullptr;
     QVector<QCPGraphData> m_points;  // the shown points, shared with the series
     TimePlacement m_placed;
-};
-
-// Writes a drawn picture in `format` (an image format Qt writes) at 96 dots
-// per inch. The file is replaced only once the whole picture is on disk; a
-// failure is a French sentence naming the file.
-Result<> writePictureFile(QImage image, const QString& path, const QByteArray& format);
-
-// A PDF document of charts, one a page. Each page is `layout` points wide
-// and high with the chart laid out at that size in pixels, so the chart's
-// texts keep on paper the size they have on screen. The document takes its
-// name only once it is whole on disk: one that fails leaves nothing behind.
-class ChartPdf {
-public:
-    ChartPdf(const QString& path, QSize layout, const QString& title);
-    ~ChartPdf();
-    ChartPdf(const ChartPdf&) = delete;
-    ChartPdf& operator=(const ChartPdf&) = delete;
-
-    // Draws the chart as it is now on a new page. False once the document
-    // cannot be written (finish() says why).
-    bool addPage(SequenceChart& chart);
-    // Ends the document and puts it in place; a failure is a French sentence
-    // naming the file.
-    Result<> finish();
-
-private:
-    std::unique_ptr<WholeFile> m_file;
-    std::unique_ptr<QPdfWriter> m_writer;
-    std::unique_ptr<QCPPainter> m_painter;
-    QSize m_layout;
-    QString m_failure;  // why the document cannot be written
-    bool m_finished = false;
-    int m_pages = 0;
 };
 
 }  // namespace kavorn

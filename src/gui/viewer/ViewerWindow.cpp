@@ -738,7 +738,7 @@ bool ViewerWindow::exportImage(const QString& path, ImageFormat format, ImageSiz
     Result<> written;
     if (format == ImageFormat::Pdf) {
         ChartPdf document(path, layout, windowTitle());
-        document.addPage(*m_sequenceChart);
+        m_sequenceChart->drawOn(document);
         written = document.finish();  // says why a page could not be drawn
     } else {
         written = m_sequenceChart->writePicture(path, layout, size.scale);
