@@ -38,8 +38,7 @@ stage packages "$ROOT/scripts/install-deps.sh" || { stage_table; exit 1; }
 stage format "$ROOT/scripts/check-style.sh"
 
 if [ "${KAVORN_QUICK:-0}" = 1 ]; then
-  # File by file (no unity batches): a change rebuilds only its own files.
-  stage build env KAVORN_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" -DKAVORN_BUILD_TESTS=ON -DCMAKE_UNITY_BUILD=OFF "$@" &&
+  stage build env KAVORN_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" -DKAVORN_BUILD_TESTS=ON "$@" &&
     stage tests suite "$BUILD" --label-exclude package
   stage_table
   exit $?
@@ -55,7 +54,6 @@ if [ $built = 1 ]; then
   [ -f "$FUZZ_BUILD/compile_commands.json" ] && compiled+=("$FUZZ_BUILD")
   stage naming "$ROOT/scripts/check-style.sh" "${compiled[@]}"
 fi
-# Unity batches here too: the package is what is tested of this build.
-stage programs env KAVORN_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" -DKAVORN_BUILD_TESTS=OFF -DCMAKE_UNITY_BUILD=ON "$@" &&
+stage programs env KAVORN_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" -DKAVORN_BUILD_TESTS=OFF "$@" &&
   stage package suite "$BUILD" --label package
 stage_table
