@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numeric>
 
 namespace kavorn {
 
@@ -34,22 +33,10 @@ void placeReadings(std::span<const qint32> stamps, std::span<const qint32> light
 {
     a.times.reserve(stamps.size());
     a.lights.reserve(stamps.size());
-    const TimePlacement placement = placeOnTimeAxis(stamps, [&](qsizetype k, double seconds) {
+    placeInTimeOrder(stamps, lights, [&](double seconds, qint32 light) {
         a.times.push_back(seconds);
-        a.lights.push_back(lights[static_cast<std::size_t>(k)]);
+        a.lights.push_back(light);
     });
-    if (placement.inTimeOrder)
-        return;
-    std::vector<std::size_t> order(a.times.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return a.times[i] < a.times[j]; });
-    std::vector<double> times(order.size()), values(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        times[i] = a.times[order[i]];
-        values[i] = a.lights[order[i]];
-    }
-    a.times = std::move(times);
-    a.lights = std::move(values);
 }
 
 // The eclipse, the place and what the place sees; false with the problem

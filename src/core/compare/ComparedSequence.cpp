@@ -19,20 +19,6 @@ QString lineValue(const QString& line)
     return (colon < 0 ? line : line.mid(colon + 1)).trimmed();
 }
 
-// Measures whose stamps went back in time (a clock set back while
-// recording) are put in time order; the pairs move together.
-void sortByTime(ComparedSequence& s)
-{
-    std::vector<std::pair<qint32, qint32>> pairs(s.times.size());
-    for (size_t k = 0; k < pairs.size(); ++k)
-        pairs[k] = {s.times[k], s.lights[k]};
-    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t k = 0; k < pairs.size(); ++k) {
-        s.times[k] = pairs[k].first;
-        s.lights[k] = pairs[k].second;
-    }
-}
-
 }  // namespace
 
 qsizetype ComparedSequence::firstAtOrAfter(double seconds) const
@@ -131,16 +117,15 @@ ComparedSequence takeSequence(SequenceStore& store, const SequenceInfo& info, co
     qsizetype kept = 0;
     qint32* const times = s.times.data();
     qint32* const lights = s.lights.data();
-    const TimePlacement placed = placeOnTimeAxis(std::span<const qint32>(s.times), [&](qsizetype k, double key) {
-        times[kept] = static_cast<qint32>(std::llround(key * RecordsPerSecond));
-        lights[kept] = lights[k];
-        ++kept;
-    });
+    const TimePlacement placed = placeInTimeOrder(
+        std::span<const qint32>(s.times), std::span<const qint32>(s.lights), [&](double key, qint32 light) {
+            times[kept] = static_cast<qint32>(std::llround(key * RecordsPerSecond));
+            lights[kept] = light;
+            ++kept;
+        });
     s.times.resize(size_t(kept));
     s.lights.resize(size_t(kept));
     s.leftOut = placed.leftOut;
-    if (!placed.inTimeOrder)
-        sortByTime(s);
     computeBlocks(s);
     return s;
 }

@@ -8,8 +8,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <limits>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace kavorn {
 
@@ -100,6 +103,27 @@ TimePlacement placeOnTimeAxis(std::span<const qint32> stamps, Put&& put)
     }
     result.placed = count - result.leftOut;
     return result;
+}
+
+// Places the stamps of the day on the time axis with their lights, in time
+// order, calling put(seconds, light) for each: a clock set back while
+// recording puts its later readings back in their place, and readings of
+// equal times keep their file order. `put` may write over the stamps and
+// lights it is given, at or before the reading it is given: those still to
+// come have been read already.
+template <typename Put>
+TimePlacement placeInTimeOrder(std::span<const qint32> stamps, std::span<const qint32> lights, Put&& put)
+{
+    const TimePlacement placement = placeOnTimeAxis(stamps, [](qsizetype, double) {});
+    if (placement.inTimeOrder)
+        return placeOnTimeAxis(stamps, [&](qsizetype k, double key) { put(key, lights[k]); });
+    std::vector<std::pair<double, qint32>> readings;
+    readings.reserve(static_cast<std::size_t>(placement.placed));
+    placeOnTimeAxis(stamps, [&](qsizetype k, double key) { readings.emplace_back(key, lights[k]); });
+    std::stable_sort(readings.begin(), readings.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, light] : readings)
+        put(key, light);
+    return placement;
 }
 
 }  // namespace kavorn

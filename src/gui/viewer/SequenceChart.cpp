@@ -44,17 +44,14 @@ bool SequenceChart::showSequence(const SequenceStore& store, const SequenceInfo&
         m_points = QVector<QCPGraphData>();
         return false;
     }
-    const auto lights = store.lightsOf(sequence);
+    // The series needs its points in time order, whatever the clock did.
     QCPGraphData* out = m_points.data();
-    m_placed = placeOnTimeAxis(store.stampsOf(sequence), [&out, lights](qsizetype k, double key) {
+    m_placed = placeInTimeOrder(store.stampsOf(sequence), store.lightsOf(sequence), [&out](double key, qint32 light) {
         out->key = key;
-        out->value = lights[k];
+        out->value = light;
         ++out;
     });
     m_points.resize(m_placed.placed);
-    // Stamps that go back in time: the series needs its points in time order.
-    if (!m_placed.inTimeOrder)
-        std::stable_sort(m_points.begin(), m_points.end(), qcpLessThanSortKey<QCPGraphData>);
     auto data = QSharedPointer<QCPGraphDataContainer>::create();
     data->set(m_points, true);
     m_series->setData(data);

@@ -200,3 +200,43 @@ TEST(TimeOfDayCsv, ADeviceThatRefusesTheBytesIsReported)
     QBuffer closed;  // never opened: every write fails
     EXPECT_EQ(writeTimeOfDayCsv(closed, stamps, lights), -1);
 }
+
+// Readings whose clock was set back while recording come back in time order
+// with their own lights; equal times keep the file's order; stamps outside
+// the day are left out and counted. The expected orders are worked out by
+// hand from the stamps.
+TEST(TimeAxis, ReadingsArePlacedInTimeOrderWithTheirLights)
+{
+    struct Case {
+        const char* name;
+        std::vector<qint32> stamps;
+        std::vector<qint32> lights;
+        std::vector<double> keys;
+        std::vector<qint32> placedLights;
+        qsizetype leftOut;
+    };
+    const std::vector<Case> cases = {
+        {"already in order", {100, 200, 300}, {7, 8, 9}, {1.0, 2.0, 3.0}, {7, 8, 9}, 0},
+        {"clock set back by two seconds", {500, 600, 400, 450}, {1, 2, 3, 4}, {4.0, 4.5, 5.0, 6.0}, {3, 4, 1, 2}, 0},
+        {"equal times keep the file's order",
+         {300, 100, 300, 100},
+         {1, 2, 3, 4},
+         {1.0, 1.0, 3.0, 3.0},
+         {2, 4, 1, 3},
+         0},
+        {"erased slots are left out", {200, Erased, 100}, {1, 2, 3}, {1.0, 2.0}, {3, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> keys;
+        std::vector<qint32> lights;
+        const TimePlacement placed = placeInTimeOrder(std::span<const qint32>(c.stamps),
+                                                      std::span<const qint32>(c.lights), [&](double key, qint32 light) {
+                                                          keys.push_back(key);
+                                                          lights.push_back(light);
+                                                      });
+        EXPECT_EQ(keys, c.keys) << c.name;
+        EXPECT_EQ(lights, c.placedLights) << c.name;
+        EXPECT_EQ(placed.leftOut, c.leftOut) << c.name;
+        EXPECT_EQ(placed.placed, qsizetype(c.keys.size())) << c.name;
+    }
+}
