@@ -4,7 +4,6 @@
 #include "core/files/WholeFile.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPageLayout>
@@ -113,8 +112,7 @@ bool ChartPdf::addPage(QCustomPlot& plot)
 Result<> ChartPdf::finish()
 {
     if (m_finished)
-        return failure(
-            QStringLiteral("Le document « %1 » est déjà terminé.").arg(QDir::toNativeSeparators(m_file->path())));
+        return failure(QStringLiteral("Le document « %1 » est déjà terminé.").arg(shownPath(m_file->path())));
     m_finished = true;
     if (m_painter->isActive() && !m_painter->end() && m_failure.isEmpty())
         m_failure = fileErrorMessage(FileAction::Write, m_file->path(),

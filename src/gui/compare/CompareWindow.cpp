@@ -602,7 +602,7 @@ void CompareWindow::chooseImageFile(ImageFormat format, ImageSize size)
                             pdf ? QStringLiteral("Document PDF (*.pdf)") : QStringLiteral("Image PNG (*.png)"), suffix,
                             true, QStringLiteral("export")});
     if (!path.isEmpty())
-        exportImage(withSuffix(path, suffix), pdf, size.layout, size.scale);
+        exportImage(withSuffix(path, suffix), format, size);
 }
 
 bool CompareWindow::exportCsv(const QString& path)
@@ -619,10 +619,11 @@ bool CompareWindow::exportCsv(const QString& path)
     return written.ok();
 }
 
-bool CompareWindow::exportImage(const QString& path, bool pdf, QSize layout, double scale)
+bool CompareWindow::exportImage(const QString& path, ImageFormat format, ImageSize size)
 {
-    const QSize size = layout.isEmpty() ? m_plot->size() : layout;
-    const Result<> written = pdf ? m_chart->writePdf(path, size, Title) : m_chart->writePicture(path, size, scale);
+    const QSize layout = size.layout.isEmpty() ? m_plot->size() : size.layout;
+    const Result<> written = format == ImageFormat::Pdf ? m_chart->writePdf(path, layout, Title)
+                                                        : m_chart->writePicture(path, layout, size.scale);
     if (!written)
         warn(written.reason());
     return written.ok();

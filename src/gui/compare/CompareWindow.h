@@ -69,7 +69,7 @@ public:
     // Exports, as the viewer's: false when nothing is drawn or the file could
     // not be written (the user has been told).
     bool exportCsv(const QString& path);
-    bool exportImage(const QString& path, bool pdf, QSize layout = {}, double scale = 1);
+    bool exportImage(const QString& path, ImageFormat format, ImageSize size = {});
 
     // Keys of the remembered choices.
     static const QString EntriesKey;
