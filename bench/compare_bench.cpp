@@ -8,7 +8,7 @@
 
 #include "core/compare/CompareLoader.h"
 #include "core/protocol/SessionTypes.h"
-#include "gui/compare/CompareChart.h"
+#include "gui/chart/CompareChart.h"
 #include "process_memory.h"
 #ifdef KAVORN_APP_PATH
 #include "measured_process_posix.h"

@@ -5,6 +5,7 @@
 #include "gui/Look.h"
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
+#include "gui/ViewerComparison.h"
 #include "gui/pages/AboutPage.h"
 #include "gui/pages/AcquisitionPage.h"
 #include "gui/pages/ConnectionPanel.h"
@@ -48,6 +49,7 @@ MainWindow::MainWindow(std::shared_ptr<PortFactory> ports, Prompts* prompts, QWi
 
     m_viewer = std::make_unique<ViewerWindow>(*m_prompts, this);
     m_viewer->hide();
+    offerComparison(*m_viewer, *m_prompts);
 }
 
 MainWindow::~MainWindow() = default;

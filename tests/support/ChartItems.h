@@ -28,4 +28,38 @@ inline QStringList chartTexts(const QCustomPlot& chart)
     return out;
 }
 
+// The rectangle a text covers on the chart as last laid out (pixels), from
+// its anchor, its alignment on it, its font and its padding.
+inline QRectF drawnTextRect(const QCPItemText& text)
+{
+    const QSizeF bounds =
+        QFontMetricsF(text.font()).boundingRect(QRectF(), Qt::TextDontClip | text.textAlignment(), text.text()).size();
+    const QMargins pad = text.padding();
+    const QSizeF size(bounds.width() + pad.left() + pad.right(), bounds.height() + pad.top() + pad.bottom());
+    const QPointF anchor = text.position->pixelPosition();
+    const Qt::Alignment a = text.positionAlignment();
+    const double left = a & Qt::AlignRight     ? anchor.x() - size.width()
+                        : a & Qt::AlignHCenter ? anchor.x() - size.width() / 2
+                                               : anchor.x();
+    const double top = a & Qt::AlignBottom    ? anchor.y() - size.height()
+                       : a & Qt::AlignVCenter ? anchor.y() - size.height() / 2
+                                              : anchor.y();
+    return QRectF(QPointF(left, top), size);
+}
+
+// Texts of the chart that cover one another, as "A / B" pairs.
+inline QStringList overlappingTexts(const QCustomPlot& chart)
+{
+    QStringList out;
+    const QList<QCPItemText*> texts = chartItems<QCPItemText>(chart);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        for (qsizetype j = i + 1; j < texts.size(); ++j) {
+            if (drawnTextRect(*texts[i]).intersects(drawnTextRect(*texts[j])))
+                out << texts[i]->text().section(QLatin1Char('\n'), 0, 0) + QStringLiteral(" / ")
+                           + texts[j]->text().section(QLatin1Char('\n'), 0, 0);
+        }
+    }
+    return out;
+}
+
 }  // namespace kavorn::test

@@ -2,8 +2,10 @@
 
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
+#include "gui/chart/ChartExporter.h"
+#include "gui/chart/ChartView.h"
+#include "gui/chart/CompareChart.h"
 #include "gui/chart/RememberedHemispheres.h"
-#include "gui/compare/CompareChart.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,7 +39,6 @@ namespace kavorn {
 namespace {
 
 const QString Title = QStringLiteral("Comparer des enregistrements");
-const QString InitialCursor = QStringLiteral("Curseur :");
 
 enum Column { FileColumn, SequenceColumn, ShiftColumn };
 
@@ -202,23 +203,6 @@ void CompareWindow::buildChart()
     m_plot = new QCustomPlot(this);
     m_plot->setObjectName(names::ComparisonChart);
     m_chart = std::make_unique<CompareChart>(*m_plot);
-    // Wheel zooms and dragging pans the time axis of all curves; the light
-    // axis follows the measures in view.
-    m_plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    m_plot->axisRect()->setRangeDrag(Qt::Horizontal);
-    m_plot->axisRect()->setRangeZoom(Qt::Horizontal);
-    m_plot->setNoAntialiasingOnDrag(true);
-    connect(m_plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
-            [this] { m_chart->fitValuesToView(); });
-    connect(m_plot, &QCustomPlot::mouseDoubleClick, this, [this] {
-        m_chart->fitAll();
-        m_plot->replot(QCustomPlot::rpQueuedReplot);
-    });
-    m_plot->setMouseTracking(true);
-    connect(m_plot, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
-        if (event->buttons() == Qt::NoButton)
-            readAt(event->position());
-    });
 }
 
 QWidget* CompareWindow::buildTools()
@@ -230,30 +214,41 @@ QWidget* CompareWindow::buildTools()
     whole->setObjectName(names::CompareWholeViewButton);
     whole->setText(QStringLiteral("Tout voir"));
     whole->setToolTip(QStringLiteral("Revoir toutes les courbes (ou double-clic sur le graphique)"));
-    connect(whole, &QToolButton::clicked, this, [this] {
-        m_chart->fitAll();
-        m_plot->replot(QCustomPlot::rpQueuedReplot);
-    });
+    connect(whole, &QToolButton::clicked, this, [this] { m_view->showAll(); });
     auto* csv = new QToolButton(panel);
     csv->setObjectName(names::CompareCsvButton);
     csv->setText(QStringLiteral("CSV..."));
     csv->setToolTip(
         QStringLiteral("Enregistrer les courbes alignées et normalisées en CSV "
                        "(une colonne de temps, une colonne par courbe)"));
-    connect(csv, &QToolButton::clicked, this, &CompareWindow::chooseCsvFile);
+    connect(csv, &QToolButton::clicked, this, [this] { m_exporter->chooseCsvFile(); });
     auto* image = new QToolButton(panel);
     image->setObjectName(names::CompareImageButton);
     image->setText(QStringLiteral("Image..."));
     image->setToolTip(QStringLiteral("Enregistrer le graphique en image PNG ou en document PDF"));
     image->setPopupMode(QToolButton::InstantPopup);
-    QMenu* menu = makeImageMenu(image, [this](ImageFormat format, ImageSize size) { chooseImageFile(format, size); });
+    QMenu* menu =
+        makeImageMenu(image, [this](ImageFormat format, ImageSize size) { m_exporter->chooseImageFile(format, size); });
     image->setMenu(menu);
-    m_cursorLabel = new QLabel(InitialCursor, panel);
+    m_cursorLabel = new QLabel(ChartView::InitialReadout, panel);
     m_cursorLabel->setObjectName(names::CompareCursorLabel);
     m_cursorLabel->setToolTip(QStringLiteral("La courbe sous la souris, l'instant et la valeur de sa mesure"));
     for (QWidget* w : std::initializer_list<QWidget*>{whole, csv, image})
         row->addWidget(w);
     row->addWidget(m_cursorLabel, 1);
+
+    m_view = std::make_unique<ChartView>(*m_chart, *m_cursorLabel);
+    m_exporter = std::make_unique<ChartExporter>(
+        m_prompts, *m_view,
+        ExportTexts{Title, QStringLiteral("Exporter les courbes comparées"),
+                    QStringLiteral("Aucune courbe tracée : il n'y a rien à exporter.")});
+    m_exporter->hasContent = [this] { return !m_chart->isEmpty(); };
+    m_exporter->suggestedPath = [this](const QString& suffix) {
+        return QFileInfo(m_shownFile).dir().filePath(QStringLiteral("comparaison.") + suffix);
+    };
+    m_exporter->writeCsv = [this](QIODevice& device) {
+        (void)writeComparisonCsv(device, m_chart->exportedCurves(), m_chart->alignment(), m_chart->normalisation());
+    };
     return panel;
 }
 
@@ -504,7 +499,7 @@ void CompareWindow::redraw()
     }
     m_chart->setCurves(std::move(curves), chosen.alignment, chosen.normalisation);
     m_problemsLabel->setText(m_shownProblems.join(QLatin1Char('\n')));
-    m_cursorLabel->setText(InitialCursor);
+    m_view->clearReadout(false);
     m_plot->replot(QCustomPlot::rpQueuedReplot);
     emit chartUpdated();
 }
@@ -512,20 +507,6 @@ void CompareWindow::redraw()
 QString CompareWindow::problems() const
 {
     return m_shownProblems.join(QLatin1Char('\n'));
-}
-
-void CompareWindow::readAt(QPointF mouse)
-{
-    const std::optional<CompareChart::Reading> r =
-        m_plot->axisRect()->rect().contains(mouse.toPoint()) ? m_chart->readingAt(mouse) : std::nullopt;
-    if (!r) {
-        m_cursorLabel->setText(InitialCursor);
-        return;
-    }
-    const bool raw = m_chart->normalisation() == Normalisation::None;
-    m_cursorLabel->setText(QStringLiteral("Curseur : %1 — %2, lumière %3")
-                               .arg(m_chart->curves()[size_t(r->curve)].name, m_chart->timeText(r->x),
-                                    raw ? QString::number(qint64(std::llround(r->y))) : QString::number(r->y, 'g', 6)));
 }
 
 // ---------------------------------------------------------------------------
@@ -574,59 +555,14 @@ void CompareWindow::warn(const QString& text)
     m_prompts.warn(Title, text);
 }
 
-void CompareWindow::chooseCsvFile()
-{
-    if (m_chart->drawnCount() == 0) {
-        warn(QStringLiteral("Aucune courbe tracée : il n'y a rien à exporter."));
-        return;
-    }
-    const QString path = m_prompts.saveFile({QStringLiteral("Exporter les courbes comparées"),
-                                             QFileInfo(m_shownFile).dir().filePath(QStringLiteral("comparaison.csv")),
-                                             QStringLiteral("Fichier CSV (*.csv)"), QStringLiteral("csv"), true,
-                                             QStringLiteral("export")});
-    if (!path.isEmpty())
-        exportCsv(withSuffix(path, QStringLiteral("csv")));
-}
-
-void CompareWindow::chooseImageFile(ImageFormat format, ImageSize size)
-{
-    const bool pdf = format == ImageFormat::Pdf;
-    if (m_chart->drawnCount() == 0) {
-        warn(QStringLiteral("Aucune courbe tracée : il n'y a rien à exporter."));
-        return;
-    }
-    const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("png");
-    const QString path =
-        m_prompts.saveFile({QStringLiteral("Exporter le graphique"),
-                            QFileInfo(m_shownFile).dir().filePath(QStringLiteral("comparaison.") + suffix),
-                            pdf ? QStringLiteral("Document PDF (*.pdf)") : QStringLiteral("Image PNG (*.png)"), suffix,
-                            true, QStringLiteral("export")});
-    if (!path.isEmpty())
-        exportImage(withSuffix(path, suffix), format, size);
-}
-
 bool CompareWindow::exportCsv(const QString& path)
 {
-    if (m_chart->drawnCount() == 0) {
-        warn(QStringLiteral("Aucune courbe tracée : il n'y a rien à exporter."));
-        return false;
-    }
-    const Result<> written = writeExportedFile(path, [this](QIODevice& device) {
-        (void)writeComparisonCsv(device, m_chart->exportedCurves(), m_chart->alignment(), m_chart->normalisation());
-    });
-    if (!written)
-        warn(written.reason());
-    return written.ok();
+    return m_exporter->exportCsv(path);
 }
 
 bool CompareWindow::exportImage(const QString& path, ImageFormat format, ImageSize size)
 {
-    const QSize layout = size.layout.isEmpty() ? m_plot->size() : size.layout;
-    const Result<> written = format == ImageFormat::Pdf ? m_chart->writePdf(path, layout, Title)
-                                                        : m_chart->writePicture(path, layout, size.scale);
-    if (!written)
-        warn(written.reason());
-    return written.ok();
+    return m_exporter->exportImage(path, format, size);
 }
 
 }  // namespace kavorn

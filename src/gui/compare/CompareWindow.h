@@ -34,6 +34,8 @@ class QToolButton;
 
 namespace kavorn {
 
+class ChartExporter;
+class ChartView;
 class CompareChart;
 class Prompts;
 
@@ -92,11 +94,8 @@ private:
     void loadingEnded();
     void redraw();
     std::optional<Hemispheres> hemispheres();
-    void readAt(QPointF mouse);
     void remember() const;
     void restore();
-    void chooseCsvFile();
-    void chooseImageFile(ImageFormat format, ImageSize size);
     void warn(const QString& text);
 
     // The time shift a sequence starts with: the shown sequence's clock
@@ -123,6 +122,8 @@ private:
     QPushButton* m_cancelButton = nullptr;
     QCustomPlot* m_plot = nullptr;
     std::unique_ptr<CompareChart> m_chart;
+    std::unique_ptr<ChartView> m_view;
+    std::unique_ptr<ChartExporter> m_exporter;
     QLabel* m_cursorLabel = nullptr;
     QTimer* m_refreshTimer = nullptr;  // gathers the edits of a moment into one drawing
 

@@ -1,16 +1,16 @@
 #include "gui/plot/ModelOverlay.h"
 
 #include "core/analysis/EclipseAnalysis.h"
-#include "gui/viewer/AnalysisOverlay.h"
+#include "gui/chart/AnalysisOverlay.h"
 
 #include <cstdio>
 
 namespace kavorn {
 
-void drawModel(QCustomPlot& plot, const SequenceStore& store, const SequenceInfo& sequence, Hemispheres sides)
+void drawModel(AnalysisOverlay& overlay, const SequenceStore& store, const SequenceInfo& sequence, Hemispheres sides)
 {
     const EclipseAnalysis analysis = analyseSequence(store, sequence, sides);
-    drawAnalysisOverlay(plot, analysis);
+    overlay.draw(analysis);
     if (!analysis.ok()) {
         const QByteArray text = QStringLiteral("kavorn : séquence %1 tracée sans analyse. %2\n")
                                     .arg(sequence.number)

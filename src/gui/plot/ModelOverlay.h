@@ -5,12 +5,12 @@
 #include "core/eclipse/SequenceContacts.h"
 #include "core/files/SequenceStore.h"
 
-class QCustomPlot;
-
 namespace kavorn {
+
+class AnalysisOverlay;
 
 // Analyses the sequence and draws the result; a sequence with nothing to
 // fit gets its sentence on the chart, and on standard error.
-void drawModel(QCustomPlot& plot, const SequenceStore& store, const SequenceInfo& sequence, Hemispheres sides);
+void drawModel(AnalysisOverlay& overlay, const SequenceStore& store, const SequenceInfo& sequence, Hemispheres sides);
 
 }  // namespace kavorn

@@ -1,8 +1,8 @@
 #include "gui/plot/OverlayPlot.h"
 
 #include "core/compare/CompareLoader.h"
+#include "gui/chart/CompareChart.h"
 #include "gui/chart/RememberedHemispheres.h"
-#include "gui/compare/CompareChart.h"
 #include "gui/plot/PlotConsole.h"
 
 #include <QDir>

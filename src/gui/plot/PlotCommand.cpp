@@ -3,13 +3,15 @@
 #include "core/files/FileError.h"
 #include "core/files/SequenceStore.h"
 #include "gui/SettingsPlace.h"
+#include "gui/chart/AnalysisOverlay.h"
+#include "gui/chart/ChartFiles.h"
+#include "gui/chart/ContactOverlay.h"
 #include "gui/chart/RememberedHemispheres.h"
+#include "gui/chart/SequenceChart.h"
 #include "gui/plot/DisplayPlatform.h"
 #include "gui/plot/ModelOverlay.h"
 #include "gui/plot/OverlayPlot.h"
 #include "gui/plot/PlotConsole.h"
-#include "gui/viewer/ContactLines.h"
-#include "gui/viewer/SequenceChart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,11 +71,11 @@ std::vector<const SequenceInfo*> chosenSequences(const PlotOptions& options, con
 // The eclipse's contacts on the sequence's chart, as the viewer's "Contacts"
 // box draws them; a sequence with nothing to mark is drawn without, and the
 // reason goes to standard error.
-void markContacts(QCustomPlot& plot, const SequenceInfo& s, Hemispheres sides)
+void markContacts(ContactOverlay& contacts, const SequenceInfo& s, Hemispheres sides)
 {
-    clearContactLines(plot);
+    contacts.clear();
     const SequenceContacts drawn =
-        s.hasHeader ? drawContactLines(plot, s.dateLine, s.latitudeLine, s.longitudeLine, sides) : SequenceContacts{};
+        s.hasHeader ? contacts.draw(s.dateLine, s.latitudeLine, s.longitudeLine, sides) : SequenceContacts{};
     const QString problem =
         s.hasHeader ? drawn.problem : QStringLiteral("Elle n'a pas d'en-tête (ni date ni position).");
     if (!problem.isEmpty())
@@ -106,33 +108,38 @@ struct PlotSource {
     QString file;                      // as messages show it
 };
 
+// What the charts are drawn on: one plot, drawn again for each sequence.
+struct PlotCanvas {
+    SequenceChart& chart;
+    ContactOverlay& contacts;
+    AnalysisOverlay& analysis;
+};
+
 // Shows one sequence on the chart, with its contacts when asked. The exit
 // code when it cannot be drawn.
-std::optional<int> drawSequence(SequenceChart& chart, QCustomPlot& plot, const PlotSource& source,
-                                const SequenceInfo& s)
+std::optional<int> drawSequence(PlotCanvas& canvas, const PlotSource& source, const SequenceInfo& s)
 {
-    if (!chart.showSequence(source.store, s))
+    if (!canvas.chart.showSequence(source.store, s))
         return refuse(QStringLiteral("mémoire insuffisante pour tracer les %1 mesures de la séquence %2 de « %3 ».")
                           .arg(s.count)
                           .arg(s.number)
                           .arg(source.file));
     if (source.sides && source.options.contacts)
-        markContacts(plot, s, *source.sides);
+        markContacts(canvas.contacts, s, *source.sides);
     if (source.sides && source.options.model)
-        drawModel(plot, source.store, s, *source.sides);
+        drawModel(canvas.analysis, source.store, s, *source.sides);
     return std::nullopt;
 }
 
 // One picture per sequence.
-int writePictures(SequenceChart& chart, QCustomPlot& plot, const PlotSource& source,
-                  const std::vector<const SequenceInfo*>& sequences)
+int writePictures(PlotCanvas& canvas, const PlotSource& source, const std::vector<const SequenceInfo*>& sequences)
 {
     const PlotOptions& options = source.options;
     for (const SequenceInfo* s : sequences) {
-        if (const std::optional<int> end = drawSequence(chart, plot, source, *s))
+        if (const std::optional<int> end = drawSequence(canvas, source, *s))
             return *end;
         const QString path = options.allSequences ? numberedPath(options.outputPath, s->number) : options.outputPath;
-        if (const Result<> written = chart.writePicture(path, options.size, 1, options.imageFormat); !written)
+        if (const Result<> written = canvas.chart.writePicture(path, options.size, 1, options.imageFormat); !written)
             return refuse(written.reason());
         plotPrint(stdout, shownPath(path));
     }
@@ -140,15 +147,14 @@ int writePictures(SequenceChart& chart, QCustomPlot& plot, const PlotSource& sou
 }
 
 // One document, a page per sequence.
-int writeDocument(SequenceChart& chart, QCustomPlot& plot, const PlotSource& source,
-                  const std::vector<const SequenceInfo*>& sequences)
+int writeDocument(PlotCanvas& canvas, const PlotSource& source, const std::vector<const SequenceInfo*>& sequences)
 {
     const PlotOptions& options = source.options;
     ChartPdf document(options.outputPath, options.size, QFileInfo(options.file).fileName());
     for (const SequenceInfo* s : sequences) {
-        if (const std::optional<int> end = drawSequence(chart, plot, source, *s))
+        if (const std::optional<int> end = drawSequence(canvas, source, *s))
             return *end;
-        if (!chart.drawOn(document))
+        if (!canvas.chart.drawOn(document))
             break;  // said below
     }
     if (const Result<> written = document.finish(); !written)
@@ -188,10 +194,13 @@ int plotCharts(const PlotOptions& options)
     QCustomPlot plot;
     plot.resize(options.size);
     SequenceChart chart(plot);
+    ContactOverlay contacts(plot);
+    AnalysisOverlay analysis(plot);
+    PlotCanvas canvas{chart, contacts, analysis};
     const PlotSource source{options, store, sides, file};
     if (options.output == PlotOptions::Format::Pdf)
-        return writeDocument(chart, plot, source, sequences);
-    return writePictures(chart, plot, source, sequences);
+        return writeDocument(canvas, source, sequences);
+    return writePictures(canvas, source, sequences);
 }
 
 namespace {

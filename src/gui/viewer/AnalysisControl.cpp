@@ -1,7 +1,7 @@
 #include "gui/viewer/AnalysisControl.h"
 
 #include "gui/ObjectNames.h"
-#include "gui/viewer/AnalysisOverlay.h"
+#include "gui/chart/AnalysisOverlay.h"
 
 #include <QThread>
 #include <QToolButton>
@@ -20,7 +20,10 @@ const QString IdleTip = QStringLiteral(
 
 AnalysisControl::AnalysisControl(QWidget* panel, QCustomPlot& chart,
                                  std::function<std::optional<Hemispheres>()> hemispheres)
-    : QObject(panel), m_chart(chart), m_hemispheres(std::move(hemispheres))
+    : QObject(panel),
+      m_chart(chart),
+      m_overlay(std::make_unique<AnalysisOverlay>(chart)),
+      m_hemispheres(std::move(hemispheres))
 {
     m_button = new QToolButton(panel);
     m_button->setObjectName(QString::fromLatin1(names::AnalyseButton));
@@ -46,7 +49,7 @@ void AnalysisControl::sequenceShown(const SequenceStore& store, const SequenceIn
     m_store = &store;
     m_sequence = sequence;
     if (m_shown) {
-        clearAnalysisOverlay(m_chart);
+        m_overlay->clear();
         m_shown.reset();
     }
     if (m_button->isChecked())
@@ -61,7 +64,7 @@ void AnalysisControl::toggled(bool down)
     }
     ++m_generation;  // a result still to come is not drawn
     m_again = false;
-    clearAnalysisOverlay(m_chart);
+    m_overlay->clear();
     m_shown.reset();
     m_button->setToolTip(IdleTip);
     m_chart.replot(QCustomPlot::rpQueuedReplot);
@@ -108,7 +111,7 @@ void AnalysisControl::finish(quint64 generation, std::shared_ptr<EclipseAnalysis
     m_button->unsetCursor();
     m_button->setToolTip(IdleTip);
     if (generation == m_generation && m_button->isChecked() && result) {
-        drawAnalysisOverlay(m_chart, *result);
+        m_overlay->draw(*result);
         m_button->setToolTip(result->ok() ? QStringLiteral("Décalage de l'horloge : %1 ± %2 s")
                                                 .arg(result->fit.clockOffset, 0, 'f', 2)
                                                 .arg(result->fit.clockOffsetUncertainty, 0, 'f', 2)

@@ -20,6 +20,8 @@ class QWidget;
 
 namespace kavorn {
 
+class AnalysisOverlay;
+
 class AnalysisControl : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +50,7 @@ private:
     void finish(quint64 generation, std::shared_ptr<EclipseAnalysis> result);
 
     QCustomPlot& m_chart;
+    std::unique_ptr<AnalysisOverlay> m_overlay;
     std::function<std::optional<Hemispheres>()> m_hemispheres;
     QToolButton* m_button = nullptr;
 

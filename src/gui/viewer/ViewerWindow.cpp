@@ -2,10 +2,11 @@
 
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
+#include "gui/chart/ChartExporter.h"
+#include "gui/chart/ChartView.h"
+#include "gui/chart/ContactOverlay.h"
 #include "gui/chart/RememberedHemispheres.h"
-#include "gui/compare/CompareWindow.h"
 #include "gui/viewer/AnalysisControl.h"
-#include "gui/viewer/ContactLines.h"
 #include "gui/widgets/Resources.h"
 
 #include "core/files/FileError.h"
@@ -42,7 +43,6 @@ const QString InitialLatitude = QStringLiteral("Latitude  :");
 const QString InitialLongitude = QStringLiteral("Longitude  :");
 const QString InitialSize = QStringLiteral("Size :");
 
-const QString InitialCursor = QStringLiteral("Curseur :");
 const QString ContactsTip = QStringLiteral(
     "Marquer les contacts de l'éclipse (C1, C2, Max, C3, C4) calculés pour "
     "la date et la position de la séquence");
@@ -169,6 +169,8 @@ ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, 
     setupChart();
     restorePlace();
 }
+
+ViewerWindow::~ViewerWindow() = default;
 
 void ViewerWindow::restorePlace()
 {
@@ -309,7 +311,7 @@ void ViewerWindow::buildTools()
     m_imageButton->setPopupMode(QToolButton::InstantPopup);
     m_imageButton->setMenu(buildImageMenu());
 
-    m_cursorLabel = new QLabel(InitialCursor, m_toolsPanel);
+    m_cursorLabel = new QLabel(ChartView::InitialReadout, m_toolsPanel);
     m_cursorLabel->setObjectName(names::CursorLabel);
     m_cursorLabel->setToolTip(QStringLiteral("Heure (UT) et valeur de la mesure la plus proche de la souris"));
     // Room for any reading, so that the window never grows as the mouse moves.
@@ -322,9 +324,9 @@ void ViewerWindow::buildTools()
     m_compareButton->setFixedSize(m_compareButton->sizeHint().expandedTo(ToolButtonSize));
 
     layOutTools();
-    connect(m_csvButton, &QToolButton::clicked, this, &ViewerWindow::chooseCsvFile);
-    connect(m_compareButton, &QToolButton::clicked, this, &ViewerWindow::openComparison);
-    connect(m_analysis, &AnalysisControl::analysed, this, &ViewerWindow::tellComparisonShown);
+    connect(m_csvButton, &QToolButton::clicked, this, [this] { m_exporter->chooseCsvFile(); });
+    connect(m_compareButton, &QToolButton::clicked, this, &ViewerWindow::comparisonWanted);
+    connect(m_analysis, &AnalysisControl::analysed, this, &ViewerWindow::shownSequenceChanged);
     connect(m_contactsBox, &QCheckBox::toggled, this, [this] {
         updateContactLines();
         m_chart->replot(QCustomPlot::rpQueuedReplot);
@@ -333,8 +335,8 @@ void ViewerWindow::buildTools()
 
 QMenu* ViewerWindow::buildImageMenu()
 {
-    QMenu* sizes =
-        makeImageMenu(m_imageButton, [this](ImageFormat format, ImageSize size) { chooseImageFile(format, size); });
+    QMenu* sizes = makeImageMenu(
+        m_imageButton, [this](ImageFormat format, ImageSize size) { m_exporter->chooseImageFile(format, size); });
     sizes->setObjectName(names::ImageSizeMenu);
     return sizes;
 }
@@ -356,27 +358,12 @@ void ViewerWindow::layOutTools()
     row->addWidget(m_compareButton);
 }
 
-void ViewerWindow::openComparison()
+std::optional<double> ViewerWindow::shownClockOffset() const
 {
-    if (m_compareWindow == nullptr)
-        m_compareWindow = new CompareWindow(m_prompts, this);
-    tellComparisonShown();
-    m_compareWindow->show();
-    m_compareWindow->raise();
-    m_compareWindow->activateWindow();
-    m_compareWindow->refresh();
-}
-
-void ViewerWindow::tellComparisonShown()
-{
-    if (m_compareWindow == nullptr)
-        return;
-    // The sky's clock offset, once the analysis of this very sequence is drawn.
     const EclipseAnalysis* analysis = m_analysis->shown();
-    std::optional<double> clockOffset;
     if (analysis != nullptr && analysis->ok() && analysis->sequence == m_shownSequence)
-        clockOffset = analysis->fit.clockOffset;
-    m_compareWindow->setShownSequence(m_convertedFileName, m_shownSequence, clockOffset);
+        return analysis->fit.clockOffset;
+    return std::nullopt;
 }
 
 std::optional<Hemispheres> ViewerWindow::hemispheres()
@@ -386,7 +373,7 @@ std::optional<Hemispheres> ViewerWindow::hemispheres()
 
 void ViewerWindow::updateContactLines()
 {
-    clearContactLines(*m_chart);
+    m_contacts->clear();
     m_contactsBox->setToolTip(ContactsTip);
     const SequenceInfo* s = m_store.find(m_shownSequence);
     if (!m_contactsBox->isChecked() || s == nullptr || !s->hasHeader)
@@ -402,7 +389,7 @@ void ViewerWindow::updateContactLines()
         m_contactsBox->setChecked(false);
         return;
     }
-    const SequenceContacts drawn = drawContactLines(*m_chart, s->dateLine, s->latitudeLine, s->longitudeLine, *sides);
+    const SequenceContacts drawn = m_contacts->draw(s->dateLine, s->latitudeLine, s->longitudeLine, *sides);
     m_contactsBox->setToolTip(drawn.problem.isEmpty()
                                   ? QStringLiteral("Contacts de l'éclipse du %1 (%2 à la position de la séquence)")
                                         .arg(instrumentDayText(drawn.eclipseDate), localEclipseKindText(drawn.kind))
@@ -412,77 +399,18 @@ void ViewerWindow::updateContactLines()
 void ViewerWindow::setupChart()
 {
     m_sequenceChart = std::make_unique<SequenceChart>(*m_chart);
-    m_series = m_sequenceChart->series();
-    QCPAxis* time = m_chart->xAxis;
-
-    // Wheel zooms and dragging pans the time axis; the light axis follows
-    // the measures in view.
-    m_chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    m_chart->axisRect()->setRangeDrag(Qt::Horizontal);
-    m_chart->axisRect()->setRangeZoom(Qt::Horizontal);
-    m_chart->setNoAntialiasingOnDrag(true);
-    connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, &ViewerWindow::fitValueAxisToVisibleTimes);
-    connect(m_chart, &QCustomPlot::mouseDoubleClick, this, &ViewerWindow::showWholeSequence);
-    connect(m_chart, &QCustomPlot::beforeReplot, this, &ViewerWindow::updatePointMarkers);
-
-    // The point nearest the mouse is marked on a layer of its own, drawn
-    // again alone as the mouse moves: the curve is not.
-    m_chart->addLayer(QStringLiteral("curseur"), m_chart->layer(QStringLiteral("overlay")), QCustomPlot::limAbove);
-    m_cursorLayer = m_chart->layer(QStringLiteral("curseur"));
-    m_cursorLayer->setMode(QCPLayer::lmBuffered);
-    m_cursorMark = new QCPItemTracer(m_chart);
-    m_cursorMark->setLayer(m_cursorLayer);
-    m_cursorMark->setStyle(QCPItemTracer::tsCircle);
-    m_cursorMark->setSize(9);
-    m_cursorMark->setPen(QPen(Qt::red, 1.5));
-    m_cursorMark->setVisible(false);
-    m_chart->setMouseTracking(true);
-    m_chart->installEventFilter(this);
-    // While a drag moves the curve, the point under the mouse stays the
-    // same: the mark moves with the curve and the readout holds.
-    connect(m_chart, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
-        if (event->buttons() == Qt::NoButton)
-            readPointAt(event->position());
-    });
-}
-
-bool ViewerWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_chart && event->type() == QEvent::Leave)
-        clearReadout(true);
-    return QWidget::eventFilter(watched, event);
-}
-
-void ViewerWindow::readPointAt(QPointF mouse)
-{
-    const auto data = m_series->data();
-    // Over the axes' marks there is nothing to read.
-    if (data->isEmpty() || !m_chart->axisRect()->rect().contains(mouse.toPoint())) {
-        clearReadout(true);
-        return;
-    }
-    // The points are in time order: the nearest in time is the first at or
-    // after the mouse's time, or the one before it.
-    const double key = m_chart->xAxis->pixelToCoord(mouse.x());
-    auto nearest = data->findBegin(key, false);
-    if (nearest == data->constEnd()
-        || (nearest != data->constBegin() && key - (nearest - 1)->key <= nearest->key - key))
-        --nearest;
-    m_cursorLabel->setText(
-        QStringLiteral("Curseur : %1 UT, lumière %2").arg(timeOfDayText(nearest->key)).arg(qint64(nearest->value)));
-    m_cursorMark->position->setCoords(nearest->key, nearest->value);
-    m_cursorMark->setVisible(true);
-    m_cursorLayer->replot();
-}
-
-void ViewerWindow::clearReadout(bool redraw)
-{
-    m_cursorLabel->setText(InitialCursor);
-    if (m_cursorMark->visible()) {
-        m_cursorMark->setVisible(false);
-        if (redraw)
-            m_cursorLayer->replot();
-    }
+    m_contacts = std::make_unique<ContactOverlay>(*m_chart);
+    m_view = std::make_unique<ChartView>(*m_sequenceChart, *m_cursorLabel);
+    m_exporter = std::make_unique<ChartExporter>(
+        m_prompts, *m_view,
+        ExportTexts{windowTitle(), QStringLiteral("Exporter les mesures de la séquence"),
+                    QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter.")});
+    m_exporter->hasContent = [this] { return m_store.find(m_shownSequence) != nullptr; };
+    m_exporter->suggestedPath = [this](const QString& suffix) { return suggestedExportName(suffix); };
+    m_exporter->writeCsv = [this](QIODevice& device) {
+        const SequenceInfo* s = m_store.find(m_shownSequence);
+        (void)writeTimeOfDayCsv(device, m_store.stampsOf(*s), m_store.lightsOf(*s));
+    };
 }
 
 // ---------------------------------------------------------------------------
@@ -583,7 +511,7 @@ void ViewerWindow::showNoSequence()
     setHeaderLabels(InitialDate, InitialTime, InitialLatitude, InitialLongitude);
     setSizeLabel(0);
     m_sizeLabel->setToolTip(QString());
-    clearReadout(false);
+    m_view->clearReadout(false);
     m_sequenceChart->clear();
     m_shownSequence = -1;
     updateContactLines();
@@ -602,11 +530,10 @@ bool ViewerWindow::showSequence(int n)
     else
         setHeaderLabels(InitialDate, QStringLiteral("Time : avant le premier en-tête"), InitialLatitude,
                         InitialLongitude);
-    clearReadout(false);  // the chart is drawn again whole below
+    m_view->clearReadout(false);  // the chart is drawn again whole below
 
-    m_fitting = true;  // the whole sequence is fitted, not the measures in view
-    const bool shown = m_sequenceChart->showSequence(m_store, *s);
-    m_fitting = false;
+    bool shown = false;  // the whole sequence is fitted, not the measures in view
+    m_view->refit([&] { shown = m_sequenceChart->showSequence(m_store, *s); });
     if (!shown) {
         setSizeLabel(s->count, s->cut);
         m_sizeLabel->setToolTip(QString());
@@ -631,37 +558,14 @@ bool ViewerWindow::showSequence(int n)
     }
     updateContactLines();
     m_analysis->sequenceShown(m_store, s);
-    tellComparisonShown();
+    emit shownSequenceChanged();
     m_chart->replot(QCustomPlot::rpQueuedReplot);
     return true;
 }
 
 void ViewerWindow::showWholeSequence()
 {
-    m_fitting = true;
-    m_sequenceChart->fitWholeSequence();
-    m_fitting = false;
-    m_chart->replot(QCustomPlot::rpQueuedReplot);
-}
-
-void ViewerWindow::updatePointMarkers()
-{
-    m_sequenceChart->fitPointMarkers(m_chart->width());
-}
-
-void ViewerWindow::fitValueAxisToVisibleTimes()
-{
-    if (m_fitting || m_series->dataCount() == 0)
-        return;
-    bool found = false;
-    QCPRange values = m_series->getValueRange(found, QCP::sdBoth, m_chart->xAxis->range());
-    if (!found)
-        return;
-    if (values.size() <= 0) {
-        values.lower -= 1;
-        values.upper += 1;
-    }
-    m_chart->yAxis->setRange(values);
+    m_view->showAll();
 }
 
 void ViewerWindow::showAndLoad()
@@ -675,6 +579,16 @@ void ViewerWindow::showAndLoad()
 bool ViewerWindow::exportPng(const QString& path)
 {
     return exportImage(path, ImageFormat::Png, {});
+}
+
+bool ViewerWindow::exportImage(const QString& path, ImageFormat format, ImageSize size)
+{
+    return m_exporter->exportImage(path, format, size);
+}
+
+bool ViewerWindow::exportCsv(const QString& path)
+{
+    return m_exporter->exportCsv(path);
 }
 
 // ---------------------------------------------------------------------------
@@ -700,84 +614,7 @@ QString ViewerWindow::suggestedExportName(const QString& suffix) const
 
 void ViewerWindow::exportChart()
 {
-    if (m_shownSequence < 0) {
-        reportError(QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."));
-        return;
-    }
-    const QString path =
-        m_prompts.saveFile({QStringLiteral("Exporter le graphique"), suggestedExportName(QStringLiteral("png")),
-                            QStringLiteral("Image PNG (*.png)"), QString(), true, QStringLiteral("export")});
-    if (path.isEmpty())
-        return;
-    exportPng(withSuffix(path, QStringLiteral("png")));
-}
-
-void ViewerWindow::chooseImageFile(ImageFormat format, ImageSize size)
-{
-    if (m_shownSequence < 0) {
-        reportError(QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."));
-        return;
-    }
-    const bool pdf = format == ImageFormat::Pdf;
-    const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("png");
-    const QString path =
-        m_prompts.saveFile({QStringLiteral("Exporter le graphique"), suggestedExportName(suffix),
-                            pdf ? QStringLiteral("Document PDF (*.pdf)") : QStringLiteral("Image PNG (*.png)"), suffix,
-                            true, QStringLiteral("export")});
-    if (path.isEmpty())
-        return;
-    exportImage(withSuffix(path, suffix), format, size);
-}
-
-bool ViewerWindow::exportImage(const QString& path, ImageFormat format, ImageSize size)
-{
-    const QSize layout = size.layout.isEmpty() ? m_chart->size() : size.layout;
-    // The mark of the point under the mouse is no part of the picture.
-    const bool marked = m_cursorMark->visible();
-    m_cursorMark->setVisible(false);
-    Result<> written;
-    if (format == ImageFormat::Pdf) {
-        ChartPdf document(path, layout, windowTitle());
-        m_sequenceChart->drawOn(document);
-        written = document.finish();  // says why a page could not be drawn
-    } else {
-        written = m_sequenceChart->writePicture(path, layout, size.scale);
-    }
-    m_cursorMark->setVisible(marked);
-    if (written)
-        return true;
-    reportError(written.reason());
-    return false;
-}
-
-void ViewerWindow::chooseCsvFile()
-{
-    if (m_shownSequence < 0) {
-        reportError(QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."));
-        return;
-    }
-    const QString path = m_prompts.saveFile(
-        {QStringLiteral("Exporter les mesures de la séquence"), suggestedExportName(QStringLiteral("csv")),
-         QStringLiteral("Fichier CSV (*.csv)"), QStringLiteral("csv"), true, QStringLiteral("export")});
-    if (path.isEmpty())
-        return;
-    exportCsv(withSuffix(path, QStringLiteral("csv")));
-}
-
-bool ViewerWindow::exportCsv(const QString& path)
-{
-    const SequenceInfo* s = m_store.find(m_shownSequence);
-    if (s == nullptr) {
-        reportError(QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."));
-        return false;
-    }
-    const Result<> written = writeExportedFile(path, [this, s](QIODevice& device) {
-        (void)writeTimeOfDayCsv(device, m_store.stampsOf(*s), m_store.lightsOf(*s));
-    });
-    if (written)
-        return true;
-    reportError(written.reason());
-    return false;
+    m_exporter->chooseImageFile(ImageFormat::Png, {});
 }
 
 }  // namespace kavorn

@@ -6,7 +6,8 @@
 #include "core/eclipse/SequenceContacts.h"
 #include "core/files/SequenceStore.h"
 #include "gui/chart/ChartExport.h"
-#include "gui/viewer/SequenceChart.h"
+#include "gui/chart/ChartExporter.h"
+#include "gui/chart/SequenceChart.h"
 
 #include <QLabel>
 #include <QString>
@@ -28,7 +29,8 @@ class QToolButton;
 namespace kavorn {
 
 class AnalysisControl;
-class CompareWindow;
+class ChartView;
+class ContactOverlay;
 class Prompts;
 
 // A picture that acts on a left click.
@@ -54,6 +56,7 @@ public:
     // Give the main window as parent: the viewer stays a window of its own
     // but does not keep the program running once the main window is closed.
     explicit ViewerWindow(Prompts& prompts, QWidget* parent = nullptr);
+    ~ViewerWindow() override;
 
     // Opens the converted file for reading; a plain file when not set (tests
     // give a file that breaks while read).
@@ -98,21 +101,25 @@ public:
     int shownSequence() const { return m_shownSequence; }
     const SequenceStore& store() const { return m_store; }
 
+    // The clock offset the analysis found for the shown sequence, once the
+    // analysis of this very sequence is drawn (seconds, positive when its
+    // curve comes late).
+    std::optional<double> shownClockOffset() const;
+
+signals:
+    // "Comparer…" was pressed.
+    void comparisonWanted();
+    // Another sequence is shown, or the shown one has been analysed.
+    void shownSequenceChanged();
+
 protected:
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildTools();
     QMenu* buildImageMenu();
     void layOutTools();
-    void chooseImageFile(ImageFormat format, ImageSize size);
-    void chooseCsvFile();
     QString suggestedExportName(const QString& suffix) const;
-    void readPointAt(QPointF mouse);
-    // Puts the readout back to "Curseur :"; `redraw` draws the chart's mark
-    // layer again (not needed when the whole chart is about to be drawn).
-    void clearReadout(bool redraw);
     void restorePlace();
     void savePlace();
     void sequenceChosen(int index);
@@ -128,19 +135,12 @@ private:
     void showNoSequence();
     void setSizeLabel(qsizetype count, bool cut = false);
     void setHeaderLabels(const QString& date, const QString& time, const QString& latitude, const QString& longitude);
-    void fitValueAxisToVisibleTimes();
     // Draws or removes the eclipse's contacts on the shown sequence, as the
     // "Contacts" box says.
     void updateContactLines();
     // The remembered hemispheres, or the user's answer (then remembered).
     std::optional<Hemispheres> hemispheres();
-    void updatePointMarkers();
     void reportError(const QString& text);
-    // Opens the comparison window, which can add the shown sequence.
-    void openComparison();
-    // Tells the comparison window which sequence is shown, and the clock
-    // offset the analysis found for it.
-    void tellComparisonShown();
 
     Prompts& m_prompts;
     QString m_convertedFileName;
@@ -158,7 +158,9 @@ private:
     QLabel* m_sizeLabel = nullptr;
     QCustomPlot* m_chart = nullptr;
     std::unique_ptr<SequenceChart> m_sequenceChart;  // what is drawn on m_chart
-    QCPGraph* m_series = nullptr;                    // its series of measures
+    std::unique_ptr<ChartView> m_view;               // how it answers the mouse
+    std::unique_ptr<ContactOverlay> m_contacts;
+    std::unique_ptr<ChartExporter> m_exporter;
 
     // Below the chart: the readout of the point nearest the mouse and the
     // exports of the shown sequence.
@@ -168,14 +170,10 @@ private:
     QLabel* m_cursorLabel = nullptr;
     QCheckBox* m_contactsBox = nullptr;
     AnalysisControl* m_analysis = nullptr;  // the "Analyse" button and its overlay
-    QCPLayer* m_cursorLayer = nullptr;      // drawn again alone when the mouse moves
-    QCPItemTracer* m_cursorMark = nullptr;
     QToolButton* m_compareButton = nullptr;
-    CompareWindow* m_compareWindow = nullptr;  // made on first use
 
     SequenceStore m_store;
     int m_shownSequence = -1;
-    bool m_fitting = false;
 };
 
 }  // namespace kavorn

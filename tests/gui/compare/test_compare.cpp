@@ -3,7 +3,8 @@
 // would, without a display.
 
 #include "gui/ObjectNames.h"
-#include "gui/compare/CompareChart.h"
+#include "gui/ViewerComparison.h"
+#include "gui/chart/CompareChart.h"
 #include "gui/compare/CompareWindow.h"
 #include "gui/plot/PlotOptions.h"
 #include "gui/viewer/ViewerWindow.h"
@@ -164,6 +165,7 @@ private slots:
     {
         test::FakePrompts prompts;
         ViewerWindow viewer(prompts);
+        offerComparison(viewer, prompts);
         viewer.setConvertedFileName(m_a);
         QVERIFY(viewer.loadConvertedFile());
         auto* compare = viewer.findChild<QToolButton*>(QString::fromLatin1(names::CompareButton));

@@ -5,6 +5,7 @@
 // released or another sequence is shown.
 
 #include "gui/ObjectNames.h"
+#include "gui/ViewerComparison.h"
 #include "gui/chart/RememberedHemispheres.h"
 #include "gui/compare/CompareWindow.h"
 #include "gui/viewer/AnalysisControl.h"
@@ -14,6 +15,7 @@
 #include "support/RecordedEclipse.h"
 #include "support/WindowFixture.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
@@ -62,6 +64,7 @@ struct AnalysisViewer {
             f.write(test::convertedFile(test::recordEclipse(r)) + test::convertedFile(test::recordEclipse(other)));
         f.close();
         form = std::make_unique<ViewerWindow>(prompts);
+        offerComparison(*form, prompts);
         button = control<QToolButton>(*form, names::AnalyseButton);
         chart = control<QCustomPlot>(*form, names::ViewerChart);
         form->setConvertedFileName(f.fileName());
@@ -108,6 +111,25 @@ private slots:
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts[0].contains(QStringLiteral("Décalage de l'horloge : −23.")), qPrintable(texts[0]));
         QVERIFY(texts[0].contains(QStringLiteral("C2 : mesuré ")));
+        // The text box hides none of the measures: no corner of this curve
+        // is free, so it stands under the charts. With the contacts marked,
+        // no label covers the box or another.
+        v.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.form.get()));
+        v.chart->replot();
+        const QRectF box = test::drawnTextRect(*test::chartItems<QCPItemText>(*v.chart).first());
+        const QCPGraph* measures = v.chart->graph(0);
+        int hidden = 0;
+        for (auto it = measures->data()->constBegin(); it != measures->data()->constEnd(); ++it)
+            hidden += box.contains(measures->coordsToPixels(it->key, it->value)) ? 1 : 0;
+        QCOMPARE(hidden, 0);
+        QVERIFY(v.chart->rect().contains(box.toRect()));
+        control<QCheckBox>(*v.form, names::ContactsBox)->setChecked(true);
+        v.chart->replot();
+        QCOMPARE(test::chartTexts(*v.chart).size(), 6);
+        QVERIFY2(test::overlappingTexts(*v.chart).isEmpty(),
+                 qPrintable(test::overlappingTexts(*v.chart).join(QStringLiteral(", "))));
+        control<QCheckBox>(*v.form, names::ContactsBox)->setChecked(false);
         QCOMPARE(control<QWidget>(*v.form, names::ContactsBox)->geometry(), contactsPlace);
 
         // The comparison takes the analysed sequence with its clock set right:

@@ -4,8 +4,8 @@
 
 #include "core/eclipse/SequenceContacts.h"
 #include "gui/ObjectNames.h"
+#include "gui/chart/ContactOverlay.h"
 #include "gui/chart/RememberedHemispheres.h"
-#include "gui/viewer/ContactLines.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "support/ChartItems.h"
 #include "support/FakePrompts.h"
@@ -98,12 +98,17 @@ private slots:
         const QList<QCPItemStraightLine*> lines = v.lines();
         QCOMPARE(lines.size(), 5);
         QCOMPARE(v.labels(), (QStringList{"C1", "C2", "Max", "C3", "C4"}));
-        // C2, Max and C3 are two minutes apart: their labels sit on rows of
-        // their own instead of covering one another.
-        QSet<double> rows;
-        for (const QCPItemText* text : test::chartItems<QCPItemText>(*v.chart))
-            rows.insert(text->position->coords().y());
-        QCOMPARE(rows.size(), 5);
+        // C2, Max and C3 are two minutes apart: drawn, their labels never
+        // cover one another, at the window's size or a narrow one.
+        v.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.form.get()));
+        for (const QSize size : {QSize(1004, 785), QSize(600, 400)}) {
+            v.form->resize(size);
+            QCoreApplication::processEvents();
+            v.chart->replot();
+            QVERIFY2(test::overlappingTexts(*v.chart).isEmpty(),
+                     qPrintable(test::overlappingTexts(*v.chart).join(QStringLiteral(", "))));
+        }
         // At the published instants (the sequence's place is on the ground,
         // the published one 894 m up: half a second at most), on the
         // sequence's axis: seconds since the midnight of its day. The last

@@ -6,6 +6,7 @@
 #include "core/files/TimeAxis.h"
 #include "core/protocol/SessionTypes.h"
 #include "gui/ObjectNames.h"
+#include "gui/chart/TimeOfDayTicker.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "support/BrokenFile.h"
 #include "support/FakePrompts.h"

@@ -5,31 +5,21 @@
 // files; both draw through this class, so a picture on disk is the chart the
 // viewer shows.
 
-#include "core/base/Result.h"
 #include "core/files/SequenceStore.h"
 #include "core/files/TimeAxis.h"
-#include "gui/chart/ChartFiles.h"
-#include "gui/chart/TimeOfDayTicker.h"
+#include "gui/chart/Chart.h"
 
-#include <QByteArray>
-#include <QImage>
-#include <QSize>
-#include <QString>
 #include <QVector>
 
 #include <qcustomplot.h>
 
-#include <memory>
-
 namespace kavorn {
 
-class SequenceChart {
+class SequenceChart : public Chart {
 public:
-    // Styles the plot's axes and adds the series of measures to it. The plot
-    // must outlive this object.
+    // Styles the plot's axes and adds the series of measures to it.
     explicit SequenceChart(QCustomPlot& plot);
 
-    QCustomPlot& plot() const { return m_plot; }
     QCPGraph* series() const { return m_series; }
 
     // Puts the sequence's measures on the chart, in time order, and fits
@@ -42,25 +32,20 @@ public:
     // Empties the chart and lets go of its points.
     void clear();
 
-    // Fits both axes to the whole sequence.
-    void fitWholeSequence();
-
+    bool isEmpty() const override;
+    // Both axes to the whole sequence, the light axis from its lowest
+    // measure to its highest.
+    void fitAll() override;
+    void fitValuesToView() override;
+    // The measure nearest in time to the mouse: "Curseur : hh:mm:ss.zzz UT,
+    // lumière n".
+    std::optional<Reading> readingAt(QPointF pixel) const override;
     // Every point is also drawn as a one-pixel dot, except where more points
     // are in view than pixels across: there the dots add nothing to the line
-    // and only slow the drawing. Call before drawing at that width.
-    void fitPointMarkers(int pixelsAcross);
-
-    // Writes the chart laid out at `layout` (empty: the plot's own size) as
-    // a picture of layout × scale pixels in `format` (an image format Qt
-    // writes: "png", "jpg"...). The file is replaced only once the whole
-    // picture is on disk; a failure is a French sentence naming the file.
-    Result<> writePicture(const QString& path, QSize layout, double scale = 1, const QByteArray& format = "png");
-    // Draws the chart on a new page of the document, its dots chosen for
-    // the page's width.
-    bool drawOn(ChartPdf& document);
+    // and only slow the drawing.
+    void fitToWidth(int pixelsAcross) override;
 
 private:
-    QCustomPlot& m_plot;
     QCPGraph* m_series = nullptr;
     QVector<QCPGraphData> m_points;  // the shown points, shared with the series
     TimePlacement m_placed;

@@ -1,4 +1,6 @@
-#include "gui/viewer/ContactLines.h"
+#include "gui/chart/ContactOverlay.h"
+
+#include "gui/chart/OverlayLayout.h"
 
 #include <qcustomplot.h>
 
@@ -18,27 +20,38 @@ QCPLayer* contactLayer(QCustomPlot& plot)
 
 }  // namespace
 
-void clearContactLines(QCustomPlot& plot)
+ContactOverlay::ContactOverlay(QCustomPlot& plot) : m_plot(&plot)
 {
-    QCPLayer* layer = plot.layer(ContactLayerName);
-    if (layer == nullptr)
-        return;
-    for (QCPLayerable* child : layer->children()) {
-        if (auto* item = qobject_cast<QCPAbstractItem*>(child))
-            plot.removeItem(item);
-    }
 }
 
-SequenceContacts drawContactLines(QCustomPlot& plot, const QString& dateLine, const QString& latitudeLine,
-                                  const QString& longitudeLine, Hemispheres hemispheres)
+ContactOverlay::~ContactOverlay()
 {
-    clearContactLines(plot);
+    clear();
+}
+
+void ContactOverlay::clear()
+{
+    if (m_plot.isNull())
+        return;
+    for (const QPointer<QCPAbstractItem>& item : std::as_const(m_items)) {
+        if (!item.isNull())
+            m_plot->removeItem(item.data());
+    }
+    m_items.clear();
+    OverlayLayout::of(*m_plot).setLabels({});
+}
+
+SequenceContacts ContactOverlay::draw(const QString& dateLine, const QString& latitudeLine,
+                                      const QString& longitudeLine, Hemispheres hemispheres)
+{
+    clear();
     SequenceContacts contacts = contactsForSequence(dateLine, latitudeLine, longitudeLine, hemispheres);
+    if (m_plot.isNull())
+        return contacts;
+    QCustomPlot& plot = *m_plot;
     QCPLayer* layer = contactLayer(plot);
     QPen pen(LineColour, 1, Qt::DashLine);
-    // C2, Max and C3 lie a few minutes apart or less: each label takes a row
-    // of its own, one below the other, so they never cover one another.
-    double labelRow = 0;
+    QList<QCPItemText*> labels;
     for (const ContactMark& mark : contacts.marks) {
         auto* line = new QCPItemStraightLine(&plot);
         line->setLayer(layer);
@@ -47,18 +60,25 @@ SequenceContacts drawContactLines(QCustomPlot& plot, const QString& dateLine, co
         line->point2->setType(QCPItemPosition::ptPlotCoords);
         line->point1->setCoords(mark.seconds, 0);
         line->point2->setCoords(mark.seconds, 1);
+        m_items << line;
 
-        // The label hangs near the top of the plot, just right of its line.
+        // The label hangs near the top of the plot, just right of its line,
+        // on a background that keeps it readable over the curve; the
+        // overlays' layout moves it down where it would cover another.
         auto* label = new QCPItemText(&plot);
         label->setLayer(layer);
         label->setText(mark.label);
         label->setColor(LineColour);
+        label->setBrush(QColor(255, 255, 255, 215));
         label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->position->setTypeX(QCPItemPosition::ptPlotCoords);
         label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        label->position->setCoords(mark.seconds, 0.01 + 0.04 * labelRow++);
-        label->setPadding(QMargins(3, 0, 0, 0));
+        label->position->setCoords(mark.seconds, 0.01);
+        label->setPadding(QMargins(3, 0, 3, 0));
+        m_items << label;
+        labels << label;
     }
+    OverlayLayout::of(plot).setLabels(labels);
     return contacts;
 }
 

@@ -1,4 +1,4 @@
-#include "gui/compare/CurvePlottable.h"
+#include "gui/chart/CurvePlottable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,13 +4,11 @@
 // or seconds from the alignment's instant). The viewer's comparison and
 // "kavorn --plot --overlay" both draw through this class.
 
-#include "core/base/Result.h"
 #include "core/compare/CompareCsv.h"
 #include "core/compare/Comparison.h"
+#include "gui/chart/Chart.h"
 
-#include <QByteArray>
 #include <QColor>
-#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -29,12 +27,10 @@ struct ChartCurve {
     QString name;
 };
 
-class CompareChart {
+class CompareChart : public Chart {
 public:
-    // Styles the plot's axes and its legend; the plot must outlive this object.
+    // Styles the plot's axes and its legend.
     explicit CompareChart(QCustomPlot& plot);
-
-    QCustomPlot& plot() const { return m_plot; }
 
     // Replaces the curves and fits both axes to them.
     void setCurves(std::vector<ChartCurve> curves, Alignment alignment, Normalisation normalisation);
@@ -44,37 +40,24 @@ public:
     // The curves drawn, in the order of curves() less those left out.
     int drawnCount() const { return int(m_drawn.size()); }
 
-    // Fits both axes to all curves.
-    void fitAll();
-    // Fits the value axis to the measures in the time range shown.
-    void fitValuesToView();
-
-    // The curve under a point of the chart (pixels): the nearest in height
-    // at that time, within `reach` pixels.
-    struct Reading {
-        int curve = -1;  // index in curves()
-        double x = 0;
-        double y = 0;
-    };
-    std::optional<Reading> readingAt(QPointF pixel, double reach = 12) const;
+    bool isEmpty() const override { return m_drawn.empty(); }
+    // Both axes to all curves, with a margin above and below.
+    void fitAll() override;
+    void fitValuesToView() override;
+    // The curve under the mouse, the nearest in height at that time within
+    // `Reach` pixels: "Curseur : name — time, lumière n".
+    std::optional<Reading> readingAt(QPointF pixel) const override;
+    static constexpr double Reach = 12;
     // "hh:mm:ss.zzz UT" or "-12.345 s" for a place on the time axis.
     QString timeText(double x) const;
 
     // The curves drawn, for the CSV export.
     std::vector<ExportedCurve> exportedCurves() const;
 
-    // Writes the chart laid out at `layout` as a picture of layout × scale
-    // pixels in `format` (an image format Qt writes), or as a one-page PDF of
-    // layout points. The file is replaced only once it is whole on disk; a
-    // failure is a French sentence naming the file.
-    Result<> writePicture(const QString& path, QSize layout, double scale = 1, const QByteArray& format = "png");
-    Result<> writePdf(const QString& path, QSize layout, const QString& title);
-
     // The colour of the n-th curve.
     static QColor colourOf(int n);
 
 private:
-    QCustomPlot& m_plot;
     std::vector<ChartCurve> m_curves;
     std::vector<std::pair<int, CurvePlottable*>> m_drawn;  // index in m_curves, its plottable
     Alignment m_alignment = Alignment::TimeOfDay;

@@ -1,4 +1,4 @@
-#include "gui/viewer/SequenceChart.h"
+#include "gui/chart/SequenceChart.h"
 
 #include "gui/ObjectNames.h"
 #include "gui/chart/ChartStyle.h"
@@ -9,15 +9,15 @@
 
 namespace kavorn {
 
-SequenceChart::SequenceChart(QCustomPlot& plot) : m_plot(plot)
+SequenceChart::SequenceChart(QCustomPlot& plot) : Chart(plot)
 {
-    m_series = m_plot.addGraph();
+    m_series = plot.addGraph();
     m_series->setObjectName(names::SequenceSeries);
     m_series->setPen(QPen(Qt::blue));
     m_series->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDot, QPen(Qt::blue), QBrush(Qt::blue), 1));
 
-    m_plot.xAxis->setTicker(QSharedPointer<TimeOfDayTicker>::create());
-    styleChartAxes(m_plot);
+    plot.xAxis->setTicker(QSharedPointer<TimeOfDayTicker>::create());
+    styleChartAxes(plot);
 }
 
 void SequenceChart::clear()
@@ -55,43 +55,53 @@ bool SequenceChart::showSequence(const SequenceStore& store, const SequenceInfo&
     auto data = QSharedPointer<QCPGraphDataContainer>::create();
     data->set(m_points, true);
     m_series->setData(data);
-    fitWholeSequence();
+    fitAll();
     return true;
 }
 
-void SequenceChart::fitWholeSequence()
+bool SequenceChart::isEmpty() const
+{
+    return m_series->dataCount() == 0;
+}
+
+void SequenceChart::fitAll()
 {
     if (m_series->dataCount() > 0)
         m_series->rescaleAxes();
 }
 
-void SequenceChart::fitPointMarkers(int pixelsAcross)
+void SequenceChart::fitValuesToView()
 {
-    const QCPRange view = m_plot.xAxis->range();
+    QCPAbstractPlottable* const measures[] = {m_series};
+    fitValueAxis(measures, 0);
+}
+
+std::optional<Chart::Reading> SequenceChart::readingAt(QPointF pixel) const
+{
+    const auto data = m_series->data();
+    if (data->isEmpty())
+        return std::nullopt;
+    // The points are in time order: the nearest in time is the first at or
+    // after the mouse's time, or the one before it.
+    const double key = plot().xAxis->pixelToCoord(pixel.x());
+    auto nearest = data->findBegin(key, false);
+    if (nearest == data->constEnd()
+        || (nearest != data->constBegin() && key - (nearest - 1)->key <= nearest->key - key))
+        --nearest;
+    return Reading{
+        nearest->key, nearest->value,
+        QStringLiteral("Curseur : %1 UT, lumière %2").arg(timeOfDayText(nearest->key)).arg(qint64(nearest->value))};
+}
+
+void SequenceChart::fitToWidth(int pixelsAcross)
+{
+    const QCPRange view = plot().xAxis->range();
     const auto data = m_series->data();
     const qsizetype inView = data->findEnd(view.upper) - data->findBegin(view.lower);
     const bool dense = inView > qMax(pixelsAcross, 1);
     const auto shape = dense ? QCPScatterStyle::ssNone : QCPScatterStyle::ssDot;
     if (m_series->scatterStyle().shape() != shape)
         m_series->setScatterStyle(QCPScatterStyle(shape, QPen(Qt::blue), QBrush(Qt::blue), 1));
-}
-
-Result<> SequenceChart::writePicture(const QString& path, QSize layout, double scale, const QByteArray& format)
-{
-    const QSize size = layout.isEmpty() ? QSize() : layout;
-    // The dots are chosen for the width drawn, then put back for the screen.
-    fitPointMarkers(size.isEmpty() ? m_plot.width() : size.width());
-    Result<> written = writePlotPicture(m_plot, path, size, scale, format);
-    fitPointMarkers(m_plot.width());
-    return written;
-}
-
-bool SequenceChart::drawOn(ChartPdf& document)
-{
-    fitPointMarkers(document.layout().width());
-    const bool drawn = document.addPage(m_plot);
-    fitPointMarkers(m_plot.width());
-    return drawn;
 }
 
 }  // namespace kavorn

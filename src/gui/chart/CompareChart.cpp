@@ -1,24 +1,24 @@
-#include "gui/compare/CompareChart.h"
+#include "gui/chart/CompareChart.h"
 
 #include "core/files/TimeAxis.h"
-#include "gui/chart/ChartFiles.h"
 #include "gui/chart/ChartStyle.h"
+#include "gui/chart/CurvePlottable.h"
 #include "gui/chart/TimeOfDayTicker.h"
-#include "gui/compare/CurvePlottable.h"
 
 #include <qcustomplot.h>
 
+#include <cmath>
 #include <iterator>
 #include <utility>
 
 namespace kavorn {
 
-CompareChart::CompareChart(QCustomPlot& plot) : m_plot(plot)
+CompareChart::CompareChart(QCustomPlot& plot) : Chart(plot)
 {
-    styleChartAxes(m_plot);
-    m_plot.legend->setVisible(true);
-    m_plot.legend->setBrush(QColor(255, 255, 255, 220));
-    m_plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    styleChartAxes(plot);
+    plot.legend->setVisible(true);
+    plot.legend->setBrush(QColor(255, 255, 255, 220));
+    plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
 }
 
 QColor CompareChart::colourOf(int n)
@@ -40,31 +40,31 @@ QColor CompareChart::colourOf(int n)
 void CompareChart::setCurves(std::vector<ChartCurve> curves, Alignment alignment, Normalisation normalisation)
 {
     for (const auto& [index, plottable] : m_drawn)
-        m_plot.removePlottable(plottable);
+        plot().removePlottable(plottable);
     m_drawn.clear();
     m_curves = std::move(curves);
     m_alignment = alignment;
     m_normalisation = normalisation;
 
     if (alignment == Alignment::TimeOfDay)
-        m_plot.xAxis->setTicker(QSharedPointer<TimeOfDayTicker>::create());
+        plot().xAxis->setTicker(QSharedPointer<TimeOfDayTicker>::create());
     else
-        m_plot.xAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
-    m_plot.xAxis->setLabel(timeAxisTitle(alignment));
-    m_plot.yAxis->setLabel(normalisation == Normalisation::None ? QStringLiteral("Lumière")
+        plot().xAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+    plot().xAxis->setLabel(timeAxisTitle(alignment));
+    plot().yAxis->setLabel(normalisation == Normalisation::None ? QStringLiteral("Lumière")
                                                                 : QStringLiteral("Lumière normalisée"));
 
     for (int i = 0; i < int(m_curves.size()); ++i) {
         const ChartCurve& c = m_curves[size_t(i)];
         if (!c.placement.shown())
             continue;
-        auto* plottable = new CurvePlottable(m_plot.xAxis, m_plot.yAxis, c.sequence, c.placement);
+        auto* plottable = new CurvePlottable(plot().xAxis, plot().yAxis, c.sequence, c.placement);
         plottable->setName(c.name);
         // Each curve keeps its colour from its place in the list, drawn or not.
         plottable->setPen(QPen(colourOf(i), 1));
         m_drawn.emplace_back(i, plottable);
     }
-    m_plot.legend->setVisible(!m_drawn.empty());
+    plot().legend->setVisible(!m_drawn.empty());
     fitAll();
 }
 
@@ -72,35 +72,24 @@ void CompareChart::fitAll()
 {
     if (m_drawn.empty())
         return;
-    m_plot.rescaleAxes();
+    plot().rescaleAxes();
     fitValuesToView();
 }
 
 void CompareChart::fitValuesToView()
 {
-    bool any = false;
-    QCPRange values;
-    for (const auto& [index, plottable] : m_drawn) {
-        bool found = false;
-        const QCPRange r = plottable->getValueRange(found, QCP::sdBoth, m_plot.xAxis->range());
-        if (!found)
-            continue;
-        values = any ? QCPRange(std::min(values.lower, r.lower), std::max(values.upper, r.upper)) : r;
-        any = true;
-    }
-    if (!any)
-        return;
+    std::vector<QCPAbstractPlottable*> drawn;
+    for (const auto& [index, plottable] : m_drawn)
+        drawn.push_back(plottable);
     // A margin keeps the curves off the chart's edges, where a flat one
     // would hide under the axis.
-    const double room =
-        values.size() > 0 ? values.size() * 0.05 : (values.lower == 0 ? 1 : std::abs(values.lower) * 0.05);
-    m_plot.yAxis->setRange(values.lower - room, values.upper + room);
+    fitValueAxis(drawn, 0.05);
 }
 
-std::optional<CompareChart::Reading> CompareChart::readingAt(QPointF pixel, double reach) const
+std::optional<Chart::Reading> CompareChart::readingAt(QPointF pixel) const
 {
     std::optional<Reading> best;
-    double bestDistance = reach;
+    double bestDistance = Reach;
     for (const auto& [index, plottable] : m_drawn) {
         const std::optional<CurvePlottable::Near> near = plottable->near(pixel);
         if (!near || near->distance > bestDistance)
@@ -108,7 +97,13 @@ std::optional<CompareChart::Reading> CompareChart::readingAt(QPointF pixel, doub
         bestDistance = near->distance;
         const ComparedSequence& s = plottable->sequence();
         const CurvePlacement& p = plottable->placement();
-        best = Reading{index, p.x(s, near->index), p.y(s.lights[size_t(near->index)])};
+        const double x = p.x(s, near->index);
+        const double y = p.y(s.lights[size_t(near->index)]);
+        const bool raw = m_normalisation == Normalisation::None;
+        best = Reading{x, y,
+                       QStringLiteral("Curseur : %1 — %2, lumière %3")
+                           .arg(m_curves[size_t(index)].name, timeText(x),
+                                raw ? QString::number(qint64(std::llround(y))) : QString::number(y, 'g', 6))};
     }
     return best;
 }
@@ -128,18 +123,6 @@ std::vector<ExportedCurve> CompareChart::exportedCurves() const
         curves.push_back({c.sequence.get(), c.placement, c.name});
     }
     return curves;
-}
-
-Result<> CompareChart::writePicture(const QString& path, QSize layout, double scale, const QByteArray& format)
-{
-    return writePlotPicture(m_plot, path, layout, scale, format);
-}
-
-Result<> CompareChart::writePdf(const QString& path, QSize layout, const QString& title)
-{
-    ChartPdf document(path, layout, title);
-    document.addPage(m_plot);
-    return document.finish();  // says why the page could not be drawn
 }
 
 }  // namespace kavorn

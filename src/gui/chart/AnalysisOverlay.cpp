@@ -1,0 +1,131 @@
+#include "gui/chart/AnalysisOverlay.h"
+
+#include "core/analysis/AnalysisTexts.h"
+#include "gui/chart/OverlayLayout.h"
+
+#include <qcustomplot.h>
+
+namespace kavorn {
+
+namespace {
+
+const QString LayerName = QStringLiteral("analyse");
+const QString FittedName = QStringLiteral("Prévision ajustée");
+const QString ResidualName = QStringLiteral("Résidus");
+const QColor FittedColour(230, 120, 0);
+const QColor ResidualColour(90, 90, 90);
+constexpr int StripStretch = 1;  // the strip's share of the height, against 4 for the chart
+constexpr int ChartStretch = 4;
+
+QCPLayer* overlayLayer(QCustomPlot& plot)
+{
+    if (QCPLayer* layer = plot.layer(LayerName))
+        return layer;
+    plot.addLayer(LayerName, plot.layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    return plot.layer(LayerName);
+}
+
+QCPItemText* addTextBox(QCustomPlot& plot, const QString& text)
+{
+    auto* box = new QCPItemText(&plot);
+    box->setLayer(overlayLayer(plot));
+    box->setText(text);
+    box->setTextAlignment(Qt::AlignLeft);
+    box->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->position->setType(QCPItemPosition::ptAxisRectRatio);
+    box->position->setAxisRect(plot.axisRect());
+    box->position->setCoords(0.01, 0.02);
+    box->setPadding(QMargins(4, 2, 4, 2));
+    box->setBrush(QColor(255, 255, 255, 215));
+    box->setPen(QPen(QColor(180, 180, 180)));
+    return box;
+}
+
+}  // namespace
+
+AnalysisOverlay::AnalysisOverlay(QCustomPlot& plot) : m_plot(&plot)
+{
+}
+
+AnalysisOverlay::~AnalysisOverlay()
+{
+    clear();
+}
+
+void AnalysisOverlay::clear()
+{
+    if (m_plot.isNull())
+        return;
+    QCustomPlot& plot = *m_plot;
+    OverlayLayout::of(plot).setTextBox(nullptr);
+    if (!m_text.isNull())
+        plot.removeItem(m_text.data());
+    if (!m_fitted.isNull())
+        plot.removeGraph(m_fitted.data());
+    if (!m_strip.isNull()) {
+        // Its graph of residuals first, then the strip itself.
+        for (QCPGraph* graph : m_strip->graphs())
+            plot.removeGraph(graph);
+        plot.plotLayout()->remove(m_strip.data());
+        plot.plotLayout()->simplify();
+        plot.axisRect()->setMarginGroup(QCP::msLeft | QCP::msRight, nullptr);
+    }
+    delete m_margins;
+    m_margins = nullptr;
+}
+
+// The strip under the chart: its time axis follows the chart's.
+void AnalysisOverlay::addResidualStrip()
+{
+    QCustomPlot& plot = *m_plot;
+    m_strip = new QCPAxisRect(&plot);
+    plot.plotLayout()->addElement(1, 0, m_strip);
+    plot.plotLayout()->setRowStretchFactors({double(ChartStretch), double(StripStretch)});
+    m_margins = new QCPMarginGroup(&plot);
+    plot.axisRect()->setMarginGroup(QCP::msLeft | QCP::msRight, m_margins);
+    m_strip->setMarginGroup(QCP::msLeft | QCP::msRight, m_margins);
+    QCPAxis* time = m_strip->axis(QCPAxis::atBottom);
+    time->setTicker(plot.xAxis->ticker());
+    time->setTickLabels(false);
+    time->setRange(plot.xAxis->range());
+    QObject::connect(plot.xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), time,
+                     qOverload<const QCPRange&>(&QCPAxis::setRange));
+    QCPAxis* value = m_strip->axis(QCPAxis::atLeft);
+    value->setLabel(QStringLiteral("Résidus (%)"));
+    value->grid()->setPen(plot.yAxis->grid()->pen());
+    time->grid()->setPen(plot.xAxis->grid()->pen());
+}
+
+void AnalysisOverlay::draw(const EclipseAnalysis& a)
+{
+    clear();
+    if (m_plot.isNull())
+        return;
+    QCustomPlot& plot = *m_plot;
+    m_text = addTextBox(plot, analysisLines(a).join(QLatin1Char('\n')));
+    OverlayLayout::of(plot).setTextBox(m_text);
+    if (!a.ok())
+        return;
+
+    QVector<QCPGraphData> fitted(static_cast<qsizetype>(a.times.size()));
+    QVector<QCPGraphData> residuals(fitted.size());
+    for (std::size_t i = 0; i < a.times.size(); ++i) {
+        fitted[qsizetype(i)] = {a.times[i], a.fitted[i]};
+        residuals[qsizetype(i)] = {a.times[i], 100 * a.residuals[i]};
+    }
+    m_fitted = plot.addGraph(plot.xAxis, plot.yAxis);
+    m_fitted->setName(FittedName);
+    m_fitted->setPen(QPen(FittedColour, 1.5));
+    m_fitted->data()->set(fitted, true);
+
+    addResidualStrip();
+    QCPGraph* residual = plot.addGraph(m_strip->axis(QCPAxis::atBottom), m_strip->axis(QCPAxis::atLeft));
+    residual->setName(ResidualName);
+    residual->setPen(QPen(ResidualColour));
+    residual->data()->set(residuals, true);
+    // Most of the strip's height for the residuals of the eclipse itself.
+    const double span = std::max(4 * a.residualRms * 100, 0.1);
+    m_strip->axis(QCPAxis::atLeft)->setRange(-span, span);
+}
+
+}  // namespace kavorn

@@ -1,0 +1,103 @@
+#include "gui/chart/ChartView.h"
+
+#include "gui/chart/ChartFiles.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <qcustomplot.h>
+
+namespace kavorn {
+
+namespace {
+
+const QString MarkLayerName = QStringLiteral("curseur");
+
+}  // namespace
+
+const QString ChartView::InitialReadout = QStringLiteral("Curseur :");
+
+ChartView::ChartView(Chart& chart, QLabel& readout) : m_chart(chart), m_readout(readout)
+{
+    QCustomPlot& plot = chart.plot();
+    plot.setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plot.axisRect()->setRangeDrag(Qt::Horizontal);
+    plot.axisRect()->setRangeZoom(Qt::Horizontal);
+    plot.setNoAntialiasingOnDrag(true);
+    connect(plot.xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
+        if (!m_fitting)
+            m_chart.fitValuesToView();
+    });
+    connect(&plot, &QCustomPlot::mouseDoubleClick, this, &ChartView::showAll);
+    connect(&plot, &QCustomPlot::beforeReplot, this, [this] { m_chart.fitToWidth(m_chart.plot().width()); });
+
+    // The mark lives on a layer of its own, drawn again alone as the mouse
+    // moves: the curves are not.
+    plot.addLayer(MarkLayerName, plot.layer(QStringLiteral("overlay")), QCustomPlot::limAbove);
+    m_markLayer = plot.layer(MarkLayerName);
+    m_markLayer->setMode(QCPLayer::lmBuffered);
+    m_mark = new QCPItemTracer(&plot);
+    m_mark->setLayer(m_markLayer);
+    m_mark->setStyle(QCPItemTracer::tsCircle);
+    m_mark->setSize(9);
+    m_mark->setPen(QPen(Qt::red, 1.5));
+    m_mark->setVisible(false);
+    plot.setMouseTracking(true);
+    plot.installEventFilter(this);
+    connect(&plot, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
+        if (event->buttons() == Qt::NoButton)
+            readAt(event->position());
+    });
+}
+
+void ChartView::showAll()
+{
+    refit([this] { m_chart.fitAll(); });
+    plot().replot(QCustomPlot::rpQueuedReplot);
+}
+
+bool ChartView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &plot() && event->type() == QEvent::Leave)
+        clearReadout(true);
+    return QObject::eventFilter(watched, event);
+}
+
+void ChartView::readAt(QPointF mouse)
+{
+    // Over the axes' marks there is nothing to read.
+    const std::optional<Chart::Reading> reading =
+        plot().axisRect()->rect().contains(mouse.toPoint()) ? m_chart.readingAt(mouse) : std::nullopt;
+    if (!reading) {
+        clearReadout(true);
+        return;
+    }
+    m_readout.setText(reading->text);
+    m_mark->position->setCoords(reading->key, reading->value);
+    m_mark->setVisible(true);
+    m_markLayer->replot();
+}
+
+void ChartView::clearReadout(bool redraw)
+{
+    m_readout.setText(InitialReadout);
+    if (m_mark->visible()) {
+        m_mark->setVisible(false);
+        if (redraw)
+            m_markLayer->replot();
+    }
+}
+
+Result<> ChartView::writeImage(const QString& path, ImageFormat format, ImageSize size, const QString& title)
+{
+    const QSize layout = size.layout.isEmpty() ? plot().size() : size.layout;
+    // The mark of the point under the mouse is no part of the picture.
+    const bool marked = m_mark->visible();
+    m_mark->setVisible(false);
+    Result<> written = format == ImageFormat::Pdf ? m_chart.writePdf(path, layout, title)
+                                                  : m_chart.writePicture(path, layout, size.scale);
+    m_mark->setVisible(marked);
+    return written;
+}
+
+}  // namespace kavorn

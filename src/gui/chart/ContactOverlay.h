@@ -1,0 +1,42 @@
+#pragma once
+// The contacts of an eclipse drawn on the chart of a sequence: a labelled
+// vertical line ("C1", "C2", "Max", "C3", "C4") at each instant computed for
+// the sequence's day and position. The viewer draws them when "Contacts" is
+// ticked, `kavorn --plot --contacts` the same way. The overlay owns its
+// lines and labels: it removes those and nothing else.
+
+#include "core/eclipse/SequenceContacts.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class QCPAbstractItem;
+class QCustomPlot;
+
+namespace kavorn {
+
+// The lines live on a layer of this name, above the curve.
+inline const QString ContactLayerName = QStringLiteral("contacts");
+
+class ContactOverlay {
+public:
+    explicit ContactOverlay(QCustomPlot& plot);
+    ~ContactOverlay();
+    ContactOverlay(const ContactOverlay&) = delete;
+    ContactOverlay& operator=(const ContactOverlay&) = delete;
+
+    // Removes the lines drawn before, then draws those of the sequence whose
+    // header lines are given. The result says what was drawn (its marks), or
+    // why nothing was. The plot is not redrawn.
+    SequenceContacts draw(const QString& dateLine, const QString& latitudeLine, const QString& longitudeLine,
+                          Hemispheres hemispheres);
+    // Removes the lines; the plot is not redrawn.
+    void clear();
+
+private:
+    QPointer<QCustomPlot> m_plot;
+    QList<QPointer<QCPAbstractItem>> m_items;
+};
+
+}  // namespace kavorn
