@@ -1,3 +1,4 @@
+#include "core/dump/DumpParser.h"
 #include "core/dump/TransferTexts.h"
 #include "core/files/TransferFile.h"
 #include "core/protocol/SessionTypes.h"
@@ -28,12 +29,12 @@ TEST(TransferTexts, ExpectedPacketsBarMaximumAndLineTime)
         {-5, 1, 1},  // a malformed count never leaves the transfer waiting forever
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(expectedDumpPackets(c.records), c.packets) << c.records;
+        EXPECT_EQ(DumpPlan{c.records}.packets(), c.packets) << c.records;
         EXPECT_EQ(transferBarMaximum(c.records), c.barMax) << c.records;
     }
     // A full memory at 460800 baud: 8389 packets of 1206 bytes, 10 bits a
     // byte, about 3 min 40 s.
-    const qint64 full = nominalTransferMs(expectedDumpPackets(RecordCapacity));
+    const qint64 full = nominalTransferMs(DumpPlan{RecordCapacity}.packets());
     EXPECT_GE(full, 219'000);
     EXPECT_LE(full, 221'000);
 }
