@@ -21,6 +21,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace kavorn::cli {
 
@@ -91,8 +92,8 @@ int reportIncomplete(const MemoryDump& dump, const QString& cause)
 
 // Why the name given cannot be the file to write, before anything is asked
 // of the instrument: empty, a folder, or in a folder that does not exist.
-// Empty when it can be.
-QString targetNameProblem(const QString& given)
+// Nothing when it can be. A usage problem, as a clause.
+std::optional<QString> targetNameProblem(const QString& given)
 {
     if (given.trimmed().isEmpty())
         return QStringLiteral("le nom du fichier .dat à écrire est vide");
@@ -103,7 +104,7 @@ QString targetNameProblem(const QString& given)
         return QStringLiteral("le dossier « %1 » n'existe pas").arg(shownPath(folder.filePath()));
     if (!folder.isDir())
         return QStringLiteral("« %1 » n'est pas un dossier").arg(shownPath(folder.filePath()));
-    return QString();
+    return std::nullopt;
 }
 
 // Refuses a folder among the outputs, and an existing file unless `force`:
@@ -242,8 +243,8 @@ int runDownload(const QStringList& arguments, const QString& globalPort)
         return command.usageError(files.isEmpty() ? QStringLiteral("il manque le nom du fichier .dat à écrire")
                                                   : QStringLiteral("un seul fichier à la fois"));
 
-    if (const QString problem = targetNameProblem(files.first()); !problem.isEmpty())
-        return command.usageError(problem + QStringLiteral(" ; rien n'a été transféré"));
+    if (const std::optional<QString> problem = targetNameProblem(files.first()))
+        return command.usageError(*problem + QStringLiteral(" ; rien n'a été transféré"));
     const QString path = withDatExtension(files.first());
     const QString csvPath = convertedPathFor(path);
     QStringList outputs{path, partialPathFor(path), strayPathFor(path)};

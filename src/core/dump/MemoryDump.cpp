@@ -3,7 +3,7 @@
 #include "core/base/ObjectNames.h"
 #include "core/dump/TransferTexts.h"
 #include "core/files/FileError.h"
-#include "core/files/TransferFile.h"
+#include "core/files/WholeFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,16 +23,17 @@ QString baseOf(const QString& target)
     return target.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) ? target.chopped(4) : target;
 }
 
-// Replaces `to` by `from` in one step where the system allows it.
-bool replaceFile(const QString& from, const QString& to, QString* reason)
+// Replaces `to` by `from` in one step where the system allows it; the
+// failure tells the dump's file problem ("« a » n'a pas pu être renommé en « b » (...)").
+Result<> replaceFile(const QString& from, const QString& to)
 {
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
                             error);
     if (!error)
-        return true;
-    *reason = frenchFileReason(error);
-    return false;
+        return {};
+    return failure(QStringLiteral("« %1 » n'a pas pu être renommé en « %2 » (%3)")
+                       .arg(shownPath(from), shownPath(to), frenchFileReason(error)));
 }
 
 }  // namespace
@@ -101,10 +102,11 @@ Result<> MemoryDump::start(qint32 records, const QString& target)
     const QString partialPath = target.isEmpty() ? QString() : partialPathFor(target);
     if (!target.isEmpty()) {
         if (QFileInfo(partialPath).isDir())
-            return failure(QStringLiteral("« %1 » est un dossier").arg(shownPath(partialPath)));
+            return failure(
+                QStringLiteral("Rien n'a été transféré : « %1 » est un dossier.").arg(shownPath(partialPath)));
         partial = std::make_unique<QFile>(partialPath);
         if (!partial->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return failure(QStringLiteral("le fichier « %1 » ne peut pas être créé (%2)")
+            return failure(QStringLiteral("Rien n'a été transféré : le fichier « %1 » ne peut pas être créé (%2).")
                                .arg(shownPath(partialPath), frenchFileReason(*partial)));
     }
     reset(DumpPlan{records});
@@ -290,12 +292,12 @@ bool MemoryDump::writeStrays(const QString& besidePath)
     for (const DumpStray& stray : m_strays)
         bytes += stray.bytes;
     m_strayPath = strayPathFor(besidePath);
-    const Result<> written = writeTransferFile(m_strayPath, bytes);
-    m_strayWritten = written.ok();
-    if (!written && m_fileError.isEmpty())
+    const std::optional<QString> problem = transferFileProblem(m_strayPath, bytes);
+    m_strayWritten = !problem;
+    if (problem && m_fileError.isEmpty())
         m_fileError = QStringLiteral("les octets hors paquets n'ont pas été écrits dans « %1 » : %2")
-                          .arg(shownPath(m_strayPath), written.reason());
-    return written.ok();
+                          .arg(shownPath(m_strayPath), *problem);
+    return !problem;
 }
 
 void MemoryDump::writeEnd()
@@ -308,10 +310,8 @@ void MemoryDump::writeEnd()
     if (!m_fileError.isEmpty())
         return;  // the partial file holds only the first bytes; the image stays here
     if (matchesAnnouncement()) {
-        QString reason;
-        if (!replaceFile(m_partialPath, m_target, &reason)) {
-            m_fileError = QStringLiteral("« %1 » n'a pas pu être renommé en « %2 » (%3)")
-                              .arg(shownPath(m_partialPath), shownPath(m_target), reason);
+        if (const Result<> renamed = replaceFile(m_partialPath, m_target); !renamed) {
+            m_fileError = renamed.reason();
             m_writtenPath = m_partialPath;
             return;
         }
@@ -353,7 +353,7 @@ Result<> MemoryDump::saveTo(const QString& path)
     if (!m_partialPath.isEmpty() && QFileInfo(m_partialPath).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
         QFile::remove(m_partialPath);
     if (!m_fileError.isEmpty())
-        return failure(m_fileError);
+        return failure(transferFileNotWritten(path, m_fileError));
     return {};
 }
 
@@ -403,6 +403,9 @@ DumpOutcome MemoryDump::outcome() const
     out.differences = differences();
     out.lateBytes = m_lateBytes;
     out.fileProblem = m_fileError;
+    if (out.kind == DumpOutcome::Kind::NotOnDisk)
+        out.notWritten = transferFileNotWritten(
+            m_target, m_fileError.isEmpty() ? QStringLiteral("aucun fichier n'a été ouvert") : m_fileError);
     return out;
 }
 

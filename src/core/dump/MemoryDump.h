@@ -64,6 +64,9 @@ struct DumpOutcome {
     QStringList differences;  // what differs from the announcement, as French clauses
     qint64 lateBytes = 0;     // bytes that came once the dump was over
     QString fileProblem;      // NotOnDisk: why, as a clause; empty when no file was opened
+    // NotOnDisk: the whole sentence, naming the target ("Le fichier « m.dat »
+    // n'a pas été écrit : ..."); empty otherwise.
+    QString notWritten;
 
     // The differences, then the late bytes: what keeps the dump from
     // standing for the memory.
@@ -84,9 +87,9 @@ public:
 
     // --- Driven by the session ----------------------------------------------
     // A new dump of `records` records for `target`: forgets the previous one
-    // and opens the partial file. Returns why that file cannot be written
-    // (nothing is started then), or an empty text. An empty target keeps the
-    // dump in memory until saveTo().
+    // and opens the partial file. Fails, saying why, when that file cannot be
+    // written: nothing is started then and the previous dump stays as it
+    // was. An empty target keeps the dump in memory until saveTo().
     Result<> start(qint32 records, const QString& target);
     // Bytes from the line while the dump framing is in force.
     void receive(QByteArrayView bytes);
@@ -101,7 +104,8 @@ public:
     // Timer_FinTransfert (written() follows). Nothing happens otherwise.
     void endNow();
     // Writes everything received to `path` (the window's "Enregistrer").
-    // Fails, saying why, when the file or the bytes beside it were not written.
+    // Fails when the file or the bytes beside it were not written: "Le
+    // fichier « path » n'a pas été écrit : ...".
     Result<> saveTo(const QString& path);
     // The user gives the received data up: memory and partial file go.
     void discard();

@@ -333,8 +333,8 @@ Result<> InstrumentSession::startDump(const QString& target)
                            .arg(recordCountProblemText(*m_lastReply))
                            .arg(DumpPlan{recordCount()}.packets())
                            .arg(DumpPlan{RecordCapacity}.packets()));
-    if (const Result<> started = m_dump->start(recordCount(), target); !started)
-        return failure(QStringLiteral("Rien n'a été transféré : %1.").arg(started.reason()));
+    if (Result<> started = m_dump->start(recordCount(), target); !started)
+        return started;
     m_dumpThisConnection = true;
     // The dump frames the whole stream itself, with the packet lengths the
     // count announces: a stop marker inside the records does not cut a packet.

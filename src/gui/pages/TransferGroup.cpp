@@ -114,17 +114,17 @@ void TransferGroup::keepForSaving(const QString& labelText, const QString& detai
     m_saveButton->show();
 }
 
-void TransferGroup::showNotWritten(const QString& path, const QString& reason)
+void TransferGroup::showNotWritten(const QString& reason)
 {
     const MemoryDump& dump = m_session.memoryDump();
-    const QString shown = path.isEmpty() ? QStringLiteral("(aucun)") : path;
     keepForSaving(QStringLiteral("Fichier non écrit !"),
                   QStringLiteral("%1 octets reçus sont conservés : enregistrez-les dans un autre fichier.")
                       .arg(groupedNumber(dump.byteCount())));
-    m_prompts.warn(TransferTitle, QStringLiteral("Le fichier « %1 » n'a pas été écrit : %2.\n\n"
-                                                 "Les %3 octets reçus de l'instrument sont conservés. Cliquez sur "
-                                                 "« Enregistrer » pour les enregistrer dans un autre fichier.")
-                                      .arg(shown, reason, groupedNumber(dump.byteCount())));
+    m_prompts.warn(TransferTitle, reason
+                                      + QStringLiteral("\n\nLes %1 octets reçus de l'instrument sont conservés. "
+                                                       "Cliquez sur « Enregistrer » pour les enregistrer dans un "
+                                                       "autre fichier.")
+                                            .arg(groupedNumber(dump.byteCount())));
 }
 
 void TransferGroup::resumed()
@@ -183,8 +183,7 @@ void TransferGroup::written()
     if (outcome.kind == DumpOutcome::Kind::NotOnDisk) {
         // The message stays until the user saves or starts again.
         m_startButton->setEnabled(false);
-        showNotWritten(m_fileName, outcome.fileProblem.isEmpty() ? QStringLiteral("aucun fichier n'a été ouvert")
-                                                                 : outcome.fileProblem);
+        showNotWritten(outcome.notWritten);
         return;
     }
     m_saveButton->hide();
@@ -237,7 +236,7 @@ bool TransferGroup::saveReceivedTo(const QString& path)
         m_bar->hide();
     }
     if (const Result<> saved = dump.saveTo(path); !saved) {
-        showNotWritten(path, saved.reason());
+        showNotWritten(saved.reason());
         return false;
     }
     m_saveButton->hide();

@@ -53,7 +53,7 @@ private:
     void showStall();
     void showProgress();
     void keepForSaving(const QString& labelText, const QString& details);
-    void showNotWritten(const QString& path, const QString& reason);
+    void showNotWritten(const QString& reason);
     QString askFileName();
 
     InstrumentSession& m_session;
