@@ -11,6 +11,7 @@
 // instrument on the first port probed: the wall time of K runs, start to exit.
 // Figures only: nothing here fails on a slow machine.
 
+#include "core/dump/DumpParser.h"
 #include "core/dump/TransferTexts.h"
 #include "core/protocol/SessionTypes.h"
 #include "measured_process_posix.h"
@@ -93,7 +94,7 @@ int main(int argc, char** argv)
     std::printf("  start to exit          min %.3f s, median %.3f s, max %.3f s\n", walls.front(),
                 walls[walls.size() / 2], walls.back());
 
-    const qint32 packets = expectedDumpPackets(records);
+    const qint32 packets = DumpPlan{records}.packets();
     const double wire = double(nominalTransferMs(packets)) / 1000.0;
     std::printf("kavorn-cli download of %d records (%d packets), simulator paced at %lld bytes/s\n", records, packets,
                 static_cast<long long>(LineBytesPerSecond));

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace kavorn::cli {
 
@@ -45,23 +46,20 @@ const char* const DownloadDescription =
     "--convert le CSV) n'est remplacé qu'avec --force.";
 
 // Says where the bytes that came outside every packet are, if any came.
-void noteStrays(const MemoryDump& dump)
+void noteStrays(const DumpOutcome& outcome)
 {
-    if (dump.strayBytes() == 0)
-        return;
-    if (!dump.strayPath().isEmpty())
-        printNote(QStringLiteral("%1 octets reçus hors paquets sont conservés dans « %2 ».")
-                      .arg(groupedNumber(dump.strayBytes()), shownPath(dump.strayPath())));
+    if (outcome.strayBytes > 0 && !outcome.strayPath.isEmpty())
+        printNote(strayBytesKeptText(outcome.strayBytes, shownPath(outcome.strayPath)));
 }
 
 // The bytes received could not all be written: nothing passes for complete.
-int reportNotWritten(const MemoryDump& dump, const QString& transfer)
+int reportNotWritten(const MemoryDump& dump, const DumpOutcome& outcome, const QString& transfer)
 {
     printError(QStringLiteral("%1les %2 octets reçus n'ont pas pu être tous écrits : %3. « %4 » n'en contient que "
                               "le début. La mémoire du photomètre est intacte : relancez le transfert vers un autre "
                               "dossier.")
                    .arg(transfer.isEmpty() ? QString() : QStringLiteral("transfert incomplet : %1 ; ").arg(transfer),
-                        groupedNumber(dump.byteCount()), dump.fileError(), shownPath(dump.partialPath())));
+                        groupedNumber(dump.byteCount()), outcome.fileProblem, shownPath(outcome.partialPath)));
     return Refused;
 }
 
@@ -69,32 +67,33 @@ int reportNotWritten(const MemoryDump& dump, const QString& transfer)
 // or that differs from the announcement: where the data are, what differs.
 int reportIncomplete(const MemoryDump& dump, const QString& cause)
 {
-    const QStringList differences = dump.differences();
-    const QString what =
-        differences.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(differences.join(QStringLiteral(" ; ")));
+    const DumpOutcome outcome = dump.outcome();
+    const QString what = outcome.differences.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" (%1)").arg(outcome.differences.join(QStringLiteral(" ; ")));
     if (dump.streamBytes() == 0) {
         printError(QStringLiteral("transfert incomplet : %1. Rien n'est arrivé du photomètre (%2 paquet(s) "
                                   "attendus) : aucune donnée n'a été reçue.")
                        .arg(cause)
                        .arg(dump.packetsExpected()));
-        QFile::remove(dump.partialPath());
+        QFile::remove(outcome.partialPath);
         return TransferIncomplete;
     }
-    if (!dump.fileError().isEmpty() || !dump.isOnDisk())
-        return reportNotWritten(dump, cause + what);
+    if (outcome.kind == DumpOutcome::Kind::NotOnDisk)
+        return reportNotWritten(dump, outcome, cause + what);
     printError(QStringLiteral("transfert incomplet : %1%2. Les %3 octets reçus (%4 paquet(s)) sont enregistrés "
                               "dans « %5 ». Relancez le transfert pour avoir toute la mémoire.")
                    .arg(cause, what, groupedNumber(dump.byteCount()))
                    .arg(dump.packetCount())
-                   .arg(shownPath(dump.writtenPath())));
-    noteStrays(dump);
+                   .arg(shownPath(outcome.writtenPath)));
+    noteStrays(outcome);
     return TransferIncomplete;
 }
 
 // Why the name given cannot be the file to write, before anything is asked
 // of the instrument: empty, a folder, or in a folder that does not exist.
-// Empty when it can be.
-QString targetNameProblem(const QString& given)
+// Nothing when it can be. A usage problem, as a clause.
+std::optional<QString> targetNameProblem(const QString& given)
 {
     if (given.trimmed().isEmpty())
         return QStringLiteral("le nom du fichier .dat à écrire est vide");
@@ -105,7 +104,7 @@ QString targetNameProblem(const QString& given)
         return QStringLiteral("le dossier « %1 » n'existe pas").arg(shownPath(folder.filePath()));
     if (!folder.isDir())
         return QStringLiteral("« %1 » n'est pas un dossier").arg(shownPath(folder.filePath()));
-    return QString();
+    return std::nullopt;
 }
 
 // Refuses a folder among the outputs, and an existing file unless `force`:
@@ -129,7 +128,7 @@ bool mayWrite(const QStringList& outputs, bool force)
 
 void announceTransfer(qint32 instrumentNumber, qint32 records)
 {
-    const qint32 packets = expectedDumpPackets(records);
+    const qint32 packets = DumpPlan{records}.packets();
     printNote(QStringLiteral("Transfert de la mémoire du %1 : %2 enregistrement(s), %3 paquet(s), environ %4 sur "
                              "la ligne.")
                   .arg(instrumentCaption(instrumentNumber))
@@ -162,10 +161,11 @@ int finishTransfer(Instrument& instrument, Instrument::WaitEnd end, const QStrin
         return reportIncomplete(dump, cause);
     }
     instrument.release();
-    if (!dump.fileError().isEmpty() || !dump.isOnDisk())
+    const DumpOutcome outcome = dump.outcome();
+    if (outcome.kind == DumpOutcome::Kind::NotOnDisk)
         return reportNotWritten(
-            dump, dump.matchesAnnouncement() ? QString() : dump.differences().join(QStringLiteral(" ; ")));
-    if (!dump.matchesAnnouncement())
+            dump, outcome, dump.matchesAnnouncement() ? QString() : outcome.differences.join(QStringLiteral(" ; ")));
+    if (outcome.kind == DumpOutcome::Kind::Differs)
         return reportIncomplete(dump, QStringLiteral("le transfert ne correspond pas à ce que le photomètre "
                                                      "annonçait"));
 
@@ -173,7 +173,7 @@ int finishTransfer(Instrument& instrument, Instrument::WaitEnd end, const QStrin
                   .arg(shownPath(path), groupedNumber(dump.byteCount()))
                   .arg(dump.packetCount())
                   .arg(elapsedText(elapsedMs)));
-    noteStrays(dump);
+    noteStrays(outcome);
     return Done;
 }
 
@@ -243,8 +243,8 @@ int runDownload(const QStringList& arguments, const QString& globalPort)
         return command.usageError(files.isEmpty() ? QStringLiteral("il manque le nom du fichier .dat à écrire")
                                                   : QStringLiteral("un seul fichier à la fois"));
 
-    if (const QString problem = targetNameProblem(files.first()); !problem.isEmpty())
-        return command.usageError(problem + QStringLiteral(" ; rien n'a été transféré"));
+    if (const std::optional<QString> problem = targetNameProblem(files.first()))
+        return command.usageError(*problem + QStringLiteral(" ; rien n'a été transféré"));
     const QString path = withDatExtension(files.first());
     const QString csvPath = convertedPathFor(path);
     QStringList outputs{path, partialPathFor(path), strayPathFor(path)};

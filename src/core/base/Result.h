@@ -3,6 +3,11 @@
 // the reason it failed, in French, for the user. The caller decides how to
 // show it; nothing is thrown across layers.
 //
+// A reason is a whole French sentence, capital to full stop, that names the
+// file it is about ("Le fichier « m.dat » n'a pas été écrit : ..."): the
+// caller shows it as it is, or adds sentences after it, and never puts the
+// file's name in front of it again.
+//
 //   Result<> written = writeTransferFile(path, bytes);
 //   if (!written)
 //       warn(written.reason());

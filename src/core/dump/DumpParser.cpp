@@ -10,7 +10,7 @@ namespace {
 
 const QByteArray Start = dumpStartMarker();
 const QByteArray Stop = dumpStopMarker();
-constexpr qsizetype MarkerBytes = 3;
+constexpr qsizetype MarkerBytes = DumpMarkerBytes;
 
 }  // namespace
 

@@ -31,6 +31,8 @@ namespace kavorn {
 inline constexpr qint32 RecordsPerDumpPacket = 200;
 inline constexpr qint32 RecordBytes = 6;
 inline constexpr qint32 FullDumpPacketBytes = RecordsPerDumpPacket * RecordBytes;
+// Each of the start marker 96 97 98 and the stop marker 9A 9B 9C.
+inline constexpr qint32 DumpMarkerBytes = 3;
 
 // What a dump of `records` records announces: records div 200 full packets,
 // then one packet with the rest. A memory that ends on a packet boundary

@@ -3,7 +3,7 @@
 #include "core/base/ObjectNames.h"
 #include "core/dump/TransferTexts.h"
 #include "core/files/FileError.h"
-#include "core/files/TransferFile.h"
+#include "core/files/WholeFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,16 +23,17 @@ QString baseOf(const QString& target)
     return target.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) ? target.chopped(4) : target;
 }
 
-// Replaces `to` by `from` in one step where the system allows it.
-bool replaceFile(const QString& from, const QString& to, QString* reason)
+// Replaces `to` by `from` in one step where the system allows it; the
+// failure tells the dump's file problem ("« a » n'a pas pu être renommé en « b » (...)").
+Result<> replaceFile(const QString& from, const QString& to)
 {
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
                             error);
     if (!error)
-        return true;
-    *reason = frenchFileReason(error);
-    return false;
+        return {};
+    return failure(QStringLiteral("« %1 » n'a pas pu être renommé en « %2 » (%3)")
+                       .arg(shownPath(from), shownPath(to), frenchFileReason(error)));
 }
 
 }  // namespace
@@ -70,12 +71,12 @@ MemoryDump::~MemoryDump()
     closePartial();
 }
 
-void MemoryDump::reset()
+void MemoryDump::reset(const DumpPlan& plan)
 {
     closePartial();
-    m_parser = DumpParser(m_plan);
+    m_parser = DumpParser(plan);
     m_image = QByteArray();
-    m_packets = 0;
+    m_awaitsSaving = false;
     m_irregular = 0;
     m_firstIrregular.reset();
     m_strays.clear();
@@ -95,25 +96,27 @@ void MemoryDump::reset()
 
 Result<> MemoryDump::start(qint32 records, const QString& target)
 {
-    m_plan = DumpPlan{records};
-    reset();
-    m_target = target;
+    // The partial file is opened first: when it cannot be, the previous
+    // dump stays as it was.
+    std::unique_ptr<QFile> partial;
+    const QString partialPath = target.isEmpty() ? QString() : partialPathFor(target);
     if (!target.isEmpty()) {
-        m_partialPath = partialPathFor(target);
-        if (QFileInfo(m_partialPath).isDir())
-            return failure(QStringLiteral("« %1 » est un dossier").arg(shownPath(m_partialPath)));
-        m_partial = std::make_unique<QFile>(m_partialPath);
-        if (!m_partial->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            Failure refused{QStringLiteral("le fichier « %1 » ne peut pas être créé (%2)")
-                                .arg(shownPath(m_partialPath), frenchFileReason(*m_partial))};
-            m_partial.reset();
-            m_partialPath.clear();
-            return refused;
-        }
+        if (QFileInfo(partialPath).isDir())
+            return failure(
+                QStringLiteral("Rien n'a été transféré : « %1 » est un dossier.").arg(shownPath(partialPath)));
+        partial = std::make_unique<QFile>(partialPath);
+        if (!partial->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return failure(QStringLiteral("Rien n'a été transféré : le fichier « %1 » ne peut pas être créé (%2).")
+                               .arg(shownPath(partialPath), frenchFileReason(*partial)));
     }
+    reset(DumpPlan{records});
+    m_target = target;
+    m_partialPath = partialPath;
+    m_partial = std::move(partial);
+    m_holdsNothing = false;
     m_stage = TransferStage::Receiving;
     m_startMs = m_lastByteMs = m_lastPacketMs = clock();
-    m_image.reserve(qsizetype(std::min<qint64>(m_capacity, qint64(m_plan.packets()) * FullDumpPacketBytes)));
+    m_image.reserve(qsizetype(std::min<qint64>(m_capacity, qint64(packetsExpected()) * FullDumpPacketBytes)));
     m_stallTimer->start();
     return {};
 }
@@ -147,18 +150,23 @@ void MemoryDump::take(DumpPieces& pieces)
     if (m_partial && m_partial->isOpen() && !m_partial->flush())
         noteWriteFailure("l'écriture");
     // Every planned packet came, or the image is full: nothing more is awaited.
-    if (m_stage == TransferStage::Receiving && (m_packets >= m_plan.packets() || m_overflowBytes > 0)) {
+    if (m_stage == TransferStage::Receiving && (packetCount() >= packetsExpected() || m_overflowBytes > 0)) {
         m_stage = TransferStage::AllReceived;
         m_stallTimer->stop();
         m_endTimer->start();
     }
-    if (!pieces.packets.empty())
-        emit progressed();
+    if (pieces.packets.empty())
+        return;
+    if (m_awaitsSaving && m_stage != TransferStage::Written) {
+        // Packets came back after a stall: nothing awaits saving any more.
+        m_awaitsSaving = false;
+        emit resumed();
+    }
+    emit progressed();
 }
 
 void MemoryDump::storePacket(DumpPacket& packet)
 {
-    ++m_packets;
     m_lastPacketMs = clock();
     if (!packet.regular) {
         ++m_irregular;
@@ -209,6 +217,7 @@ void MemoryDump::checkStall()
     if (m_stage != TransferStage::Receiving)
         return;
     m_stallReported = true;
+    m_awaitsSaving = true;
     emit stalled();
 }
 
@@ -222,6 +231,7 @@ void MemoryDump::lineLost()
     take(pieces);
     if (m_stage == TransferStage::Receiving && !m_stallReported) {
         m_stallReported = true;
+        m_awaitsSaving = true;
         emit stalled();
     }
 }
@@ -282,12 +292,12 @@ bool MemoryDump::writeStrays(const QString& besidePath)
     for (const DumpStray& stray : m_strays)
         bytes += stray.bytes;
     m_strayPath = strayPathFor(besidePath);
-    const Result<> written = writeTransferFile(m_strayPath, bytes);
-    m_strayWritten = written.ok();
-    if (!written && m_fileError.isEmpty())
+    const std::optional<QString> problem = transferFileProblem(m_strayPath, bytes);
+    m_strayWritten = !problem;
+    if (problem && m_fileError.isEmpty())
         m_fileError = QStringLiteral("les octets hors paquets n'ont pas été écrits dans « %1 » : %2")
-                          .arg(shownPath(m_strayPath), written.reason());
-    return written.ok();
+                          .arg(shownPath(m_strayPath), *problem);
+    return !problem;
 }
 
 void MemoryDump::writeEnd()
@@ -300,10 +310,8 @@ void MemoryDump::writeEnd()
     if (!m_fileError.isEmpty())
         return;  // the partial file holds only the first bytes; the image stays here
     if (matchesAnnouncement()) {
-        QString reason;
-        if (!replaceFile(m_partialPath, m_target, &reason)) {
-            m_fileError = QStringLiteral("« %1 » n'a pas pu être renommé en « %2 » (%3)")
-                              .arg(shownPath(m_partialPath), shownPath(m_target), reason);
+        if (const Result<> renamed = replaceFile(m_partialPath, m_target); !renamed) {
+            m_fileError = renamed.reason();
             m_writtenPath = m_partialPath;
             return;
         }
@@ -332,18 +340,20 @@ Result<> MemoryDump::saveTo(const QString& path)
 {
     if (m_stage != TransferStage::Written)
         abandon();
-    if (Result<> written = writeTransferFile(path, m_image); !written)
+    if (Result<> written = writeTransferFile(path, m_image); !written) {
+        m_awaitsSaving = true;
         return written;
+    }
     m_writtenPath = path;
     m_fileError.clear();
     m_strayWritten = false;
-    writeStrays(path);
+    m_awaitsSaving = !writeStrays(path);
     // The partial file holds the image or its beginning: every byte of it
     // is now under the name the user gave.
     if (!m_partialPath.isEmpty() && QFileInfo(m_partialPath).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
         QFile::remove(m_partialPath);
     if (!m_fileError.isEmpty())
-        return failure(m_fileError);
+        return failure(transferFileNotWritten(path, m_fileError));
     return {};
 }
 
@@ -356,44 +366,90 @@ void MemoryDump::discard()
         QFile::remove(m_partialPath);
     m_writtenPath.clear();
     m_image = QByteArray();
+    m_awaitsSaving = false;
+    m_holdsNothing = true;
 }
 
 bool MemoryDump::matchesAnnouncement() const
 {
-    return m_packets == m_plan.packets() && m_irregular == 0 && m_overflowBytes == 0;
+    return packetCount() == packetsExpected() && m_irregular == 0 && m_overflowBytes == 0;
+}
+
+bool MemoryDump::awaitsSaving() const
+{
+    return m_awaitsSaving || outcome().kind == DumpOutcome::Kind::NotOnDisk;
+}
+
+bool MemoryDump::holdsUnsavedData() const
+{
+    return awaitsSaving() || (m_stage != TransferStage::Written && streamBytes() > 0);
+}
+
+DumpOutcome MemoryDump::outcome() const
+{
+    DumpOutcome out;
+    if (m_holdsNothing)
+        out.kind = DumpOutcome::Kind::None;
+    else if (m_stage != TransferStage::Written)
+        out.kind = DumpOutcome::Kind::InProgress;
+    else if (!m_fileError.isEmpty() || m_writtenPath.isEmpty())
+        out.kind = DumpOutcome::Kind::NotOnDisk;
+    else
+        out.kind = matchesAnnouncement() ? DumpOutcome::Kind::Written : DumpOutcome::Kind::Differs;
+    out.writtenPath = m_writtenPath;
+    out.partialPath = m_partialPath;
+    out.strayPath = strayPath();
+    out.strayBytes = m_strayBytes;
+    out.differences = differences();
+    out.lateBytes = m_lateBytes;
+    out.fileProblem = m_fileError;
+    if (out.kind == DumpOutcome::Kind::NotOnDisk)
+        out.notWritten = transferFileNotWritten(
+            m_target, m_fileError.isEmpty() ? QStringLiteral("aucun fichier n'a été ouvert") : m_fileError);
+    return out;
+}
+
+QStringList DumpOutcome::problems() const
+{
+    QStringList out = differences;
+    if (lateBytes > 0)
+        out << QStringLiteral("%1 octets arrivés après la fin").arg(groupedNumber(lateBytes));
+    return out;
 }
 
 int MemoryDump::percent() const
 {
-    const qint32 expected = m_plan.packets();
+    const qint32 expected = packetsExpected();
+    const qint32 packets = packetCount();
     if (expected <= 0)
         return 0;
     // 100 % only for a dump that is what was announced, with its file.
-    if (m_packets >= expected && (!matchesAnnouncement() || !m_fileError.isEmpty()))
+    if (packets >= expected && (!matchesAnnouncement() || !m_fileError.isEmpty()))
         return 99;
-    return int(std::min<qint64>(100, qint64(std::min(m_packets, expected)) * 100 / expected));
+    return int(std::min<qint64>(100, qint64(std::min(packets, expected)) * 100 / expected));
 }
 
 qint64 MemoryDump::estimatedMsLeft() const
 {
-    const qint32 left = std::max(0, m_plan.packets() - m_packets);
+    const qint32 left = std::max(0, packetsExpected() - packetCount());
     const qint64 lineMs = nominalTransferMs(left);
-    if (m_packets == 0)
+    if (packetCount() == 0)
         return lineMs;
     // A quick start must not round the packets still missing to no time.
     const qint64 elapsed = std::max<qint64>(0, m_lastPacketMs - m_startMs);
-    return std::max(lineMs, elapsed * left / m_packets);
+    return std::max(lineMs, elapsed * left / packetCount());
 }
 
 QStringList MemoryDump::differences() const
 {
+    const DumpPlan& planned = plan();
     QStringList out;
-    if (m_packets < m_plan.packets())
+    if (packetCount() < planned.packets())
         out << QStringLiteral("il manque %1 paquet(s) sur %2 annoncés")
-                   .arg(m_plan.packets() - m_packets)
-                   .arg(m_plan.packets());
-    if (m_packets > m_plan.packets())
-        out << QStringLiteral("%1 paquet(s) de plus que les %2 annoncés").arg(surplusPackets()).arg(m_plan.packets());
+                   .arg(planned.packets() - packetCount())
+                   .arg(planned.packets());
+    if (packetCount() > planned.packets())
+        out << QStringLiteral("%1 paquet(s) de plus que les %2 annoncés").arg(surplusPackets()).arg(planned.packets());
     if (m_irregular > 0 && m_firstIrregular) {
         out << QStringLiteral("%1 paquet(s) d'une longueur inattendue (le premier, n° %2 : %3 octets au lieu de %4)")
                    .arg(m_irregular)
@@ -402,9 +458,9 @@ QStringList MemoryDump::differences() const
                    .arg(groupedNumber(m_firstIrregular->plannedBytes));
     }
     const qint64 received = m_image.size() + m_overflowBytes;
-    if (!out.isEmpty() && received != m_plan.recordBytes())
+    if (!out.isEmpty() && received != planned.recordBytes())
         out << QStringLiteral("%1 octets de données reçus pour %2 annoncés")
-                   .arg(groupedNumber(received), groupedNumber(m_plan.recordBytes()));
+                   .arg(groupedNumber(received), groupedNumber(planned.recordBytes()));
     if (m_overflowBytes > 0)
         out << QStringLiteral("%1 octets au-delà de la limite de %2 octets n'ont pas été gardés")
                    .arg(groupedNumber(m_overflowBytes), groupedNumber(m_capacity));

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,32 @@ struct IrregularPacket {
     bool terminated = true;
 };
 
+// How a dump stands, read alike by the window and kavorn-cli.
+struct DumpOutcome {
+    enum class Kind {
+        None,        // no dump was started, or its data were given up
+        InProgress,  // receiving, or every packet came and the end is awaited
+        Written,     // exactly what was announced, on disk (under the target's name when it ended by itself)
+        Differs,     // other than announced: on disk under the partial name
+        NotOnDisk,   // no file was opened, or a write failed: the image is kept in memory
+    };
+    Kind kind = Kind::None;
+    QString writtenPath;      // where the image is (Written, Differs)
+    QString partialPath;      // where it went while it arrived
+    QString strayPath;        // the bytes outside every packet, when they were written
+    qint64 strayBytes = 0;    // bytes outside every packet, written or not
+    QStringList differences;  // what differs from the announcement, as French clauses
+    qint64 lateBytes = 0;     // bytes that came once the dump was over
+    QString fileProblem;      // NotOnDisk: why, as a clause; empty when no file was opened
+    // NotOnDisk: the whole sentence, naming the target ("Le fichier « m.dat »
+    // n'a pas été écrit : ..."); empty otherwise.
+    QString notWritten;
+
+    // The differences, then the late bytes: what keeps the dump from
+    // standing for the memory.
+    QStringList problems() const;
+};
+
 class MemoryDump : public QObject {
     Q_OBJECT
 public:
@@ -60,9 +87,9 @@ public:
 
     // --- Driven by the session ----------------------------------------------
     // A new dump of `records` records for `target`: forgets the previous one
-    // and opens the partial file. Returns why that file cannot be written
-    // (nothing is started then), or an empty text. An empty target keeps the
-    // dump in memory until saveTo().
+    // and opens the partial file. Fails, saying why, when that file cannot be
+    // written: nothing is started then and the previous dump stays as it
+    // was. An empty target keeps the dump in memory until saveTo().
     Result<> start(qint32 records, const QString& target);
     // Bytes from the line while the dump framing is in force.
     void receive(QByteArrayView bytes);
@@ -77,7 +104,8 @@ public:
     // Timer_FinTransfert (written() follows). Nothing happens otherwise.
     void endNow();
     // Writes everything received to `path` (the window's "Enregistrer").
-    // Fails, saying why, when the file or the bytes beside it were not written.
+    // Fails when the file or the bytes beside it were not written: "Le
+    // fichier « path » n'a pas été écrit : ...".
     Result<> saveTo(const QString& path);
     // The user gives the received data up: memory and partial file go.
     void discard();
@@ -88,6 +116,15 @@ public:
     // Nothing arrived for TransferStallMs while packets are missing, or the
     // line was lost.
     bool isStalled() const { return m_stallReported; }
+    // The user was told that received data are in no file and offered to
+    // save them: a stall that no packet followed, a dump that could not be
+    // written, a save that failed. Until saved, given up or started again.
+    bool awaitsSaving() const;
+    // Bytes received that no file holds yet: a transfer receiving, one
+    // waiting for its end, or data that await saving.
+    bool holdsUnsavedData() const;
+    // Written, differing, not on disk...: what the window and kavorn-cli tell.
+    DumpOutcome outcome() const;
     // The stall is the line's loss rather than a silence.
     bool lineWasLost() const { return m_lineLost; }
     // Milliseconds since the last byte arrived (since the start before any).
@@ -107,11 +144,12 @@ public:
     const QByteArray& image() const { return m_image; }
     qint64 byteCount() const { return m_image.size(); }
     qint64 streamBytes() const { return m_parser.streamBytes(); }
-    qint32 records() const { return m_plan.records; }
-    qint32 packetsExpected() const { return m_plan.packets(); }
-    qint32 packetCount() const { return m_packets; }
+    const DumpPlan& plan() const { return m_parser.plan(); }
+    qint32 records() const { return plan().records; }
+    qint32 packetsExpected() const { return plan().packets(); }
+    qint32 packetCount() const { return m_parser.packetCount(); }
     std::optional<IrregularPacket> firstIrregular() const { return m_firstIrregular; }
-    qint32 surplusPackets() const { return std::max(0, m_packets - m_plan.packets()); }
+    qint32 surplusPackets() const { return std::max(0, packetCount() - packetsExpected()); }
     qint64 strayBytes() const { return m_strayBytes; }
     qint64 overflowBytes() const { return m_overflowBytes; }
     qint64 lateBytes() const { return m_lateBytes; }
@@ -132,6 +170,9 @@ signals:
     // Packets are missing and nothing arrived for TransferStallMs (once per
     // stall; bytes may still come).
     void stalled();
+    // Packets came again after a stall was told (just before progressed()):
+    // the transfer goes on as if nothing happened.
+    void resumed();
     // The end: the first tick of Timer_FinTransfert settled the dump and
     // wrote what it could (see writtenPath, fileError, matchesAnnouncement).
     void written();
@@ -149,14 +190,14 @@ private:
     void closePartial();
     void writeEnd();
     bool writeStrays(const QString& besidePath);
-    void reset();
+    void reset(const DumpPlan& plan);
 
     qint64 m_capacity;
-    DumpPlan m_plan;
-    DumpParser m_parser;
+    DumpParser m_parser;  // holds the plan and counts the packets
     QByteArray m_image;
     TransferStage m_stage = TransferStage::Written;
-    qint32 m_packets = 0;
+    bool m_holdsNothing = true;  // none started, or given up
+    bool m_awaitsSaving = false;
     qint32 m_irregular = 0;
     std::optional<IrregularPacket> m_firstIrregular;
     std::vector<DumpStray> m_strays;

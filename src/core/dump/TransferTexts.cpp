@@ -7,14 +7,9 @@
 namespace kavorn {
 
 namespace {
-// Bytes of one full dump packet on the wire: 200 records and two 3-byte markers.
-constexpr qint64 WirePacketBytes = RecordsPerDumpPacket * RecordBytes + 6;
+// Bytes of one full dump packet on the wire: 200 records between their markers.
+constexpr qint64 WirePacketBytes = FullDumpPacketBytes + 2 * DumpMarkerBytes;
 }  // namespace
-
-qint32 expectedDumpPackets(qint32 recordCount)
-{
-    return std::max(0, recordCount) / RecordsPerDumpPacket + 1;
-}
 
 qint32 transferBarMaximum(qint32 recordCount)
 {
@@ -54,6 +49,11 @@ QString transferStallDetails(qint64 bytes)
 {
     return QStringLiteral("Transfert bloqué, %1 octets reçus : enregistrez-les ou redémarrez.")
         .arg(groupedNumber(bytes));
+}
+
+QString strayBytesKeptText(qint64 bytes, const QString& path)
+{
+    return QStringLiteral("%1 octets reçus hors paquets sont conservés dans « %2 ».").arg(groupedNumber(bytes), path);
 }
 
 QString eraseWarningText(std::optional<qint32> savedRecords, const QString& lastDumpProblem,

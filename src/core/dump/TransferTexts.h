@@ -13,9 +13,6 @@ namespace kavorn {
 // 460800 baud, 10 bits on the wire per byte.
 inline constexpr qint64 LineBytesPerSecond = 46080;
 
-// Packets that complete a dump of `recordCount` records: count div 200 + 1.
-// A negative count (a malformed reply) is taken as an empty memory.
-qint32 expectedDumpPackets(qint32 recordCount);
 // Maximum of the progress bar: count div 200, at least 1 so the bar can fill.
 qint32 transferBarMaximum(qint32 recordCount);
 // Time the line itself needs for `packets` full dump packets with their markers.
@@ -27,6 +24,9 @@ QString transferProgressText(int percent, qint64 msLeft);
 QString transferStallText(qint32 packets, qint32 expected);
 // Details shown beside the bar while stalled.
 QString transferStallDetails(qint64 bytes);
+// "45 octets reçus hors paquets sont conservés dans « nuit.hors-paquets.bin »."
+// (`path` as the caller shows it).
+QString strayBytesKeptText(qint64 bytes, const QString& path);
 // Why erasing the instrument's memory would lose measurements, or an empty
 // text when it would not. `savedRecords`: the record count held by a
 // complete dump of this connection that reached a file; `lastDumpProblem`:

@@ -1,17 +1,10 @@
 #pragma once
-// Writing the received memory image to its raw data file. The file is written
-// whole through a temporary file that replaces the target only once every
-// byte is on disk, so a failed write never leaves a truncated file in place of
-// an older one.
+// The name of the raw data file a transfer writes (written through
+// writeTransferFile, core/files/WholeFile.h).
 
-#include "core/base/Result.h"
-
-#include <QByteArray>
 #include <QString>
 
 namespace kavorn {
-
-Result<> writeTransferFile(const QString& path, const QByteArray& bytes);
 
 // Adds ".dat" to a chosen name that has no extension.
 QString withDatExtension(const QString& path);

@@ -46,8 +46,9 @@ WholeFile::~WholeFile()
         saved->cancelWriting();
 }
 
-Result<> WholeFile::fail(const QString& message)
+Result<> WholeFile::fail(Trouble trouble, const QString& message)
 {
+    m_trouble = std::move(trouble);
     if (auto* saved = qobject_cast<QSaveFile*>(m_file.get()); saved && saved->isOpen())
         saved->cancelWriting();
     m_recorder.reset();
@@ -71,8 +72,7 @@ Result<> WholeFile::open()
         m_file = std::make_unique<QSaveFile>(m_path);
     if (!m_file->open(QIODevice::WriteOnly)) {
         const QString reason = frenchFileReason(*m_file);
-        m_file.reset();
-        return failure(fileErrorMessage(FileAction::Create, m_path, reason));
+        return fail({Step::Open, m_file->error(), reason}, fileErrorMessage(FileAction::Create, m_path, reason));
     }
     m_recorder = std::make_unique<Recorder>(*m_file);
     return {};
@@ -87,27 +87,35 @@ Result<> WholeFile::commit()
 {
     if (!m_file || !m_recorder)
         return failure(fileErrorMessage(FileAction::Write, m_path, QStringLiteral("le fichier n'est pas ouvert")));
-    if (!m_recorder->failure().isEmpty())
-        return fail(fileErrorMessage(FileAction::Write, m_path, m_recorder->failure()));
+    if (const QString& reason = m_recorder->failure(); !reason.isEmpty())
+        return fail({Step::Write, m_file->error(), reason}, fileErrorMessage(FileAction::Write, m_path, reason));
     // A full disk often shows only when the last bytes leave the buffer.
-    if (!m_file->flush())
-        return fail(fileErrorMessage(FileAction::Write, m_path, *m_file));
+    if (!m_file->flush()) {
+        const QString reason = frenchFileReason(*m_file);
+        return fail({Step::Flush, m_file->error(), reason}, fileErrorMessage(FileAction::Write, m_path, reason));
+    }
     if (auto* saved = qobject_cast<QSaveFile*>(m_file.get())) {
-        if (!saved->commit())
-            return fail(fileErrorMessage(FileAction::Close, m_path, *saved));
+        if (!saved->commit()) {
+            const QString reason = frenchFileReason(*saved);
+            return fail({Step::Commit, saved->error(), reason}, fileErrorMessage(FileAction::Close, m_path, reason));
+        }
     } else {
         m_file->close();
-        if (m_file->error() != QFileDevice::NoError)
-            return fail(fileErrorMessage(FileAction::Close, m_path, *m_file));
+        if (m_file->error() != QFileDevice::NoError) {
+            const QString reason = frenchFileReason(*m_file);
+            return fail({Step::Commit, m_file->error(), reason}, fileErrorMessage(FileAction::Close, m_path, reason));
+        }
     }
     m_recorder.reset();
     m_file.reset();
     return {};
 }
 
-Result<> writeWholeFile(const QString& path, QByteArrayView bytes)
+namespace {
+
+// Writes every byte it is given through `file`'s device, then commits.
+Result<> writeThrough(WholeFile& file, QByteArrayView bytes)
 {
-    WholeFile file(path);
     if (Result<> opened = file.open(); !opened)
         return opened;
     QIODevice& out = file.device();
@@ -118,8 +126,60 @@ Result<> writeWholeFile(const QString& path, QByteArrayView bytes)
             break;
         done += n;
     }
-    // A refused write was kept by the device: commit() gives it back.
     return file.commit();
+}
+
+}  // namespace
+
+Result<> writeWholeFile(const QString& path, QByteArrayView bytes)
+{
+    WholeFile file(path);
+    // A refused write is kept by the device: commit() gives it back.
+    return writeThrough(file, bytes);
+}
+
+std::optional<QString> transferFileProblem(const QString& path, QByteArrayView bytes)
+{
+    if (path.isEmpty())
+        return QStringLiteral("aucun nom de fichier n'a été choisi");
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("ce nom est celui d'un dossier");
+    WholeFile file(path);
+    if (writeThrough(file, bytes))
+        return std::nullopt;
+    const WholeFile::Trouble& trouble = file.trouble();
+    QString what;
+    switch (trouble.step) {
+        case WholeFile::Step::Open:
+            what = trouble.error == QFileDevice::PermissionsError
+                       ? QStringLiteral("accès refusé au dossier ou au fichier")
+                       : QStringLiteral("le fichier ne peut pas être créé");
+            break;
+        case WholeFile::Step::Write:
+            what = QStringLiteral("l'écriture a échoué (disque plein ?)");
+            break;
+        case WholeFile::Step::None:
+        case WholeFile::Step::Flush:
+        case WholeFile::Step::Commit:
+            // The last bytes leave the buffer as the file is put in place.
+            what = QStringLiteral("le fichier n'a pas pu être enregistré à sa place");
+            break;
+    }
+    return what + QStringLiteral(" (") + trouble.reason + QStringLiteral(")");
+}
+
+Result<> writeTransferFile(const QString& path, QByteArrayView bytes)
+{
+    const std::optional<QString> problem = transferFileProblem(path, bytes);
+    if (!problem)
+        return {};
+    return failure(transferFileNotWritten(path, *problem));
+}
+
+QString transferFileNotWritten(const QString& path, const QString& problem)
+{
+    return QStringLiteral("Le fichier « %1 » n'a pas été écrit : %2.")
+        .arg(path.isEmpty() ? QStringLiteral("(aucun)") : shownPath(path), problem);
 }
 
 }  // namespace kavorn

@@ -331,10 +331,10 @@ Result<> InstrumentSession::startDump(const QString& target)
                                       "entière en tient %3, ne serait jamais complet. Relisez la configuration ; si le "
                                       "nombre reste le même, le photomètre est à faire vérifier.")
                            .arg(recordCountProblemText(*m_lastReply))
-                           .arg(expectedDumpPackets(recordCount()))
-                           .arg(expectedDumpPackets(RecordCapacity)));
-    if (const Result<> started = m_dump->start(recordCount(), target); !started)
-        return failure(QStringLiteral("Rien n'a été transféré : %1.").arg(started.reason()));
+                           .arg(DumpPlan{recordCount()}.packets())
+                           .arg(DumpPlan{RecordCapacity}.packets()));
+    if (Result<> started = m_dump->start(recordCount(), target); !started)
+        return started;
     m_dumpThisConnection = true;
     // The dump frames the whole stream itself, with the packet lengths the
     // count announces: a stop marker inside the records does not cut a packet.
@@ -371,13 +371,10 @@ QString InstrumentSession::eraseWarning() const
     std::optional<qint32> saved;
     QString problem;
     if (m_dumpThisConnection) {
-        if (m_dump->isOnDisk() && m_dump->fileError().isEmpty() && m_dump->matchesAnnouncement()
-            && m_dump->lateBytes() == 0)
+        const DumpOutcome outcome = m_dump->outcome();
+        if (outcome.kind == DumpOutcome::Kind::Written && outcome.lateBytes == 0)
             saved = m_dump->records();
-        problem = m_dump->differences().join(QStringLiteral(" ; "));
-        if (m_dump->lateBytes() > 0)
-            problem = (problem.isEmpty() ? QString() : problem + QStringLiteral(" ; "))
-                      + QStringLiteral("%1 octets arrivés après la fin").arg(groupedNumber(m_dump->lateBytes()));
+        problem = outcome.problems().join(QStringLiteral(" ; "));
     }
     return eraseWarningText(saved, problem, reported);
 }

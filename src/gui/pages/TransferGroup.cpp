@@ -34,6 +34,7 @@ TransferGroup::TransferGroup(InstrumentSession& session, Prompts& prompts, QWidg
     connect(m_startButton, &QPushButton::clicked, this, &TransferGroup::startTransfer);
     connect(m_saveButton, &QPushButton::clicked, this, &TransferGroup::saveElsewhere);
     const MemoryDump* dump = &m_session.memoryDump();
+    connect(dump, &MemoryDump::resumed, this, &TransferGroup::resumed);
     connect(dump, &MemoryDump::progressed, this, &TransferGroup::progressed);
     connect(dump, &MemoryDump::stalled, this, &TransferGroup::showStall);
     connect(dump, &MemoryDump::written, this, &TransferGroup::written);
@@ -105,7 +106,6 @@ void TransferGroup::showProgress()
 
 void TransferGroup::keepForSaving(const QString& labelText, const QString& details)
 {
-    m_unsaved = true;
     m_statusLabel->setText(labelText);
     m_estimateLabel->setText(details);
     m_estimateLabel->show();
@@ -114,29 +114,29 @@ void TransferGroup::keepForSaving(const QString& labelText, const QString& detai
     m_saveButton->show();
 }
 
-void TransferGroup::showNotWritten(const QString& path, const QString& reason)
+void TransferGroup::showNotWritten(const QString& reason)
 {
     const MemoryDump& dump = m_session.memoryDump();
-    const QString shown = path.isEmpty() ? QStringLiteral("(aucun)") : path;
     keepForSaving(QStringLiteral("Fichier non écrit !"),
                   QStringLiteral("%1 octets reçus sont conservés : enregistrez-les dans un autre fichier.")
                       .arg(groupedNumber(dump.byteCount())));
-    m_prompts.warn(TransferTitle, QStringLiteral("Le fichier « %1 » n'a pas été écrit : %2.\n\n"
-                                                 "Les %3 octets reçus de l'instrument sont conservés. Cliquez sur "
-                                                 "« Enregistrer » pour les enregistrer dans un autre fichier.")
-                                      .arg(shown, reason, groupedNumber(dump.byteCount())));
+    m_prompts.warn(TransferTitle, reason
+                                      + QStringLiteral("\n\nLes %1 octets reçus de l'instrument sont conservés. "
+                                                       "Cliquez sur « Enregistrer » pour les enregistrer dans un "
+                                                       "autre fichier.")
+                                            .arg(groupedNumber(dump.byteCount())));
+}
+
+void TransferGroup::resumed()
+{
+    // Packets came back: the transfer goes on as if nothing happened.
+    m_saveButton->hide();
+    m_statusLabel->setToolTip(QString());
+    m_statusLabel->setText(QStringLiteral("Transfert en cours..."));
 }
 
 void TransferGroup::progressed()
 {
-    if (m_stallShown) {
-        // Packets came back: the transfer goes on as if nothing happened.
-        m_stallShown = false;
-        m_unsaved = false;
-        m_saveButton->hide();
-        m_statusLabel->setToolTip(QString());
-        m_statusLabel->setText(QStringLiteral("Transfert en cours..."));
-    }
     showProgress();
 }
 
@@ -153,7 +153,7 @@ void TransferGroup::chooseFile()
 
 void TransferGroup::startTransfer()
 {
-    if (m_unsaved
+    if (hasUnsavedImage()
         && !m_prompts.confirm(TransferTitle,
                               QStringLiteral("Les données reçues n'ont pas été enregistrées.\n"
                                              "Les abandonner et démarrer un nouveau transfert ?"),
@@ -163,8 +163,6 @@ void TransferGroup::startTransfer()
         m_prompts.warn(TransferTitle, started.reason());
         return;
     }
-    m_unsaved = false;
-    m_stallShown = false;
     m_saveButton->hide();
     m_statusLabel->setToolTip(QString());
     m_statusLabel->setText(QStringLiteral("Transfert en cours..."));
@@ -178,55 +176,51 @@ void TransferGroup::startTransfer()
 
 void TransferGroup::written()
 {
-    const MemoryDump& dump = m_session.memoryDump();
+    const DumpOutcome outcome = m_session.memoryDump().outcome();
     m_bar->hide();
     m_estimateLabel->hide();
-    m_stallShown = false;
     m_statusLabel->setToolTip(QString());
-    if (!dump.fileError().isEmpty() || !dump.isOnDisk()) {
+    if (outcome.kind == DumpOutcome::Kind::NotOnDisk) {
         // The message stays until the user saves or starts again.
         m_startButton->setEnabled(false);
-        showNotWritten(m_fileName,
-                       dump.fileError().isEmpty() ? QStringLiteral("aucun fichier n'a été ouvert") : dump.fileError());
+        showNotWritten(outcome.notWritten);
         return;
     }
-    m_unsaved = false;
     m_saveButton->hide();
-    if (dump.matchesAnnouncement()) {
+    if (outcome.kind == DumpOutcome::Kind::Written) {
         m_statusLabel->setText(QStringLiteral("Transfert terminé !"));
-        if (!dump.strayPath().isEmpty()) {
-            m_statusLabel->setToolTip(QStringLiteral("%1 octets reçus hors paquets sont conservés dans « %2 ».")
-                                          .arg(groupedNumber(dump.strayBytes()), dump.strayPath()));
-        }
+        if (!outcome.strayPath.isEmpty())
+            m_statusLabel->setToolTip(strayBytesKeptText(outcome.strayBytes, outcome.strayPath));
         return;
     }
-    const QString differences = dump.differences().join(QStringLiteral(" ;\n"));
+    const QString differences = outcome.differences.join(QStringLiteral(" ;\n"));
     m_statusLabel->setText(IrregularText);
     m_statusLabel->setToolTip(differences);
-    m_estimateLabel->setText(QStringLiteral("Données dans « %1 » : à vérifier.").arg(dump.writtenPath()));
+    m_estimateLabel->setText(QStringLiteral("Données dans « %1 » : à vérifier.").arg(outcome.writtenPath));
     m_estimateLabel->show();
     m_lastEstimate.clear();
     QString text = QStringLiteral(
                        "Le transfert ne correspond pas à ce que le photomètre annonçait :\n%1.\n\n"
                        "Tout ce qui est arrivé est enregistré dans « %2 » (et non dans « %3 »).")
-                       .arg(differences, dump.writtenPath(), m_fileName);
-    if (!dump.strayPath().isEmpty())
+                       .arg(differences, outcome.writtenPath, m_fileName);
+    if (!outcome.strayPath.isEmpty())
         text += QStringLiteral("\nLes %1 octets reçus hors paquets sont dans « %2 ».")
-                    .arg(groupedNumber(dump.strayBytes()), dump.strayPath());
+                    .arg(groupedNumber(outcome.strayBytes), outcome.strayPath);
     m_prompts.warn(TransferTitle, text);
 }
 
 void TransferGroup::finished()
 {
     // A dump that differs from its announcement stays said until the next transfer.
-    if (m_session.memoryDump().matchesAnnouncement() && !m_unsaved)
+    const MemoryDump& dump = m_session.memoryDump();
+    if (dump.matchesAnnouncement() && !dump.awaitsSaving())
         m_statusLabel->setText(IdleText);
     m_startButton->setEnabled(false);
 }
 
 void TransferGroup::saveElsewhere()
 {
-    if (!m_unsaved)
+    if (!hasUnsavedImage())
         return;
     const QString path = askFileName();
     if (!path.isEmpty())
@@ -241,12 +235,10 @@ bool TransferGroup::saveReceivedTo(const QString& path)
         m_session.abandonDump();
         m_bar->hide();
     }
-    m_stallShown = false;
     if (const Result<> saved = dump.saveTo(path); !saved) {
-        showNotWritten(path, saved.reason());
+        showNotWritten(saved.reason());
         return false;
     }
-    m_unsaved = false;
     m_saveButton->hide();
     m_estimateLabel->hide();
     m_fileName = path;
@@ -261,8 +253,6 @@ void TransferGroup::discardReceived()
     if (m_session.memoryDump().isReceiving())
         m_session.abandonDump();
     m_session.memoryDump().discard();
-    m_unsaved = false;
-    m_stallShown = false;
     m_saveButton->hide();
     m_bar->hide();
     m_estimateLabel->hide();
@@ -270,10 +260,14 @@ void TransferGroup::discardReceived()
     m_statusLabel->setText(IdleText);
 }
 
+bool TransferGroup::hasUnsavedImage() const
+{
+    return m_session.memoryDump().awaitsSaving();
+}
+
 bool TransferGroup::holdsUnsavedData() const
 {
-    const MemoryDump& dump = m_session.memoryDump();
-    return m_unsaved || (dump.stage() != TransferStage::Written && dump.streamBytes() > 0);
+    return m_session.memoryDump().holdsUnsavedData();
 }
 
 bool TransferGroup::settleUnsavedData(const QString& action)
@@ -294,9 +288,9 @@ bool TransferGroup::settleUnsavedData(const QString& action)
             // Everything arrived and its file is chosen: written there now
             // rather than at the next tick. Otherwise the user names a file; a
             // failed write keeps the data and nothing goes on.
-            if (dump.stage() == TransferStage::AllReceived && !m_unsaved) {
+            if (dump.stage() == TransferStage::AllReceived && !dump.awaitsSaving()) {
                 m_session.memoryDump().endNow();
-                return !m_unsaved && m_session.memoryDump().isOnDisk();
+                return m_session.memoryDump().outcome().kind != DumpOutcome::Kind::NotOnDisk;
             }
             if (const QString path = askFileName(); !path.isEmpty())
                 return saveReceivedTo(path);
@@ -313,7 +307,6 @@ bool TransferGroup::settleUnsavedData(const QString& action)
 void TransferGroup::showStall()
 {
     const MemoryDump& dump = m_session.memoryDump();
-    m_stallShown = true;
     const QString why = dump.lineWasLost()
                             ? QStringLiteral("La liaison avec le photomètre est perdue")
                             : QStringLiteral("Plus rien n'arrive depuis %1 s").arg(dump.quietMs() / 1000);

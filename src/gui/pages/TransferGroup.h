@@ -30,7 +30,7 @@ public:
 
     QString fileName() const { return m_fileName; }
     // Received data that are not on disk yet and are kept for the user.
-    bool hasUnsavedImage() const { return m_unsaved; }
+    bool hasUnsavedImage() const;
     // Bytes received from the instrument that no file holds yet: a transfer
     // receiving, one waiting for its file to be written, or a kept image.
     bool holdsUnsavedData() const;
@@ -44,6 +44,7 @@ private:
     void chooseFile();
     void startTransfer();
     void progressed();
+    void resumed();
     void written();
     void finished();
     void saveElsewhere();
@@ -52,7 +53,7 @@ private:
     void showStall();
     void showProgress();
     void keepForSaving(const QString& labelText, const QString& details);
-    void showNotWritten(const QString& path, const QString& reason);
+    void showNotWritten(const QString& reason);
     QString askFileName();
 
     InstrumentSession& m_session;
@@ -68,8 +69,6 @@ private:
     QPushButton* m_saveButton = nullptr;
 
     QString m_fileName;
-    bool m_unsaved = false;
-    bool m_stallShown = false;
     QString m_lastEstimate;
 };
 

@@ -281,3 +281,71 @@ TEST(MemoryDump, TheImageIsBoundedAndWhatIsLeftOutIsCounted)
     EXPECT_TRUE(b.dump.differences().join(QLatin1Char(' ')).contains(QStringLiteral("300 octets au-delà")));
     EXPECT_EQ(read(b.path("m.partial.dat")), memory.left(2400));
 }
+
+// One outcome for the window and kavorn-cli: its kind follows the dump from
+// nothing through receiving to written, differing or not on disk, and the
+// data await saving from a stall until packets come back, saved or given up.
+TEST(MemoryDump, OneOutcomeSaysWhereTheDumpStands)
+{
+    using Kind = DumpOutcome::Kind;
+    const QByteArray memory = memoryWithMarkerBytes(450);
+    const QByteArray wire = wireOf(payloadsOf(memory));
+    {
+        Bench b;
+        EXPECT_EQ(b.dump.outcome().kind, Kind::None);
+        EXPECT_FALSE(b.dump.holdsUnsavedData());
+        ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).ok());
+        EXPECT_EQ(b.dump.outcome().kind, Kind::InProgress);
+        EXPECT_FALSE(b.dump.holdsUnsavedData());  // nothing came yet
+        b.dump.receive(wire.left(1206 + 10));
+        EXPECT_TRUE(b.dump.holdsUnsavedData());
+        EXPECT_FALSE(b.dump.awaitsSaving());
+        int resumed = 0;
+        QObject::connect(&b.dump, &MemoryDump::resumed, [&] { ++resumed; });
+        b.quiet(TransferStallMs);
+        EXPECT_TRUE(b.dump.awaitsSaving());
+        b.dump.receive(wire.mid(1206 + 10));
+        EXPECT_EQ(resumed, 1);
+        EXPECT_FALSE(b.dump.awaitsSaving());
+        b.endTick();
+        const DumpOutcome written = b.dump.outcome();
+        EXPECT_EQ(written.kind, Kind::Written);
+        EXPECT_EQ(written.writtenPath, b.path("m.dat"));
+        EXPECT_TRUE(written.problems().isEmpty());
+        EXPECT_FALSE(b.dump.holdsUnsavedData());
+        b.dump.receive(QByteArray("late", 4));
+        EXPECT_EQ(b.dump.outcome().problems(), QStringList{QStringLiteral("4 octets arrivés après la fin")});
+    }
+    {
+        Bench b;
+        ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).ok());
+        b.dump.receive(wire.left(1206));
+        b.quiet(TransferStallMs);
+        b.dump.abandon();
+        const DumpOutcome differs = b.dump.outcome();
+        EXPECT_EQ(differs.kind, Kind::Differs);
+        EXPECT_EQ(differs.writtenPath, b.path("m.partial.dat"));
+        EXPECT_EQ(differs.differences, b.dump.differences());
+        EXPECT_TRUE(b.dump.awaitsSaving());  // the stall was told and nothing came since
+        EXPECT_FALSE(b.dump.saveTo(b.dir.path()).ok());
+        EXPECT_TRUE(b.dump.awaitsSaving());
+        EXPECT_TRUE(b.dump.saveTo(b.path("ailleurs.dat")).ok());
+        EXPECT_FALSE(b.dump.holdsUnsavedData());
+        b.dump.discard();
+        EXPECT_EQ(b.dump.outcome().kind, Kind::None);
+    }
+    {
+        Bench b;
+        ASSERT_TRUE(b.dump.start(450, QString()).ok());
+        b.dump.receive(wire);
+        b.endTick();
+        const DumpOutcome kept = b.dump.outcome();
+        EXPECT_EQ(kept.kind, Kind::NotOnDisk);
+        EXPECT_TRUE(kept.fileProblem.isEmpty());  // no file was opened
+        EXPECT_TRUE(b.dump.holdsUnsavedData());
+        // A start that cannot open its file leaves the kept data as they were.
+        EXPECT_FALSE(b.dump.start(450, b.path("absent/m.dat")).ok());
+        EXPECT_EQ(b.dump.image(), memory);
+        EXPECT_TRUE(b.dump.awaitsSaving());
+    }
+}

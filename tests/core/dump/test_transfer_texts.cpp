@@ -1,5 +1,7 @@
+#include "core/dump/DumpParser.h"
 #include "core/dump/TransferTexts.h"
 #include "core/files/TransferFile.h"
+#include "core/files/WholeFile.h"
 #include "core/protocol/SessionTypes.h"
 
 #include <QDir>
@@ -28,12 +30,12 @@ TEST(TransferTexts, ExpectedPacketsBarMaximumAndLineTime)
         {-5, 1, 1},  // a malformed count never leaves the transfer waiting forever
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(expectedDumpPackets(c.records), c.packets) << c.records;
+        EXPECT_EQ(DumpPlan{c.records}.packets(), c.packets) << c.records;
         EXPECT_EQ(transferBarMaximum(c.records), c.barMax) << c.records;
     }
     // A full memory at 460800 baud: 8389 packets of 1206 bytes, 10 bits a
     // byte, about 3 min 40 s.
-    const qint64 full = nominalTransferMs(expectedDumpPackets(RecordCapacity));
+    const qint64 full = nominalTransferMs(DumpPlan{RecordCapacity}.packets());
     EXPECT_GE(full, 219'000);
     EXPECT_LE(full, 221'000);
 }
@@ -124,20 +126,32 @@ TEST(TransferFile, FailuresSayWhyInFrenchAndLeaveAnOlderFileIntact)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("ancien");
     }
+    // The reason is a whole sentence naming the file; the system's reason,
+    // when there is one, comes in brackets at its end.
     struct Case {
         QString path;
-        const char* words;
+        QString shown;
+        const char* clause;
+        bool systemReason;
     };
     const Case cases[] = {
-        {plain + "/dessous.dat", "ne peut pas être créé"},  // parent is a file
-        {dir.path(), "dossier"},                            // a directory
-        {QString(), "aucun nom"},
-        {dir.filePath("absent/x.dat"), "ne peut pas être créé"},
+        {plain + "/dessous.dat", plain + "/dessous.dat", "le fichier ne peut pas être créé", true},  // parent is a file
+        {dir.path(), dir.path(), "ce nom est celui d'un dossier", false},
+        {QString(), "(aucun)", "aucun nom de fichier n'a été choisi", false},
+        {dir.filePath("absent/x.dat"), dir.filePath("absent/x.dat"), "le fichier ne peut pas être créé", true},
     };
     for (const Case& c : cases) {
         const Result<> r = writeTransferFile(c.path, QByteArray("data"));
         EXPECT_FALSE(r.ok()) << c.path.toStdString();
-        EXPECT_TRUE(r.reason().contains(QString::fromUtf8(c.words))) << r.reason().toStdString();
+        const QString sentence =
+            QString("Le fichier « %1 » n'a pas été écrit : %2").arg(c.shown, QString::fromUtf8(c.clause));
+        if (c.systemReason)
+            EXPECT_TRUE(r.reason().startsWith(sentence + " (") && r.reason().endsWith(")."))
+                << r.reason().toStdString();
+        else
+            EXPECT_EQ(r.reason(), sentence + ".");
+        EXPECT_EQ(transferFileProblem(c.path, QByteArray("data")).value_or(QString()),
+                  r.reason().mid(r.reason().indexOf(" : ") + 3).chopped(1));
     }
     // None of those paths named the older file; a write that fails over it
     // (the disk fills up) must leave it as it was.

@@ -495,7 +495,13 @@ void TestTransferPage::failedWriteKeepsTheImageForASecondSave()
     }
     const QStringList& warnings = b.f.prompts.warnings;
     QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings[0].contains("n'a pas été écrit") && warnings[0].contains(path), qPrintable(warnings[0]));
+    // The sentence names the file chosen, then what failed on the partial file.
+    const QString lead = QString("Le fichier « %1 » n'a pas été écrit : l'écriture de « %2 » a échoué (")
+                             .arg(path, dir.filePath("memoire.partial.dat"));
+    const QString kept =
+        ").\n\nLes 2 700 octets reçus de l'instrument sont conservés. Cliquez sur « Enregistrer » "
+        "pour les enregistrer dans un autre fichier.";
+    QVERIFY2(warnings[0].startsWith(lead) && warnings[0].endsWith(kept), qPrintable(warnings[0]));
     QCOMPARE(b.status()->text(), QString("Fichier non écrit !"));
     QVERIFY(!QFile::exists(path));
     QVERIFY(b.group().hasUnsavedImage());
@@ -747,7 +753,13 @@ void TestTransferPage::savingIntoAnUnwritableFileStopsTheAction()
             b.eraseButton()->click();
         QCOMPARE(b.f.prompts.saveQuestions.size(), asked + 1);
         QCOMPARE(b.f.prompts.warnings.size(), warned + 1);
-        QVERIFY2(b.f.prompts.warnings.last().contains(unwritable), qPrintable(b.f.prompts.warnings.last()));
+        const QString& said = b.f.prompts.warnings.last();
+        QVERIFY2(
+            said.startsWith(
+                QString("Le fichier « %1 » n'a pas été écrit : le fichier ne peut pas être créé (").arg(unwritable))
+                && said.endsWith(").\n\nLes 2 400 octets reçus de l'instrument sont conservés. Cliquez sur "
+                                 "« Enregistrer » pour les enregistrer dans un autre fichier."),
+            qPrintable(said));
         QVERIFY(b.f.window->isVisible());
         QVERIFY(b.session().isPortOpen());
         QCOMPARE(b.f.line->written(), QByteArray());  // neither "$Q" nor "$E"
