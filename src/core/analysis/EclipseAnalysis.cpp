@@ -40,25 +40,24 @@ void placeReadings(std::span<const qint32> stamps, std::span<const qint32> light
     });
 }
 
-// The eclipse, the place and what the place sees; false with the problem
-// set when there is nothing to fit.
+// The eclipse, the place and what the place sees; false with the outcome
+// failed when there is nothing to fit.
 bool findEclipse(const QString& dateLine, const QString& latitudeLine, const QString& longitudeLine,
                  Hemispheres hemispheres, EclipseAnalysis& a)
 {
-    const SequenceContacts contacts = contactsForSequence(dateLine, latitudeLine, longitudeLine, hemispheres);
-    if (!contacts.problem.isEmpty()) {
-        a.problem = contacts.problem;
+    const Result<SequenceContacts> contacts = contactsForSequence(dateLine, latitudeLine, longitudeLine, hemispheres);
+    if (!contacts) {
+        a.outcome = failure(contacts.reason());
         return false;
     }
     a.day = *sequenceDate(dateLine);
-    a.eclipse = eclipseOn(contacts.eclipseDate);
+    a.eclipse = eclipseOn(contacts->eclipseDate);
     a.place = sequencePlace(latitudeLine, longitudeLine, hemispheres);
     a.predicted = computeLocalCircumstances(*a.eclipse, *a.place);
     if (!a.predicted.visible) {
-        a.problem = QStringLiteral(
-                        "L'éclipse du %1 n'est pas visible de la position de la séquence : "
-                        "le Soleil y reste sous l'horizon.")
-                        .arg(instrumentDayText(a.eclipse->date));
+        a.outcome = failure(QStringLiteral("L'éclipse du %1 n'est pas visible de la position de la séquence : "
+                                           "le Soleil y reste sous l'horizon.")
+                                .arg(instrumentDayText(a.eclipse->date)));
         return false;
     }
     return true;
@@ -74,10 +73,9 @@ bool holdsReadingsInEclipse(EclipseAnalysis& a)
         a.cutAtEnd = a.times.back() < last;
         return true;
     }
-    a.problem = QStringLiteral(
-                    "La séquence ne contient aucune mesure entre le premier contact (%1 TU) "
-                    "et le dernier (%2 TU).")
-                    .arg(timeText(*a.predicted.first), timeText(*a.predicted.last));
+    a.outcome = failure(QStringLiteral("La séquence ne contient aucune mesure entre le premier contact (%1 TU) "
+                                       "et le dernier (%2 TU).")
+                            .arg(timeText(*a.predicted.first), timeText(*a.predicted.last)));
     return false;
 }
 
@@ -216,7 +214,7 @@ EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitude
         return a;
     placeReadings(stamps, lights, a);
     if (a.times.empty()) {
-        a.problem = QStringLiteral("La séquence ne contient aucune mesure.");
+        a.outcome = failure(QStringLiteral("La séquence ne contient aucune mesure."));
         return a;
     }
     if (!holdsReadingsInEclipse(a))
@@ -227,17 +225,16 @@ EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitude
                                                a.times.back() + OffsetSearchSeconds + ModelMarginSeconds);
     const SunAltitudes sun = sunOverEclipse(a);
     if (sun.highest <= 0) {
-        a.problem = QStringLiteral(
-                        "L'éclipse du %1 n'est pas visible pendant la séquence : "
-                        "le Soleil est sous l'horizon.")
-                        .arg(instrumentDayText(a.eclipse->date));
+        a.outcome = failure(QStringLiteral("L'éclipse du %1 n'est pas visible pendant la séquence : "
+                                           "le Soleil est sous l'horizon.")
+                                .arg(instrumentDayText(a.eclipse->date)));
         return a;
     }
     const BaselineLaw law =
         options.baseline.value_or(sun.lowest < LowSunDegrees ? BaselineLaw::Extinction : BaselineLaw::Line);
     a.fit = fitLightCurve(*a.model, a.times, a.lights, law);
     if (!a.fit.converged) {
-        a.problem = QStringLiteral("La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse.");
+        a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse."));
         return a;
     }
     readContacts(a);
@@ -267,7 +264,7 @@ Result<double> skyClockOffset(const SequenceStore& store, int sequence, Hemisphe
         return failure(QStringLiteral("Le fichier n'a pas de séquence %1.").arg(sequence));
     const EclipseAnalysis a = analyseSequence(store, *info, hemispheres);
     if (!a.ok())
-        return failure(a.problem);
+        return failure(a.reason());
     return a.fit.clockOffset;
 }
 

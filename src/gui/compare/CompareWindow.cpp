@@ -496,9 +496,9 @@ void CompareWindow::redraw()
             item->setIcon(QIcon());
             continue;
         }
-        const CurvePlacement placement = placeCurve(*sequence, e.shiftSeconds, chosen);
-        if (!placement.shown())
-            m_shownProblems << placement.problem;
+        const Result<CurvePlacement> placement = placeCurve(*sequence, e.shiftSeconds, chosen);
+        if (!placement)
+            m_shownProblems << placement.reason();
         item->setText(legendName(*sequence));
         curves.push_back({sequence, placement, legendName(*sequence)});
     }

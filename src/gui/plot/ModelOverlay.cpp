@@ -1,9 +1,8 @@
 #include "gui/plot/ModelOverlay.h"
 
 #include "core/analysis/EclipseAnalysis.h"
+#include "gui/plot/PlotConsole.h"
 #include "gui/viewer/AnalysisOverlay.h"
-
-#include <cstdio>
 
 namespace kavorn {
 
@@ -11,14 +10,8 @@ void drawModel(QCustomPlot& plot, const SequenceStore& store, const SequenceInfo
 {
     const EclipseAnalysis analysis = analyseSequence(store, sequence, sides);
     drawAnalysisOverlay(plot, analysis);
-    if (!analysis.ok()) {
-        const QByteArray text = QStringLiteral("kavorn : séquence %1 tracée sans analyse. %2\n")
-                                    .arg(sequence.number)
-                                    .arg(analysis.problem)
-                                    .toUtf8();
-        std::fputs(text.constData(), stderr);
-        std::fflush(stderr);
-    }
+    if (!analysis.ok())
+        plotWarn(QStringLiteral("séquence %1 tracée sans analyse. %2").arg(sequence.number).arg(analysis.reason()));
 }
 
 }  // namespace kavorn

@@ -29,17 +29,19 @@ void clearContactLines(QCustomPlot& plot)
     }
 }
 
-SequenceContacts drawContactLines(QCustomPlot& plot, const QString& dateLine, const QString& latitudeLine,
-                                  const QString& longitudeLine, Hemispheres hemispheres)
+Result<SequenceContacts> drawContactLines(QCustomPlot& plot, const QString& dateLine, const QString& latitudeLine,
+                                          const QString& longitudeLine, Hemispheres hemispheres)
 {
     clearContactLines(plot);
-    SequenceContacts contacts = contactsForSequence(dateLine, latitudeLine, longitudeLine, hemispheres);
+    Result<SequenceContacts> contacts = contactsForSequence(dateLine, latitudeLine, longitudeLine, hemispheres);
+    if (!contacts)
+        return contacts;
     QCPLayer* layer = contactLayer(plot);
     QPen pen(LineColour, 1, Qt::DashLine);
     // C2, Max and C3 lie a few minutes apart or less: each label takes a row
     // of its own, one below the other, so they never cover one another.
     double labelRow = 0;
-    for (const ContactMark& mark : contacts.marks) {
+    for (const ContactMark& mark : contacts->marks) {
         auto* line = new QCPItemStraightLine(&plot);
         line->setLayer(layer);
         line->setPen(pen);

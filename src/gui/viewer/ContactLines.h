@@ -18,8 +18,8 @@ inline const QString ContactLayerName = QStringLiteral("contacts");
 // Removes any contact lines, then draws those of the sequence whose header
 // lines are given. The result says what was drawn (its Marks), or why nothing
 // was. The plot is not redrawn.
-SequenceContacts drawContactLines(QCustomPlot& plot, const QString& dateLine, const QString& latitudeLine,
-                                  const QString& longitudeLine, Hemispheres hemispheres);
+Result<SequenceContacts> drawContactLines(QCustomPlot& plot, const QString& dateLine, const QString& latitudeLine,
+                                          const QString& longitudeLine, Hemispheres hemispheres);
 
 // Removes the contact lines; the plot is not redrawn.
 void clearContactLines(QCustomPlot& plot);
