@@ -29,9 +29,9 @@ int plotOverlay(const PlotOptions& options)
     }
 
     const LoadedComparison loaded = loadComparison(overlay.entries());
-    bool leftOut = !loaded.problems.isEmpty();
-    for (const QString& problem : loaded.problems)
-        plotWarn(problem);
+    bool leftOut = !loaded.leftOut.empty();
+    for (const LeftOut& left : loaded.leftOut)
+        plotWarn(left.reason);
 
     std::vector<ChartCurve> curves;
     for (size_t i = 0; i < loaded.sequences.size(); ++i) {

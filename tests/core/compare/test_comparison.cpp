@@ -86,7 +86,7 @@ TEST_F(Comparing, SequencesOfDifferentDaysShareTheClockAxis)
                             {flat(QStringLiteral("20/05/26"), 100, 3), flat(QStringLiteral("15/06/26"), 3600000, 5),
                              flat(QStringLiteral("15/06/26"), 8639800, 4)});
     const LoadedComparison loaded = loadComparison({{a, 1, 0}, {b, 2, 0}, {b, 3, 0}});
-    ASSERT_TRUE(loaded.problems.isEmpty()) << loaded.problems.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(loaded.leftOut.empty()) << loaded.problems().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(loaded.sequences.size(), 3u);
 
     const CompareSettings settings;  // time of day
@@ -325,17 +325,24 @@ TEST_F(Comparing, FileThatFailsIsNamedAndTheOthersStay)
         test::writeFixture(path(QStringLiteral("abîmé.csv")),
                            convertedText({flat(QStringLiteral("01/01/26"), 3600000, 2)}) + "0360300;12a4567\r\n");
     const QString absent = path(QStringLiteral("absent.csv"));
-    const LoadedComparison loaded = loadComparison({{absent, 1, 0}, {good, 1, 0}, {broken, 1, 0}, {good, 7, 0}});
+    const LoadedComparison loaded =
+        loadComparison({{absent, 1, 0}, {good, 1, 0}, {broken, 1, 0}, {good, 7, 0}, {absent, 2, 0}});
     ASSERT_EQ(loaded.sequences.size(), 1u);
     EXPECT_EQ(loaded.entries[0].file, good);
     EXPECT_EQ(loaded.sequences[0]->size(), 5);
-    ASSERT_EQ(loaded.problems.size(), 3) << loaded.problems.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(loaded.problems[0].contains(QStringLiteral("absent.csv")));
-    EXPECT_TRUE(loaded.problems[0].contains(QStringLiteral("impossible de l'ouvrir")));
-    EXPECT_TRUE(loaded.problems[1].contains(QStringLiteral("bon.csv")));
-    EXPECT_TRUE(loaded.problems[1].contains(QStringLiteral("pas de séquence 7")));
-    EXPECT_TRUE(loaded.problems[2].contains(QStringLiteral("abîmé.csv")));
-    EXPECT_TRUE(loaded.problems[2].contains(QStringLiteral("n'est pas une mesure valide")));
+    const QStringList problems = loaded.problems();
+    ASSERT_EQ(problems.size(), 3) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("absent.csv")));
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("impossible de l'ouvrir")));
+    EXPECT_TRUE(problems[1].contains(QStringLiteral("bon.csv")));
+    EXPECT_TRUE(problems[1].contains(QStringLiteral("pas de séquence 7")));
+    EXPECT_TRUE(problems[2].contains(QStringLiteral("abîmé.csv")));
+    EXPECT_TRUE(problems[2].contains(QStringLiteral("n'est pas une mesure valide")));
+    // Each says which entries it concerns: every entry of a file that could
+    // not be read, the one entry whose sequence is missing.
+    EXPECT_EQ(loaded.leftOut[0].entries, (std::vector<size_t>{0, 4}));
+    EXPECT_EQ(loaded.leftOut[1].entries, (std::vector<size_t>{3}));
+    EXPECT_EQ(loaded.leftOut[2].entries, (std::vector<size_t>{2}));
 
     // Stopped while reading: nothing is kept.
     const LoadedComparison stopped = loadComparison({{good, 1, 0}}, [](qint64, qint64) { return false; });
