@@ -17,7 +17,7 @@ namespace {
 // shape is the slope of the line, or the extinction of the atmosphere.
 enum Unknown : std::size_t { Level, Shape, Floor, Offset };
 constexpr std::size_t UnknownCount = 4;
-using Gradient = Vector<UnknownCount>;
+using ByUnknown = Vector<UnknownCount>;  // one figure per unknown, in their order
 
 constexpr double SearchStep = 1.0;  // seconds between offsets of the first search
 // Extinctions the first search tries, magnitudes per airmass: a clear
@@ -44,7 +44,7 @@ double& valueOf(FittedLight& fit, Unknown unknown)
     return fit.clockOffset;
 }
 
-void addStep(FittedLight& fit, const Gradient& step)
+void addStep(FittedLight& fit, const ByUnknown& step)
 {
     for (const Unknown u : {Level, Shape, Floor, Offset})
         valueOf(fit, u) += step[u];
@@ -76,7 +76,7 @@ Sky skyAt(const PredictedLight& model, BaselineLaw law, double seconds, bool wit
 struct Term {
     double baseline = 0;
     double value = 0;
-    Gradient gradient{};
+    ByUnknown gradient{};
 };
 
 Term term(const FittedLight& fit, const Sky& sky, double t)
@@ -156,7 +156,7 @@ Trial linearTrial(const Bins& bins, const std::vector<Sky>& sky, const FittedLig
 {
     NormalEquations<N> equations;
     for (std::size_t i = 0; i < bins.times.size(); ++i) {
-        const Gradient gradient = term(held, sky[i], bins.times[i]).gradient;
+        const ByUnknown gradient = term(held, sky[i], bins.times[i]).gradient;
         Vector<N> row{};
         for (std::size_t k = 0; k < N; ++k)
             row[k] = gradient[unknowns[k]];
@@ -268,7 +268,7 @@ FittedLight fitLightCurve(const PredictedLight& model, std::span<const double> t
         Matrix<UnknownCount> a = current.normal;
         for (std::size_t i = 0; i < UnknownCount; ++i)
             a[i][i] *= 1 + damping;
-        std::optional<Gradient> step = solveLinear(a, current.right);
+        std::optional<ByUnknown> step = solveLinear(a, current.right);
         if (!step)
             break;
         (*step)[Offset] = std::clamp((*step)[Offset], -10.0, 10.0);
@@ -294,9 +294,9 @@ FittedLight fitLightCurve(const PredictedLight& model, std::span<const double> t
     const double variance = current.sumOfSquares / std::max(1.0, n - UnknownCount);
     fit.noise = std::sqrt(variance);
     // The offset's variance: its element of the inverse of the normal matrix.
-    Gradient unit{};
+    ByUnknown unit{};
     unit[Offset] = 1;
-    const std::optional<Gradient> column = solveLinear(current.normal, unit);
+    const std::optional<ByUnknown> column = solveLinear(current.normal, unit);
     if (column && (*column)[Offset] > 0)
         fit.clockOffsetUncertainty =
             std::sqrt(variance * (*column)[Offset]) * correlationFactor(model, fit, times, lights, variance);
