@@ -84,7 +84,7 @@ int main(int argc, char* argv[])
         std::printf("  %-10s processor %.3f s, wall %.3f s (best of %d); offset %.3f +- %.3f s, %d iterations%s\n",
                     law == BaselineLaw::Line ? "line" : "extinction", bestCpu, bestWall, runs, a.fit.clockOffset,
                     a.fit.clockOffsetUncertainty, a.fit.iterations,
-                    a.ok() ? "" : qPrintable(QStringLiteral(" - ") + a.problem));
+                    a.ok() ? "" : qPrintable(QStringLiteral(" - ") + a.reason()));
     }
     return 0;
 }

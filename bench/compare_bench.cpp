@@ -140,8 +140,8 @@ int main(int argc, char** argv)
     t.restart();
     LoadedComparison loaded = loadComparison(entries);
     const QString load = t.figures();
-    if (!loaded.problems.isEmpty() || loaded.sequences.size() != size_t(Files)) {
-        std::fprintf(stderr, "%s\n", qPrintable(loaded.problems.join(QLatin1Char('\n'))));
+    if (!loaded.leftOut.empty() || loaded.sequences.size() != size_t(Files)) {
+        std::fprintf(stderr, "%s\n", qPrintable(loaded.problems().join(QLatin1Char('\n'))));
         return 1;
     }
     qint64 points = 0;

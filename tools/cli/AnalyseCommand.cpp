@@ -184,7 +184,7 @@ QByteArray analysisJson(const EclipseAnalysis& a)
         {QStringLiteral("baseline"), baseline},
         {QStringLiteral("cut_at_start"), a.cutAtStart},
         {QStringLiteral("cut_at_end"), a.cutAtEnd},
-        {QStringLiteral("problem"), fitted ? QJsonValue::Null : QJsonValue(a.problem)},
+        {QStringLiteral("problem"), fitted ? QJsonValue::Null : QJsonValue(a.reason())},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }

@@ -59,7 +59,7 @@ QString signedSecondsText(double seconds)
 QStringList analysisLines(const EclipseAnalysis& a)
 {
     if (!a.ok())
-        return {a.problem};
+        return {a.reason()};
     QStringList lines;
     lines << QStringLiteral("Éclipse %1 du %2, %3 à %4, %5")
                  .arg(eclipseTypeText(a.eclipse->type), instrumentDayText(a.eclipse->date),

@@ -15,7 +15,7 @@ double airmass(double altitudeDegrees)
 
 double transmission(double extinction, double airmassCrossed)
 {
-    return std::exp(-0.4 * std::numbers::ln10 * extinction * airmassCrossed);
+    return std::exp(-MagnitudeToLog * extinction * airmassCrossed);
 }
 
 }  // namespace kavorn

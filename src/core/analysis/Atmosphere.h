@@ -6,9 +6,15 @@
 // approximation (Applied Optics 28, 1989, 4735-4738), good down to the
 // horizon, where a plain secant is not.
 
+#include <numbers>
+
 namespace kavorn {
 
 inline constexpr double TypicalExtinction = 0.2;  // magnitudes per airmass
+
+// A magnitude is a factor of 10^0.4 in light: transmission(k, X) is
+// exp(-MagnitudeToLog * k * X).
+inline constexpr double MagnitudeToLog = 0.4 * std::numbers::ln10;
 
 // Airmass at the Sun's altitude in degrees (1 at the zenith, about 38 on the
 // horizon); below the horizon, the horizon's.

@@ -1,11 +1,12 @@
 #include "core/analysis/EclipseAnalysis.h"
 
+#include "core/analysis/LeastSquares.h"
+
 #include "core/eclipse/EclipseTexts.h"
 #include "core/files/TimeAxis.h"
 #include "core/protocol/ConfigurationCommand.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace kavorn {
@@ -39,25 +40,24 @@ void placeReadings(std::span<const qint32> stamps, std::span<const qint32> light
     });
 }
 
-// The eclipse, the place and what the place sees; false with the problem
-// set when there is nothing to fit.
+// The eclipse, the place and what the place sees; false with the outcome
+// failed when there is nothing to fit.
 bool findEclipse(const QString& dateLine, const QString& latitudeLine, const QString& longitudeLine,
                  Hemispheres hemispheres, EclipseAnalysis& a)
 {
-    const SequenceContacts contacts = contactsForSequence(dateLine, latitudeLine, longitudeLine, hemispheres);
-    if (!contacts.problem.isEmpty()) {
-        a.problem = contacts.problem;
+    const Result<SequenceContacts> contacts = contactsForSequence(dateLine, latitudeLine, longitudeLine, hemispheres);
+    if (!contacts) {
+        a.outcome = failure(contacts.reason());
         return false;
     }
     a.day = *sequenceDate(dateLine);
-    a.eclipse = eclipseOn(contacts.eclipseDate);
+    a.eclipse = eclipseOn(contacts->eclipseDate);
     a.place = sequencePlace(latitudeLine, longitudeLine, hemispheres);
     a.predicted = computeLocalCircumstances(*a.eclipse, *a.place);
     if (!a.predicted.visible) {
-        a.problem = QStringLiteral(
-                        "L'éclipse du %1 n'est pas visible de la position de la séquence : "
-                        "le Soleil y reste sous l'horizon.")
-                        .arg(instrumentDayText(a.eclipse->date));
+        a.outcome = failure(QStringLiteral("L'éclipse du %1 n'est pas visible de la position de la séquence : "
+                                           "le Soleil y reste sous l'horizon.")
+                                .arg(instrumentDayText(a.eclipse->date)));
         return false;
     }
     return true;
@@ -73,61 +73,61 @@ bool holdsReadingsInEclipse(EclipseAnalysis& a)
         a.cutAtEnd = a.times.back() < last;
         return true;
     }
-    a.problem = QStringLiteral(
-                    "La séquence ne contient aucune mesure entre le premier contact (%1 TU) "
-                    "et le dernier (%2 TU).")
-                    .arg(timeText(*a.predicted.first), timeText(*a.predicted.last));
+    a.outcome = failure(QStringLiteral("La séquence ne contient aucune mesure entre le premier contact (%1 TU) "
+                                       "et le dernier (%2 TU).")
+                            .arg(timeText(*a.predicted.first), timeText(*a.predicted.last)));
     return false;
 }
 
-// The Sun's lowest altitude over the part of the eclipse the sequence holds.
-double lowestSun(const EclipseAnalysis& a)
-{
-    const double from = std::max(a.secondsOf(*a.predicted.first), a.times.front());
-    const double to = std::min(a.secondsOf(*a.predicted.last), a.times.back());
+// The Sun's lowest and highest altitudes over the part of the eclipse the
+// sequence holds, looked at each minute and at its end.
+struct SunAltitudes {
     double lowest = 90;
-    for (double t = from;; t += 60) {
-        lowest = std::min(lowest, a.model->sunAltitudeAt(std::min(t, to)));
-        if (t >= to)
-            break;
-    }
-    return lowest;
-}
+    double highest = -90;
+};
 
-double highestSun(const EclipseAnalysis& a)
+SunAltitudes sunOverEclipse(const EclipseAnalysis& a)
 {
     const double from = std::max(a.secondsOf(*a.predicted.first), a.times.front());
     const double to = std::min(a.secondsOf(*a.predicted.last), a.times.back());
-    double highest = -90;
+    SunAltitudes sun;
     for (double t = from;; t += 60) {
-        highest = std::max(highest, a.model->sunAltitudeAt(std::min(t, to)));
+        const double altitude = a.model->sunAltitudeAt(std::min(t, to));
+        sun.lowest = std::min(sun.lowest, altitude);
+        sun.highest = std::max(sun.highest, altitude);
         if (t >= to)
             break;
     }
-    return highest;
+    return sun;
 }
 
-// Second and third contacts read on the curve, when the readings surround them.
+// Which side of a contact totality (or annularity) lies on.
+enum class CentralPhase { After, Before };
+
+// A second or third contact read on the curve, when the readings surround
+// it: the readings from ContactLeadSeconds on the side of the partial phase
+// to ContactTrailSeconds on the side of the central one.
+std::optional<double> contactOnCurve(const EclipseAnalysis& a, const ContactInstant& predicted, CentralPhase central)
+{
+    const double at = a.secondsOf(predicted) + a.fit.clockOffset;
+    const bool after = central == CentralPhase::After;
+    const double needBefore = after ? ContactTrailSeconds : ContactTrailSeconds / 3;
+    const double needAfter = after ? ContactTrailSeconds / 3 : ContactTrailSeconds;
+    if (a.times.front() > at - needBefore || a.times.back() < at + needAfter)
+        return std::nullopt;
+    const double from = at - (after ? ContactLeadSeconds : ContactTrailSeconds);
+    const double to = at + (after ? ContactTrailSeconds : ContactLeadSeconds);
+    if (const auto shift = localShift(*a.model, a.fit, a.times, a.lights, from, to))
+        return at + *shift;
+    return std::nullopt;
+}
+
 void readContacts(EclipseAnalysis& a)
 {
-    const double offset = a.fit.clockOffset;
-    const PredictedLight& model = *a.model;
-    if (a.predicted.second) {
-        const double at = a.secondsOf(*a.predicted.second) + offset;
-        if (a.times.front() <= at - ContactTrailSeconds && a.times.back() >= at + ContactTrailSeconds / 3) {
-            if (const auto shift =
-                    localShift(model, a.fit, a.times, a.lights, at - ContactLeadSeconds, at + ContactTrailSeconds))
-                a.measuredSecond = at + *shift;
-        }
-    }
-    if (a.predicted.third) {
-        const double at = a.secondsOf(*a.predicted.third) + offset;
-        if (a.times.front() <= at - ContactTrailSeconds / 3 && a.times.back() >= at + ContactTrailSeconds) {
-            if (const auto shift =
-                    localShift(model, a.fit, a.times, a.lights, at - ContactTrailSeconds, at + ContactLeadSeconds))
-                a.measuredThird = at + *shift;
-        }
-    }
+    if (a.predicted.second)
+        a.measuredSecond = contactOnCurve(a, *a.predicted.second, CentralPhase::After);
+    if (a.predicted.third)
+        a.measuredThird = contactOnCurve(a, *a.predicted.third, CentralPhase::Before);
 }
 
 // The light minimum of a partial eclipse: the vertex of a parabola through
@@ -149,41 +149,23 @@ std::optional<double> partialMinimum(const EclipseAnalysis& a)
         return std::nullopt;
 
     const double centre = greatest + offset;
-    std::array<std::array<double, 3>, 3> normal{};
-    std::array<double, 3> right{};
+    NormalEquations<3> parabola;
     const auto first = std::lower_bound(a.times.begin(), a.times.end(), before + offset) - a.times.begin();
     const auto last = std::upper_bound(a.times.begin(), a.times.end(), after + offset) - a.times.begin();
     for (auto i = first; i < last; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const double x = (a.times[k] - centre) / 60;  // minutes, for a well-scaled system
         const double y = (a.lights[k] - a.fit.floor) / a.fit.baselineAt(model, a.times[k]);
-        const std::array<double, 3> phi{1, x, x * x};
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c)
-                normal[r][c] += phi[r] * phi[c];
-            right[r] += phi[r] * y;
-        }
+        parabola.add({1, x, x * x}, y);
     }
     if (last - first < 100)
         return std::nullopt;
-    // Cramer's rule is enough for three unknowns.
-    auto determinant = [](const std::array<std::array<double, 3>, 3>& m) {
-        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
-               + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    };
-    const double whole = determinant(normal);
-    if (!(std::abs(whole) > 0))
+    const std::optional<Vector<3>> coefficient = parabola.solve();
+    if (!coefficient)
         return std::nullopt;
-    std::array<double, 3> coefficient{};
-    for (int c = 0; c < 3; ++c) {
-        auto m = normal;
-        for (int r = 0; r < 3; ++r)
-            m[r][c] = right[r];
-        coefficient[c] = determinant(m) / whole;
-    }
-    if (!(coefficient[2] > 0))
+    if (!((*coefficient)[2] > 0))
         return std::nullopt;
-    const double vertex = centre - coefficient[1] / (2 * coefficient[2]) * 60;
+    const double vertex = centre - (*coefficient)[1] / (2 * (*coefficient)[2]) * 60;
     if (vertex < before + offset || vertex > after + offset)
         return std::nullopt;
     return vertex;
@@ -201,7 +183,7 @@ void computeResiduals(EclipseAnalysis& a)
     for (std::size_t i = 0; i < a.times.size(); ++i) {
         const double t = a.times[i];
         const double baseline = a.fit.baselineAt(model, t);
-        a.fitted[i] = baseline * model.fractionAt(t - a.fit.clockOffset) + a.fit.floor;
+        a.fitted[i] = a.fit.lightAt(model, t);
         a.residuals[i] = baseline != 0 ? (a.lights[i] - a.fitted[i]) / baseline : 0;
         if (t >= from && t <= to) {
             sum += a.residuals[i] * a.residuals[i];
@@ -232,7 +214,7 @@ EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitude
         return a;
     placeReadings(stamps, lights, a);
     if (a.times.empty()) {
-        a.problem = QStringLiteral("La séquence ne contient aucune mesure.");
+        a.outcome = failure(QStringLiteral("La séquence ne contient aucune mesure."));
         return a;
     }
     if (!holdsReadingsInEclipse(a))
@@ -241,18 +223,18 @@ EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitude
     a.model = std::make_shared<PredictedLight>(*a.eclipse, *a.place, a.day, options.limbDarkening,
                                                a.times.front() - OffsetSearchSeconds - ModelMarginSeconds,
                                                a.times.back() + OffsetSearchSeconds + ModelMarginSeconds);
-    if (highestSun(a) <= 0) {
-        a.problem = QStringLiteral(
-                        "L'éclipse du %1 n'est pas visible pendant la séquence : "
-                        "le Soleil est sous l'horizon.")
-                        .arg(instrumentDayText(a.eclipse->date));
+    const SunAltitudes sun = sunOverEclipse(a);
+    if (sun.highest <= 0) {
+        a.outcome = failure(QStringLiteral("L'éclipse du %1 n'est pas visible pendant la séquence : "
+                                           "le Soleil est sous l'horizon.")
+                                .arg(instrumentDayText(a.eclipse->date)));
         return a;
     }
     const BaselineLaw law =
-        options.baseline.value_or(lowestSun(a) < LowSunDegrees ? BaselineLaw::Extinction : BaselineLaw::Line);
+        options.baseline.value_or(sun.lowest < LowSunDegrees ? BaselineLaw::Extinction : BaselineLaw::Line);
     a.fit = fitLightCurve(*a.model, a.times, a.lights, law);
     if (!a.fit.converged) {
-        a.problem = QStringLiteral("La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse.");
+        a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse."));
         return a;
     }
     readContacts(a);
@@ -282,7 +264,7 @@ Result<double> skyClockOffset(const SequenceStore& store, int sequence, Hemisphe
         return failure(QStringLiteral("Le fichier n'a pas de séquence %1.").arg(sequence));
     const EclipseAnalysis a = analyseSequence(store, *info, hemispheres);
     if (!a.ok())
-        return failure(a.problem);
+        return failure(a.reason());
     return a.fit.clockOffset;
 }
 

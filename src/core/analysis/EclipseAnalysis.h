@@ -29,8 +29,12 @@ struct AnalysisOptions {
 
 inline constexpr double LowSunDegrees = 20;
 
+// Work that can half succeed: a sequence without a fit still has its day,
+// and often its eclipse, its place and its readings, and its sentence is
+// shown where the fit would have been.
 struct EclipseAnalysis {
-    QString problem;  // French sentence when there is no fit; empty otherwise
+    // Success, or the French sentence saying why there is no fit.
+    Result<> outcome;
     int sequence = 0;
     QDate day;  // the sequence's day: times count seconds from its midnight (UT)
     std::optional<BesselianElements> eclipse;
@@ -50,7 +54,8 @@ struct EclipseAnalysis {
     // residual as a share of the baseline.
     std::vector<double> times, lights, fitted, residuals;
 
-    bool ok() const { return problem.isEmpty(); }
+    bool ok() const { return outcome.ok(); }
+    const QString& reason() const { return outcome.reason(); }
     // A predicted instant in seconds since the day's midnight (UT).
     double secondsOf(const ContactInstant& instant) const;
     // The UT instant of seconds since the day's midnight.

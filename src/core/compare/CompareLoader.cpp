@@ -46,41 +46,35 @@ struct Reading {
     bool cancelled = false;
 };
 
-// Reads one file whole; a failure or a stop leaves a message (or the
-// cancelled flag) and nothing read.
-std::optional<SequenceStore> readFile(const QString& path, Reading& reading, QString& problem)
+// Reads one file whole: its sequences, nothing when the reading was stopped
+// (the cancelled flag is then set), or why the file is left out.
+Result<std::optional<SequenceStore>> readFile(const QString& path, Reading& reading)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("Fichier « %1 » laissé de côté : impossible de l'ouvrir (%2).")
-                      .arg(shownPath(path), frenchFileReason(file));
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("Fichier « %1 » laissé de côté : impossible de l'ouvrir (%2).")
+                           .arg(shownPath(path), frenchFileReason(file)));
     ConvertedCsvParser parser(file.size());
     std::unique_ptr<char[]> block(new char[ReadBlockSize]);
     for (;;) {
         const qint64 n = file.read(block.get(), ReadBlockSize);
-        if (n < 0) {
-            problem = QStringLiteral("Fichier « %1 » laissé de côté : erreur de lecture (%2).")
-                          .arg(shownPath(path), frenchFileReason(file));
-            return std::nullopt;
-        }
+        if (n < 0)
+            return failure(QStringLiteral("Fichier « %1 » laissé de côté : erreur de lecture (%2).")
+                               .arg(shownPath(path), frenchFileReason(file)));
         if (n == 0)
             break;
         reading.done += n;
         if (reading.progress && !reading.progress(reading.done, reading.total)) {
             reading.cancelled = true;
-            return std::nullopt;
+            return std::optional<SequenceStore>();
         }
         if (!parser.feed(block.get(), n))
             break;
     }
     LoadResult result = parser.finish();
-    if (!result.ok()) {
-        problem = QStringLiteral("Fichier « %1 » laissé de côté : %2").arg(shownPath(path), result.message);
-        return std::nullopt;
-    }
-    return std::move(result.store);
+    if (!result.ok())
+        return failure(QStringLiteral("Fichier « %1 » laissé de côté : %2").arg(shownPath(path), result.message));
+    return std::optional<SequenceStore>(std::move(result.store));
 }
 
 // The numbers an entry asks for in a file of these sequences.
@@ -102,9 +96,11 @@ std::vector<int> numbersAskedFor(const CompareEntry& entry, const SequenceStore&
 
 using Taken = std::vector<std::pair<CompareEntry, std::shared_ptr<const ComparedSequence>>>;
 
-void takeSequences(SequenceStore& store, const FileRequest& request, const std::vector<CompareEntry>& entries,
-                   std::map<size_t, Taken>& taken, QStringList& problems)
+// Takes the sequences the file's entries ask for; returns those it lacks.
+std::vector<LeftOut> takeSequences(SequenceStore& store, const FileRequest& request,
+                                   const std::vector<CompareEntry>& entries, std::map<size_t, Taken>& taken)
 {
+    std::vector<LeftOut> missing;
     std::vector<std::pair<size_t, int>> asked;  // entry, sequence number
     for (size_t i : request.entries) {
         for (int number : numbersAskedFor(entries[i], store))
@@ -117,9 +113,10 @@ void takeSequences(SequenceStore& store, const FileRequest& request, const std::
         if (!sequence) {
             const SequenceInfo* info = store.find(number);
             if (info == nullptr) {
-                problems << QStringLiteral("Fichier « %1 » : pas de séquence %2, laissée de côté.")
-                                .arg(shownPath(request.path))
-                                .arg(number);
+                missing.push_back({QStringLiteral("Fichier « %1 » : pas de séquence %2, laissée de côté.")
+                                       .arg(shownPath(request.path))
+                                       .arg(number),
+                                   {i}});
                 read.erase(number);
                 continue;
             }
@@ -132,6 +129,7 @@ void takeSequences(SequenceStore& store, const FileRequest& request, const std::
         entry.sequence = number;
         taken[i].emplace_back(entry, sequence);
     }
+    return missing;
 }
 
 }  // namespace
@@ -146,22 +144,25 @@ LoadedComparison loadComparison(const std::vector<CompareEntry>& entries, const 
 
     std::map<size_t, Taken> taken;  // by entry, in the order of the entries
     for (const FileRequest& f : files) {
-        QString problem;
+        const QString outOfMemory =
+            QStringLiteral("Fichier « %1 » laissé de côté : mémoire insuffisante.").arg(shownPath(f.path));
         try {
-            std::optional<SequenceStore> store = readFile(f.path, reading, problem);
+            Result<std::optional<SequenceStore>> store = readFile(f.path, reading);
             if (reading.cancelled) {
                 loaded.cancelled = true;
                 return loaded;
             }
-            if (store)
-                takeSequences(*store, f, entries, taken, loaded.problems);
+            if (!store) {
+                loaded.leftOut.push_back({store.reason(), f.entries});
+                continue;
+            }
+            for (LeftOut& missing : takeSequences(*store.value(), f, entries, taken))
+                loaded.leftOut.push_back(std::move(missing));
         } catch (const std::bad_alloc&) {
-            problem = QStringLiteral("Fichier « %1 » laissé de côté : mémoire insuffisante.").arg(shownPath(f.path));
+            loaded.leftOut.push_back({outOfMemory, f.entries});
         } catch (const std::length_error&) {
-            problem = QStringLiteral("Fichier « %1 » laissé de côté : mémoire insuffisante.").arg(shownPath(f.path));
+            loaded.leftOut.push_back({outOfMemory, f.entries});
         }
-        if (!problem.isEmpty())
-            loaded.problems << problem;
     }
     for (const auto& [index, sequences] : taken) {
         for (const auto& [entry, sequence] : sequences) {
@@ -170,6 +171,14 @@ LoadedComparison loadComparison(const std::vector<CompareEntry>& entries, const 
         }
     }
     return loaded;
+}
+
+QStringList LoadedComparison::problems() const
+{
+    QStringList reasons;
+    for (const LeftOut& l : leftOut)
+        reasons << l.reason;
+    return reasons;
 }
 
 }  // namespace kavorn

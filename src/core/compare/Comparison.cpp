@@ -13,21 +13,18 @@ QString sequenceText(const ComparedSequence& s)
 }
 
 // Seconds since the sequence's midnight of greatest eclipse at its place.
-std::optional<double> greatestEclipseSeconds(const ComparedSequence& s, Hemispheres sides, QString& problem)
+Result<double> greatestEclipseSeconds(const ComparedSequence& s, Hemispheres sides)
 {
-    if (!s.hasHeader) {
-        problem = QStringLiteral("« %1 » n'a pas d'en-tête : ni date ni position pour l'éclipse.").arg(sequenceText(s));
-        return std::nullopt;
-    }
-    const SequenceContacts contacts = contactsForSequence(s.dateLine, s.latitudeLine, s.longitudeLine, sides);
-    for (const ContactMark& mark : contacts.marks) {
-        if (mark.label == QLatin1String("Max"))
-            return mark.seconds;
-    }
-    problem = QStringLiteral("« %1 » n'est pas alignée sur l'éclipse : %2")
-                  .arg(sequenceText(s),
-                       contacts.problem.isEmpty() ? QStringLiteral("pas de maximum à sa position.") : contacts.problem);
-    return std::nullopt;
+    if (!s.hasHeader)
+        return failure(
+            QStringLiteral("« %1 » n'a pas d'en-tête : ni date ni position pour l'éclipse.").arg(sequenceText(s)));
+    const Result<SequenceContacts> contacts = contactsForSequence(s.dateLine, s.latitudeLine, s.longitudeLine, sides);
+    const ContactMark* greatest = contacts ? contacts->find(ContactMark::Kind::Max) : nullptr;
+    if (greatest != nullptr)
+        return greatest->seconds;
+    return failure(
+        QStringLiteral("« %1 » n'est pas alignée sur l'éclipse : %2")
+            .arg(sequenceText(s), contacts ? QStringLiteral("pas de maximum à sa position.") : contacts.reason()));
 }
 
 }  // namespace
@@ -81,13 +78,11 @@ std::optional<double> lightMinimumSeconds(const ComparedSequence& s)
     return (s.secondsAt(bestBegin) + s.secondsAt(bestEnd)) / 2;
 }
 
-CurvePlacement placeCurve(const ComparedSequence& s, double shiftSeconds, const CompareSettings& settings)
+Result<CurvePlacement> placeCurve(const ComparedSequence& s, double shiftSeconds, const CompareSettings& settings)
 {
+    if (s.isEmpty())
+        return failure(QStringLiteral("« %1 » n'a aucune mesure.").arg(sequenceText(s)));
     CurvePlacement placement;
-    if (s.isEmpty()) {
-        placement.problem = QStringLiteral("« %1 » n'a aucune mesure.").arg(sequenceText(s));
-        return placement;
-    }
     switch (settings.alignment) {
         case Alignment::TimeOfDay:
             placement.offsetSeconds = shiftSeconds;
@@ -95,11 +90,10 @@ CurvePlacement placeCurve(const ComparedSequence& s, double shiftSeconds, const 
         case Alignment::Eclipse:
             // The shift puts the instrument's clock right before the eclipse's
             // instant, computed in true UT, is taken away.
-            if (const std::optional<double> greatest =
-                    greatestEclipseSeconds(s, settings.hemispheres, placement.problem))
+            if (const Result<double> greatest = greatestEclipseSeconds(s, settings.hemispheres))
                 placement.offsetSeconds = shiftSeconds - *greatest;
             else
-                return placement;
+                return failure(greatest.reason());
             break;
         case Alignment::LightMinimum:
             // Shifting the clock moves the minimum with the curve: the shift
@@ -119,11 +113,9 @@ CurvePlacement placeCurve(const ComparedSequence& s, double shiftSeconds, const 
             median = medianLight(s, 0, s.size());
             break;
     }
-    if (!median || *median == 0) {
-        placement.problem = QStringLiteral("« %1 » ne peut pas être normalisée : sa médiane de référence est nulle.")
-                                .arg(sequenceText(s));
-        return placement;
-    }
+    if (!median || *median == 0)
+        return failure(QStringLiteral("« %1 » ne peut pas être normalisée : sa médiane de référence est nulle.")
+                           .arg(sequenceText(s)));
     placement.divisor = *median;
     return placement;
 }

@@ -6,6 +6,7 @@
 // A curve's point k is drawn at x = times[k] / 100 + offsetSeconds and
 // y = lights[k] / divisor.
 
+#include "core/base/Result.h"
 #include "core/compare/ComparedSequence.h"
 #include "core/eclipse/SequenceContacts.h"
 
@@ -57,18 +58,17 @@ struct CompareSettings {
 };
 
 struct CurvePlacement {
-    QString problem;  // why the curve is left out of the chart; empty when it is drawn
     double offsetSeconds = 0;
     double divisor = 1;
 
-    bool shown() const { return problem.isEmpty(); }
     double x(const ComparedSequence& s, qsizetype k) const { return s.secondsAt(k) + offsetSeconds; }
     double y(qint32 light) const { return light / divisor; }
 };
 
-// Where the curve goes and how it is scaled; the problem names it when it
-// cannot be aligned or normalised as asked.
-CurvePlacement placeCurve(const ComparedSequence& sequence, double shiftSeconds, const CompareSettings& settings);
+// Where the curve goes and how it is scaled; the failure names it when it
+// cannot be aligned or normalised as asked (it is then left out of the chart).
+Result<CurvePlacement> placeCurve(const ComparedSequence& sequence, double shiftSeconds,
+                                  const CompareSettings& settings);
 
 // Median of lights [from, to) (the mean of the two middle values for an even
 // count); nothing when the range is empty.

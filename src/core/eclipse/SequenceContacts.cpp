@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace kavorn {
 
 namespace {
@@ -65,24 +67,27 @@ std::optional<BesselianElements> eclipseNear(const QDate& day)
     return std::nullopt;
 }
 
-SequenceContacts contactsForSequence(const QString& dateLine, const QString& latitudeLine, const QString& longitudeLine,
-                                     Hemispheres hemispheres)
+const ContactMark* SequenceContacts::find(ContactMark::Kind markKind) const
 {
-    SequenceContacts result;
+    const auto found =
+        std::find_if(marks.begin(), marks.end(), [markKind](const ContactMark& m) { return m.kind == markKind; });
+    return found != marks.end() ? &*found : nullptr;
+}
+
+Result<SequenceContacts> contactsForSequence(const QString& dateLine, const QString& latitudeLine,
+                                             const QString& longitudeLine, Hemispheres hemispheres)
+{
     const std::optional<QDate> day = sequenceDate(dateLine);
     if (!day) {
-        result.problem = QStringLiteral("La ligne « %1 » ne donne pas de date.").arg(dateLine);
-        return result;
+        return failure(QStringLiteral("La ligne « %1 » ne donne pas de date.").arg(dateLine));
     }
     if (!eclipseNear(*day)) {
-        result.problem = QStringLiteral("Aucune éclipse de Soleil connue le %1.").arg(instrumentDayText(*day));
-        return result;
+        return failure(QStringLiteral("Aucune éclipse de Soleil connue le %1.").arg(instrumentDayText(*day)));
     }
     const std::optional<ObserverPlace> place = sequencePlace(latitudeLine, longitudeLine, hemispheres);
     if (!place) {
-        result.problem =
-            QStringLiteral("Les lignes « %1 » et « %2 » ne donnent pas de position.").arg(latitudeLine, longitudeLine);
-        return result;
+        return failure(
+            QStringLiteral("Les lignes « %1 » et « %2 » ne donnent pas de position.").arg(latitudeLine, longitudeLine));
     }
 
     // A sequence starts on its day and lasts no longer than a measurement
@@ -100,27 +105,31 @@ SequenceContacts contactsForSequence(const QString& dateLine, const QString& lat
         const qint64 greatestMs = midnight.msecsTo(local.greatest.ut);
         if (greatestMs < EarliestMs || greatestMs > LatestMs)
             continue;
+        if (!local.happens())
+            return failure(QStringLiteral("L'éclipse du %1 n'atteint pas la position de la séquence.")
+                               .arg(instrumentDayText(eclipse->date)));
+        SequenceContacts result;
         result.eclipseDate = eclipse->date;
         result.kind = local.kind;
-        if (!local.happens()) {
-            result.problem = QStringLiteral("L'éclipse du %1 n'atteint pas la position de la séquence.")
-                                 .arg(instrumentDayText(eclipse->date));
-            return result;
-        }
+        using Kind = ContactMark::Kind;
         const std::optional<ContactInstant> greatest = local.greatest;
         const struct {
+            Kind kind;
             const char* label;
             const std::optional<ContactInstant>& contact;
-        } contacts[] = {
-            {"C1", local.first}, {"C2", local.second}, {"Max", greatest}, {"C3", local.third}, {"C4", local.last}};
+        } contacts[] = {{Kind::C1, "C1", local.first},
+                        {Kind::C2, "C2", local.second},
+                        {Kind::Max, "Max", greatest},
+                        {Kind::C3, "C3", local.third},
+                        {Kind::C4, "C4", local.last}};
         for (const auto& c : contacts) {
             if (c.contact)
-                result.marks.push_back({QString::fromLatin1(c.label), midnight.msecsTo(c.contact->ut) / 1000.0});
+                result.marks.push_back(
+                    {c.kind, QString::fromLatin1(c.label), midnight.msecsTo(c.contact->ut) / 1000.0});
         }
         return result;
     }
-    result.problem = QStringLiteral("Aucune éclipse de Soleil connue le %1.").arg(instrumentDayText(*day));
-    return result;
+    return failure(QStringLiteral("Aucune éclipse de Soleil connue le %1.").arg(instrumentDayText(*day)));
 }
 
 }  // namespace kavorn

@@ -4,6 +4,7 @@
 // carry no hemisphere (the instrument writes degrees and minutes only), so
 // the hemispheres are given apart.
 
+#include "core/base/Result.h"
 #include "core/eclipse/LocalCircumstances.h"
 
 #include <QDate>
@@ -36,21 +37,26 @@ std::optional<ObserverPlace> sequencePlace(const QString& latitudeLine, const QS
 std::optional<BesselianElements> eclipseNear(const QDate& day);
 
 struct ContactMark {
+    enum class Kind { C1, C2, Max, C3, C4 };
+
+    Kind kind;
     QString label;   // "C1", "C2", "Max", "C3", "C4"
     double seconds;  // on the viewer's time axis: seconds since the midnight opening the sequence's day
 };
 
 struct SequenceContacts {
-    QString problem;  // French sentence when there is nothing to mark; empty otherwise
     QDate eclipseDate;
     LocalEclipseKind kind = LocalEclipseKind::None;
     std::vector<ContactMark> marks;  // in time order: three for a partial eclipse, five for a central one
+
+    // The mark of that kind; none for C2 and C3 of a partial eclipse.
+    const ContactMark* find(ContactMark::Kind markKind) const;
 };
 
 // The contacts of the eclipse near the sequence's day (the day itself first)
 // whose greatest eclipse at the place falls between 22:00 the day before and
-// 04:30 the day after.
-SequenceContacts contactsForSequence(const QString& dateLine, const QString& latitudeLine, const QString& longitudeLine,
-                                     Hemispheres hemispheres);
+// 04:30 the day after; the French sentence when there is nothing to mark.
+Result<SequenceContacts> contactsForSequence(const QString& dateLine, const QString& latitudeLine,
+                                             const QString& longitudeLine, Hemispheres hemispheres);
 
 }  // namespace kavorn

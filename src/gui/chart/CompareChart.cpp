@@ -56,9 +56,9 @@ void CompareChart::setCurves(std::vector<ChartCurve> curves, Alignment alignment
 
     for (int i = 0; i < int(m_curves.size()); ++i) {
         const ChartCurve& c = m_curves[size_t(i)];
-        if (!c.placement.shown())
+        if (!c.placement)
             continue;
-        auto* plottable = new CurvePlottable(plot().xAxis, plot().yAxis, c.sequence, c.placement);
+        auto* plottable = new CurvePlottable(plot().xAxis, plot().yAxis, c.sequence, *c.placement);
         plottable->setName(c.name);
         // Each curve keeps its colour from its place in the list, drawn or not.
         plottable->setPen(QPen(colourOf(i), 1));
@@ -120,7 +120,7 @@ std::vector<ExportedCurve> CompareChart::exportedCurves() const
     std::vector<ExportedCurve> curves;
     for (const auto& [index, plottable] : m_drawn) {
         const ChartCurve& c = m_curves[size_t(index)];
-        curves.push_back({c.sequence.get(), c.placement, c.name});
+        curves.push_back({c.sequence.get(), *c.placement, c.name});
     }
     return curves;
 }

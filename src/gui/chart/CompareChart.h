@@ -23,7 +23,7 @@ class CurvePlottable;
 
 struct ChartCurve {
     std::shared_ptr<const ComparedSequence> sequence;
-    CurvePlacement placement;  // curves not shown (placement.problem) are not drawn
+    Result<CurvePlacement> placement;  // curves that failed to be placed are not drawn
     QString name;
 };
 

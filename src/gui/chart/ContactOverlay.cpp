@@ -41,18 +41,18 @@ void ContactOverlay::clear()
     OverlayLayout::of(*m_plot).setLabels({});
 }
 
-SequenceContacts ContactOverlay::draw(const QString& dateLine, const QString& latitudeLine,
-                                      const QString& longitudeLine, Hemispheres hemispheres)
+Result<SequenceContacts> ContactOverlay::draw(const QString& dateLine, const QString& latitudeLine,
+                                              const QString& longitudeLine, Hemispheres hemispheres)
 {
     clear();
-    SequenceContacts contacts = contactsForSequence(dateLine, latitudeLine, longitudeLine, hemispheres);
-    if (m_plot.isNull())
+    Result<SequenceContacts> contacts = contactsForSequence(dateLine, latitudeLine, longitudeLine, hemispheres);
+    if (!contacts || m_plot.isNull())
         return contacts;
     QCustomPlot& plot = *m_plot;
     QCPLayer* layer = contactLayer(plot);
     QPen pen(LineColour, 1, Qt::DashLine);
     QList<QCPItemText*> labels;
-    for (const ContactMark& mark : contacts.marks) {
+    for (const ContactMark& mark : contacts->marks) {
         auto* line = new QCPItemStraightLine(&plot);
         line->setLayer(layer);
         line->setPen(pen);

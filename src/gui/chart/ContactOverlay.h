@@ -29,8 +29,8 @@ public:
     // Removes the lines drawn before, then draws those of the sequence whose
     // header lines are given. The result says what was drawn (its marks), or
     // why nothing was. The plot is not redrawn.
-    SequenceContacts draw(const QString& dateLine, const QString& latitudeLine, const QString& longitudeLine,
-                          Hemispheres hemispheres);
+    Result<SequenceContacts> draw(const QString& dateLine, const QString& latitudeLine, const QString& longitudeLine,
+                                  Hemispheres hemispheres);
     // Removes the lines; the plot is not redrawn.
     void clear();
 

@@ -443,14 +443,12 @@ void CompareWindow::loadingEnded()
         if (!m_read.contains(keyOf(e)))
             m_loadProblems.insert(keyOf(e), QString());
     }
-    if (!result.problems.isEmpty())
-        warn(result.problems.join(QLatin1Char('\n')));
+    if (!result.leftOut.empty())
+        warn(result.problems().join(QLatin1Char('\n')));
     // Those problems stay listed beside the chart, each once.
-    for (const QString& p : result.problems) {
-        for (auto it = m_loadProblems.begin(); it != m_loadProblems.end(); ++it) {
-            if (it.value().isEmpty() && p.contains(QFileInfo(it.key().first).fileName()))
-                it.value() = p;
-        }
+    for (const LeftOut& left : result.leftOut) {
+        for (const size_t i : left.entries)
+            m_loadProblems[keyOf(m_loadingEntries[i])] = left.reason;
     }
     if (std::exchange(m_refreshAgain, false))
         refresh();
@@ -491,9 +489,9 @@ void CompareWindow::redraw()
             item->setIcon(QIcon());
             continue;
         }
-        const CurvePlacement placement = placeCurve(*sequence, e.shiftSeconds, chosen);
-        if (!placement.shown())
-            m_shownProblems << placement.problem;
+        const Result<CurvePlacement> placement = placeCurve(*sequence, e.shiftSeconds, chosen);
+        if (!placement)
+            m_shownProblems << placement.reason();
         item->setText(legendName(*sequence));
         curves.push_back({sequence, placement, legendName(*sequence)});
     }

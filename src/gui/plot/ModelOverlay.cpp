@@ -2,8 +2,7 @@
 
 #include "core/analysis/EclipseAnalysis.h"
 #include "gui/chart/AnalysisOverlay.h"
-
-#include <cstdio>
+#include "gui/plot/PlotConsole.h"
 
 namespace kavorn {
 
@@ -11,14 +10,8 @@ void drawModel(AnalysisOverlay& overlay, const SequenceStore& store, const Seque
 {
     const EclipseAnalysis analysis = analyseSequence(store, sequence, sides);
     overlay.draw(analysis);
-    if (!analysis.ok()) {
-        const QByteArray text = QStringLiteral("kavorn : séquence %1 tracée sans analyse. %2\n")
-                                    .arg(sequence.number)
-                                    .arg(analysis.problem)
-                                    .toUtf8();
-        std::fputs(text.constData(), stderr);
-        std::fflush(stderr);
-    }
+    if (!analysis.ok())
+        plotWarn(QStringLiteral("séquence %1 tracée sans analyse. %2").arg(sequence.number).arg(analysis.reason()));
 }
 
 }  // namespace kavorn

@@ -1,6 +1,7 @@
 #include "gui/plot/OverlayOptions.h"
 
 #include "core/base/CommandLineError.h"
+#include "core/base/Result.h"
 #include "gui/plot/PlotOptions.h"
 
 #include <QCommandLineOption>
@@ -48,20 +49,18 @@ struct OverlayCommandOptions {
     QCommandLineOption hemispheres{QStringLiteral("hemispheres"), QString(), QStringLiteral("NE")};
 };
 
-std::optional<QString> readChoices(const QCommandLineParser& parser, const OverlayCommandOptions& o,
-                                   OverlayOptions& overlay)
+Result<> readChoices(const QCommandLineParser& parser, const OverlayCommandOptions& o, OverlayOptions& overlay)
 {
-    for (const QCommandLineOption* once : {&o.align, &o.normalise, &o.sequence, &o.hemispheres}) {
-        if (parser.values(*once).size() > 1)
-            return QStringLiteral("l'option « --%1 » est donnée plusieurs fois").arg(once->names().first());
-    }
+    if (const QString repeated = repeatedOptionError(parser, {o.align, o.normalise, o.sequence, o.hemispheres});
+        !repeated.isEmpty())
+        return failure(repeated);
     const QString align = parser.value(o.align);
     if (align == QLatin1String("eclipse"))
         overlay.settings.alignment = Alignment::Eclipse;
     else if (align == QLatin1String("minimum"))
         overlay.settings.alignment = Alignment::LightMinimum;
     else if (!align.isEmpty() && align != QLatin1String("ut"))
-        return QStringLiteral("alignement « %1 » incorrect : ut, eclipse ou minimum").arg(align);
+        return failure(QStringLiteral("alignement « %1 » incorrect : ut, eclipse ou minimum").arg(align));
 
     const QString normalise = parser.value(o.normalise);
     if (normalise == QLatin1String("start"))
@@ -69,7 +68,7 @@ std::optional<QString> readChoices(const QCommandLineParser& parser, const Overl
     else if (normalise == QLatin1String("all"))
         overlay.settings.normalisation = Normalisation::Whole;
     else if (!normalise.isEmpty() && normalise != QLatin1String("none"))
-        return QStringLiteral("normalisation « %1 » incorrecte : none, start ou all").arg(normalise);
+        return failure(QStringLiteral("normalisation « %1 » incorrecte : none, start ou all").arg(normalise));
 
     if (parser.isSet(o.sequence)) {
         const QString text = parser.value(o.sequence).trimmed();
@@ -80,22 +79,21 @@ std::optional<QString> readChoices(const QCommandLineParser& parser, const Overl
         else if (number && n >= 0)
             overlay.sequence = n;
         else
-            return QStringLiteral("séquence « %1 » incorrecte : un numéro ou « all »").arg(text);
+            return failure(QStringLiteral("séquence « %1 » incorrecte : un numéro ou « all »").arg(text));
     }
     if (parser.isSet(o.hemispheres)) {
         const std::optional<Hemispheres> sides = parseHemispheres(parser.value(o.hemispheres));
         if (!sides)
-            return QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)")
-                .arg(parser.value(o.hemispheres));
+            return failure(QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)")
+                               .arg(parser.value(o.hemispheres)));
         overlay.settings.hemispheres = *sides;
         overlay.hemispheresGiven = true;
     }
-    return std::nullopt;
+    return {};
 }
 
 // The files, and the shifts: "--shift A:1=2.5 B:1=-3" gives two.
-std::optional<QString> readFilesAndShifts(const QCommandLineParser& parser, const OverlayCommandOptions& o,
-                                          OverlayOptions& overlay)
+Result<> readFilesAndShifts(const QCommandLineParser& parser, const OverlayCommandOptions& o, OverlayOptions& overlay)
 {
     overlay.files = parser.values(o.plot);
     QStringList shifts = parser.values(o.shift);
@@ -106,37 +104,38 @@ std::optional<QString> readFilesAndShifts(const QCommandLineParser& parser, cons
             overlay.files << positional;
     }
     if (overlay.files.isEmpty() || overlay.files.first().isEmpty())
-        return QStringLiteral("il manque les fichiers convertis à tracer après « --plot »");
+        return failure(QStringLiteral("il manque les fichiers convertis à tracer après « --plot »"));
     for (const QString& text : shifts) {
         const std::optional<OverlayOptions::Shift> shift = parseShift(text);
         if (!shift)
-            return QStringLiteral("décalage « %1 » incorrect : FICHIER:SEQUENCE=SECONDES").arg(text);
+            return failure(QStringLiteral("décalage « %1 » incorrect : FICHIER:SEQUENCE=SECONDES").arg(text));
         const bool known = std::any_of(overlay.files.begin(), overlay.files.end(),
                                        [&shift](const QString& file) { return namesFile(shift->file, file); });
         if (!known)
-            return QStringLiteral("décalage « %1 » : « %2 » n'est pas un des fichiers tracés").arg(text, shift->file);
+            return failure(
+                QStringLiteral("décalage « %1 » : « %2 » n'est pas un des fichiers tracés").arg(text, shift->file));
         overlay.shifts.push_back(*shift);
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> readOutput(const QCommandLineParser& parser, const OverlayCommandOptions& o,
-                                  PlotOptions& options)
+Result<> readOutput(const QCommandLineParser& parser, const OverlayCommandOptions& o, PlotOptions& options)
 {
     if (parser.isSet(o.png) == parser.isSet(o.pdf) || parser.values(o.png).size() > 1
         || parser.values(o.pdf).size() > 1)
-        return QStringLiteral("il faut une sortie et une seule : « --png IMAGE.png » ou « --pdf DOCUMENT.pdf »");
+        return failure(
+            QStringLiteral("il faut une sortie et une seule : « --png IMAGE.png » ou « --pdf DOCUMENT.pdf »"));
     options.output = parser.isSet(o.pdf) ? PlotOptions::Format::Pdf : PlotOptions::Format::Png;
     options.outputPath = parser.value(parser.isSet(o.pdf) ? o.pdf : o.png);
     if (options.outputPath.isEmpty())
-        return QStringLiteral("il manque le nom du fichier à écrire");
+        return failure(QStringLiteral("il manque le nom du fichier à écrire"));
     if (parser.isSet(o.size)) {
-        if (std::optional<QString> error = readSizeText(parser.value(o.size), options))
-            return error;
+        if (Result<> size = readSizeText(parser.value(o.size), options); !size)
+            return size;
     }
     if (options.output == PlotOptions::Format::Png)
         return readImageFormat(options);
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
@@ -169,12 +168,12 @@ PlotRequest parseOverlayArguments(const QStringList& arguments)
 
     PlotOptions options;
     OverlayOptions overlay;
-    if (std::optional<QString> error = readFilesAndShifts(parser, o, overlay))
-        return usageError(*error);
-    if (std::optional<QString> error = readChoices(parser, o, overlay))
-        return usageError(*error);
-    if (std::optional<QString> error = readOutput(parser, o, options))
-        return usageError(*error);
+    if (const Result<> read = readFilesAndShifts(parser, o, overlay); !read)
+        return usageError(read.reason());
+    if (const Result<> read = readChoices(parser, o, overlay); !read)
+        return usageError(read.reason());
+    if (const Result<> read = readOutput(parser, o, options); !read)
+        return usageError(read.reason());
     options.file = overlay.files.first();
     options.overlay = overlay;
     PlotRequest request;

@@ -29,17 +29,17 @@ int plotOverlay(const PlotOptions& options)
     }
 
     const LoadedComparison loaded = loadComparison(overlay.entries());
-    bool leftOut = !loaded.problems.isEmpty();
-    for (const QString& problem : loaded.problems)
-        plotWarn(problem);
+    bool leftOut = !loaded.leftOut.empty();
+    for (const LeftOut& left : loaded.leftOut)
+        plotWarn(left.reason);
 
     std::vector<ChartCurve> curves;
     for (size_t i = 0; i < loaded.sequences.size(); ++i) {
         const ComparedSequence& s = *loaded.sequences[i];
         const double shift = overlay.shiftOf(loaded.entries[i].file, loaded.entries[i].sequence);
-        const CurvePlacement placement = placeCurve(s, shift, overlay.settings);
-        if (!placement.shown()) {
-            plotWarn(placement.problem);
+        const Result<CurvePlacement> placement = placeCurve(s, shift, overlay.settings);
+        if (!placement) {
+            plotWarn(placement.reason());
             leftOut = true;
         }
         curves.push_back({loaded.sequences[i], placement, legendName(s)});

@@ -74,12 +74,11 @@ std::vector<const SequenceInfo*> chosenSequences(const PlotOptions& options, con
 void markContacts(ContactOverlay& contacts, const SequenceInfo& s, Hemispheres sides)
 {
     contacts.clear();
-    const SequenceContacts drawn =
-        s.hasHeader ? contacts.draw(s.dateLine, s.latitudeLine, s.longitudeLine, sides) : SequenceContacts{};
-    const QString problem =
-        s.hasHeader ? drawn.problem : QStringLiteral("Elle n'a pas d'en-tête (ni date ni position).");
-    if (!problem.isEmpty())
-        plotPrint(stderr, QStringLiteral("kavorn : séquence %1 tracée sans contacts. %2").arg(s.number).arg(problem));
+    const Result<SequenceContacts> drawn =
+        s.hasHeader ? contacts.draw(s.dateLine, s.latitudeLine, s.longitudeLine, sides)
+                    : failure(QStringLiteral("Elle n'a pas d'en-tête (ni date ni position)."));
+    if (!drawn)
+        plotWarn(QStringLiteral("séquence %1 tracée sans contacts. %2").arg(s.number).arg(drawn.reason()));
 }
 
 // The exit code when the file could not be loaded or holds no measure.

@@ -88,33 +88,33 @@ struct PlotCommandOptions {
     QCommandLineOption hemispheres{QStringLiteral("hemispheres"), QString(), QStringLiteral("NE")};
 };
 
-// The steps of reading the options once parsed. Each returns the usage
-// error it finds, or nothing.
-using ReadStep = std::optional<QString> (*)(const QCommandLineParser&, const PlotCommandOptions&, PlotOptions&);
+// The steps of reading the options once parsed. Each fails with the usage
+// error it finds (completed by usageError()).
+using ReadStep = Result<> (*)(const QCommandLineParser&, const PlotCommandOptions&, PlotOptions&);
 
-std::optional<QString> checkArguments(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions&)
+Result<> checkArguments(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions&)
 {
     if (const QString repeated =
             repeatedOptionError(parser, {o.plot, o.sequence, o.png, o.pdf, o.size, o.contacts, o.hemispheres});
         !repeated.isEmpty())
-        return repeated;
+        return failure(repeated);
     if (!parser.positionalArguments().isEmpty())
-        return QStringLiteral("argument en trop « %1 »").arg(parser.positionalArguments().first());
-    return std::nullopt;
+        return failure(QStringLiteral("argument en trop « %1 »").arg(parser.positionalArguments().first()));
+    return {};
 }
 
-std::optional<QString> readFile(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
+Result<> readFile(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
 {
     options.file = parser.value(o.plot);
     if (options.file.isEmpty())
-        return QStringLiteral("il manque le fichier converti à tracer après « --plot »");
-    return std::nullopt;
+        return failure(QStringLiteral("il manque le fichier converti à tracer après « --plot »"));
+    return {};
 }
 
-std::optional<QString> readSequence(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
+Result<> readSequence(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
 {
     if (!parser.isSet(o.sequence))
-        return std::nullopt;
+        return {};
     const QString text = parser.value(o.sequence).trimmed();
     bool number = false;
     const int n = text.toInt(&number);
@@ -123,45 +123,45 @@ std::optional<QString> readSequence(const QCommandLineParser& parser, const Plot
     else if (number && n >= 0)
         options.sequence = n;
     else
-        return QStringLiteral("séquence « %1 » incorrecte : un numéro ou « all »").arg(text);
-    return std::nullopt;
+        return failure(QStringLiteral("séquence « %1 » incorrecte : un numéro ou « all »").arg(text));
+    return {};
 }
 
-std::optional<QString> readOutput(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
+Result<> readOutput(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
 {
     if (parser.isSet(o.png) == parser.isSet(o.pdf))
-        return QStringLiteral(
-            "il faut une sortie et une seule : « --png IMAGE.png » ou "
-            "« --pdf DOCUMENT.pdf »");
+        return failure(
+            QStringLiteral("il faut une sortie et une seule : « --png IMAGE.png » ou "
+                           "« --pdf DOCUMENT.pdf »"));
     options.output = parser.isSet(o.pdf) ? PlotOptions::Format::Pdf : PlotOptions::Format::Png;
     options.outputPath = parser.value(parser.isSet(o.pdf) ? o.pdf : o.png);
     if (options.outputPath.isEmpty())
-        return QStringLiteral("il manque le nom du fichier à écrire");
+        return failure(QStringLiteral("il manque le nom du fichier à écrire"));
     if (options.output == PlotOptions::Format::Png)
         return readImageFormat(options);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> readSize(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
+Result<> readSize(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
 {
     if (!parser.isSet(o.size))
-        return std::nullopt;
+        return {};
     return readSizeText(parser.value(o.size), options);
 }
 
-std::optional<QString> readContacts(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
+Result<> readContacts(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions& options)
 {
     options.contacts = parser.isSet(o.contacts);
     options.model = parser.isSet(o.model);
     if (!parser.isSet(o.hemispheres))
-        return std::nullopt;
+        return {};
     if (!options.contacts && !options.model)
-        return QStringLiteral("« --hemispheres » va avec « --contacts » ou « --model »");
+        return failure(QStringLiteral("« --hemispheres » va avec « --contacts » ou « --model »"));
     options.sides = parseHemispheres(parser.value(o.hemispheres));
     if (!options.sides)
-        return QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)")
-            .arg(parser.value(o.hemispheres));
-    return std::nullopt;
+        return failure(QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)")
+                           .arg(parser.value(o.hemispheres)));
+    return {};
 }
 
 }  // namespace
@@ -179,33 +179,34 @@ std::optional<QSize> parseSize(const QString& text)
     return size;
 }
 
-std::optional<QString> readSizeText(const QString& text, PlotOptions& options)
+Result<> readSizeText(const QString& text, PlotOptions& options)
 {
     const std::optional<QSize> parsed = parseSize(text);
     if (!parsed)
-        return QStringLiteral("taille « %1 » incorrecte : LARGEURxHAUTEUR, de %2 à %3 de chaque côté")
-            .arg(text)
-            .arg(SmallestSide)
-            .arg(LargestSide);
+        return failure(QStringLiteral("taille « %1 » incorrecte : LARGEURxHAUTEUR, de %2 à %3 de chaque côté")
+                           .arg(text)
+                           .arg(SmallestSide)
+                           .arg(LargestSide));
     options.size = *parsed;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> readImageFormat(PlotOptions& options)
+Result<> readImageFormat(PlotOptions& options)
 {
     const QByteArray suffix = QFileInfo(options.outputPath).suffix().toLower().toLatin1();
     if (suffix.isEmpty())
-        return std::nullopt;
+        return {};
     const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
     if (!writable.contains(suffix)) {
         QStringList names;
         for (const QByteArray& name : writable)
             names << QString::fromLatin1(name);
-        return QStringLiteral("« %1 » : le format d'image « .%2 » ne peut pas être écrit ; extensions possibles : %3")
-            .arg(options.outputPath, QString::fromLatin1(suffix), names.join(QStringLiteral(", ")));
+        return failure(
+            QStringLiteral("« %1 » : le format d'image « .%2 » ne peut pas être écrit ; extensions possibles : %3")
+                .arg(options.outputPath, QString::fromLatin1(suffix), names.join(QStringLiteral(", "))));
     }
     options.imageFormat = suffix;
-    return std::nullopt;
+    return {};
 }
 
 bool isPlotInvocation(int argc, char** argv)
@@ -240,8 +241,8 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
 
     PlotOptions options;
     for (const ReadStep step : {checkArguments, readFile, readSequence, readOutput, readSize, readContacts}) {
-        if (const std::optional<QString> error = step(parser, o, options))
-            return usageError(*error);
+        if (const Result<> read = step(parser, o, options); !read)
+            return usageError(read.reason());
     }
     PlotRequest request;
     request.options = options;

@@ -2,6 +2,7 @@
 // The command line of "kavorn --plot": which converted file, which sequence,
 // which picture or document, at what size.
 
+#include "core/base/Result.h"
 #include "core/eclipse/SequenceContacts.h"
 #include "gui/plot/OverlayOptions.h"
 
@@ -68,9 +69,9 @@ PlotRequest usageError(const QString& text);
 // "1004x719": each side from 100 to 10000 pixels.
 std::optional<QSize> parseSize(const QString& text);
 // Sets options.size from "LxH", or says why it cannot.
-std::optional<QString> readSizeText(const QString& text, PlotOptions& options);
+Result<> readSizeText(const QString& text, PlotOptions& options);
 // The picture's format from its name: "chart.jpg" is a JPEG picture. A name
 // without suffix is a PNG picture; a suffix Qt cannot write is refused.
-std::optional<QString> readImageFormat(PlotOptions& options);
+Result<> readImageFormat(PlotOptions& options);
 
 }  // namespace kavorn

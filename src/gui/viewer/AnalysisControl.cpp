@@ -115,7 +115,7 @@ void AnalysisControl::finish(quint64 generation, std::shared_ptr<EclipseAnalysis
         m_button->setToolTip(result->ok() ? QStringLiteral("Décalage de l'horloge : %1 ± %2 s")
                                                 .arg(result->fit.clockOffset, 0, 'f', 2)
                                                 .arg(result->fit.clockOffsetUncertainty, 0, 'f', 2)
-                                          : result->problem);
+                                          : result->reason());
         m_shown = std::move(result);
         m_chart.replot(QCustomPlot::rpQueuedReplot);
         emit analysed();

@@ -389,11 +389,10 @@ void ViewerWindow::updateContactLines()
         m_contactsBox->setChecked(false);
         return;
     }
-    const SequenceContacts drawn = m_contacts->draw(s->dateLine, s->latitudeLine, s->longitudeLine, *sides);
-    m_contactsBox->setToolTip(drawn.problem.isEmpty()
-                                  ? QStringLiteral("Contacts de l'éclipse du %1 (%2 à la position de la séquence)")
-                                        .arg(instrumentDayText(drawn.eclipseDate), localEclipseKindText(drawn.kind))
-                                  : drawn.problem);
+    const Result<SequenceContacts> drawn = m_contacts->draw(s->dateLine, s->latitudeLine, s->longitudeLine, *sides);
+    m_contactsBox->setToolTip(drawn ? QStringLiteral("Contacts de l'éclipse du %1 (%2 à la position de la séquence)")
+                                          .arg(instrumentDayText(drawn->eclipseDate), localEclipseKindText(drawn->kind))
+                                    : drawn.reason());
 }
 
 void ViewerWindow::setupChart()

@@ -112,7 +112,7 @@ TEST(EclipseAnalysis, TotalEclipseGivesOffsetAndContactsBack)
 {
     const EclipseRecording r = erie(73.4, 0.01);
     const EclipseAnalysis a = analyse(test::recordEclipse(r), NorthWest);
-    ASSERT_TRUE(a.ok()) << a.problem.toStdString();
+    ASSERT_TRUE(a.ok()) << a.reason().toStdString();
     EXPECT_EQ(a.fit.law, BaselineLaw::Line);
     EXPECT_NEAR(a.fit.clockOffset, r.clockOffset, 0.2);
 
@@ -139,7 +139,7 @@ TEST(EclipseAnalysis, TotalEclipseGivesOffsetAndContactsBack)
     noisier.noise = 0.02;
     noisier.seed = 7;
     const EclipseAnalysis b = analyse(test::recordEclipse(noisier), NorthWest);
-    ASSERT_TRUE(b.ok()) << b.problem.toStdString();
+    ASSERT_TRUE(b.ok()) << b.reason().toStdString();
     EXPECT_GT(b.fit.clockOffsetUncertainty, 1.5 * a.fit.clockOffsetUncertainty);
     EXPECT_LE(std::abs(b.fit.clockOffset - r.clockOffset), b.fit.clockOffsetUncertainty);
     std::printf("doubled noise: offset %.3f +- %.3f s\n", b.fit.clockOffset, b.fit.clockOffsetUncertainty);
@@ -151,7 +151,7 @@ TEST(EclipseAnalysis, ConvergesFromEitherEndOfTheOffsetRange)
     for (const double offset : {-120.0, 118.7}) {
         const EclipseRecording r = erie(offset, 0.01);
         const EclipseAnalysis a = analyse(test::recordEclipse(r), NorthWest);
-        ASSERT_TRUE(a.ok()) << a.problem.toStdString();
+        ASSERT_TRUE(a.ok()) << a.reason().toStdString();
         EXPECT_NEAR(a.fit.clockOffset, offset, 0.2);
         std::printf("from %+.1f s: offset %.3f +- %.3f s\n", offset, a.fit.clockOffset, a.fit.clockOffsetUncertainty);
     }
@@ -175,7 +175,7 @@ TEST(EclipseAnalysis, LowSunTotalFitsTheAtmosphere)
     r.extinction = 0.25;
     r.seed = 3;
     const EclipseAnalysis a = analyse(test::recordEclipse(r), NorthWest);
-    ASSERT_TRUE(a.ok()) << a.problem.toStdString();
+    ASSERT_TRUE(a.ok()) << a.reason().toStdString();
     EXPECT_EQ(a.fit.law, BaselineLaw::Extinction);
     EXPECT_NEAR(a.fit.clockOffset, r.clockOffset, 0.5);
     EXPECT_NEAR(a.fit.extinction, r.extinction, 0.05);
@@ -213,7 +213,7 @@ TEST(EclipseAnalysis, PartialEclipseGivesOffsetAndMinimumBack)
     r.slopePerHour = 0.03;
     r.seed = 5;
     const EclipseAnalysis a = analyse(test::recordEclipse(r), Hemispheres{true, true});
-    ASSERT_TRUE(a.ok()) << a.problem.toStdString();
+    ASSERT_TRUE(a.ok()) << a.reason().toStdString();
     EXPECT_NEAR(a.fit.clockOffset, r.clockOffset, 2);
     EXPECT_FALSE(a.measuredSecond || a.measuredThird);
     ASSERT_TRUE(a.measuredMinimum);
@@ -232,7 +232,7 @@ TEST(EclipseAnalysis, SequenceCutAtGreatestEclipseIsFittedOnWhatItHolds)
     const LocalCircumstances local = seen(ErieDay, ErieLatitude, ErieLongitude);
     r.toSeconds = secondsOfDay(ErieDay, local.greatest);
     const EclipseAnalysis a = analyse(test::recordEclipse(r), NorthWest);
-    ASSERT_TRUE(a.ok()) << a.problem.toStdString();
+    ASSERT_TRUE(a.ok()) << a.reason().toStdString();
     EXPECT_TRUE(a.cutAtEnd);
     EXPECT_FALSE(a.cutAtStart);
     EXPECT_NEAR(a.fit.clockOffset, r.clockOffset, 0.5);
@@ -261,30 +261,35 @@ TEST(EclipseAnalysis, SequencesWithNothingToFitSaySo)
         RecordedSequence sequence;
         Hemispheres hemispheres;
         QString problem;
+        bool knowsEclipse;  // what was found before the problem stays with it
     } cases[] = {
         {"a day without eclipse", recorded(QDate(2024, 4, 10), ErieLatitude, ErieLongitude, 64000, 64600), NorthWest,
-         QStringLiteral("Aucune éclipse de Soleil connue le 10/04/2024.")},
+         QStringLiteral("Aucune éclipse de Soleil connue le 10/04/2024."), false},
         // 23 October 2014, seen from North America, is before the table.
         {"before the table", recorded(QDate(2014, 10, 23), ErieLatitude, ErieLongitude, 77000, 77600), NorthWest,
-         QStringLiteral("Aucune éclipse de Soleil connue le 23/10/2014.")},
+         QStringLiteral("Aucune éclipse de Soleil connue le 23/10/2014."), false},
         {"the shadow misses the place", recorded(ErieDay, -34.6, -58.4, 64000, 64600), Hemispheres{false, false},
-         QStringLiteral("L'éclipse du 08/04/2024 n'atteint pas la position de la séquence.")},
+         QStringLiteral("L'éclipse du 08/04/2024 n'atteint pas la position de la séquence."), false},
         // Seen from Beijing, the eclipse of 12 August 2026 happens at night.
         {"the Sun below the horizon", recorded(QDate(2026, 8, 12), 40.0, 120.0, 60000, 60600), Hemispheres{},
          QStringLiteral("L'éclipse du 12/08/2026 n'est pas visible de la position de la séquence : "
-                        "le Soleil y reste sous l'horizon.")},
+                        "le Soleil y reste sous l'horizon."),
+         true},
         {"nothing between the contacts", recorded(ErieDay, ErieLatitude, ErieLongitude, c1 - 1800, c1 - 1200),
          NorthWest,
          QStringLiteral("La séquence ne contient aucune mesure entre le premier contact (%1 TU) et le dernier "
                         "(%2 TU).")
              .arg(local.first->ut.toString(QStringLiteral("HH:mm:ss")),
-                  local.last->ut.toString(QStringLiteral("HH:mm:ss")))},
+                  local.last->ut.toString(QStringLiteral("HH:mm:ss"))),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const EclipseAnalysis a = analyse(c.sequence, c.hemispheres);
-        EXPECT_EQ(a.problem.toStdString(), c.problem.toStdString());
+        EXPECT_EQ(a.reason().toStdString(), c.problem.toStdString());
         EXPECT_FALSE(a.ok());
+        EXPECT_EQ(a.eclipse.has_value(), c.knowsEclipse);
+        EXPECT_EQ(a.place.has_value(), c.knowsEclipse);
     }
 }
 

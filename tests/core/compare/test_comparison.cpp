@@ -86,23 +86,24 @@ TEST_F(Comparing, SequencesOfDifferentDaysShareTheClockAxis)
                             {flat(QStringLiteral("20/05/26"), 100, 3), flat(QStringLiteral("15/06/26"), 3600000, 5),
                              flat(QStringLiteral("15/06/26"), 8639800, 4)});
     const LoadedComparison loaded = loadComparison({{a, 1, 0}, {b, 2, 0}, {b, 3, 0}});
-    ASSERT_TRUE(loaded.problems.isEmpty()) << loaded.problems.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(loaded.leftOut.empty()) << loaded.problems().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(loaded.sequences.size(), 3u);
 
     const CompareSettings settings;  // time of day
     for (int i : {0, 1}) {
         const ComparedSequence& s = *loaded.sequences[size_t(i)];
-        const CurvePlacement p = placeCurve(s, 0, settings);
-        ASSERT_TRUE(p.shown());
+        const Result<CurvePlacement> p = placeCurve(s, 0, settings);
+        ASSERT_TRUE(p.ok());
         ASSERT_EQ(s.size(), 5);
-        EXPECT_DOUBLE_EQ(p.x(s, 0), 36000.0);
-        EXPECT_DOUBLE_EQ(p.x(s, 4), 36004.0);
+        EXPECT_DOUBLE_EQ(p->x(s, 0), 36000.0);
+        EXPECT_DOUBLE_EQ(p->x(s, 4), 36004.0);
     }
     const ComparedSequence& late = *loaded.sequences[2];
-    const CurvePlacement p = placeCurve(late, 0, settings);
+    const Result<CurvePlacement> p = placeCurve(late, 0, settings);
+    ASSERT_TRUE(p.ok());
     const std::vector<double> expected{86398.0, 86399.0, 86400.0, 86401.0};
     for (qsizetype k = 0; k < late.size(); ++k)
-        EXPECT_DOUBLE_EQ(p.x(late, k), expected[size_t(k)]) << k;
+        EXPECT_DOUBLE_EQ(p->x(late, k), expected[size_t(k)]) << k;
 }
 
 TEST_F(Comparing, GreatestEclipseAlignmentBringsTheMinimaOfTwoPlacesTogether)
@@ -138,18 +139,18 @@ TEST_F(Comparing, GreatestEclipseAlignmentBringsTheMinimaOfTwoPlacesTogether)
     std::vector<double> minima;
     for (int i : {0, 1}) {
         const ComparedSequence& s = *loaded.sequences[size_t(i)];
-        const CurvePlacement p = placeCurve(s, 0, settings);
-        ASSERT_TRUE(p.shown()) << p.problem.toStdString();
-        minima.push_back(p.x(s, lowest(s)));
+        const Result<CurvePlacement> p = placeCurve(s, 0, settings);
+        ASSERT_TRUE(p.ok()) << p.reason().toStdString();
+        minima.push_back(p->x(s, lowest(s)));
         EXPECT_NEAR(minima.back(), 0.0, tolerance);
     }
     EXPECT_NEAR(minima[0], minima[1], tolerance);
 
     // The day after has no eclipse: that sequence is left out, and told so.
-    const CurvePlacement none = placeCurve(*loaded.sequences[2], 0, settings);
-    EXPECT_FALSE(none.shown());
-    EXPECT_TRUE(none.problem.contains(QStringLiteral("islande séq. 2"))) << none.problem.toStdString();
-    EXPECT_TRUE(none.problem.contains(QStringLiteral("éclipse"))) << none.problem.toStdString();
+    const Result<CurvePlacement> none = placeCurve(*loaded.sequences[2], 0, settings);
+    EXPECT_FALSE(none.ok());
+    EXPECT_TRUE(none.reason().contains(QStringLiteral("islande séq. 2"))) << none.reason().toStdString();
+    EXPECT_TRUE(none.reason().contains(QStringLiteral("éclipse"))) << none.reason().toStdString();
 }
 
 TEST_F(Comparing, LightMinimumAlignmentIgnoresASingleLowReading)
@@ -178,9 +179,10 @@ TEST_F(Comparing, LightMinimumAlignmentIgnoresASingleLowReading)
     const double shifts[] = {0, 40};
     for (int i : {0, 1}) {
         const ComparedSequence& s = *loaded.sequences[size_t(i)];
-        const CurvePlacement p = placeCurve(s, shifts[i], settings);
+        const Result<CurvePlacement> p = placeCurve(s, shifts[i], settings);
+        ASSERT_TRUE(p.ok()) << p.reason().toStdString();
         const qsizetype minimum = s.firstAtOrAfter(i == 0 ? noon / 100.0 : later / 100.0);
-        EXPECT_NEAR(p.x(s, minimum), 0.0, 0.5) << i;
+        EXPECT_NEAR(p->x(s, minimum), 0.0, 0.5) << i;
     }
 }
 
@@ -196,8 +198,8 @@ TEST_F(Comparing, TimeShiftMovesOnlyItsOwnCurve)
     const double expected[] = {36000, 37000, 36000, 36012.5};
     for (size_t i = 0; i < 4; ++i) {
         const ComparedSequence& s = *loaded.sequences[i];
-        EXPECT_DOUBLE_EQ(placeCurve(s, 0, {}).x(s, 0), unshifted[i]) << i;
-        EXPECT_DOUBLE_EQ(placeCurve(s, loaded.entries[i].shiftSeconds, {}).x(s, 0), expected[i]) << i;
+        EXPECT_DOUBLE_EQ(placeCurve(s, 0, {})->x(s, 0), unshifted[i]) << i;
+        EXPECT_DOUBLE_EQ(placeCurve(s, loaded.entries[i].shiftSeconds, {})->x(s, 0), expected[i]) << i;
     }
     EXPECT_EQ(loaded.sequences[0], loaded.sequences[3]) << "a sequence asked for twice is read once";
 }
@@ -226,26 +228,26 @@ TEST_F(Comparing, NormalisationsDivideByTheMediansWorkedOutByHand)
     for (const auto& c : cases) {
         CompareSettings settings;
         settings.normalisation = c.normalisation;
-        const CurvePlacement p = placeCurve(s, 0, settings);
-        ASSERT_TRUE(p.shown());
-        EXPECT_DOUBLE_EQ(p.y(s.lights.front()), c.first) << int(c.normalisation);
-        EXPECT_DOUBLE_EQ(p.y(s.lights.back()), c.last) << int(c.normalisation);
+        const Result<CurvePlacement> p = placeCurve(s, 0, settings);
+        ASSERT_TRUE(p.ok());
+        EXPECT_DOUBLE_EQ(p->y(s.lights.front()), c.first) << int(c.normalisation);
+        EXPECT_DOUBLE_EQ(p->y(s.lights.back()), c.last) << int(c.normalisation);
     }
     // A reference span of the first minute only: 20 of each, median 101 again;
     // of the first two seconds (100 and 101): 100.5.
     CompareSettings shortSpan;
     shortSpan.normalisation = Normalisation::Start;
     shortSpan.referenceSeconds = 2;
-    EXPECT_DOUBLE_EQ(placeCurve(s, 0, shortSpan).divisor, 100.5);
+    EXPECT_DOUBLE_EQ(placeCurve(s, 0, shortSpan)->divisor, 100.5);
 
     // Nothing to divide by: left out, and told so.
     const QString dark = write(QStringLiteral("noir.csv"), {flat(QStringLiteral("01/01/26"), 3600000, 10, 0)});
     const LoadedComparison black = loadComparison({{dark, 1, 0}});
     CompareSettings whole;
     whole.normalisation = Normalisation::Whole;
-    const CurvePlacement none = placeCurve(*black.sequences[0], 0, whole);
-    EXPECT_FALSE(none.shown());
-    EXPECT_TRUE(none.problem.contains(QStringLiteral("noir séq. 1")));
+    const Result<CurvePlacement> none = placeCurve(*black.sequences[0], 0, whole);
+    EXPECT_FALSE(none.ok());
+    EXPECT_TRUE(none.reason().contains(QStringLiteral("noir séq. 1")));
 }
 
 TEST_F(Comparing, CsvExportReadsBackToTheSameNumbers)
@@ -266,7 +268,7 @@ TEST_F(Comparing, CsvExportReadsBackToTheSameNumbers)
     std::vector<ExportedCurve> curves;
     for (size_t i = 0; i < 2; ++i)
         curves.push_back({loaded.sequences[i].get(),
-                          placeCurve(*loaded.sequences[i], loaded.entries[i].shiftSeconds, settings),
+                          placeCurve(*loaded.sequences[i], loaded.entries[i].shiftSeconds, settings).value(),
                           legendName(*loaded.sequences[i])});
 
     QBuffer buffer;
@@ -309,7 +311,7 @@ TEST_F(Comparing, CsvExportReadsBackToTheSameNumbers)
     settings.normalisation = Normalisation::None;
     settings.alignment = Alignment::LightMinimum;
     curves.resize(1);
-    curves[0].placement = placeCurve(*loaded.sequences[0], 0, settings);
+    curves[0].placement = placeCurve(*loaded.sequences[0], 0, settings).value();
     QBuffer raw;
     raw.open(QIODevice::WriteOnly);
     ASSERT_TRUE(writeComparisonCsv(raw, curves, settings.alignment, settings.normalisation).ok());
@@ -323,17 +325,24 @@ TEST_F(Comparing, FileThatFailsIsNamedAndTheOthersStay)
         test::writeFixture(path(QStringLiteral("abîmé.csv")),
                            convertedText({flat(QStringLiteral("01/01/26"), 3600000, 2)}) + "0360300;12a4567\r\n");
     const QString absent = path(QStringLiteral("absent.csv"));
-    const LoadedComparison loaded = loadComparison({{absent, 1, 0}, {good, 1, 0}, {broken, 1, 0}, {good, 7, 0}});
+    const LoadedComparison loaded =
+        loadComparison({{absent, 1, 0}, {good, 1, 0}, {broken, 1, 0}, {good, 7, 0}, {absent, 2, 0}});
     ASSERT_EQ(loaded.sequences.size(), 1u);
     EXPECT_EQ(loaded.entries[0].file, good);
     EXPECT_EQ(loaded.sequences[0]->size(), 5);
-    ASSERT_EQ(loaded.problems.size(), 3) << loaded.problems.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(loaded.problems[0].contains(QStringLiteral("absent.csv")));
-    EXPECT_TRUE(loaded.problems[0].contains(QStringLiteral("impossible de l'ouvrir")));
-    EXPECT_TRUE(loaded.problems[1].contains(QStringLiteral("bon.csv")));
-    EXPECT_TRUE(loaded.problems[1].contains(QStringLiteral("pas de séquence 7")));
-    EXPECT_TRUE(loaded.problems[2].contains(QStringLiteral("abîmé.csv")));
-    EXPECT_TRUE(loaded.problems[2].contains(QStringLiteral("n'est pas une mesure valide")));
+    const QStringList problems = loaded.problems();
+    ASSERT_EQ(problems.size(), 3) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("absent.csv")));
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("impossible de l'ouvrir")));
+    EXPECT_TRUE(problems[1].contains(QStringLiteral("bon.csv")));
+    EXPECT_TRUE(problems[1].contains(QStringLiteral("pas de séquence 7")));
+    EXPECT_TRUE(problems[2].contains(QStringLiteral("abîmé.csv")));
+    EXPECT_TRUE(problems[2].contains(QStringLiteral("n'est pas une mesure valide")));
+    // Each says which entries it concerns: every entry of a file that could
+    // not be read, the one entry whose sequence is missing.
+    EXPECT_EQ(loaded.leftOut[0].entries, (std::vector<size_t>{0, 4}));
+    EXPECT_EQ(loaded.leftOut[1].entries, (std::vector<size_t>{3}));
+    EXPECT_EQ(loaded.leftOut[2].entries, (std::vector<size_t>{2}));
 
     // Stopped while reading: nothing is kept.
     const LoadedComparison stopped = loadComparison({{good, 1, 0}}, [](qint64, qint64) { return false; });

@@ -33,50 +33,65 @@ TEST(SequenceContacts, HeaderLinesAsTheConversionWritesThem)
 
 TEST(SequenceContacts, MarksOnTheSequencesTimeAxis)
 {
-    const SequenceContacts c =
+    using Kind = ContactMark::Kind;
+    const Result<SequenceContacts> c =
         contactsForSequence(QStringLiteral("Date : 12/08/26"), QStringLiteral("Latitude : 42°03.60000"),
                             QStringLiteral("Longitude : 003°31.2000"), {true, false});
-    ASSERT_EQ(c.problem, QString());
-    EXPECT_EQ(c.kind, LocalEclipseKind::Total);
-    ASSERT_EQ(c.marks.size(), 5u);
+    ASSERT_TRUE(c.ok()) << c.reason().toStdString();
+    EXPECT_EQ(c->kind, LocalEclipseKind::Total);
+    ASSERT_EQ(c->marks.size(), 5u);
     const LocalCircumstances local = computeLocalCircumstances(*eclipseOn(QDate(2026, 8, 12)), {42.06, -3.52, 0});
     const QTime firstContact = local.first->ut.time();
-    EXPECT_EQ(c.marks[0].label, QStringLiteral("C1"));
-    EXPECT_NEAR(c.marks[0].seconds, firstContact.msecsSinceStartOfDay() / 1000.0, 0.001);
-    const char* labels[] = {"C1", "C2", "Max", "C3", "C4"};
+    EXPECT_EQ(c->marks[0].label, QStringLiteral("C1"));
+    EXPECT_NEAR(c->marks[0].seconds, firstContact.msecsSinceStartOfDay() / 1000.0, 0.001);
+    const struct {
+        Kind kind;
+        const char* label;
+    } expected[] = {{Kind::C1, "C1"}, {Kind::C2, "C2"}, {Kind::Max, "Max"}, {Kind::C3, "C3"}, {Kind::C4, "C4"}};
     for (size_t k = 0; k < 5; ++k) {
-        EXPECT_EQ(c.marks[k].label, QString::fromLatin1(labels[k]));
+        EXPECT_EQ(c->marks[k].kind, expected[k].kind) << k;
+        EXPECT_EQ(c->marks[k].label, QString::fromLatin1(expected[k].label));
+        EXPECT_EQ(c->find(expected[k].kind), &c->marks[k]) << k;
         if (k > 0) {
-            EXPECT_GT(c.marks[k].seconds, c.marks[k - 1].seconds);
+            EXPECT_GT(c->marks[k].seconds, c->marks[k - 1].seconds);
         }
     }
+    ASSERT_NE(c->find(Kind::Max), nullptr);
+    EXPECT_NEAR(c->find(Kind::Max)->seconds, local.greatest.ut.time().msecsSinceStartOfDay() / 1000.0, 0.001);
 
     // Recorded from the evening before the eclipse's day: the contacts lie
-    // past midnight on the sequence's axis. A partial eclipse has three.
-    const SequenceContacts evening =
+    // past midnight on the sequence's axis. A partial eclipse has three:
+    // neither C2 nor C3.
+    const Result<SequenceContacts> evening =
         contactsForSequence(QStringLiteral("Date : 01/09/35"), QStringLiteral("Latitude : 35°40.80000"),
                             QStringLiteral("Longitude : 139°41.4000"), {true, true});
-    ASSERT_EQ(evening.problem, QString());
-    EXPECT_EQ(evening.eclipseDate, QDate(2035, 9, 2));
-    ASSERT_EQ(evening.marks.size(), 3u);
-    EXPECT_LT(evening.marks[0].seconds, 86400);  // C1 at 23:45 on the 1st
-    EXPECT_GT(evening.marks[2].seconds, 86400);
+    ASSERT_TRUE(evening.ok()) << evening.reason().toStdString();
+    EXPECT_EQ(evening->eclipseDate, QDate(2035, 9, 2));
+    ASSERT_EQ(evening->marks.size(), 3u);
+    EXPECT_LT(evening->marks[0].seconds, 86400);  // C1 at 23:45 on the 1st
+    EXPECT_GT(evening->marks[2].seconds, 86400);
+    EXPECT_EQ(evening->marks[0].kind, Kind::C1);
+    EXPECT_EQ(evening->marks[1].kind, Kind::Max);
+    EXPECT_EQ(evening->marks[1].label, QStringLiteral("Max"));
+    EXPECT_EQ(evening->marks[2].kind, Kind::C4);
+    EXPECT_EQ(evening->find(Kind::C2), nullptr);
+    EXPECT_EQ(evening->find(Kind::C3), nullptr);
 
-    const SequenceContacts none =
+    const Result<SequenceContacts> none =
         contactsForSequence(QStringLiteral("Date : 15/01/15"), QStringLiteral("Latitude : 48°38.12345"),
                             QStringLiteral("Longitude : 002°17.1234"), {});
-    EXPECT_EQ(none.problem, QStringLiteral("Aucune éclipse de Soleil connue le 15/01/2015."));
-    EXPECT_TRUE(none.marks.empty());
+    EXPECT_FALSE(none.ok());
+    EXPECT_EQ(none.reason(), QStringLiteral("Aucune éclipse de Soleil connue le 15/01/2015."));
     // The day after an eclipse seen in the afternoon: nothing to mark.
-    const SequenceContacts dayAfter =
+    const Result<SequenceContacts> dayAfter =
         contactsForSequence(QStringLiteral("Date : 13/08/26"), QStringLiteral("Latitude : 42°03.60000"),
                             QStringLiteral("Longitude : 003°31.2000"), {true, false});
-    EXPECT_TRUE(dayAfter.marks.empty());
-    EXPECT_EQ(dayAfter.problem, QStringLiteral("Aucune éclipse de Soleil connue le 13/08/2026."));
+    EXPECT_FALSE(dayAfter.ok());
+    EXPECT_EQ(dayAfter.reason(), QStringLiteral("Aucune éclipse de Soleil connue le 13/08/2026."));
     // The wrong hemispheres put the place where the shadow never goes.
-    const SequenceContacts south =
+    const Result<SequenceContacts> south =
         contactsForSequence(QStringLiteral("Date : 12/08/26"), QStringLiteral("Latitude : 42°03.60000"),
                             QStringLiteral("Longitude : 003°31.2000"), {false, false});
-    EXPECT_TRUE(south.marks.empty());
-    EXPECT_FALSE(south.problem.isEmpty());
+    EXPECT_FALSE(south.ok());
+    EXPECT_FALSE(south.reason().isEmpty());
 }

@@ -113,6 +113,13 @@ private slots:
             << "« m.xyz » : le format d'image « .xyz » ne peut pas être écrit ; extensions possibles : ";
         QTest::newRow("output twice") << QStringList{"--plot", "m.csv", "--png", "a.png", "--png", "b.png"} << 2
                                       << "« --png » est donnée plusieurs fois";
+        // The overlay's choices, each once too.
+        for (const char* option : {"align", "normalise", "sequence", "hemispheres"}) {
+            const QString twice = QStringLiteral("--%1").arg(option);
+            QTest::addRow("overlay with --%s twice", option)
+                << QStringList{"--plot", "a.csv", "b.csv", "--overlay", twice, "x", twice, "y", "--png", "a.png"} << 2
+                << QStringLiteral("l'option « %1 » est donnée plusieurs fois").arg(twice);
+        }
         QTest::newRow("hemispheres alone") << QStringList{"--plot", "m.csv", "--png", "a.png", "--hemispheres", "NE"}
                                            << 2 << "« --hemispheres » va avec « --contacts » ou « --model »";
         for (const char* sides : {"EN", "N", "NEW", "XE", ""})

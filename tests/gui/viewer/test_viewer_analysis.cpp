@@ -102,7 +102,7 @@ private slots:
 
         const EclipseAnalysis* a = v.analysis()->shown();
         QVERIFY(a != nullptr);
-        QVERIFY2(a->ok(), qPrintable(a->problem));
+        QVERIFY2(a->ok(), qPrintable(a->reason()));
         QVERIFY(qAbs(a->fit.clockOffset - ClockOffset) < 0.3);
         QCOMPARE(v.chart->graphCount(), 3);  // measures, fitted prediction, residuals
         QCOMPARE(v.chart->graph(1)->dataCount(), v.chart->graph(0)->dataCount());
