@@ -9,7 +9,6 @@
 #include "gui/chart/ChartExporter.h"
 #include "gui/chart/SequenceChart.h"
 
-#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -19,35 +18,17 @@
 #include <memory>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
 class QHideEvent;
 class QIODevice;
-class QMenu;
-class QToolButton;
 
 namespace kavorn {
 
 class AnalysisControl;
 class ChartView;
 class ContactOverlay;
+class SequenceHeader;
+class ViewerTools;
 class Prompts;
-
-// A picture that acts on a left click.
-class ClickableImage : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    bool m_pressed = false;
-};
 
 class ViewerWindow : public QWidget {
     Q_OBJECT
@@ -116,25 +97,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void buildTools();
-    QMenu* buildImageMenu();
-    void layOutTools();
-    QString suggestedExportName(const QString& suffix) const;
-    void restorePlace();
-    void savePlace();
-    void sequenceChosen(int index);
-    void reload();
-    void exportChart();
-    void buildControls();
-    void buildSequenceChoice();
-    void buildHeaderLines();
-    void layOutHeader();
-    void connectHeader();
+    void wire();
     void setupChart();
-    void fillSequenceList();
     void showNoSequence();
-    void setSizeLabel(qsizetype count, bool cut = false);
-    void setHeaderLabels(const QString& date, const QString& time, const QString& latitude, const QString& longitude);
+    QString suggestedExportName(const QString& suffix) const;
     // Draws or removes the eclipse's contacts on the shown sequence, as the
     // "Contacts" box says.
     void updateContactLines();
@@ -145,32 +111,14 @@ private:
     Prompts& m_prompts;
     QString m_convertedFileName;
 
-    QWidget* m_menuPanel = nullptr;
-    ClickableImage* m_reloadImage = nullptr;
-    QLabel* m_sequenceLabel = nullptr;
-    QComboBox* m_sequenceBox = nullptr;
-    QToolButton* m_wholeViewButton = nullptr;
-    QToolButton* m_pngButton = nullptr;
-    QLabel* m_dateLabel = nullptr;
-    QLabel* m_timeLabel = nullptr;
-    QLabel* m_latitudeLabel = nullptr;
-    QLabel* m_longitudeLabel = nullptr;
-    QLabel* m_sizeLabel = nullptr;
+    SequenceHeader* m_header = nullptr;  // above the chart
     QCustomPlot* m_chart = nullptr;
+    ViewerTools* m_tools = nullptr;                  // below it
+    AnalysisControl* m_analysis = nullptr;           // the "Analyse" button and its overlay
     std::unique_ptr<SequenceChart> m_sequenceChart;  // what is drawn on m_chart
-    std::unique_ptr<ChartView> m_view;               // how it answers the mouse
     std::unique_ptr<ContactOverlay> m_contacts;
+    std::unique_ptr<ChartView> m_view;  // how it answers the mouse
     std::unique_ptr<ChartExporter> m_exporter;
-
-    // Below the chart: the readout of the point nearest the mouse and the
-    // exports of the shown sequence.
-    QWidget* m_toolsPanel = nullptr;
-    QToolButton* m_csvButton = nullptr;
-    QToolButton* m_imageButton = nullptr;
-    QLabel* m_cursorLabel = nullptr;
-    QCheckBox* m_contactsBox = nullptr;
-    AnalysisControl* m_analysis = nullptr;  // the "Analyse" button and its overlay
-    QToolButton* m_compareButton = nullptr;
 
     SequenceStore m_store;
     int m_shownSequence = -1;

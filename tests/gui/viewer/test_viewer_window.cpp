@@ -8,6 +8,7 @@
 #include "gui/ObjectNames.h"
 #include "gui/chart/TimeOfDayTicker.h"
 #include "gui/viewer/ViewerWindow.h"
+#include "gui/widgets/ClickableImage.h"
 #include "support/BrokenFile.h"
 #include "support/FakePrompts.h"
 #include "support/FixtureFile.h"
