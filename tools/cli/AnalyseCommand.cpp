@@ -231,9 +231,7 @@ int runAnalyse(const QStringList& arguments, const QString& globalPort)
 
     const LoadResult loaded = loadConvertedCsv(query.file);
     if (!loaded.ok()) {
-        printError(loaded.status == LoadResult::OpenFailed || loaded.status == LoadResult::ReadFailed
-                       ? loaded.message
-                       : QStringLiteral("fichier « %1 » : %2").arg(query.file, loaded.message));
+        printError(loaded.failureSentence(query.file));
         return Refused;
     }
     std::vector<const SequenceInfo*> chosen;

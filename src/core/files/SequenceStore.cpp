@@ -462,10 +462,22 @@ LoadResult loadConvertedCsv(const QString& path)
         result.message = fileErrorMessage(FileAction::Open, path, file);
         return result;
     }
-    LoadResult result = loadConvertedCsv(file);
-    if (result.status == LoadResult::ReadFailed)
-        result.message = QStringLiteral("Fichier « %1 » : %2").arg(QDir::toNativeSeparators(path), result.message);
-    return result;
+    return loadConvertedCsv(file);
+}
+
+QString LoadResult::failureSentence(const QString& path) const
+{
+    switch (status) {
+        case Loaded:
+            return QString();
+        case OpenFailed:
+            return message;  // names the file already
+        case ReadFailed:
+        case InvalidLine:
+        case OutOfMemory:
+            break;
+    }
+    return QStringLiteral("Fichier « %1 » : %2").arg(shownPath(path), message);
 }
 
 }  // namespace kavorn

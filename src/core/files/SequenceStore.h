@@ -61,9 +61,15 @@ struct LoadResult {
     SequenceStore store;
     qint64 errorLine = 0;  // 1-based line number, for InvalidLine
     QByteArray errorText;  // the offending line (without its line end)
-    QString message;       // French text for the user, empty when Loaded
+    // Why the reading stopped, in French, empty when Loaded. It names no
+    // file (the reader of a device does not know it), but for OpenFailed.
+    QString message;
 
     bool ok() const { return status == Loaded; }
+    // Why the reading stopped, as a whole sentence naming the file read from
+    // `path`; empty when the whole file was read. What was read before the
+    // failure stays in the store all the same.
+    QString failureSentence(const QString& path) const;
 };
 
 // Reads a converted file in one pass. Never throws; on failure the result

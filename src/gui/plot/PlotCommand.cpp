@@ -84,16 +84,8 @@ void markContacts(ContactOverlay& contacts, const SequenceInfo& s, Hemispheres s
 // The exit code when the file could not be loaded or holds no measure.
 std::optional<int> checkLoaded(const LoadResult& loaded, const QString& file)
 {
-    switch (loaded.status) {
-        case LoadResult::Loaded:
-            break;
-        case LoadResult::OpenFailed:
-        case LoadResult::ReadFailed:
-            return refuse(loaded.message);  // names the file
-        case LoadResult::InvalidLine:
-        case LoadResult::OutOfMemory:
-            return refuse(QStringLiteral("fichier « %1 » : %2").arg(file, loaded.message));
-    }
+    if (!loaded.ok())
+        return refuse(loaded.failureSentence(file));
     if (loaded.store.measureCount() == 0)
         return refuse(QStringLiteral("le fichier « %1 » ne contient aucune mesure.").arg(file));
     return std::nullopt;

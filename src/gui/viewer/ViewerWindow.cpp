@@ -184,9 +184,7 @@ bool ViewerWindow::loadConvertedFile()
     }
     if (result.ok())
         return true;
-    QString text = result.message;
-    if (result.status != LoadResult::InvalidLine)
-        text = QStringLiteral("Fichier « %1 » : %2").arg(QDir::toNativeSeparators(m_convertedFileName), text);
+    const QString text = result.failureSentence(m_convertedFileName);
     QString tail;
     if (result.status == LoadResult::InvalidLine)
         tail = QStringLiteral("Seules les mesures lues avant cette ligne sont affichées.");

@@ -298,6 +298,17 @@ TEST(ConvertedCsv, LoadingFromDisk)
     EXPECT_TRUE(missing.message.startsWith(QStringLiteral("Impossible d'ouvrir le fichier « ")));
     EXPECT_TRUE(missing.store.sequences.empty());
 
+    // Every failure is told in a sentence that names the file once: the
+    // opening's own, or the reader's reason after the file's name.
+    const QString shown = QDir::toNativeSeparators(dir.filePath("absent.csv"));
+    EXPECT_EQ(missing.failureSentence(dir.filePath("absent.csv")), missing.message);
+    EXPECT_EQ(missing.message.count(shown), 1);
+    const LoadResult bad = parseConvertedCsv(QByteArray("0000001;0000002\r\n12x\r\n"));
+    EXPECT_EQ(bad.failureSentence(QStringLiteral("/mesures/nuit.csv")),
+              QDir::toNativeSeparators(QStringLiteral("Fichier « /mesures/nuit.csv » : ")) + bad.message);
+    EXPECT_TRUE(
+        parseConvertedCsv(QByteArray("0000001;0000002\r\n")).failureSentence(QStringLiteral("x.csv")).isEmpty());
+
     // Bigger than one read block, so lines are cut between blocks.
     QByteArray content = csv({Header1[0], Header1[1], Header1[2], Header1[3]});
     const int measures = 100000;

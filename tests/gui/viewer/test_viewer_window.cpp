@@ -423,11 +423,15 @@ private slots:
 
         // A bad line stops the reading: what came before is listed and shown.
         errors.clear();
-        QVERIFY(!v.load(write("bad.csv", header("08:00:00", "06/06/21") + measures(100, 2, 1)
-                                             + header("09:00:00", "06/06/21") + measure(5, 5) + "0000006;00x0006\r\n"
-                                             + measures(7, 3, 1))));
+        const QString bad =
+            write("bad.csv", header("08:00:00", "06/06/21") + measures(100, 2, 1) + header("09:00:00", "06/06/21")
+                                 + measure(5, 5) + "0000006;00x0006\r\n" + measures(7, 3, 1));
+        QVERIFY(!v.load(bad));
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors[0].startsWith(QStringLiteral("Ligne 12 : « 0000006;00x0006 » n'est pas une mesure valide.")),
+        // The sentence names its file, as every failure of a file does.
+        QVERIFY2(errors[0].startsWith(QStringLiteral("Fichier « %1 » : Ligne 12 : « 0000006;00x0006 » n'est pas une "
+                                                     "mesure valide.")
+                                          .arg(QDir::toNativeSeparators(bad))),
                  qPrintable(errors[0]));
         QCOMPARE(v.items(), (QStringList{"1", "2"}));
         QCOMPARE(v.form.shownSequence(), 1);
