@@ -17,18 +17,10 @@ const QColor ResidualColour(90, 90, 90);
 constexpr int StripStretch = 1;  // the strip's share of the height, against 4 for the chart
 constexpr int ChartStretch = 4;
 
-QCPLayer* overlayLayer(QCustomPlot& plot)
-{
-    if (QCPLayer* layer = plot.layer(LayerName))
-        return layer;
-    plot.addLayer(LayerName, plot.layer(QStringLiteral("main")), QCustomPlot::limAbove);
-    return plot.layer(LayerName);
-}
-
 QCPItemText* addTextBox(QCustomPlot& plot, const QString& text)
 {
     auto* box = new QCPItemText(&plot);
-    box->setLayer(overlayLayer(plot));
+    box->setLayer(overlayLayer(plot, LayerName));
     box->setText(text);
     box->setTextAlignment(Qt::AlignLeft);
     box->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);

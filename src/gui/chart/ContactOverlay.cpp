@@ -10,14 +10,6 @@ namespace {
 
 const QColor LineColour(200, 0, 0);
 
-QCPLayer* contactLayer(QCustomPlot& plot)
-{
-    if (QCPLayer* layer = plot.layer(ContactLayerName))
-        return layer;
-    plot.addLayer(ContactLayerName, plot.layer(QStringLiteral("main")), QCustomPlot::limAbove);
-    return plot.layer(ContactLayerName);
-}
-
 }  // namespace
 
 ContactOverlay::ContactOverlay(QCustomPlot& plot) : m_plot(&plot)
@@ -49,7 +41,7 @@ Result<SequenceContacts> ContactOverlay::draw(const QString& dateLine, const QSt
     if (!contacts || m_plot.isNull())
         return contacts;
     QCustomPlot& plot = *m_plot;
-    QCPLayer* layer = contactLayer(plot);
+    QCPLayer* layer = overlayLayer(plot, ContactLayerName);
     QPen pen(LineColour, 1, Qt::DashLine);
     QList<QCPItemText*> labels;
     for (const ContactMark& mark : contacts->marks) {

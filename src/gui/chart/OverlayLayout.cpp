@@ -58,6 +58,14 @@ struct Corner {
 
 }  // namespace
 
+QCPLayer* overlayLayer(QCustomPlot& plot, const QString& name)
+{
+    if (QCPLayer* layer = plot.layer(name))
+        return layer;
+    plot.addLayer(name, plot.layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    return plot.layer(name);
+}
+
 OverlayLayout& OverlayLayout::of(QCustomPlot& plot)
 {
     if (auto* layout = plot.findChild<OverlayLayout*>(ObjectName, Qt::FindDirectChildrenOnly))

@@ -11,10 +11,15 @@
 #include <QPointer>
 
 class QCPItemText;
+class QCPLayer;
 class QCPLayoutElement;
 class QCustomPlot;
 
 namespace kavorn {
+
+// The layer of that name, just above the curves, made on first use: an
+// overlay draws its items there.
+QCPLayer* overlayLayer(QCustomPlot& plot, const QString& name);
 
 class OverlayLayout : public QObject {
     Q_OBJECT
