@@ -59,8 +59,8 @@ std::optional<Invocation> parseInvocation(const QStringList& arguments)
         printError(frenchParseError(parser) + QStringLiteral(". « kavorn-cli --help » explique l'utilisation."));
         return std::nullopt;
     }
-    if (const QString repeated = repeatedOptionError(parser, {port, help, version}); !repeated.isEmpty()) {
-        printError(repeated + QStringLiteral(". « kavorn-cli --help » explique l'utilisation."));
+    if (const Result<> once = checkGivenOnce(parser, {port, help, version}); !once) {
+        printError(once.reason() + QStringLiteral(". « kavorn-cli --help » explique l'utilisation."));
         return std::nullopt;
     }
     Invocation invocation;
@@ -125,8 +125,8 @@ std::optional<int> CommandParser::parse(const QStringList& arguments, const QStr
     all += arguments;
     if (!m_parser.parse(all))
         return usageError(frenchParseError(m_parser));
-    if (const QString repeated = repeatedOptionError(m_parser, m_options); !repeated.isEmpty())
-        return usageError(repeated);
+    if (const Result<> once = checkGivenOnce(m_parser, m_options); !once)
+        return usageError(once.reason());
     if (m_parser.isSet(QStringLiteral("help"))) {
         printLine(helpText());
         return Done;

@@ -123,8 +123,8 @@ void addConvertArguments(QCommandLineParser& parser)
 
 int runConversion(const QCommandLineParser& parser, const QString& program, QTextStream& out, QTextStream& err)
 {
-    if (const QString repeated = repeatedOptionError(parser, {outputDirOption()}); !repeated.isEmpty()) {
-        err << program << " : " << repeated << ". « " << program << " --help » explique l'utilisation.\n";
+    if (const Result<> once = checkGivenOnce(parser, {outputDirOption()}); !once) {
+        err << program << " : " << once.reason() << ". « " << program << " --help » explique l'utilisation.\n";
         return 2;
     }
     const QStringList files = parser.positionalArguments();

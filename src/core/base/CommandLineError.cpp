@@ -23,7 +23,7 @@ QString frenchParseError(const QCommandLineParser& parser)
     return text;
 }
 
-QString repeatedOptionError(const QCommandLineParser& parser, const QList<QCommandLineOption>& options)
+Result<> checkGivenOnce(const QCommandLineParser& parser, const QList<QCommandLineOption>& options)
 {
     // optionNames() lists a name once for each time it was found.
     const QStringList found = parser.optionNames();
@@ -35,11 +35,11 @@ QString repeatedOptionError(const QCommandLineParser& parser, const QList<QComma
             std::count_if(found.begin(), found.end(), [&names](const QString& name) { return names.contains(name); });
         if (times > 1) {
             const QString& name = names.last();  // the long name, where there is one
-            return QStringLiteral("l'option « %1%2 » est donnée plusieurs fois")
-                .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+            return failure(QStringLiteral("l'option « %1%2 » est donnée plusieurs fois")
+                               .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
         }
     }
-    return QString();
+    return {};
 }
 
 std::optional<double> finiteNumber(const QString& text)

@@ -2,6 +2,8 @@
 // What the command-line programs say when their arguments do not parse, and
 // the checks they share on what was given.
 
+#include "core/base/Result.h"
+
 #include <QList>
 #include <QString>
 
@@ -16,11 +18,11 @@ namespace kavorn {
 // own in English ("Unknown option", "Missing value after").
 QString frenchParseError(const QCommandLineParser& parser);
 
-// An option of `options` given more than once (under any of its names), as
-// "l'option « --day » est donnée plusieurs fois"; empty when none is. Qt
-// would silently keep the last value. --help and --version, which end the
-// program at once, may repeat.
-QString repeatedOptionError(const QCommandLineParser& parser, const QList<QCommandLineOption>& options);
+// Fails when an option of `options` is given more than once (under any of
+// its names), as "l'option « --day » est donnée plusieurs fois": Qt would
+// silently keep the last value. --help and --version, which end the program
+// at once, may repeat.
+Result<> checkGivenOnce(const QCommandLineParser& parser, const QList<QCommandLineOption>& options);
 
 // A decimal number as typed ("894", "-3.5", "1e3"); nothing for anything
 // else, and for "nan", "inf" and numbers too large to be held.

@@ -6,7 +6,9 @@
 // A reason is a whole French sentence, capital to full stop, that names the
 // file it is about ("Le fichier « m.dat » n'a pas été écrit : ..."): the
 // caller shows it as it is, or adds sentences after it, and never puts the
-// file's name in front of it again.
+// file's name in front of it again. The reasons a command line is refused,
+// which are about no file, are the clause a program prints after its name
+// ("kavorn : l'option « --size » est donnée plusieurs fois").
 //
 //   Result<> written = writeTransferFile(path, bytes);
 //   if (!written)

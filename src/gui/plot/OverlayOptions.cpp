@@ -51,9 +51,8 @@ struct OverlayCommandOptions {
 
 Result<> readChoices(const QCommandLineParser& parser, const OverlayCommandOptions& o, OverlayOptions& overlay)
 {
-    if (const QString repeated = repeatedOptionError(parser, {o.align, o.normalise, o.sequence, o.hemispheres});
-        !repeated.isEmpty())
-        return failure(repeated);
+    if (Result<> once = checkGivenOnce(parser, {o.align, o.normalise, o.sequence, o.hemispheres}); !once)
+        return once;
     const QString align = parser.value(o.align);
     if (align == QLatin1String("eclipse"))
         overlay.settings.alignment = Alignment::Eclipse;

@@ -94,10 +94,9 @@ using ReadStep = Result<> (*)(const QCommandLineParser&, const PlotCommandOption
 
 Result<> checkArguments(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions&)
 {
-    if (const QString repeated =
-            repeatedOptionError(parser, {o.plot, o.sequence, o.png, o.pdf, o.size, o.contacts, o.hemispheres});
-        !repeated.isEmpty())
-        return failure(repeated);
+    if (Result<> once = checkGivenOnce(parser, {o.plot, o.sequence, o.png, o.pdf, o.size, o.contacts, o.hemispheres});
+        !once)
+        return once;
     if (!parser.positionalArguments().isEmpty())
         return failure(QStringLiteral("argument en trop « %1 »").arg(parser.positionalArguments().first()));
     return {};

@@ -47,7 +47,7 @@ TEST(CommandLineValues, RepeatedOptionIsNamed)
         QCommandLineParser parser;
         parser.addOptions({day, yes, help});
         ASSERT_TRUE(parser.parse(QStringList{QStringLiteral("program")} + c.arguments));
-        EXPECT_EQ(repeatedOptionError(parser, {day, yes, help}).toStdString(), c.error)
-            << c.arguments.join(' ').toStdString();
+        const Result<> once = checkGivenOnce(parser, {day, yes, help});
+        EXPECT_EQ(once ? std::string() : once.reason().toStdString(), c.error) << c.arguments.join(' ').toStdString();
     }
 }
