@@ -182,8 +182,8 @@ void computeResiduals(EclipseAnalysis& a)
     std::size_t count = 0;
     for (std::size_t i = 0; i < a.times.size(); ++i) {
         const double t = a.times[i];
-        const double baseline = a.fit.baselineAt(model, t);
-        a.fitted[i] = a.fit.lightAt(model, t);
+        const auto [baseline, light] = a.fit.modelAt(model, t);
+        a.fitted[i] = light;
         a.residuals[i] = baseline != 0 ? (a.lights[i] - a.fitted[i]) / baseline : 0;
         if (t >= from && t <= to) {
             sum += a.residuals[i] * a.residuals[i];

@@ -57,7 +57,7 @@ struct Sky {
     double airmass = 0, airmassRate = 0;  // the atmosphere's law only
 };
 
-Sky skyAt(const PredictedLight& model, BaselineLaw law, double seconds, bool withRates)
+inline Sky skyAt(const PredictedLight& model, BaselineLaw law, double seconds, bool withRates)
 {
     Sky sky;
     sky.fraction = model.fractionAt(seconds);
@@ -79,7 +79,7 @@ struct Term {
     ByUnknown gradient{};
 };
 
-Term term(const FittedLight& fit, const Sky& sky, double t)
+inline Term term(const FittedLight& fit, const Sky& sky, double t)
 {
     const double f = sky.fraction;
     Term term;
@@ -150,25 +150,22 @@ struct Trial {
     double sumOfSquares = std::numeric_limits<double>::infinity();
 };
 
-template <std::size_t N>
-Trial linearTrial(const Bins& bins, const std::vector<Sky>& sky, const FittedLight& held,
-                  const std::array<Unknown, N>& unknowns)
+template <Unknown... Linear>
+Trial linearTrial(const Bins& bins, const std::vector<Sky>& sky, const FittedLight& held)
 {
+    constexpr std::size_t N = sizeof...(Linear);
     NormalEquations<N> equations;
     for (std::size_t i = 0; i < bins.times.size(); ++i) {
         const ByUnknown gradient = term(held, sky[i], bins.times[i]).gradient;
-        Vector<N> row{};
-        for (std::size_t k = 0; k < N; ++k)
-            row[k] = gradient[unknowns[k]];
-        equations.add(row, bins.lights[i], bins.weights[i]);
+        equations.add({gradient[Linear]...}, bins.lights[i], bins.weights[i]);
     }
     const std::optional<Vector<N>> x = equations.solve();
     Trial trial;
     if (!x)
         return trial;
     trial.fit = held;
-    for (std::size_t k = 0; k < N; ++k)
-        valueOf(trial.fit, unknowns[k]) = (*x)[k];
+    std::size_t k = 0;
+    ((valueOf(trial.fit, Linear) = (*x)[k++]), ...);
     trial.sumOfSquares = equations.residualSumOfSquares(*x);
     return trial;
 }
@@ -185,7 +182,7 @@ Trial firstSearch(const PredictedLight& model, const Bins& bins, BaselineLaw law
         sample(model, bins, law, offset, sky);
         if (law == BaselineLaw::Line) {
             // light = level f + slope tau f + floor
-            const Trial trial = linearTrial(bins, sky, held, std::array{Level, Shape, Floor});
+            const Trial trial = linearTrial<Level, Shape, Floor>(bins, sky, held);
             if (trial.sumOfSquares < best.sumOfSquares)
                 best = trial;
             continue;
@@ -193,7 +190,7 @@ Trial firstSearch(const PredictedLight& model, const Bins& bins, BaselineLaw law
         for (const double k : SearchExtinctions) {
             // light = level T(k) f + floor
             held.extinction = k;
-            const Trial trial = linearTrial(bins, sky, held, std::array{Level, Floor});
+            const Trial trial = linearTrial<Level, Floor>(bins, sky, held);
             if (trial.sumOfSquares < best.sumOfSquares)
                 best = trial;
         }
@@ -238,14 +235,10 @@ double correlationFactor(const PredictedLight& model, const FittedLight& fit, st
 
 }  // namespace
 
-double FittedLight::baselineAt(const PredictedLight& model, double t) const
+FittedLight::ModelPoint FittedLight::modelAt(const PredictedLight& model, double t) const
 {
-    return termAt(model, *this, t, false).baseline;
-}
-
-double FittedLight::lightAt(const PredictedLight& model, double t) const
-{
-    return termAt(model, *this, t, false).value;
+    const Term term = termAt(model, *this, t, false);
+    return {term.baseline, term.value};
 }
 
 FittedLight fitLightCurve(const PredictedLight& model, std::span<const double> times, std::span<const double> lights,

@@ -36,9 +36,14 @@ struct FittedLight {
     int iterations = 0;
     bool converged = false;
 
-    // At recorded time t, through `model`.
-    double baselineAt(const PredictedLight& model, double t) const;
-    double lightAt(const PredictedLight& model, double t) const;
+    // At recorded time t, through `model`: the baseline and the light, from
+    // one look at the prediction.
+    struct ModelPoint {
+        double baseline = 0;
+        double light = 0;
+    };
+    ModelPoint modelAt(const PredictedLight& model, double t) const;
+    double baselineAt(const PredictedLight& model, double t) const { return modelAt(model, t).baseline; }
 };
 
 // The widest offset the first search looks at, seconds.
