@@ -6,32 +6,28 @@
 #include "gui/chart/ChartView.h"
 #include "gui/chart/CompareChart.h"
 #include "gui/chart/RememberedHemispheres.h"
+#include "gui/compare/CompareListDelegate.h"
+#include "gui/compare/CompareListModel.h"
+#include "gui/compare/RememberedComparison.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
-#include <QTableWidget>
-#include <QThread>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <qcustomplot.h>
 
-#include <cmath>
 #include <utility>
 
 namespace kavorn {
@@ -40,24 +36,15 @@ namespace {
 
 const QString Title = QStringLiteral("Comparer des enregistrements");
 
-enum Column { FileColumn, SequenceColumn, ShiftColumn };
-
 constexpr int ListWidth = 400;
-constexpr double LongestShift = 86400;
-
-QIcon colourIcon(const QColor& colour)
-{
-    QPixmap swatch(14, 14);
-    swatch.fill(colour);
-    return QIcon(swatch);
-}
 
 }  // namespace
 
-const QString CompareWindow::EntriesKey = QStringLiteral("comparaison/sequences");
-const QString CompareWindow::AlignmentKey = QStringLiteral("comparaison/alignement");
-const QString CompareWindow::NormalisationKey = QStringLiteral("comparaison/normalisation");
-const QString CompareWindow::ReferenceKey = QStringLiteral("comparaison/referenceMinutes");
+// Bound to the remembering's own keys, so they are ready before any use.
+const QString& CompareWindow::EntriesKey = RememberedComparison::EntriesKey;
+const QString& CompareWindow::AlignmentKey = RememberedComparison::AlignmentKey;
+const QString& CompareWindow::NormalisationKey = RememberedComparison::NormalisationKey;
+const QString& CompareWindow::ReferenceKey = RememberedComparison::ReferenceKey;
 
 CompareWindow::CompareWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, Qt::Window), m_prompts(prompts)
 {
@@ -96,33 +83,33 @@ CompareWindow::CompareWindow(Prompts& prompts, QWidget* parent) : QWidget(parent
     m_refreshTimer->setSingleShot(true);
     m_refreshTimer->setInterval(200);
     connect(m_refreshTimer, &QTimer::timeout, this, &CompareWindow::refresh);
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setInterval(100);
-    connect(m_progressTimer, &QTimer::timeout, this, [this] {
-        const qint64 total = std::max<qint64>(1, m_total->load());
-        m_progress->setValue(int(1000 * m_done->load() / total));
-    });
     restore();
 }
 
-CompareWindow::~CompareWindow()
-{
-    if (m_thread) {
-        m_stop->store(true);
-        m_thread->wait();
-    }
-}
+// The reading under way, if any, is stopped and waited for by m_loading.
+CompareWindow::~CompareWindow() = default;
 
 void CompareWindow::buildList()
 {
-    m_list = new QTableWidget(0, 3, this);
+    m_model = new CompareListModel(this);
+    m_list = new QTableView(this);
     m_list->setObjectName(names::CompareList);
-    m_list->setHorizontalHeaderLabels(
-        {QStringLiteral("Fichier"), QStringLiteral("Séquence"), QStringLiteral("Décalage (s)")});
-    m_list->horizontalHeader()->setSectionResizeMode(FileColumn, QHeaderView::Stretch);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new CompareListDelegate(m_list));
+    m_list->horizontalHeader()->setSectionResizeMode(CompareListModel::FileColumn, QHeaderView::Stretch);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setMinimumWidth(ListWidth);
+    // The numbers are edited in place, with the mouse, on every row.
+    connect(m_model, &CompareListModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        for (int row = first; row <= last; ++row) {
+            for (int column = 0; column < CompareListModel::ColumnCount; ++column) {
+                if (CompareListDelegate::isEdited(column))
+                    m_list->openPersistentEditor(m_model->index(row, column));
+            }
+        }
+    });
+    connect(m_model, &CompareListModel::edited, this, &CompareWindow::listChanged);
 
     m_addShownButton = new QPushButton(QStringLiteral("Ajouter la séquence affichée"), this);
     m_addShownButton->setObjectName(names::CompareAddShownButton);
@@ -148,7 +135,7 @@ void CompareWindow::buildList()
             addEntry({path, 1, initialShift(path, 1)});
     });
     connect(m_removeButton, &QPushButton::clicked, this, [this] {
-        const int row = m_list->currentRow();
+        const int row = m_list->currentIndex().row();
         if (row >= 0)
             removeEntry(row);
     });
@@ -262,11 +249,6 @@ double CompareWindow::initialShift(const QString& file, int sequence) const
     return shown ? -*m_shownClockOffset : 0;
 }
 
-CompareWindow::Key CompareWindow::keyOf(const CompareEntry& entry)
-{
-    return {QFileInfo(entry.file).absoluteFilePath(), entry.sequence};
-}
-
 void CompareWindow::setShownSequence(const QString& file, int sequence, std::optional<double> clockOffset)
 {
     m_shownFile = file;
@@ -275,54 +257,21 @@ void CompareWindow::setShownSequence(const QString& file, int sequence, std::opt
     m_addShownButton->setEnabled(!file.isEmpty() && sequence >= 0);
 }
 
-void CompareWindow::insertRow(const CompareEntry& entry)
-{
-    const int row = m_list->rowCount();
-    m_list->insertRow(row);
-    auto* file = new QTableWidgetItem(QFileInfo(entry.file).fileName());
-    file->setData(Qt::UserRole, entry.file);
-    file->setToolTip(QDir::toNativeSeparators(entry.file));
-    m_list->setItem(row, FileColumn, file);
-    auto* sequence = new QSpinBox(m_list);
-    sequence->setRange(0, 9999);
-    sequence->setValue(entry.sequence);
-    m_list->setCellWidget(row, SequenceColumn, sequence);
-    auto* shift = new QDoubleSpinBox(m_list);
-    shift->setRange(-LongestShift, LongestShift);
-    shift->setDecimals(2);
-    shift->setValue(entry.shiftSeconds);
-    shift->setToolTip(
-        QStringLiteral("Secondes ajoutées à l'horloge de l'instrument pour cette séquence, "
-                       "avant l'alignement"));
-    m_list->setCellWidget(row, ShiftColumn, shift);
-    connect(sequence, &QSpinBox::valueChanged, this, &CompareWindow::listChanged);
-    connect(shift, &QDoubleSpinBox::valueChanged, this, &CompareWindow::listChanged);
-}
-
 void CompareWindow::addEntry(const CompareEntry& entry)
 {
-    insertRow(entry);
+    m_model->append(entry);
     listChanged();
 }
 
 void CompareWindow::removeEntry(int row)
 {
-    if (row < 0 || row >= m_list->rowCount())
-        return;
-    m_list->removeRow(row);
-    listChanged();
+    if (m_model->removeRows(row, 1))
+        listChanged();
 }
 
 std::vector<CompareEntry> CompareWindow::entries() const
 {
-    std::vector<CompareEntry> list;
-    for (int row = 0; row < m_list->rowCount(); ++row) {
-        const auto* sequence = static_cast<QSpinBox*>(m_list->cellWidget(row, SequenceColumn));
-        const auto* shift = static_cast<QDoubleSpinBox*>(m_list->cellWidget(row, ShiftColumn));
-        list.push_back(
-            {m_list->item(row, FileColumn)->data(Qt::UserRole).toString(), sequence->value(), shift->value()});
-    }
-    return list;
+    return m_model->entries();
 }
 
 CompareSettings CompareWindow::settings() const
@@ -357,27 +306,11 @@ void CompareWindow::listChanged()
 void CompareWindow::refresh()
 {
     m_refreshTimer->stop();
-    if (m_thread) {
+    if (m_loading.running()) {
         m_refreshAgain = true;
         return;
     }
-    const std::vector<CompareEntry> listed = entries();
-    // What the list no longer holds is let go.
-    QMap<Key, std::shared_ptr<const ComparedSequence>> kept;
-    QMap<Key, QString> keptProblems;
-    std::vector<CompareEntry> missing;
-    for (const CompareEntry& e : listed) {
-        const Key key = keyOf(e);
-        if (m_read.contains(key))
-            kept.insert(key, m_read.value(key));
-        else if (m_loadProblems.contains(key))
-            keptProblems.insert(key, m_loadProblems.value(key));
-        else if (std::none_of(missing.begin(), missing.end(),
-                              [&key](const CompareEntry& m) { return keyOf(m) == key; }))
-            missing.push_back({e.file, e.sequence, 0});
-    }
-    m_read = kept;
-    m_loadProblems = keptProblems;
+    const std::vector<CompareEntry> missing = m_read.keepOnly(entries());
     if (missing.empty())
         redraw();
     else
@@ -387,69 +320,42 @@ void CompareWindow::refresh()
 void CompareWindow::startLoading(const std::vector<CompareEntry>& missing)
 {
     m_loadingEntries = missing;
-    m_result = std::make_shared<LoadedComparison>();
-    m_done = std::make_shared<std::atomic<qint64>>(0);
-    m_total = std::make_shared<std::atomic<qint64>>(1);
-    m_stop = std::make_shared<std::atomic<bool>>(false);
-    m_thread = QThread::create([missing, result = m_result, done = m_done, total = m_total, stop = m_stop] {
-        *result = loadComparison(missing, [&](qint64 d, qint64 t) {
-            done->store(d);
-            total->store(t);
-            return !stop->load();
-        });
-    });
-    connect(m_thread, &QThread::finished, this, &CompareWindow::loadingEnded);
     m_progress->setValue(0);
     m_progress->setVisible(true);
     m_cancelButton->setVisible(true);
-    m_progressTimer->start();
-    m_thread->start();
+    m_loading.start(
+        [missing](QPromise<LoadedComparison>& promise) {
+            promise.setProgressRange(0, 1000);
+            return loadComparison(missing, [&promise](qint64 done, qint64 total) {
+                promise.setProgressValue(int(1000 * done / std::max<qint64>(1, total)));
+                return !promise.isCanceled();
+            });
+        },
+        [this](std::optional<LoadedComparison> result) { loadingEnded(std::move(result)); },
+        [this](int value) { m_progress->setValue(value); });
 }
 
 void CompareWindow::cancelLoading()
 {
-    if (m_thread)
-        m_stop->store(true);
+    m_loading.cancel();
 }
 
-void CompareWindow::loadingEnded()
+void CompareWindow::loadingEnded(std::optional<LoadedComparison> result)
 {
-    m_thread->wait();
-    m_thread->deleteLater();
-    m_thread = nullptr;
-    m_progressTimer->stop();
     m_progress->setVisible(false);
     m_cancelButton->setVisible(false);
-
-    const LoadedComparison result = std::move(*m_result);
-    m_result.reset();
-    if (result.cancelled) {
+    if (!result || result->cancelled) {
         // The sequences not read are taken out of the list: drawing it again
         // would only start the same reading.
-        for (int row = m_list->rowCount() - 1; row >= 0; --row) {
-            const std::vector<CompareEntry> listed = entries();
-            const Key key = keyOf(listed[size_t(row)]);
-            if (!m_read.contains(key) && !m_loadProblems.contains(key))
-                m_list->removeRow(row);
-        }
+        m_model->removeIf([this](const CompareEntry& e) { return !m_read.known(e); });
         remember();
         m_refreshAgain = false;
         redraw();
         return;
     }
-    for (size_t i = 0; i < result.sequences.size(); ++i)
-        m_read.insert(keyOf(result.entries[i]), result.sequences[i]);
-    for (const CompareEntry& e : m_loadingEntries) {
-        if (!m_read.contains(keyOf(e)))
-            m_loadProblems.insert(keyOf(e), QString());
-    }
-    if (!result.leftOut.empty())
-        warn(result.problems().join(QLatin1Char('\n')));
-    // Those problems stay listed beside the chart, each once.
-    for (const LeftOut& left : result.leftOut) {
-        for (const size_t i : left.entries)
-            m_loadProblems[keyOf(m_loadingEntries[i])] = left.reason;
-    }
+    m_read.take(*result, m_loadingEntries);
+    if (!result->leftOut.empty())
+        warn(result->problems().join(QLatin1Char('\n')));
     if (std::exchange(m_refreshAgain, false))
         refresh();
     else
@@ -476,23 +382,20 @@ void CompareWindow::redraw()
         }
     }
     std::vector<ChartCurve> curves;
-    int row = 0;
-    for (const CompareEntry& e : entries()) {
-        const Key key = keyOf(e);
-        QTableWidgetItem* item = m_list->item(row++, FileColumn);
-        item->setIcon(colourIcon(CompareChart::colourOf(int(curves.size()))));
-        const std::shared_ptr<const ComparedSequence> sequence = m_read.value(key);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const CompareEntry& e = m_model->entry(row);
+        const std::shared_ptr<const ComparedSequence> sequence = m_read.sequence(e);
         if (!sequence) {
-            const QString problem = m_loadProblems.value(key);
+            const QString problem = m_read.problem(e);
             if (!problem.isEmpty() && !m_shownProblems.contains(problem))
                 m_shownProblems << problem;
-            item->setIcon(QIcon());
+            m_model->showNotDrawn(row);
             continue;
         }
         const Result<CurvePlacement> placement = placeCurve(*sequence, e.shiftSeconds, chosen);
         if (!placement)
             m_shownProblems << placement.reason();
-        item->setText(legendName(*sequence));
+        m_model->showDrawn(row, legendName(*sequence), CompareChart::colourOf(int(curves.size())));
         curves.push_back({sequence, placement, legendName(*sequence)});
     }
     m_chart->setCurves(std::move(curves), chosen.alignment, chosen.normalisation);
@@ -511,35 +414,23 @@ QString CompareWindow::problems() const
 
 void CompareWindow::remember() const
 {
-    QSettings settings;
-    QVariantList list;
-    for (const CompareEntry& e : entries())
-        list << QVariantMap{{QStringLiteral("fichier"), e.file},
-                            {QStringLiteral("sequence"), e.sequence},
-                            {QStringLiteral("decalage"), e.shiftSeconds}};
-    settings.setValue(EntriesKey, list);
-    settings.setValue(AlignmentKey, m_alignmentBox->currentData());
-    settings.setValue(NormalisationKey, m_normalisationBox->currentData());
-    settings.setValue(ReferenceKey, m_referenceBox->value());
+    RememberedComparison{entries(), m_alignmentBox->currentData().toInt(), m_normalisationBox->currentData().toInt(),
+                         m_referenceBox->value()}
+        .write();
 }
 
 void CompareWindow::restore()
 {
     m_restoring = true;
-    const QSettings settings;
-    for (const QVariant& v : settings.value(EntriesKey).toList()) {
-        const QVariantMap m = v.toMap();
-        const QString file = m.value(QStringLiteral("fichier")).toString();
-        if (!file.isEmpty())
-            insertRow(
-                {file, m.value(QStringLiteral("sequence")).toInt(), m.value(QStringLiteral("decalage")).toDouble()});
-    }
-    if (settings.contains(AlignmentKey))
-        setAlignment(static_cast<Alignment>(settings.value(AlignmentKey).toInt()));
-    if (settings.contains(NormalisationKey))
-        setNormalisation(static_cast<Normalisation>(settings.value(NormalisationKey).toInt()));
-    if (settings.contains(ReferenceKey))
-        m_referenceBox->setValue(settings.value(ReferenceKey).toInt());
+    const RememberedComparison remembered = RememberedComparison::read();
+    for (const CompareEntry& e : remembered.entries)
+        m_model->append(e);
+    if (remembered.alignment)
+        setAlignment(static_cast<Alignment>(*remembered.alignment));
+    if (remembered.normalisation)
+        setNormalisation(static_cast<Normalisation>(*remembered.normalisation));
+    if (remembered.referenceMinutes)
+        m_referenceBox->setValue(*remembered.referenceMinutes);
     m_alignmentBox->setCurrentIndex(std::max(0, m_alignmentBox->currentIndex()));
     m_normalisationBox->setCurrentIndex(std::max(0, m_normalisationBox->currentIndex()));
     m_referenceBox->setEnabled(this->settings().normalisation == Normalisation::Start);
