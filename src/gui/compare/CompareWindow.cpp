@@ -6,22 +6,18 @@
 #include "gui/chart/ChartView.h"
 #include "gui/chart/CompareChart.h"
 #include "gui/chart/RememberedHemispheres.h"
-#include "gui/compare/CompareListDelegate.h"
+#include "gui/compare/CompareChoices.h"
 #include "gui/compare/CompareListModel.h"
+#include "gui/compare/CompareListView.h"
+#include "gui/compare/CompareReading.h"
 #include "gui/compare/RememberedComparison.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,8 +31,6 @@ namespace kavorn {
 namespace {
 
 const QString Title = QStringLiteral("Comparer des enregistrements");
-
-constexpr int ListWidth = 400;
 
 }  // namespace
 
@@ -62,16 +56,9 @@ CompareWindow::CompareWindow(Prompts& prompts, QWidget* parent) : QWidget(parent
         buttons->addWidget(b);
     side->addLayout(buttons);
     buildChoices();
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Alignement :"), m_alignmentBox);
-    form->addRow(QStringLiteral("Normalisation :"), m_normalisationBox);
-    form->addRow(QStringLiteral("Référence (minutes) :"), m_referenceBox);
-    side->addLayout(form);
+    side->addWidget(m_choices);
     side->addWidget(m_problemsLabel);
-    auto* progressRow = new QHBoxLayout;
-    progressRow->addWidget(m_progress, 1);
-    progressRow->addWidget(m_cancelButton);
-    side->addLayout(progressRow);
+    side->addWidget(m_reading);
 
     auto* main = new QVBoxLayout;
     layout->addLayout(main, 1);
@@ -86,29 +73,13 @@ CompareWindow::CompareWindow(Prompts& prompts, QWidget* parent) : QWidget(parent
     restore();
 }
 
-// The reading under way, if any, is stopped and waited for by m_loading.
+// The reading under way, if any, is stopped and waited for by m_reading.
 CompareWindow::~CompareWindow() = default;
 
 void CompareWindow::buildList()
 {
     m_model = new CompareListModel(this);
-    m_list = new QTableView(this);
-    m_list->setObjectName(names::CompareList);
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(new CompareListDelegate(m_list));
-    m_list->horizontalHeader()->setSectionResizeMode(CompareListModel::FileColumn, QHeaderView::Stretch);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setMinimumWidth(ListWidth);
-    // The numbers are edited in place, with the mouse, on every row.
-    connect(m_model, &CompareListModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        for (int row = first; row <= last; ++row) {
-            for (int column = 0; column < CompareListModel::ColumnCount; ++column) {
-                if (CompareListDelegate::isEdited(column))
-                    m_list->openPersistentEditor(m_model->index(row, column));
-            }
-        }
-    });
+    m_list = new CompareListView(*m_model, this);
     connect(m_model, &CompareListModel::edited, this, &CompareWindow::listChanged);
 
     m_addShownButton = new QPushButton(QStringLiteral("Ajouter la séquence affichée"), this);
@@ -143,46 +114,13 @@ void CompareWindow::buildList()
 
 void CompareWindow::buildChoices()
 {
-    m_alignmentBox = new QComboBox(this);
-    m_alignmentBox->setObjectName(names::CompareAlignmentBox);
-    m_alignmentBox->addItem(QStringLiteral("Heure UT du jour"), int(Alignment::TimeOfDay));
-    m_alignmentBox->addItem(QStringLiteral("Maximum de l'éclipse à chaque position"), int(Alignment::Eclipse));
-    m_alignmentBox->addItem(QStringLiteral("Minimum de lumière de chaque séquence"), int(Alignment::LightMinimum));
-    m_normalisationBox = new QComboBox(this);
-    m_normalisationBox->setObjectName(names::CompareNormalisationBox);
-    m_normalisationBox->addItem(QStringLiteral("Valeurs brutes"), int(Normalisation::None));
-    m_normalisationBox->addItem(QStringLiteral("Divisées par la médiane du début"), int(Normalisation::Start));
-    m_normalisationBox->addItem(QStringLiteral("Divisées par la médiane de toute la séquence"),
-                                int(Normalisation::Whole));
-    m_referenceBox = new QSpinBox(this);
-    m_referenceBox->setObjectName(names::CompareReferenceBox);
-    m_referenceBox->setRange(1, 600);
-    m_referenceBox->setValue(int(CompareSettings::DefaultReferenceSeconds / 60));
-    m_referenceBox->setToolTip(
-        QStringLiteral("Durée, depuis la première mesure de chaque séquence, "
-                       "dont la médiane sert de référence"));
+    m_choices = new CompareChoices(this);
     m_problemsLabel = new QLabel(this);
     m_problemsLabel->setObjectName(names::CompareProblemsLabel);
     m_problemsLabel->setWordWrap(true);
     m_problemsLabel->setStyleSheet(QStringLiteral("color: #b00000"));
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(names::CompareProgress);
-    m_progress->setRange(0, 1000);
-    m_progress->setFormat(QStringLiteral("Lecture des fichiers... %p%"));
-    m_progress->setVisible(false);
-    m_cancelButton = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancelButton->setObjectName(names::CompareCancelButton);
-    m_cancelButton->setVisible(false);
-
-    const auto changed = [this] {
-        m_referenceBox->setEnabled(settings().normalisation == Normalisation::Start);
-        listChanged();
-    };
-    connect(m_alignmentBox, &QComboBox::currentIndexChanged, this, changed);
-    connect(m_normalisationBox, &QComboBox::currentIndexChanged, this, changed);
-    connect(m_referenceBox, &QSpinBox::valueChanged, this, changed);
-    connect(m_cancelButton, &QPushButton::clicked, this, &CompareWindow::cancelLoading);
-    m_referenceBox->setEnabled(false);
+    m_reading = new CompareReading(this);
+    connect(m_choices, &CompareChoices::changed, this, &CompareWindow::listChanged);
 }
 
 void CompareWindow::buildChart()
@@ -276,21 +214,17 @@ std::vector<CompareEntry> CompareWindow::entries() const
 
 CompareSettings CompareWindow::settings() const
 {
-    CompareSettings s;
-    s.alignment = static_cast<Alignment>(m_alignmentBox->currentData().toInt());
-    s.normalisation = static_cast<Normalisation>(m_normalisationBox->currentData().toInt());
-    s.referenceSeconds = m_referenceBox->value() * 60.0;
-    return s;
+    return m_choices->settings();
 }
 
 void CompareWindow::setAlignment(Alignment alignment)
 {
-    m_alignmentBox->setCurrentIndex(m_alignmentBox->findData(int(alignment)));
+    m_choices->setAlignment(alignment);
 }
 
 void CompareWindow::setNormalisation(Normalisation normalisation)
 {
-    m_normalisationBox->setCurrentIndex(m_normalisationBox->findData(int(normalisation)));
+    m_choices->setNormalisation(normalisation);
 }
 
 void CompareWindow::listChanged()
@@ -306,7 +240,7 @@ void CompareWindow::listChanged()
 void CompareWindow::refresh()
 {
     m_refreshTimer->stop();
-    if (m_loading.running()) {
+    if (m_reading->running()) {
         m_refreshAgain = true;
         return;
     }
@@ -319,31 +253,21 @@ void CompareWindow::refresh()
 
 void CompareWindow::startLoading(const std::vector<CompareEntry>& missing)
 {
-    m_loadingEntries = missing;
-    m_progress->setValue(0);
-    m_progress->setVisible(true);
-    m_cancelButton->setVisible(true);
-    m_loading.start(
-        [missing](QPromise<LoadedComparison>& promise) {
-            promise.setProgressRange(0, 1000);
-            return loadComparison(missing, [&promise](qint64 done, qint64 total) {
-                promise.setProgressValue(int(1000 * done / std::max<qint64>(1, total)));
-                return !promise.isCanceled();
-            });
-        },
-        [this](std::optional<LoadedComparison> result) { loadingEnded(std::move(result)); },
-        [this](int value) { m_progress->setValue(value); });
+    m_reading->start(missing, [this](std::optional<LoadedComparison> loaded) { loadingEnded(std::move(loaded)); });
+}
+
+bool CompareWindow::loading() const
+{
+    return m_reading->running();
 }
 
 void CompareWindow::cancelLoading()
 {
-    m_loading.cancel();
+    m_reading->cancel();
 }
 
 void CompareWindow::loadingEnded(std::optional<LoadedComparison> result)
 {
-    m_progress->setVisible(false);
-    m_cancelButton->setVisible(false);
     if (!result || result->cancelled) {
         // The sequences not read are taken out of the list: drawing it again
         // would only start the same reading.
@@ -353,7 +277,7 @@ void CompareWindow::loadingEnded(std::optional<LoadedComparison> result)
         redraw();
         return;
     }
-    m_read.take(*result, m_loadingEntries);
+    m_read.take(*result, m_reading->entries());
     if (!result->leftOut.empty())
         warn(result->problems().join(QLatin1Char('\n')));
     if (std::exchange(m_refreshAgain, false))
@@ -375,8 +299,7 @@ void CompareWindow::redraw()
         if (const std::optional<Hemispheres> sides = hemispheres()) {
             chosen.hemispheres = *sides;
         } else {
-            const QSignalBlocker block(m_alignmentBox);
-            setAlignment(Alignment::TimeOfDay);
+            m_choices->fallBackToTimeOfDay();
             chosen.alignment = Alignment::TimeOfDay;
             remember();
         }
@@ -414,9 +337,10 @@ QString CompareWindow::problems() const
 
 void CompareWindow::remember() const
 {
-    RememberedComparison{entries(), m_alignmentBox->currentData().toInt(), m_normalisationBox->currentData().toInt(),
-                         m_referenceBox->value()}
-        .write();
+    RememberedComparison remembered;
+    remembered.entries = entries();
+    m_choices->remember(remembered);
+    remembered.write();
 }
 
 void CompareWindow::restore()
@@ -425,15 +349,7 @@ void CompareWindow::restore()
     const RememberedComparison remembered = RememberedComparison::read();
     for (const CompareEntry& e : remembered.entries)
         m_model->append(e);
-    if (remembered.alignment)
-        setAlignment(static_cast<Alignment>(*remembered.alignment));
-    if (remembered.normalisation)
-        setNormalisation(static_cast<Normalisation>(*remembered.normalisation));
-    if (remembered.referenceMinutes)
-        m_referenceBox->setValue(*remembered.referenceMinutes);
-    m_alignmentBox->setCurrentIndex(std::max(0, m_alignmentBox->currentIndex()));
-    m_normalisationBox->setCurrentIndex(std::max(0, m_normalisationBox->currentIndex()));
-    m_referenceBox->setEnabled(this->settings().normalisation == Normalisation::Start);
+    m_choices->restore(remembered);
     m_restoring = false;
 }
 

@@ -10,7 +10,6 @@
 #include "core/compare/Comparison.h"
 #include "gui/chart/ChartExport.h"
 #include "gui/compare/ReadSequences.h"
-#include "gui/jobs/BackgroundJob.h"
 
 #include <QSize>
 #include <QString>
@@ -21,13 +20,9 @@
 #include <optional>
 #include <vector>
 
-class QComboBox;
 class QCustomPlot;
 class QLabel;
-class QProgressBar;
 class QPushButton;
-class QSpinBox;
-class QTableView;
 class QTimer;
 
 namespace kavorn {
@@ -35,7 +30,10 @@ namespace kavorn {
 class ChartExporter;
 class ChartView;
 class CompareChart;
+class CompareChoices;
 class CompareListModel;
+class CompareListView;
+class CompareReading;
 class Prompts;
 
 class CompareWindow : public QWidget {
@@ -60,7 +58,7 @@ public:
     // Reads the files of the list not read yet and draws the chart; returns
     // at once, the reading going on on its own thread.
     void refresh();
-    bool loading() const { return m_loading.running(); }
+    bool loading() const;
     // Stops the reading under way; what it read is dropped.
     void cancelLoading();
 
@@ -106,16 +104,13 @@ private:
     int m_shownSequence = -1;
 
     CompareListModel* m_model = nullptr;
-    QTableView* m_list = nullptr;
+    CompareListView* m_list = nullptr;
     QPushButton* m_addShownButton = nullptr;
     QPushButton* m_addFileButton = nullptr;
     QPushButton* m_removeButton = nullptr;
-    QComboBox* m_alignmentBox = nullptr;
-    QComboBox* m_normalisationBox = nullptr;
-    QSpinBox* m_referenceBox = nullptr;
+    CompareChoices* m_choices = nullptr;
     QLabel* m_problemsLabel = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QPushButton* m_cancelButton = nullptr;
+    CompareReading* m_reading = nullptr;
     QCustomPlot* m_plot = nullptr;
     std::unique_ptr<CompareChart> m_chart;
     std::unique_ptr<ChartView> m_view;
@@ -126,12 +121,8 @@ private:
     ReadSequences m_read;
     QStringList m_shownProblems;
 
-    // The reading under way, of m_loadingEntries; last, so that it ends
-    // before anything else of the window goes.
-    std::vector<CompareEntry> m_loadingEntries;
-    bool m_refreshAgain = false;
+    bool m_refreshAgain = false;  // the list changed while it was being read
     bool m_restoring = false;
-    BackgroundJob<LoadedComparison> m_loading;
 };
 
 }  // namespace kavorn
