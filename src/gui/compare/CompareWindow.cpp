@@ -6,32 +6,24 @@
 #include "gui/chart/ChartView.h"
 #include "gui/chart/CompareChart.h"
 #include "gui/chart/RememberedHemispheres.h"
+#include "gui/compare/CompareChoices.h"
+#include "gui/compare/CompareListModel.h"
+#include "gui/compare/CompareListView.h"
+#include "gui/compare/CompareReading.h"
+#include "gui/compare/RememberedComparison.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPixmap>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
-#include <QSpinBox>
-#include <QTableWidget>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <qcustomplot.h>
 
-#include <cmath>
 #include <utility>
 
 namespace kavorn {
@@ -40,24 +32,13 @@ namespace {
 
 const QString Title = QStringLiteral("Comparer des enregistrements");
 
-enum Column { FileColumn, SequenceColumn, ShiftColumn };
-
-constexpr int ListWidth = 400;
-constexpr double LongestShift = 86400;
-
-QIcon colourIcon(const QColor& colour)
-{
-    QPixmap swatch(14, 14);
-    swatch.fill(colour);
-    return QIcon(swatch);
-}
-
 }  // namespace
 
-const QString CompareWindow::EntriesKey = QStringLiteral("comparaison/sequences");
-const QString CompareWindow::AlignmentKey = QStringLiteral("comparaison/alignement");
-const QString CompareWindow::NormalisationKey = QStringLiteral("comparaison/normalisation");
-const QString CompareWindow::ReferenceKey = QStringLiteral("comparaison/referenceMinutes");
+// Bound to the remembering's own keys, so they are ready before any use.
+const QString& CompareWindow::EntriesKey = RememberedComparison::EntriesKey;
+const QString& CompareWindow::AlignmentKey = RememberedComparison::AlignmentKey;
+const QString& CompareWindow::NormalisationKey = RememberedComparison::NormalisationKey;
+const QString& CompareWindow::ReferenceKey = RememberedComparison::ReferenceKey;
 
 CompareWindow::CompareWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, Qt::Window), m_prompts(prompts)
 {
@@ -75,16 +56,9 @@ CompareWindow::CompareWindow(Prompts& prompts, QWidget* parent) : QWidget(parent
         buttons->addWidget(b);
     side->addLayout(buttons);
     buildChoices();
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Alignement :"), m_alignmentBox);
-    form->addRow(QStringLiteral("Normalisation :"), m_normalisationBox);
-    form->addRow(QStringLiteral("Référence (minutes) :"), m_referenceBox);
-    side->addLayout(form);
+    side->addWidget(m_choices);
     side->addWidget(m_problemsLabel);
-    auto* progressRow = new QHBoxLayout;
-    progressRow->addWidget(m_progress, 1);
-    progressRow->addWidget(m_cancelButton);
-    side->addLayout(progressRow);
+    side->addWidget(m_reading);
 
     auto* main = new QVBoxLayout;
     layout->addLayout(main, 1);
@@ -96,33 +70,17 @@ CompareWindow::CompareWindow(Prompts& prompts, QWidget* parent) : QWidget(parent
     m_refreshTimer->setSingleShot(true);
     m_refreshTimer->setInterval(200);
     connect(m_refreshTimer, &QTimer::timeout, this, &CompareWindow::refresh);
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setInterval(100);
-    connect(m_progressTimer, &QTimer::timeout, this, [this] {
-        const qint64 total = std::max<qint64>(1, m_total->load());
-        m_progress->setValue(int(1000 * m_done->load() / total));
-    });
     restore();
 }
 
-CompareWindow::~CompareWindow()
-{
-    if (m_thread) {
-        m_stop->store(true);
-        m_thread->wait();
-    }
-}
+// The reading under way, if any, is stopped and waited for by m_reading.
+CompareWindow::~CompareWindow() = default;
 
 void CompareWindow::buildList()
 {
-    m_list = new QTableWidget(0, 3, this);
-    m_list->setObjectName(names::CompareList);
-    m_list->setHorizontalHeaderLabels(
-        {QStringLiteral("Fichier"), QStringLiteral("Séquence"), QStringLiteral("Décalage (s)")});
-    m_list->horizontalHeader()->setSectionResizeMode(FileColumn, QHeaderView::Stretch);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setMinimumWidth(ListWidth);
+    m_model = new CompareListModel(this);
+    m_list = new CompareListView(*m_model, this);
+    connect(m_model, &CompareListModel::edited, this, &CompareWindow::listChanged);
 
     m_addShownButton = new QPushButton(QStringLiteral("Ajouter la séquence affichée"), this);
     m_addShownButton->setObjectName(names::CompareAddShownButton);
@@ -148,7 +106,7 @@ void CompareWindow::buildList()
             addEntry({path, 1, initialShift(path, 1)});
     });
     connect(m_removeButton, &QPushButton::clicked, this, [this] {
-        const int row = m_list->currentRow();
+        const int row = m_list->currentIndex().row();
         if (row >= 0)
             removeEntry(row);
     });
@@ -156,46 +114,13 @@ void CompareWindow::buildList()
 
 void CompareWindow::buildChoices()
 {
-    m_alignmentBox = new QComboBox(this);
-    m_alignmentBox->setObjectName(names::CompareAlignmentBox);
-    m_alignmentBox->addItem(QStringLiteral("Heure UT du jour"), int(Alignment::TimeOfDay));
-    m_alignmentBox->addItem(QStringLiteral("Maximum de l'éclipse à chaque position"), int(Alignment::Eclipse));
-    m_alignmentBox->addItem(QStringLiteral("Minimum de lumière de chaque séquence"), int(Alignment::LightMinimum));
-    m_normalisationBox = new QComboBox(this);
-    m_normalisationBox->setObjectName(names::CompareNormalisationBox);
-    m_normalisationBox->addItem(QStringLiteral("Valeurs brutes"), int(Normalisation::None));
-    m_normalisationBox->addItem(QStringLiteral("Divisées par la médiane du début"), int(Normalisation::Start));
-    m_normalisationBox->addItem(QStringLiteral("Divisées par la médiane de toute la séquence"),
-                                int(Normalisation::Whole));
-    m_referenceBox = new QSpinBox(this);
-    m_referenceBox->setObjectName(names::CompareReferenceBox);
-    m_referenceBox->setRange(1, 600);
-    m_referenceBox->setValue(int(CompareSettings::DefaultReferenceSeconds / 60));
-    m_referenceBox->setToolTip(
-        QStringLiteral("Durée, depuis la première mesure de chaque séquence, "
-                       "dont la médiane sert de référence"));
+    m_choices = new CompareChoices(this);
     m_problemsLabel = new QLabel(this);
     m_problemsLabel->setObjectName(names::CompareProblemsLabel);
     m_problemsLabel->setWordWrap(true);
     m_problemsLabel->setStyleSheet(QStringLiteral("color: #b00000"));
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(names::CompareProgress);
-    m_progress->setRange(0, 1000);
-    m_progress->setFormat(QStringLiteral("Lecture des fichiers... %p%"));
-    m_progress->setVisible(false);
-    m_cancelButton = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancelButton->setObjectName(names::CompareCancelButton);
-    m_cancelButton->setVisible(false);
-
-    const auto changed = [this] {
-        m_referenceBox->setEnabled(settings().normalisation == Normalisation::Start);
-        listChanged();
-    };
-    connect(m_alignmentBox, &QComboBox::currentIndexChanged, this, changed);
-    connect(m_normalisationBox, &QComboBox::currentIndexChanged, this, changed);
-    connect(m_referenceBox, &QSpinBox::valueChanged, this, changed);
-    connect(m_cancelButton, &QPushButton::clicked, this, &CompareWindow::cancelLoading);
-    m_referenceBox->setEnabled(false);
+    m_reading = new CompareReading(this);
+    connect(m_choices, &CompareChoices::changed, this, &CompareWindow::listChanged);
 }
 
 void CompareWindow::buildChart()
@@ -262,11 +187,6 @@ double CompareWindow::initialShift(const QString& file, int sequence) const
     return shown ? -*m_shownClockOffset : 0;
 }
 
-CompareWindow::Key CompareWindow::keyOf(const CompareEntry& entry)
-{
-    return {QFileInfo(entry.file).absoluteFilePath(), entry.sequence};
-}
-
 void CompareWindow::setShownSequence(const QString& file, int sequence, std::optional<double> clockOffset)
 {
     m_shownFile = file;
@@ -275,73 +195,36 @@ void CompareWindow::setShownSequence(const QString& file, int sequence, std::opt
     m_addShownButton->setEnabled(!file.isEmpty() && sequence >= 0);
 }
 
-void CompareWindow::insertRow(const CompareEntry& entry)
-{
-    const int row = m_list->rowCount();
-    m_list->insertRow(row);
-    auto* file = new QTableWidgetItem(QFileInfo(entry.file).fileName());
-    file->setData(Qt::UserRole, entry.file);
-    file->setToolTip(QDir::toNativeSeparators(entry.file));
-    m_list->setItem(row, FileColumn, file);
-    auto* sequence = new QSpinBox(m_list);
-    sequence->setRange(0, 9999);
-    sequence->setValue(entry.sequence);
-    m_list->setCellWidget(row, SequenceColumn, sequence);
-    auto* shift = new QDoubleSpinBox(m_list);
-    shift->setRange(-LongestShift, LongestShift);
-    shift->setDecimals(2);
-    shift->setValue(entry.shiftSeconds);
-    shift->setToolTip(
-        QStringLiteral("Secondes ajoutées à l'horloge de l'instrument pour cette séquence, "
-                       "avant l'alignement"));
-    m_list->setCellWidget(row, ShiftColumn, shift);
-    connect(sequence, &QSpinBox::valueChanged, this, &CompareWindow::listChanged);
-    connect(shift, &QDoubleSpinBox::valueChanged, this, &CompareWindow::listChanged);
-}
-
 void CompareWindow::addEntry(const CompareEntry& entry)
 {
-    insertRow(entry);
+    m_model->append(entry);
     listChanged();
 }
 
 void CompareWindow::removeEntry(int row)
 {
-    if (row < 0 || row >= m_list->rowCount())
-        return;
-    m_list->removeRow(row);
-    listChanged();
+    if (m_model->removeRows(row, 1))
+        listChanged();
 }
 
 std::vector<CompareEntry> CompareWindow::entries() const
 {
-    std::vector<CompareEntry> list;
-    for (int row = 0; row < m_list->rowCount(); ++row) {
-        const auto* sequence = static_cast<QSpinBox*>(m_list->cellWidget(row, SequenceColumn));
-        const auto* shift = static_cast<QDoubleSpinBox*>(m_list->cellWidget(row, ShiftColumn));
-        list.push_back(
-            {m_list->item(row, FileColumn)->data(Qt::UserRole).toString(), sequence->value(), shift->value()});
-    }
-    return list;
+    return m_model->entries();
 }
 
 CompareSettings CompareWindow::settings() const
 {
-    CompareSettings s;
-    s.alignment = static_cast<Alignment>(m_alignmentBox->currentData().toInt());
-    s.normalisation = static_cast<Normalisation>(m_normalisationBox->currentData().toInt());
-    s.referenceSeconds = m_referenceBox->value() * 60.0;
-    return s;
+    return m_choices->settings();
 }
 
 void CompareWindow::setAlignment(Alignment alignment)
 {
-    m_alignmentBox->setCurrentIndex(m_alignmentBox->findData(int(alignment)));
+    m_choices->setAlignment(alignment);
 }
 
 void CompareWindow::setNormalisation(Normalisation normalisation)
 {
-    m_normalisationBox->setCurrentIndex(m_normalisationBox->findData(int(normalisation)));
+    m_choices->setNormalisation(normalisation);
 }
 
 void CompareWindow::listChanged()
@@ -357,27 +240,11 @@ void CompareWindow::listChanged()
 void CompareWindow::refresh()
 {
     m_refreshTimer->stop();
-    if (m_thread) {
+    if (m_reading->running()) {
         m_refreshAgain = true;
         return;
     }
-    const std::vector<CompareEntry> listed = entries();
-    // What the list no longer holds is let go.
-    QMap<Key, std::shared_ptr<const ComparedSequence>> kept;
-    QMap<Key, QString> keptProblems;
-    std::vector<CompareEntry> missing;
-    for (const CompareEntry& e : listed) {
-        const Key key = keyOf(e);
-        if (m_read.contains(key))
-            kept.insert(key, m_read.value(key));
-        else if (m_loadProblems.contains(key))
-            keptProblems.insert(key, m_loadProblems.value(key));
-        else if (std::none_of(missing.begin(), missing.end(),
-                              [&key](const CompareEntry& m) { return keyOf(m) == key; }))
-            missing.push_back({e.file, e.sequence, 0});
-    }
-    m_read = kept;
-    m_loadProblems = keptProblems;
+    const std::vector<CompareEntry> missing = m_read.keepOnly(entries());
     if (missing.empty())
         redraw();
     else
@@ -386,70 +253,33 @@ void CompareWindow::refresh()
 
 void CompareWindow::startLoading(const std::vector<CompareEntry>& missing)
 {
-    m_loadingEntries = missing;
-    m_result = std::make_shared<LoadedComparison>();
-    m_done = std::make_shared<std::atomic<qint64>>(0);
-    m_total = std::make_shared<std::atomic<qint64>>(1);
-    m_stop = std::make_shared<std::atomic<bool>>(false);
-    m_thread = QThread::create([missing, result = m_result, done = m_done, total = m_total, stop = m_stop] {
-        *result = loadComparison(missing, [&](qint64 d, qint64 t) {
-            done->store(d);
-            total->store(t);
-            return !stop->load();
-        });
-    });
-    connect(m_thread, &QThread::finished, this, &CompareWindow::loadingEnded);
-    m_progress->setValue(0);
-    m_progress->setVisible(true);
-    m_cancelButton->setVisible(true);
-    m_progressTimer->start();
-    m_thread->start();
+    m_reading->start(missing, [this](std::optional<LoadedComparison> loaded) { loadingEnded(std::move(loaded)); });
+}
+
+bool CompareWindow::loading() const
+{
+    return m_reading->running();
 }
 
 void CompareWindow::cancelLoading()
 {
-    if (m_thread)
-        m_stop->store(true);
+    m_reading->cancel();
 }
 
-void CompareWindow::loadingEnded()
+void CompareWindow::loadingEnded(std::optional<LoadedComparison> result)
 {
-    m_thread->wait();
-    m_thread->deleteLater();
-    m_thread = nullptr;
-    m_progressTimer->stop();
-    m_progress->setVisible(false);
-    m_cancelButton->setVisible(false);
-
-    const LoadedComparison result = std::move(*m_result);
-    m_result.reset();
-    if (result.cancelled) {
+    if (!result || result->cancelled) {
         // The sequences not read are taken out of the list: drawing it again
         // would only start the same reading.
-        for (int row = m_list->rowCount() - 1; row >= 0; --row) {
-            const std::vector<CompareEntry> listed = entries();
-            const Key key = keyOf(listed[size_t(row)]);
-            if (!m_read.contains(key) && !m_loadProblems.contains(key))
-                m_list->removeRow(row);
-        }
+        m_model->removeIf([this](const CompareEntry& e) { return !m_read.known(e); });
         remember();
         m_refreshAgain = false;
         redraw();
         return;
     }
-    for (size_t i = 0; i < result.sequences.size(); ++i)
-        m_read.insert(keyOf(result.entries[i]), result.sequences[i]);
-    for (const CompareEntry& e : m_loadingEntries) {
-        if (!m_read.contains(keyOf(e)))
-            m_loadProblems.insert(keyOf(e), QString());
-    }
-    if (!result.leftOut.empty())
-        warn(result.problems().join(QLatin1Char('\n')));
-    // Those problems stay listed beside the chart, each once.
-    for (const LeftOut& left : result.leftOut) {
-        for (const size_t i : left.entries)
-            m_loadProblems[keyOf(m_loadingEntries[i])] = left.reason;
-    }
+    m_read.take(*result, m_reading->entries());
+    if (!result->leftOut.empty())
+        warn(result->problems().join(QLatin1Char('\n')));
     if (std::exchange(m_refreshAgain, false))
         refresh();
     else
@@ -469,30 +299,26 @@ void CompareWindow::redraw()
         if (const std::optional<Hemispheres> sides = hemispheres()) {
             chosen.hemispheres = *sides;
         } else {
-            const QSignalBlocker block(m_alignmentBox);
-            setAlignment(Alignment::TimeOfDay);
+            m_choices->fallBackToTimeOfDay();
             chosen.alignment = Alignment::TimeOfDay;
             remember();
         }
     }
     std::vector<ChartCurve> curves;
-    int row = 0;
-    for (const CompareEntry& e : entries()) {
-        const Key key = keyOf(e);
-        QTableWidgetItem* item = m_list->item(row++, FileColumn);
-        item->setIcon(colourIcon(CompareChart::colourOf(int(curves.size()))));
-        const std::shared_ptr<const ComparedSequence> sequence = m_read.value(key);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const CompareEntry& e = m_model->entry(row);
+        const std::shared_ptr<const ComparedSequence> sequence = m_read.sequence(e);
         if (!sequence) {
-            const QString problem = m_loadProblems.value(key);
+            const QString problem = m_read.problem(e);
             if (!problem.isEmpty() && !m_shownProblems.contains(problem))
                 m_shownProblems << problem;
-            item->setIcon(QIcon());
+            m_model->showNotDrawn(row);
             continue;
         }
         const Result<CurvePlacement> placement = placeCurve(*sequence, e.shiftSeconds, chosen);
         if (!placement)
             m_shownProblems << placement.reason();
-        item->setText(legendName(*sequence));
+        m_model->showDrawn(row, legendName(*sequence), CompareChart::colourOf(int(curves.size())));
         curves.push_back({sequence, placement, legendName(*sequence)});
     }
     m_chart->setCurves(std::move(curves), chosen.alignment, chosen.normalisation);
@@ -511,38 +337,19 @@ QString CompareWindow::problems() const
 
 void CompareWindow::remember() const
 {
-    QSettings settings;
-    QVariantList list;
-    for (const CompareEntry& e : entries())
-        list << QVariantMap{{QStringLiteral("fichier"), e.file},
-                            {QStringLiteral("sequence"), e.sequence},
-                            {QStringLiteral("decalage"), e.shiftSeconds}};
-    settings.setValue(EntriesKey, list);
-    settings.setValue(AlignmentKey, m_alignmentBox->currentData());
-    settings.setValue(NormalisationKey, m_normalisationBox->currentData());
-    settings.setValue(ReferenceKey, m_referenceBox->value());
+    RememberedComparison remembered;
+    remembered.entries = entries();
+    m_choices->remember(remembered);
+    remembered.write();
 }
 
 void CompareWindow::restore()
 {
     m_restoring = true;
-    const QSettings settings;
-    for (const QVariant& v : settings.value(EntriesKey).toList()) {
-        const QVariantMap m = v.toMap();
-        const QString file = m.value(QStringLiteral("fichier")).toString();
-        if (!file.isEmpty())
-            insertRow(
-                {file, m.value(QStringLiteral("sequence")).toInt(), m.value(QStringLiteral("decalage")).toDouble()});
-    }
-    if (settings.contains(AlignmentKey))
-        setAlignment(static_cast<Alignment>(settings.value(AlignmentKey).toInt()));
-    if (settings.contains(NormalisationKey))
-        setNormalisation(static_cast<Normalisation>(settings.value(NormalisationKey).toInt()));
-    if (settings.contains(ReferenceKey))
-        m_referenceBox->setValue(settings.value(ReferenceKey).toInt());
-    m_alignmentBox->setCurrentIndex(std::max(0, m_alignmentBox->currentIndex()));
-    m_normalisationBox->setCurrentIndex(std::max(0, m_normalisationBox->currentIndex()));
-    m_referenceBox->setEnabled(this->settings().normalisation == Normalisation::Start);
+    const RememberedComparison remembered = RememberedComparison::read();
+    for (const CompareEntry& e : remembered.entries)
+        m_model->append(e);
+    m_choices->restore(remembered);
     m_restoring = false;
 }
 

@@ -9,34 +9,31 @@
 #include "core/compare/CompareLoader.h"
 #include "core/compare/Comparison.h"
 #include "gui/chart/ChartExport.h"
+#include "gui/compare/ReadSequences.h"
 
-#include <QMap>
-#include <QPair>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QComboBox;
 class QCustomPlot;
 class QLabel;
-class QProgressBar;
 class QPushButton;
-class QSpinBox;
-class QTableWidget;
-class QThread;
 class QTimer;
-class QToolButton;
 
 namespace kavorn {
 
 class ChartExporter;
 class ChartView;
 class CompareChart;
+class CompareChoices;
+class CompareListModel;
+class CompareListView;
+class CompareReading;
 class Prompts;
 
 class CompareWindow : public QWidget {
@@ -61,7 +58,7 @@ public:
     // Reads the files of the list not read yet and draws the chart; returns
     // at once, the reading going on on its own thread.
     void refresh();
-    bool loading() const { return m_thread != nullptr; }
+    bool loading() const;
     // Stops the reading under way; what it read is dropped.
     void cancelLoading();
 
@@ -73,11 +70,11 @@ public:
     bool exportCsv(const QString& path);
     bool exportImage(const QString& path, ImageFormat format, ImageSize size = {});
 
-    // Keys of the remembered choices.
-    static const QString EntriesKey;
-    static const QString AlignmentKey;
-    static const QString NormalisationKey;
-    static const QString ReferenceKey;
+    // Keys of the remembered choices (RememberedComparison.h).
+    static const QString& EntriesKey;
+    static const QString& AlignmentKey;
+    static const QString& NormalisationKey;
+    static const QString& ReferenceKey;
 
 signals:
     // The chart was drawn again with what the list holds (after a reading).
@@ -88,10 +85,9 @@ private:
     void buildChoices();
     void buildChart();
     QWidget* buildTools();
-    void insertRow(const CompareEntry& entry);
     void listChanged();
     void startLoading(const std::vector<CompareEntry>& missing);
-    void loadingEnded();
+    void loadingEnded(std::optional<LoadedComparison> result);
     void redraw();
     std::optional<Hemispheres> hemispheres();
     void remember() const;
@@ -102,24 +98,19 @@ private:
     // offset taken back when the viewer's analysis found one, else 0.
     double initialShift(const QString& file, int sequence) const;
 
-    using Key = QPair<QString, int>;  // absolute path, sequence number
-    static Key keyOf(const CompareEntry& entry);
-
     Prompts& m_prompts;
     QString m_shownFile;
     std::optional<double> m_shownClockOffset;
     int m_shownSequence = -1;
 
-    QTableWidget* m_list = nullptr;
+    CompareListModel* m_model = nullptr;
+    CompareListView* m_list = nullptr;
     QPushButton* m_addShownButton = nullptr;
     QPushButton* m_addFileButton = nullptr;
     QPushButton* m_removeButton = nullptr;
-    QComboBox* m_alignmentBox = nullptr;
-    QComboBox* m_normalisationBox = nullptr;
-    QSpinBox* m_referenceBox = nullptr;
+    CompareChoices* m_choices = nullptr;
     QLabel* m_problemsLabel = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QPushButton* m_cancelButton = nullptr;
+    CompareReading* m_reading = nullptr;
     QCustomPlot* m_plot = nullptr;
     std::unique_ptr<CompareChart> m_chart;
     std::unique_ptr<ChartView> m_view;
@@ -127,20 +118,10 @@ private:
     QLabel* m_cursorLabel = nullptr;
     QTimer* m_refreshTimer = nullptr;  // gathers the edits of a moment into one drawing
 
-    // Sequences read, by file and number; only those the list holds are kept.
-    QMap<Key, std::shared_ptr<const ComparedSequence>> m_read;
-    QMap<Key, QString> m_loadProblems;  // why a listed sequence could not be read
+    ReadSequences m_read;
     QStringList m_shownProblems;
 
-    // The reading under way.
-    QThread* m_thread = nullptr;
-    QTimer* m_progressTimer = nullptr;
-    std::shared_ptr<LoadedComparison> m_result;
-    std::shared_ptr<std::atomic<qint64>> m_done;
-    std::shared_ptr<std::atomic<qint64>> m_total;
-    std::shared_ptr<std::atomic<bool>> m_stop;
-    std::vector<CompareEntry> m_loadingEntries;
-    bool m_refreshAgain = false;
+    bool m_refreshAgain = false;  // the list changed while it was being read
     bool m_restoring = false;
 };
 

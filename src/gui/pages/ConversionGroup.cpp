@@ -12,8 +12,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 namespace kavorn {
 
@@ -40,16 +41,10 @@ ConversionGroup::ConversionGroup(Prompts& prompts, QWidget* parent) : QGroupBox(
     connect(m_timer, &QTimer::timeout, this, &ConversionGroup::convert);
 }
 
+// A conversion under way is stopped at its next block by m_conversion, and
+// the incomplete CSV dropped rather than half a file left behind.
 ConversionGroup::~ConversionGroup()
 {
-    if (m_worker) {
-        // The window is going away: stop at the next block and drop the
-        // incomplete CSV rather than leave half a file behind.
-        m_cancel = true;
-        m_worker->wait();
-        delete m_worker;
-        m_worker = nullptr;
-    }
     if (m_cursorOverridden)
         QApplication::restoreOverrideCursor();
 }
@@ -128,8 +123,6 @@ void ConversionGroup::convert()
         return;
 
     const QString csvPath = convertedPathFor(m_rawFile->fileName());
-    m_cancel = false;
-    m_result = ConversionResult();
 
     // While the worker runs, the raw file and the CSV must stay as they are:
     // no new choice, and no viewer reading a half-written CSV.
@@ -141,24 +134,28 @@ void ConversionGroup::convert()
     m_cursorOverridden = true;
 
     QFile* raw = m_rawFile.get();
-    m_worker = QThread::create([this, raw, csvPath] {
-        ConversionOptions options;
-        options.cancel = &m_cancel;
-        int lastPercent = -1;
-        options.progress = [this, &lastPercent](qint64 done, qint64 total) {
-            if (total <= 0)
-                return;
-            const int percent = int(done * 100 / total);
-            if (percent == lastPercent)
-                return;
-            lastPercent = percent;
-            QMetaObject::invokeMethod(
-                this, [this, percent] { showProgress(percent); }, Qt::QueuedConnection);
-        };
-        m_result = convertFile(*raw, csvPath, options);
-    });
-    connect(m_worker, &QThread::finished, this, &ConversionGroup::conversionEnded);
-    m_worker->start();
+    m_conversion.start(
+        [raw, csvPath](QPromise<ConversionResult>& promise) {
+            // The converter checks its flag between blocks, each block
+            // being followed by its progress: the flag follows the promise.
+            std::atomic<bool> cancelled{promise.isCanceled()};
+            ConversionOptions options;
+            options.cancel = &cancelled;
+            promise.setProgressRange(0, 100);
+            options.progress = [&promise, &cancelled](qint64 done, qint64 total) {
+                cancelled = promise.isCanceled();
+                if (total > 0)
+                    promise.setProgressValue(int(done * 100 / total));
+            };
+            return convertFile(*raw, csvPath, options);
+        },
+        [this](std::optional<ConversionResult> result) {
+            // Only the group's end cancels, and that end waits for no answer.
+            ConversionResult stopped;
+            stopped.status = ConversionStatus::Cancelled;
+            conversionEnded(result ? *result : stopped);
+        },
+        [this](int percent) { showProgress(percent); });
 }
 
 void ConversionGroup::showProgress(int percent)
@@ -167,26 +164,20 @@ void ConversionGroup::showProgress(int percent)
         m_statusLabel->setText(ConvertingText + QStringLiteral(" %1 %").arg(percent));
 }
 
-void ConversionGroup::conversionEnded()
+void ConversionGroup::conversionEnded(const ConversionResult& result)
 {
-    if (!m_worker)
-        return;
-    m_worker->wait();
-    m_worker->deleteLater();
-    m_worker = nullptr;
-
     if (m_cursorOverridden) {
         QApplication::restoreOverrideCursor();
         m_cursorOverridden = false;
     }
     m_chooseButton->setEnabled(true);
 
-    if (m_result.csvWritten()) {
+    if (result.csvWritten()) {
         // The CSV is complete (or holds every whole line of a damaged raw
         // file): it is the viewer's file from now on, and a new conversion
         // needs a new choice.
         m_rawFile.reset();
-        emit csvWritten(m_result.outputPath);
+        emit csvWritten(result.outputPath);
         m_viewButton->setEnabled(true);
         showIdleWithoutFile();
     } else {
@@ -196,8 +187,8 @@ void ConversionGroup::conversionEnded()
         m_statusLabel->setText(IdleText);
     }
 
-    if (!m_result.message.isEmpty())
-        m_prompts.warn(MessageTitle, m_result.message);
+    if (!result.message.isEmpty())
+        m_prompts.warn(MessageTitle, result.message);
     emit conversionFinished();
 }
 

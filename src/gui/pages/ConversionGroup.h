@@ -6,17 +6,17 @@
 // after the click, once the status text is on screen.
 
 #include "core/files/Converter.h"
+#include "gui/jobs/BackgroundJob.h"
 
 #include <QGroupBox>
 #include <QString>
 
-#include <atomic>
 #include <memory>
+#include <optional>
 
 class QFile;
 class QLabel;
 class QPushButton;
-class QThread;
 class QTimer;
 
 namespace kavorn {
@@ -34,7 +34,7 @@ public:
     ConversionGroup(Prompts& prompts, QWidget* parent);
     ~ConversionGroup() override;
 
-    bool isConverting() const { return m_worker != nullptr; }
+    bool isConverting() const { return m_conversion.running(); }
 
 signals:
     // A CSV was written (whole, or every complete line of a damaged file).
@@ -50,7 +50,7 @@ private:
     void askToConvert();
     void convert();
     void showProgress(int percent);
-    void conversionEnded();
+    void conversionEnded(const ConversionResult& result);
     void showIdleWithoutFile();
 
     Prompts& m_prompts;
@@ -66,11 +66,11 @@ private:
     // its conversion.
     std::unique_ptr<QFile> m_rawFile;
 
-    QThread* m_worker = nullptr;
-    std::atomic<bool> m_cancel{false};
-    ConversionResult m_result;  // written by the worker, read once it has finished
     bool m_viewEnabledBefore = false;
     bool m_cursorOverridden = false;
+    // After the raw file it reads: destroyed first, it stops the work and
+    // waits for it, and the incomplete CSV is removed.
+    BackgroundJob<ConversionResult> m_conversion;
 };
 
 }  // namespace kavorn

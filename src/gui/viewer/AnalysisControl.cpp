@@ -3,7 +3,6 @@
 #include "gui/ObjectNames.h"
 #include "gui/chart/AnalysisOverlay.h"
 
-#include <QThread>
 #include <QToolButton>
 
 #include <qcustomplot.h>
@@ -33,15 +32,7 @@ AnalysisControl::AnalysisControl(QWidget* panel, QCustomPlot& chart,
     connect(m_button, &QToolButton::toggled, this, &AnalysisControl::toggled);
 }
 
-AnalysisControl::~AnalysisControl()
-{
-    // The thread works on its own copy; it ends within a second or so.
-    if (m_thread != nullptr) {
-        m_thread->disconnect(this);
-        m_thread->wait();
-        delete m_thread;
-    }
-}
+AnalysisControl::~AnalysisControl() = default;
 
 void AnalysisControl::sequenceShown(const SequenceStore& store, const SequenceInfo* sequence)
 {
@@ -74,7 +65,7 @@ void AnalysisControl::start()
 {
     if (m_sequence == nullptr || m_store == nullptr)
         return;
-    if (m_thread != nullptr) {
+    if (m_analysis.running()) {
         m_again = true;  // after the running one
         return;
     }
@@ -87,36 +78,34 @@ void AnalysisControl::start()
     const SequenceInfo header = *m_sequence;
     const std::span<const qint32> stamps = m_store->stampsOf(header);
     const std::span<const qint32> lights = m_store->lightsOf(header);
-    auto work = [header, sides = *sides, stamps = std::vector<qint32>(stamps.begin(), stamps.end()),
-                 lights = std::vector<qint32>(lights.begin(), lights.end()),
-                 result = std::make_shared<EclipseAnalysis>()]() {
-        *result = analyseMeasures(header.dateLine, header.latitudeLine, header.longitudeLine, sides, stamps, lights);
-        result->sequence = header.number;
-        return result;
-    };
-    auto result = std::make_shared<std::shared_ptr<EclipseAnalysis>>();
     const quint64 generation = m_generation;
-    m_thread = QThread::create([work, result]() mutable { *result = work(); });
-    connect(m_thread, &QThread::finished, this, [this, generation, result] { finish(generation, *result); });
+    // The measures are copied once, into the work: the store may change or
+    // go while it runs.
+    m_analysis.start(
+        [header, sides = *sides, stamps = std::vector<qint32>(stamps.begin(), stamps.end()),
+         lights = std::vector<qint32>(lights.begin(), lights.end())](QPromise<EclipseAnalysis>&) {
+            EclipseAnalysis result =
+                analyseMeasures(header.dateLine, header.latitudeLine, header.longitudeLine, sides, stamps, lights);
+            result.sequence = header.number;
+            return result;
+        },
+        [this, generation](std::optional<EclipseAnalysis> result) { finish(generation, std::move(result)); });
     m_button->setToolTip(QStringLiteral("Analyse en cours..."));
     m_button->setCursor(Qt::BusyCursor);
-    m_thread->start(QThread::LowPriority);
 }
 
-void AnalysisControl::finish(quint64 generation, std::shared_ptr<EclipseAnalysis> result)
+void AnalysisControl::finish(quint64 generation, std::optional<EclipseAnalysis> result)
 {
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
     m_button->unsetCursor();
     m_button->setToolTip(IdleTip);
     if (generation == m_generation && m_button->isChecked() && result) {
-        m_overlay->draw(*result);
-        m_button->setToolTip(result->ok() ? QStringLiteral("Décalage de l'horloge : %1 ± %2 s")
-                                                .arg(result->fit.clockOffset, 0, 'f', 2)
-                                                .arg(result->fit.clockOffsetUncertainty, 0, 'f', 2)
-                                          : result->reason());
-        m_shown = std::move(result);
+        auto analysis = std::make_shared<const EclipseAnalysis>(std::move(*result));
+        m_overlay->draw(*analysis);
+        m_button->setToolTip(analysis->ok() ? QStringLiteral("Décalage de l'horloge : %1 ± %2 s")
+                                                  .arg(analysis->fit.clockOffset, 0, 'f', 2)
+                                                  .arg(analysis->fit.clockOffsetUncertainty, 0, 'f', 2)
+                                            : analysis->reason());
+        m_shown = std::move(analysis);
         m_chart.replot(QCustomPlot::rpQueuedReplot);
         emit analysed();
     }

@@ -6,6 +6,7 @@
 // measures, so the window answers meanwhile and may even load another file.
 
 #include "core/analysis/EclipseAnalysis.h"
+#include "gui/jobs/BackgroundJob.h"
 
 #include <QObject>
 
@@ -14,7 +15,6 @@
 #include <optional>
 
 class QCustomPlot;
-class QThread;
 class QToolButton;
 class QWidget;
 
@@ -36,7 +36,7 @@ public:
     // the new sequence is analysed when the button is down.
     void sequenceShown(const SequenceStore& store, const SequenceInfo* sequence);
 
-    bool running() const { return m_thread != nullptr; }
+    bool running() const { return m_analysis.running(); }
     // The analysis drawn, if any.
     const EclipseAnalysis* shown() const { return m_shown.get(); }
 
@@ -47,7 +47,7 @@ signals:
 private:
     void toggled(bool down);
     void start();
-    void finish(quint64 generation, std::shared_ptr<EclipseAnalysis> result);
+    void finish(quint64 generation, std::optional<EclipseAnalysis> result);
 
     QCustomPlot& m_chart;
     std::unique_ptr<AnalysisOverlay> m_overlay;
@@ -59,10 +59,12 @@ private:
     const SequenceStore* m_store = nullptr;
     const SequenceInfo* m_sequence = nullptr;
 
-    QThread* m_thread = nullptr;
     quint64 m_generation = 0;  // counts the sequences shown: a late result of an older one is dropped
     bool m_again = false;      // another analysis is wanted once the running one ends
     std::shared_ptr<const EclipseAnalysis> m_shown;
+    // Works on its own copy of the measures; destroyed first, it waits for
+    // the analysis under way (a second or so).
+    BackgroundJob<EclipseAnalysis> m_analysis;
 };
 
 }  // namespace kavorn
