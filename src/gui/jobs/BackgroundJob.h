@@ -1,15 +1,19 @@
 #pragma once
 // Work that would freeze a window if it ran on the window's thread (reading
 // files, converting, fitting), in one shape for every window. The work runs
-// on Qt's thread pool and sees only what it was given and its QPromise, on
+// on a thread of the job's own and sees only what it was given and its QPromise, on
 // which it reports progress and reads whether it should stop; it touches no
-// widget and no member of the window. Its result, the progress and the end
+// widget and no member of the window. Each job has a thread of its own, so
+// that a long conversion never holds back a comparison's reading or an
+// analysis started meanwhile. Its result, the progress and the end
 // come back on the window's thread through a QFutureWatcher. Destroying the
 // job asks the work to stop and waits for it, so a window may go away while
 // its work runs.
 
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
@@ -28,8 +32,12 @@ public:
     // always the first and the last.
     using Progress = std::function<void(int value)>;
 
-    BackgroundJob()
+    // The work's thread runs at `priority` (an analysis yields to the
+    // window and to the instrument's line).
+    explicit BackgroundJob(QThread::Priority priority = QThread::InheritPriority)
     {
+        m_pool.setMaxThreadCount(1);
+        m_pool.setThreadPriority(priority);
         QObject::connect(&m_watcher, &QFutureWatcherBase::progressValueChanged, &m_watcher, [this](int value) {
             if (m_progress)
                 m_progress(value);
@@ -62,8 +70,8 @@ public:
         m_finished = std::move(finished);
         m_progress = std::move(progress);
         m_running = true;
-        m_watcher.setFuture(
-            QtConcurrent::run([work = std::move(work)](QPromise<T>& promise) { promise.addResult(work(promise)); }));
+        m_watcher.setFuture(QtConcurrent::run(
+            &m_pool, [work = std::move(work)](QPromise<T>& promise) { promise.addResult(work(promise)); }));
     }
 
     // From start() until `finished` is called.
@@ -91,6 +99,7 @@ private:
             finished(std::move(result));
     }
 
+    QThreadPool m_pool;  // destroyed last: it waits for its thread
     QFutureWatcher<T> m_watcher;
     Finished m_finished;
     Progress m_progress;

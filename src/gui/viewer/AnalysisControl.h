@@ -64,7 +64,7 @@ private:
     std::shared_ptr<const EclipseAnalysis> m_shown;
     // Works on its own copy of the measures; destroyed first, it waits for
     // the analysis under way (a second or so).
-    BackgroundJob<EclipseAnalysis> m_analysis;
+    BackgroundJob<EclipseAnalysis> m_analysis{QThread::LowPriority};
 };
 
 }  // namespace kavorn
