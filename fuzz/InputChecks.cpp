@@ -580,6 +580,8 @@ QByteArray plainDumpWire(const QByteArray& memory, QList<QByteArray>& payloads)
 
 struct DumpRun {
     QByteArray image;
+    QList<QByteArray> payloads;  // of the packets, in order
+    QList<bool> regular;         // of the packets, in order
     qint64 accounted = 0;
     int packets = 0;
     int irregular = 0;
@@ -598,6 +600,8 @@ DumpRun runDump(qint32 records, const QByteArray& wire, const std::vector<qsizet
     auto collect = [&] {
         for (const DumpPacket& p : pieces.packets) {
             run.image += p.payload;
+            run.payloads << p.payload;
+            run.regular << p.regular;
             run.accounted += p.payload.size() + 3 + (p.terminated ? 3 : 0);
             ++run.packets;
             if (!p.regular)
@@ -666,13 +670,22 @@ std::string checkDump(const std::uint8_t* data, std::size_t size)
     }
     std::sort(cuts.begin(), cuts.end());
 
-    // The clean stream, however cut and paused, is stored whole and regular
-    // (a quiet line settles only a last packet of another length).
+    // The clean stream, however cut, is stored whole and regular.
     std::vector<bool> noStall(cuts.size(), false);
     const DumpRun whole = runDump(records, clean, cuts, noStall);
     REQUIRE(whole.problem.empty(), whole.problem);
     REQUIRE(whole.image == expected, "a clean dump is stored byte for byte");
     REQUIRE(whole.packets == payloads.size() && whole.irregular == 0 && whole.strays == 0, "a clean dump is regular");
+    // Paused as well: a quiet line may settle only the last packet early
+    // (its length known, bytes like the stop marker end it); every packet
+    // before it stays whole and regular.
+    const DumpRun paused = runDump(records, clean, cuts, stalls);
+    REQUIRE(paused.problem.empty(), paused.problem);
+    REQUIRE(paused.accounted == clean.size(), "every byte of a paused clean dump is accounted for");
+    for (qsizetype i = 0; i + 1 < payloads.size(); ++i)
+        REQUIRE(
+            i < paused.payloads.size() && paused.payloads[i] == payloads[i] && paused.regular[i],
+            "packet " + str(i + 1) + " of " + str(payloads.size()) + " of a paused clean dump is whole and regular");
 
     // The stream damaged on the line: every byte is accounted for, however cut.
     QByteArray damaged = clean;

@@ -160,6 +160,8 @@ Faults:
   --pause-at B:S       the dump goes quiet for S seconds (decimal) before its
                        byte B (counting the dump's bytes on the wire, markers
                        included, from 0); repeatable
+  --hold-until-heard B the dump goes quiet before its byte B until a command
+                       arrives (logged HOLD), then goes on at its pace
   --drop-byte B        the dump's byte B is never sent; repeatable
   --insert-byte B      an extra byte 0x55 is sent before the dump's byte B;
                        repeatable
@@ -295,6 +297,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
                 return std::nullopt;
             }
             o.pauses.emplace_back(at, seconds);
+        } else if (a == "--hold-until-heard") {
+            if (!integer(o.holdUntilHeard, 0, 1L << 40))
+                return std::nullopt;
         } else if (a == "--drop-byte") {
             if (!integer(n, 0, 1L << 40))
                 return std::nullopt;

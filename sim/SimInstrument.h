@@ -36,6 +36,7 @@ struct Options {
     // Faults of the dump stream; byte offsets count the dump's bytes on the
     // wire, markers included, from 0.
     std::vector<std::pair<long, double>> pauses;  // (offset, seconds): quiet before that byte
+    long holdUntilHeard = -1;                     // quiet before that byte until a command arrives
     std::vector<long> dropBytes;                  // these bytes never leave
     std::vector<long> insertBytes;                // one extra byte 0x55 goes before each
     bool packetNoise = false;                     // 96 97 98 sent between packets

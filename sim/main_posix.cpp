@@ -11,12 +11,14 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <fstream>
+#include <limits>
 #include <string>
 
 using namespace kavorn::sim;
@@ -129,6 +131,8 @@ private:
             for (const auto& [offset, seconds] : m_o.pauses)
                 if (offset == at)
                     m_pausePoints.push_back({m_queuedTotal + out.size(), seconds});
+            if (at == m_o.holdUntilHeard)
+                m_pausePoints.push_back({m_queuedTotal + out.size(), HoldUntilHeard});
             if (listed(m_o.dropBytes, at))
                 continue;
             out += c;
@@ -167,6 +171,12 @@ private:
     void handle(const std::string& command)
     {
         m_log.line(escaped(command));
+        if (std::isinf(m_gapUntil)) {
+            // The held dump goes on at its pace, without a burst to catch up.
+            m_gapUntil = 0;
+            m_paceStart = now();
+            m_paced = 0;
+        }
         if (m_busy) {
             // Deaf until the dump it was left sending has gone out.
             if (m_dumping || pendingOutput() > 0) {
@@ -317,7 +327,7 @@ private:
             if (wake < 0 || w < wake)
                 wake = w;
         };
-        if (pendingOutput() > 0 && !m_blocked)
+        if (pendingOutput() > 0 && !m_blocked && !std::isinf(m_gapUntil))
             consider(std::max(t, canWriteAt(t)));
         if (m_streaming)
             consider(m_streamStart + double(m_streamCount) / m_o.streamHz);
@@ -338,7 +348,7 @@ private:
                 if (m_sentTotal >= at) {
                     m_pausePoints.pop_front();
                     m_gapUntil = t + seconds;
-                    m_log.line("PAUSE " + std::to_string(seconds));
+                    m_log.line(std::isinf(seconds) ? std::string("HOLD") : "PAUSE " + std::to_string(seconds));
                     break;
                 }
                 n = std::min<std::size_t>(n, at - m_sentTotal);
@@ -411,9 +421,10 @@ private:
     std::string m_in;
     Bytes m_out;
     std::size_t m_outHead = 0;
-    std::size_t m_queuedTotal = 0;                             // every byte ever queued
-    std::size_t m_sentTotal = 0;                               // every byte ever written (or lost)
-    long m_dumpOffset = 0;                                     // bytes of the current dump queued, before faults
+    std::size_t m_queuedTotal = 0;  // every byte ever queued
+    std::size_t m_sentTotal = 0;    // every byte ever written (or lost)
+    long m_dumpOffset = 0;          // bytes of the current dump queued, before faults
+    static constexpr double HoldUntilHeard = std::numeric_limits<double>::infinity();
     std::deque<std::pair<std::size_t, double>> m_pausePoints;  // (queuedTotal_ offset, seconds)
     double m_paceStart = 0;
     std::size_t m_paced = 0;

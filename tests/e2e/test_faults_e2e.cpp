@@ -171,8 +171,10 @@ private slots:
     void instrumentBusyWithAnOldDumpIsWaitedFor()
     {
         test::SimProcess sim;
-        // About 19 000 bytes at 6 000 a second, read or not: some 3 s.
-        QVERIFY2(sim.start({"--records", "3000", "--dumping-at-start", "--no-wait", "--rate", "6000"}),
+        // About 19 000 bytes at 6 000 a second, read or not: some 3 s from
+        // the first command heard, however long the window takes to start.
+        QVERIFY2(sim.start({"--records", "3000", "--dumping-at-start", "--no-wait", "--rate", "6000",
+                            "--hold-until-heard", "1000"}),
                  qPrintable(sim.error()));
         qputenv("KAVORN_EXTRA_PORTS", sim.devicePath().toLocal8Bit());
         test::FakePrompts prompts;
@@ -185,6 +187,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(comment->text(), QStringLiteral("Photomètre n°7"), 20000);
         QVERIFY(!busy.isEmpty());
         QCOMPARE(form.session().recordCount(), 3000);
+        QVERIFY(sim.logLines().contains("HOLD"));
         QVERIFY(sim.logLines().contains("BUSY"));
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('\n')));
     }

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QPointer>
 
 namespace kavorn {
 
@@ -14,6 +15,20 @@ void MemoryLine::inject(QByteArrayView bytes)
         return;
     m_inbound.append(bytes.data(), bytes.size());
     QMetaObject::invokeMethod(m_port, &MemoryPort::announce, Qt::QueuedConnection);
+}
+
+void MemoryLine::waitForReader()
+{
+    QPointer<MemoryPort> port;
+    {
+        QMutexLocker lock(&m_mutex);
+        port = m_port;
+    }
+    // Queued behind the announcements, on the port's own thread; the lock is
+    // not held, as the reader takes the bytes through it.
+    if (port)
+        QMetaObject::invokeMethod(
+            port, [] {}, Qt::BlockingQueuedConnection);
 }
 
 QByteArray MemoryLine::written() const

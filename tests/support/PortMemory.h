@@ -44,6 +44,10 @@ public:
 
     // Bytes sent by the instrument; the open port announces them at once.
     void inject(QByteArrayView bytes);
+    // Returns once the thread of the open port has handled every announcement
+    // made so far: what the reader framed is then on its way to the GUI
+    // thread, which has not run its event loop meanwhile.
+    void waitForReader();
     // Everything the application has written since the last take.
     QByteArray written() const;
     QByteArray takeWritten();

@@ -16,7 +16,6 @@
 #include "support/TestShares.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -777,14 +776,16 @@ private slots:
         prepare(p, {"download", "nuit.dat"}, sim.devicePath(), dir.path());
         p.start();
         QVERIFY(p.waitForStarted());
-        QVERIFY(sim.waitForLog("DUMP 301"));
-        QTest::qWait(1000);
+        QVERIFY(sim.waitForLog("DUMP 301", 30000));
+        // The signal comes once packets are on disk, the dump still going.
+        const QString partialPath = dir.filePath("nuit.partial.dat");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partialPath).size() > 0, 30000);
         ::kill(pid_t(p.processId()), signal);
         const Run r = finishProgram(p, 10000);
         QCOMPARE(r.exitCode, 4);
         QVERIFY2(r.err.contains("arrêt demandé"), qPrintable(r.err));
 
-        const QByteArray partial = readAll(dir.filePath("nuit.partial.dat"));
+        const QByteArray partial = readAll(partialPath);
         QVERIFY(partial.size() > 0);
         QVERIFY(partial.size() < readAll(memory).size());
         QCOMPARE(partial, readAll(memory).left(partial.size()));
@@ -1063,13 +1064,13 @@ private slots:
         QTest::addColumn<QStringList>("commands");
         const QStringList streamed{"$#\\r\\n", "$C?\\r\\n", "$Z\\r\\n", "$A\\r\\n", "$Q\\r\\n"};
         QTest::newRow("standard output on a full device")
-            << QStringList{"stream", "--seconds", "5"} << "/dev/full"
+            << QStringList{"stream", "--seconds", "3600"} << "/dev/full"
             << "l'écriture des mesures sur la sortie standard a échoué" << streamed;
         QTest::newRow("standard output closed by its reader")
-            << QStringList{"stream", "--seconds", "5"} << "closed"
+            << QStringList{"stream", "--seconds", "3600"} << "closed"
             << "la sortie standard a été fermée par le programme qui lisait les mesures" << streamed;
         QTest::newRow("log on a full device")
-            << QStringList{"stream", "--seconds", "5", "--csv", "/dev/full"} << QString() << "« /dev/full » a échoué"
+            << QStringList{"stream", "--seconds", "3600", "--csv", "/dev/full"} << QString() << "« /dev/full » a échoué"
             << QStringList{"$#\\r\\n", "$C?\\r\\n", "$Q\\r\\n"};
     }
     void streamOutputThatCannotBeWritten()
@@ -1095,15 +1096,13 @@ private slots:
         } else if (!output.isEmpty()) {
             p.setStandardOutputFile(output);
         }
-        QElapsedTimer clock;
-        clock.start();
         p.start();
         QVERIFY(p.waitForStarted());
-        const Run r = finishProgram(p, 20000);
+        // An hour is asked for: only the failure can end the run in time.
+        const Run r = finishProgram(p, 60000);
         QVERIFY2(r.exitCode == 1, qPrintable(r.err));
         QVERIFY2(r.err.contains(said), qPrintable(r.err));
         QVERIFY2(!r.err.contains("graphique"), qPrintable(r.err));
-        QVERIFY2(clock.elapsed() < 4000, "the failure stops the acquisition, not --seconds");
         QCOMPARE(settledCommands(sim, commands.size()), commands);
     }
 

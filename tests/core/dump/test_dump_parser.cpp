@@ -5,6 +5,7 @@
 #include "DumpWire.h"
 
 #include "core/dump/DumpParser.h"
+#include "core/dump/TransferTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -63,17 +64,25 @@ Parsed parse(qint32 announced, const QByteArray& wire, const std::vector<int>& c
 
 }  // namespace
 
-TEST(DumpParser, PlanFollowsTheRecordCount)
+// Packets of 200 records; the progress bar counts the full ones.
+TEST(DumpParser, PlanAndProgressBarFollowTheRecordCount)
 {
     struct Case {
         qint32 records;
         qint32 packets;
         qint32 lastBytes;
+        qint32 barMax;
     };
-    const Case cases[] = {{0, 1, 0}, {199, 1, 1194}, {200, 2, 0}, {401, 3, 6}, {1677680, 8389, 480}, {-5, 1, 0}};
+    const Case cases[] = {
+        {0, 1, 0, 1},       // empty memory, or no status reply yet: one packet ends it
+        {199, 1, 1194, 1},  // fewer than 200 records: the bar still has a maximum
+        {200, 2, 0, 1},    {401, 3, 6, 2}, {1677680, 8389, 480, 8388},  // the whole memory
+        {-5, 1, 0, 1},  // a malformed count never leaves the transfer waiting forever
+    };
     for (const Case& c : cases) {
         EXPECT_EQ(DumpPlan{c.records}.packets(), c.packets) << c.records;
         EXPECT_EQ(DumpPlan{c.records}.lastBytes(), c.lastBytes) << c.records;
+        EXPECT_EQ(transferBarMaximum(c.records), c.barMax) << c.records;
     }
 }
 

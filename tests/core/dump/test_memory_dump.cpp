@@ -115,38 +115,62 @@ TEST(MemoryDump, ADumpThatDiffersStaysUnderThePartialNameAndSaysWhy)
         qint32 announced;
         QByteArray wire;
         QByteArray image;
-        const char* words;
+        // The line goes quiet: either what waited for its end is settled, or
+        // packets are still missing and the dump has stalled.
+        bool stalls;
+        QStringList said;
     };
+    // 1 521 records of 6 bytes: 7 packets of 1 200 bytes and one of 726.
     const QByteArray memory = memoryWithMarkerBytes(1521);
     const QList<QByteArray> payloads = payloadsOf(memory);
     QByteArray lost = wireOf(payloads);
     lost.remove(3 * 1206 + 40, 1);
     const Case cases[] = {
-        {"a byte lost", 1521, lost, memory.left(3 * 1200 + 37) + memory.mid(3 * 1200 + 38),
-         "1 paquet(s) d'une longueur inattendue (le premier, n° 4 : 1 199 octets au lieu de 1 200)"},
-        {"more than announced", 1400, wireOf(payloads), memory, "1 paquet(s) d'une longueur inattendue"},
-        {"fewer than announced", 1600, wireOf(payloads), memory, "il manque 1 paquet(s) sur 9 annoncés"},
+        {"a byte lost",
+         1521,
+         lost,
+         memory.left(3 * 1200 + 37) + memory.mid(3 * 1200 + 38),
+         false,
+         {"1 paquet(s) d'une longueur inattendue (le premier, n° 4 : 1 199 octets au lieu de 1 200)",
+          "9 125 octets de données reçus pour 9 126 annoncés"}},
+        // 1 400 records: 7 full packets, then the boundary, planned empty
+        // (one slot of erased memory is taken too).
+        {"more than announced",
+         1400,
+         wireOf(payloads),
+         memory,
+         false,
+         {"1 paquet(s) d'une longueur inattendue (le premier, n° 8 : 726 octets au lieu de 0)",
+          "9 126 octets de données reçus pour 8 400 annoncés"}},
+        // 1 600 records: 8 full packets, then the empty memory's slot.
+        {"fewer than announced",
+         1600,
+         wireOf(payloads),
+         memory,
+         true,
+         {"il manque 1 paquet(s) sur 9 annoncés",
+          "1 paquet(s) d'une longueur inattendue (le premier, n° 8 : 726 octets au lieu de 1 200)",
+          "9 126 octets de données reçus pour 9 600 annoncés"}},
     };
     for (const Case& c : cases) {
         Bench b;
         const QString target = b.path("m.dat");
         ASSERT_TRUE(b.dump.start(c.announced, target).ok());
         b.dump.receive(c.wire);
-        // The line goes quiet: what waited for its end is settled.
         b.quiet(TransferStallMs);
-        if (b.dump.isReceiving()) {
-            EXPECT_EQ(b.stalls, 1) << c.name;
+        EXPECT_EQ(b.dump.isReceiving(), c.stalls) << c.name;
+        EXPECT_EQ(b.stalls, c.stalls ? 1 : 0) << c.name;
+        if (c.stalls)
             b.dump.abandon();
-        } else {
+        else
             b.endTick();
-        }
         EXPECT_FALSE(b.dump.matchesAnnouncement()) << c.name;
         EXPECT_LT(b.dump.percent(), 100) << c.name;
         EXPECT_FALSE(QFileInfo::exists(target)) << c.name;
         EXPECT_EQ(b.dump.writtenPath(), b.path("m.partial.dat")) << c.name;
         EXPECT_EQ(read(b.dump.writtenPath()), c.image) << c.name;
-        const QString said = b.dump.differences().join(QStringLiteral(" ; "));
-        EXPECT_TRUE(said.contains(QString::fromUtf8(c.words))) << c.name << ": " << said.toStdString();
+        EXPECT_EQ(b.dump.differences().join(QStringLiteral("\n")).toStdString(), c.said.join('\n').toStdString())
+            << c.name;
     }
 }
 
@@ -168,24 +192,39 @@ TEST(MemoryDump, StrayBytesAreKeptBesideTheFile)
 
 TEST(MemoryDump, AStallIsToldOnceAndPacketsMayComeBack)
 {
-    Bench b;
     const QByteArray memory = memoryWithMarkerBytes(450);
     const QByteArray wire = wireOf(payloadsOf(memory));
-    ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).ok());
-    b.dump.receive(wire.left(1206 + 500));
-    b.quiet(TransferStallMs - 1);
-    EXPECT_EQ(b.stalls, 0);
-    b.quiet(1);
-    EXPECT_EQ(b.stalls, 1);
-    EXPECT_TRUE(b.dump.isStalled());
-    b.quiet(10'000);
-    EXPECT_EQ(b.stalls, 1);
-    // The rest after a long pause: the packet in progress is not cut.
-    b.dump.receive(wire.mid(1206 + 500));
-    EXPECT_FALSE(b.dump.isStalled());
-    b.endTick();
-    EXPECT_TRUE(b.dump.matchesAnnouncement());
-    EXPECT_EQ(read(b.path("m.dat")), memory);
+    const QByteArray stop("\x9A\x9B\x9C", 3);
+    struct Case {
+        const char* name;
+        qsizetype pauseAt;   // wire bytes before the pause, inside the second (full) packet
+        bool endsLikeAStop;  // what came before the pause ends with the stop marker's bytes
+    };
+    // Record 206 (the seventh of the second packet) holds 9A 9B 9C as its light.
+    const Case cases[] = {
+        {"in the middle of a record", 1206 + 500, false},
+        {"right after a payload 9A 9B 9C", 1206 + 3 + 7 * 6, true},
+    };
+    for (const Case& c : cases) {
+        Bench b;
+        ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).ok());
+        const QByteArray before = wire.left(c.pauseAt);
+        ASSERT_EQ(before.endsWith(stop), c.endsLikeAStop) << c.name;
+        b.dump.receive(before);
+        b.quiet(TransferStallMs - 1);
+        EXPECT_EQ(b.stalls, 0) << c.name;
+        b.quiet(1);
+        EXPECT_EQ(b.stalls, 1) << c.name;
+        EXPECT_TRUE(b.dump.isStalled()) << c.name;
+        b.quiet(10'000);
+        EXPECT_EQ(b.stalls, 1) << c.name;
+        // The rest after a long pause: the packet in progress is not cut.
+        b.dump.receive(wire.mid(c.pauseAt));
+        EXPECT_FALSE(b.dump.isStalled()) << c.name;
+        b.endTick();
+        EXPECT_TRUE(b.dump.matchesAnnouncement()) << c.name;
+        EXPECT_EQ(read(b.path("m.dat")), memory) << c.name;
+    }
 }
 
 // What the messages of an early end rest on: a missing packet never takes
@@ -212,20 +251,42 @@ TEST(MemoryDump, MissingPacketsAndSilenceAreToldAsTheyAre)
     EXPECT_FALSE(b.dump.lineWasLost());
     b.dump.lineLost();
     EXPECT_TRUE(b.dump.lineWasLost());
+
+    // A line slower than its rate: what is left takes the pace observed,
+    // here a second a packet for the 11 packets still to come.
+    Bench slow;
+    ASSERT_TRUE(slow.dump.start(3000, QString()).ok());
+    slow.now = 5000;
+    slow.dump.receive(wire.left(5 * 1206));
+    ASSERT_EQ(slow.dump.packetCount(), 5);
+    EXPECT_EQ(slow.dump.estimatedMsLeft(), 11 * 1000);
 }
 
 TEST(MemoryDump, GivingUpKeepsWhatCameAndSavingElsewhereMovesIt)
 {
-    Bench b;
     const QByteArray memory = memoryWithMarkerBytes(450);
     const QByteArray wire = wireOf(payloadsOf(memory));
+    // The user gives up, or the line is lost, in the middle of a packet: the
+    // packet in progress is kept too.
+    for (const bool lineLost : {false, true}) {
+        Bench b;
+        ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).ok());
+        b.dump.receive(wire.left(1206 + 700));
+        if (lineLost) {
+            b.dump.lineLost();
+            EXPECT_EQ(b.stalls, 1);
+            EXPECT_EQ(read(b.path("m.partial.dat")), memory.left(1200 + 697));
+        }
+        b.dump.abandon();
+        EXPECT_EQ(b.dump.stage(), TransferStage::Written) << lineLost;
+        EXPECT_EQ(b.dump.writtenPath(), b.path("m.partial.dat")) << lineLost;
+        EXPECT_EQ(read(b.path("m.partial.dat")), memory.left(1200 + 697)) << lineLost;
+    }
+
+    Bench b;
     ASSERT_TRUE(b.dump.start(450, b.path("m.dat")).ok());
     b.dump.receive(wire.left(1206 + 700));
     b.dump.abandon();
-    EXPECT_EQ(b.dump.stage(), TransferStage::Written);
-    // The packet in progress is kept too.
-    EXPECT_EQ(read(b.path("m.partial.dat")), memory.left(1200 + 697));
-
     EXPECT_TRUE(b.dump.saveTo(b.path("ailleurs.dat")).ok());
     EXPECT_EQ(read(b.path("ailleurs.dat")), memory.left(1200 + 697));
     EXPECT_FALSE(QFileInfo::exists(b.path("m.partial.dat")));
@@ -245,6 +306,23 @@ TEST(MemoryDump, FilesThatCannotBeWrittenAreSaidAndTheDataStay)
     const QString refused = b.dump.start(450, b.path("absent/m.dat")).reason();
     EXPECT_TRUE(refused.contains(QStringLiteral("ne peut pas être créé"))) << refused.toStdString();
     EXPECT_FALSE(b.dump.isReceiving());
+
+    // A whole dump whose file cannot take its name (a folder took it during
+    // the transfer): the partial file is kept and named.
+    {
+        Bench r;
+        const QByteArray memory = memoryWithMarkerBytes(450);
+        ASSERT_TRUE(r.dump.start(450, r.path("m.dat")).ok());
+        ASSERT_TRUE(QDir(r.dir.path()).mkpath(QStringLiteral("m.dat/inside")));
+        r.dump.receive(wireOf(payloadsOf(memory)));
+        r.endTick();
+        EXPECT_TRUE(r.dump.matchesAnnouncement());
+        EXPECT_TRUE(r.dump.fileError().contains(QStringLiteral("n'a pas pu être renommé")))
+            << r.dump.fileError().toStdString();
+        EXPECT_EQ(r.dump.writtenPath(), r.path("m.partial.dat"));
+        EXPECT_EQ(read(r.path("m.partial.dat")), memory);
+        EXPECT_TRUE(QFileInfo(r.path("m.dat")).isDir());
+    }
 
 #ifdef Q_OS_UNIX
     // A disk that fills during the transfer: the end says so, the partial

@@ -4,35 +4,15 @@
 #include "core/files/WholeFile.h"
 #include "core/protocol/SessionTypes.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#ifdef Q_OS_UNIX
-#include "support/FileSizeLimit_posix.h"
-#endif
-
 using namespace kavorn;
 
-TEST(TransferTexts, ExpectedPacketsBarMaximumAndLineTime)
+TEST(TransferTexts, LineTimeOfAFullMemory)
 {
-    struct Case {
-        qint32 records;
-        qint32 packets;
-        qint32 barMax;
-    };
-    const Case cases[] = {
-        {0, 1, 1},    // empty memory, or no status reply yet: one packet ends it
-        {199, 1, 1},  // fewer than 200 records: the bar still has a maximum
-        {200, 2, 1}, {401, 3, 2}, {RecordCapacity, 8389, 8388},
-        {-5, 1, 1},  // a malformed count never leaves the transfer waiting forever
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(DumpPlan{c.records}.packets(), c.packets) << c.records;
-        EXPECT_EQ(transferBarMaximum(c.records), c.barMax) << c.records;
-    }
     // A full memory at 460800 baud: 8389 packets of 1206 bytes, 10 bits a
     // byte, about 3 min 40 s.
     const qint64 full = nominalTransferMs(DumpPlan{RecordCapacity}.packets());
@@ -153,25 +133,11 @@ TEST(TransferFile, FailuresSayWhyInFrenchAndLeaveAnOlderFileIntact)
         EXPECT_EQ(transferFileProblem(c.path, QByteArray("data")).value_or(QString()),
                   r.reason().mid(r.reason().indexOf(" : ") + 3).chopped(1));
     }
-    // None of those paths named the older file; a write that fails over it
-    // (the disk fills up) must leave it as it was.
+    // None of those paths named the older file. (A disk that fills up, for
+    // this writer and the other, is in the file writers' table.)
     QFile f(plain);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("ancien"));
-    f.close();
-#ifdef Q_OS_UNIX
-    Result<> full;
-    {
-        test::FileSizeLimit limit(4096);
-        ASSERT_TRUE(limit.isSet());
-        full = writeTransferFile(plain, QByteArray(100000, 'n'));
-    }
-    EXPECT_FALSE(full.ok());
-    EXPECT_FALSE(full.reason().isEmpty());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("ancien"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"fichier"});  // no temporary file left
-#endif
 }
 
 TEST(TransferFile, DefaultExtensionIsDat)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include "support/FileSizeLimit_posix.h"
@@ -126,37 +127,6 @@ TEST(WholeFile, WritesTheWholeContent)
 }
 
 #ifdef Q_OS_UNIX
-// A disk with 4 KiB left: no file of 4,096 bytes called a success, the
-// earlier file stays as it was and no temporary file is left beside it.
-TEST(WholeFile, ADiskThatFillsUpLeavesTheEarlierFileAndNothingElse)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("chart.png"));
-    test::writeFixture(path, QByteArray("earlier picture"));
-    Result<> written;
-    {
-        test::FileSizeLimit full(4096);
-        ASSERT_TRUE(full.isSet());
-        written = writeWholeFile(path, QByteArray(10000, 'p'));
-    }
-    ASSERT_FALSE(written);
-    EXPECT_TRUE(written.reason().contains(QDir::toNativeSeparators(path))) << written.reason().toStdString();
-    // A write cut short by a full disk gives no reason of its own.
-    EXPECT_TRUE(written.reason().contains(QStringLiteral("disque plein ?"))) << written.reason().toStdString();
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("earlier picture"));
-    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("chart.png")});
-
-    // The last bytes only fail when they leave the buffer, at the end.
-    {
-        test::FileSizeLimit full(10);
-        written = writeWholeFile(dir.filePath(QStringLiteral("small.csv")), QByteArray(100, 's'));
-    }
-    EXPECT_FALSE(written);
-    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("chart.png")});
-}
-
 // A device is written in place, never replaced by a plain file.
 TEST(WholeFile, ADeviceIsWrittenDirectlyAndItsFailureTold)
 {
@@ -172,17 +142,72 @@ TEST(WholeFile, ADeviceIsWrittenDirectlyAndItsFailureTold)
 }
 #endif
 
-TEST(WholeFile, AFolderOrNoNameIsRefused)
+// Both writers, the one of pictures and exports and the one of transfers,
+// refuse the same paths, each in its own words, and a disk that fills up
+// leaves the earlier file as it was and nothing beside it.
+TEST(FileWriters, FoldersNoNameAndFullDisksAreRefusedAndTheEarlierFileStays)
 {
-    QTemporaryDir dir;
-    const Result<> folder = writeWholeFile(dir.path(), "x");
-    ASSERT_FALSE(folder);
-    EXPECT_TRUE(folder.reason().contains(QStringLiteral("c'est un dossier"))) << folder.reason().toStdString();
-    const Result<> missingFolder = writeWholeFile(dir.filePath(QStringLiteral("no/such/folder/a.png")), "x");
-    ASSERT_FALSE(missingFolder);
-    EXPECT_TRUE(missingFolder.reason().startsWith(QStringLiteral("Impossible de créer le fichier")))
-        << missingFolder.reason().toStdString();
-    EXPECT_TRUE(missingFolder.reason().contains(QStringLiteral("n'existe pas")))
-        << missingFolder.reason().toStdString();
-    EXPECT_FALSE(writeWholeFile(QString(), "x"));
+    using Writer = Result<> (*)(const QString&, QByteArrayView);
+    struct Case {
+        const char* name;
+        QString path;           // in the test folder; "" for no name at all
+        qint64 sizeLimit;       // bytes a file may reach (0: no limit)
+        qsizetype bytes;        // written
+        QStringList wholeSays;  // words of writeWholeFile's reason
+        QStringList transferSays;
+    };
+    const Case cases[] = {
+        {"a folder", QStringLiteral("."), 0, 10, {"c'est un dossier"}, {"ce nom est celui d'un dossier"}},
+        {"no name", QString(), 0, 10, {}, {"aucun nom de fichier n'a été choisi"}},
+        {"a missing folder",
+         QStringLiteral("no/such/folder/a.dat"),
+         0,
+         10,
+         {"Impossible de créer le fichier", "n'existe pas"},
+         {"le fichier ne peut pas être créé"}},
+#ifdef Q_OS_UNIX
+        // 4 KiB left: no file of 4 096 bytes called a success. A write cut
+        // short by a full disk gives no reason of its own.
+        {"a disk that fills up", QStringLiteral("earlier.dat"), 4096, 10000, {"disque plein ?"}, {}},
+        // The last bytes only fail when they leave the buffer, at the end.
+        {"a disk full at the last flush", QStringLiteral("small.dat"), 10, 100, {}, {}},
+#endif
+    };
+    const struct {
+        const char* name;
+        Writer write;
+        bool transfer;
+    } writers[] = {{"whole file", &writeWholeFile, false}, {"transfer file", &writeTransferFile, true}};
+    for (const auto& w : writers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + ": " + c.name);
+            QTemporaryDir dir;
+            const QString earlier = dir.filePath(QStringLiteral("earlier.dat"));
+            test::writeFixture(earlier, QByteArray("earlier bytes"));
+            const QString path = c.path.isEmpty() ? QString() : QDir::cleanPath(dir.filePath(c.path));
+            Result<> written;
+            {
+#ifdef Q_OS_UNIX
+                std::optional<test::FileSizeLimit> limit;
+                if (c.sizeLimit > 0) {
+                    limit.emplace(c.sizeLimit);
+                    ASSERT_TRUE(limit->isSet());
+                }
+#endif
+                written = w.write(path, QByteArray(c.bytes, 'x'));
+            }
+            ASSERT_FALSE(written);
+            EXPECT_FALSE(written.reason().isEmpty());
+            if (!path.isEmpty())  // the file is named
+                EXPECT_TRUE(written.reason().contains(QDir::toNativeSeparators(path)))
+                    << written.reason().toStdString();
+            for (const QString& words : w.transfer ? c.transferSays : c.wholeSays)
+                EXPECT_TRUE(written.reason().contains(words))
+                    << words.toStdString() << " in: " << written.reason().toStdString();
+            QFile f(earlier);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("earlier bytes"));
+            EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("earlier.dat")});  // no temporary file left
+        }
+    }
 }

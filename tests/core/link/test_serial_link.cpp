@@ -238,12 +238,14 @@ private slots:
     {
         m_onPacket = [this](const QByteArray& p) {
             m_received << p;
+            readerCaughtUp();  // "b" framed and waiting: the close must drop it
             m_link->close();
         };
         openWith(textReplyFraming());
-        m_line->inject("#a%#b%");
+        m_line->inject("#a%");
+        m_line->inject("#b%");
         QTRY_COMPARE(m_received, QList<QByteArray>{"a"});
-        QTest::qWait(50);
+        QCoreApplication::processEvents();  // any hand-over still posted runs now
         QCOMPARE(m_received, QList<QByteArray>{"a"});
         QVERIFY(!m_link->isOpen());
     }

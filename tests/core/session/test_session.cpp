@@ -109,7 +109,7 @@ private slots:
         session.probeNext();  // opens COM2 and greets
         QCOMPARE(m_instrument->takeWritten(), QByteArray("$#\r\n"));
         m_instrument->inject(Greeting);
-        QThread::msleep(100);  // framed by the reader, not yet handed over
+        m_instrument->waitForReader();  // framed by the reader, not yet handed over
         m_instrument->vanish();
         session.probeNext();  // the close hands the greeting over; the reopen fails
         QCOMPARE(session.connection(), InstrumentSession::Connection::Connected);

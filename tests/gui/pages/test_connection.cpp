@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -118,8 +117,8 @@ private slots:
             "#"
             "#KAVORN"
             "%");
-        QThread::msleep(100);   // framed by the reader, not yet handed to the session
-        session().probeNext();  // closes COM1: the greeting comes out
+        instrument->waitForReader();  // framed by the reader, not yet handed to the session
+        session().probeNext();        // closes COM1: the greeting comes out
 
         QVERIFY(session().isPortOpen());
         QCOMPARE(session().portName(), QStringLiteral("COM1"));

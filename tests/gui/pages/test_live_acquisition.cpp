@@ -509,7 +509,11 @@ private slots:
         constexpr qint64 ShortestGapMs = 20;
         click(continuous());
         pressRed();
-        QTest::qWait(100);  // the repaints of the window's first showing are over
+        // The repaints asked for so far (the window's first showing, the
+        // press) run now, not among the gaps measured below.
+        QTRY_VERIFY(!chart().repaintPending());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
         QList<qint64> repaintTimes;
