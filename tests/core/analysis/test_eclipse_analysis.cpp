@@ -57,21 +57,18 @@ EclipseAnalysis analyse(const RecordedSequence& s, Hemispheres hemispheres, cons
     return analyseMeasures(s.dateLine, s.latitudeLine, s.longitudeLine, hemispheres, s.stamps, s.lights, options);
 }
 
-// 8 April 2024 at Erie (Pennsylvania): total, the Sun near 50 degrees.
-constexpr double ErieLatitude = 42.129072, ErieLongitude = -80.085281;
-const QDate ErieDay(2024, 4, 8);
+using test::ErieEclipse;
+constexpr double ErieLatitude = ErieEclipse::Latitude, ErieLongitude = ErieEclipse::Longitude;
+const QDate ErieDay = ErieEclipse::day();
 constexpr Hemispheres NorthWest{true, false};
 
+// From ten minutes before the first contact to ten minutes after the last,
+// the light drifting down 2 % an hour.
 EclipseRecording erie(double offset, double noise)
 {
-    const LocalCircumstances local = seen(ErieDay, ErieLatitude, ErieLongitude);
-    EclipseRecording r;
-    r.day = ErieDay;
-    r.latitude = ErieLatitude;
-    r.longitude = ErieLongitude;
-    r.fromSeconds = secondsOfDay(ErieDay, *local.first) - 600;
-    r.toSeconds = secondsOfDay(ErieDay, *local.last) + 600;
-    r.clockOffset = offset;
+    const ErieEclipse erie;
+    EclipseRecording r = ErieEclipse::recording(ErieEclipse::seconds(*erie.local.first) - 600,
+                                                ErieEclipse::seconds(*erie.local.last) + 600, offset);
     r.slopePerHour = -0.02;
     r.noise = noise;
     return r;

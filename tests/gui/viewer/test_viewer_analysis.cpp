@@ -44,24 +44,13 @@ struct AnalysisViewer {
         QSettings().remove(RememberedHemispheres::NorthKey);
         QSettings().remove(RememberedHemispheres::EastKey);
         QSettings().remove(CompareWindow::EntriesKey);
-        const QDate day(2024, 4, 8);
-        const LocalCircumstances local = computeLocalCircumstances(*eclipseOn(day), {42.129072, -80.085281, 0});
-        const auto seconds = [&](const ContactInstant& c) {
-            return QDateTime(day, QTime(0, 0), Qt::UTC).msecsTo(c.ut) / 1000.0;
-        };
-        test::EclipseRecording r;
-        r.day = day;
-        r.latitude = 42.129072;
-        r.longitude = -80.085281;
-        r.fromSeconds = seconds(*local.second) - 1200;
-        r.toSeconds = seconds(*local.third) + 1200;
-        r.clockOffset = ClockOffset;
-        test::EclipseRecording other = r;
-        other.day = QDate(2024, 4, 20);  // no eclipse
-        other.toSeconds = other.fromSeconds + 30;
+        const test::ErieEclipse erie;
+        const test::EclipseRecording r =
+            test::ErieEclipse::recording(test::ErieEclipse::seconds(*erie.local.second) - 1200,
+                                         test::ErieEclipse::seconds(*erie.local.third) + 1200, ClockOffset);
         QFile f(dir.filePath(QStringLiteral("erie.csv")));
         if (f.open(QIODevice::WriteOnly))
-            f.write(test::convertedFile(test::recordEclipse(r)) + test::convertedFile(test::recordEclipse(other)));
+            f.write(test::convertedWithDayWithoutEclipse(r, QDate(2024, 4, 20)));
         f.close();
         form = std::make_unique<ViewerWindow>(prompts);
         offerComparison(*form, prompts);
