@@ -16,6 +16,7 @@
 #include "support/WindowFixture.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
@@ -78,16 +79,22 @@ private slots:
         const QRect contactsPlace = control<QWidget>(*v.form, names::ContactsBox)->geometry();
         QCOMPARE(v.chart->graphCount(), 1);
 
-        // The window's event loop keeps turning while the analysis runs.
+        // The window's event loop keeps turning while the analysis runs: a
+        // 5 ms timer fires again and again, at least once in 200 ms on
+        // average. A loop held up throughout would see one overdue tick.
         int ticks = 0;
         QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks, &v] { ticks += v.analysis()->running() ? 1 : 0; });
         ticker.start(5);
         QSignalSpy analysed(v.analysis(), &AnalysisControl::analysed);
+        QElapsedTimer clock;
+        clock.start();
         QTest::mouseClick(v.button, Qt::LeftButton);
         QVERIFY(v.analysis()->running());
         QVERIFY(analysed.wait(60000));
-        QVERIFY(ticks > 0);
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(ticks >= 3 && ticks >= elapsed / 200,
+                 qPrintable(QStringLiteral("%1 turns in %2 ms").arg(ticks).arg(elapsed)));
 
         const EclipseAnalysis* a = v.analysis()->shown();
         QVERIFY(a != nullptr);
