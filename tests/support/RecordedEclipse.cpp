@@ -172,4 +172,33 @@ QByteArray convertedMeasureLine(qint32 stamp, qint32 light)
     return QByteArray(line, n);
 }
 
+ErieEclipse::ErieEclipse() : local(computeLocalCircumstances(*eclipseOn(day()), {Latitude, Longitude, 0}))
+{
+}
+
+double ErieEclipse::seconds(const QDateTime& ut)
+{
+    return QDateTime(day(), QTime(0, 0), Qt::UTC).msecsTo(ut) / 1000.0;
+}
+
+EclipseRecording ErieEclipse::recording(double fromSeconds, double toSeconds, double clockOffset)
+{
+    EclipseRecording r;
+    r.day = day();
+    r.latitude = Latitude;
+    r.longitude = Longitude;
+    r.fromSeconds = fromSeconds;
+    r.toSeconds = toSeconds;
+    r.clockOffset = clockOffset;
+    return r;
+}
+
+QByteArray convertedWithDayWithoutEclipse(const EclipseRecording& recording, const QDate& otherDay)
+{
+    EclipseRecording other = recording;
+    other.day = otherDay;
+    other.toSeconds = other.fromSeconds + 30;
+    return convertedFile(recordEclipse(recording)) + convertedFile(recordEclipse(other));
+}
+
 }  // namespace kavorn::test

@@ -8,8 +8,11 @@
 // Only the geometry (the radii of the two discs and the distance of their
 // centres, checked against published contacts elsewhere) is the program's.
 
+#include "core/eclipse/LocalCircumstances.h"
+
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <vector>
@@ -49,5 +52,28 @@ QByteArray convertedFile(const RecordedSequence& sequence);
 
 // One measure line of a converted file: stamp and light on seven digits, CR LF.
 QByteArray convertedMeasureLine(qint32 stamp, qint32 light);
+
+// The total eclipse of 8 April 2024 seen from Erie (Pennsylvania), the Sun
+// near 50 degrees up: the place, what it sees (to choose the span recorded)
+// and recordings made there.
+struct ErieEclipse {
+    static constexpr double Latitude = 42.129072, Longitude = -80.085281;
+    static QDate day() { return QDate(2024, 4, 8); }
+
+    ErieEclipse();
+    LocalCircumstances local;
+
+    // Seconds since the eclipse day's midnight (UT) of an instant.
+    static double seconds(const QDateTime& ut);
+    static double seconds(const ContactInstant& contact) { return seconds(contact.ut); }
+
+    // Recorded from `fromSeconds` to `toSeconds` of the day (true UT), the
+    // instrument's clock `clockOffset` seconds late.
+    static EclipseRecording recording(double fromSeconds, double toSeconds, double clockOffset);
+};
+
+// A converted file of two sequences: the recording, then 30 seconds of the
+// same place and hours on `otherDay`, a day without eclipse.
+QByteArray convertedWithDayWithoutEclipse(const EclipseRecording& recording, const QDate& otherDay);
 
 }  // namespace kavorn::test

@@ -30,35 +30,21 @@ CliRun cli(const QStringList& arguments)
     return test::finishProgram(p);
 }
 
-constexpr double Latitude = 42.129072, Longitude = -80.085281;
+using test::ErieEclipse;
+constexpr double Latitude = ErieEclipse::Latitude, Longitude = ErieEclipse::Longitude;
 constexpr double ClockOffset = 37.5;
-const QDate Day(2024, 4, 8);
-
-double secondsOfDay(const QDateTime& instant)
-{
-    return QDateTime(Day, QTime(0, 0), Qt::UTC).msecsTo(instant) / 1000.0;
-}
 
 class CliAnalyse : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         s_dir = new QTemporaryDir;
-        local = computeLocalCircumstances(*eclipseOn(Day), {Latitude, Longitude, 0});
+        local = ErieEclipse().local;
         // From 25 minutes before the second contact to 25 minutes after the
         // third: a window shorter than the eclipse.
-        test::EclipseRecording r;
-        r.day = Day;
-        r.latitude = Latitude;
-        r.longitude = Longitude;
-        r.fromSeconds = secondsOfDay(local.second->ut) - 1500;
-        r.toSeconds = secondsOfDay(local.third->ut) + 1500;
-        r.clockOffset = ClockOffset;
-        test::EclipseRecording other = r;
-        other.day = QDate(2024, 4, 10);
-        other.toSeconds = other.fromSeconds + 60;
-        QByteArray bytes = test::convertedFile(test::recordEclipse(r));
-        bytes += test::convertedFile(test::recordEclipse(other));
+        const test::EclipseRecording r = ErieEclipse::recording(ErieEclipse::seconds(*local.second) - 1500,
+                                                                ErieEclipse::seconds(*local.third) + 1500, ClockOffset);
+        const QByteArray bytes = test::convertedWithDayWithoutEclipse(r, QDate(2024, 4, 10));
         QFile f(path());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_EQ(f.write(bytes), bytes.size());

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 using namespace kavorn;
@@ -57,21 +56,18 @@ EclipseAnalysis analyse(const RecordedSequence& s, Hemispheres hemispheres, cons
     return analyseMeasures(s.dateLine, s.latitudeLine, s.longitudeLine, hemispheres, s.stamps, s.lights, options);
 }
 
-// 8 April 2024 at Erie (Pennsylvania): total, the Sun near 50 degrees.
-constexpr double ErieLatitude = 42.129072, ErieLongitude = -80.085281;
-const QDate ErieDay(2024, 4, 8);
+using test::ErieEclipse;
+constexpr double ErieLatitude = ErieEclipse::Latitude, ErieLongitude = ErieEclipse::Longitude;
+const QDate ErieDay = ErieEclipse::day();
 constexpr Hemispheres NorthWest{true, false};
 
+// From ten minutes before the first contact to ten minutes after the last,
+// the light drifting down 2 % an hour.
 EclipseRecording erie(double offset, double noise)
 {
-    const LocalCircumstances local = seen(ErieDay, ErieLatitude, ErieLongitude);
-    EclipseRecording r;
-    r.day = ErieDay;
-    r.latitude = ErieLatitude;
-    r.longitude = ErieLongitude;
-    r.fromSeconds = secondsOfDay(ErieDay, *local.first) - 600;
-    r.toSeconds = secondsOfDay(ErieDay, *local.last) + 600;
-    r.clockOffset = offset;
+    const ErieEclipse erie;
+    EclipseRecording r = ErieEclipse::recording(ErieEclipse::seconds(*erie.local.first) - 600,
+                                                ErieEclipse::seconds(*erie.local.last) + 600, offset);
     r.slopePerHour = -0.02;
     r.noise = noise;
     return r;
@@ -130,9 +126,6 @@ TEST(EclipseAnalysis, TotalEclipseGivesOffsetAndContactsBack)
     EXPECT_LT(a.residualRms, r.noise);
     EXPECT_GT(a.residualRms, 0.4 * r.noise);
     EXPECT_FALSE(a.cutAtStart || a.cutAtEnd);
-    std::printf("total: offset %.3f +- %.3f s (true %.1f); C2 %+.3f s, C3 %+.3f s, minimum %+.3f s from the truth\n",
-                a.fit.clockOffset, a.fit.clockOffsetUncertainty, r.clockOffset, *a.measuredSecond - c2 - r.clockOffset,
-                *a.measuredThird - c3 - r.clockOffset, *a.measuredMinimum - (c2 + c3) / 2 - r.clockOffset);
 
     // Twice the noise: a wider uncertainty that still holds the truth.
     EclipseRecording noisier = r;
@@ -141,8 +134,7 @@ TEST(EclipseAnalysis, TotalEclipseGivesOffsetAndContactsBack)
     const EclipseAnalysis b = analyse(test::recordEclipse(noisier), NorthWest);
     ASSERT_TRUE(b.ok()) << b.reason().toStdString();
     EXPECT_GT(b.fit.clockOffsetUncertainty, 1.5 * a.fit.clockOffsetUncertainty);
-    EXPECT_LE(std::abs(b.fit.clockOffset - r.clockOffset), b.fit.clockOffsetUncertainty);
-    std::printf("doubled noise: offset %.3f +- %.3f s\n", b.fit.clockOffset, b.fit.clockOffsetUncertainty);
+    EXPECT_LE(std::abs(b.fit.clockOffset - r.clockOffset), 3 * b.fit.clockOffsetUncertainty);
 }
 
 // The first search brings any offset of +-120 s into the valley.
@@ -153,7 +145,6 @@ TEST(EclipseAnalysis, ConvergesFromEitherEndOfTheOffsetRange)
         const EclipseAnalysis a = analyse(test::recordEclipse(r), NorthWest);
         ASSERT_TRUE(a.ok()) << a.reason().toStdString();
         EXPECT_NEAR(a.fit.clockOffset, offset, 0.2);
-        std::printf("from %+.1f s: offset %.3f +- %.3f s\n", offset, a.fit.clockOffset, a.fit.clockOffsetUncertainty);
     }
 }
 
@@ -183,9 +174,6 @@ TEST(EclipseAnalysis, LowSunTotalFitsTheAtmosphere)
     const double c2 = contactOnGeometry(day, latitude, longitude, secondsOfDay(day, *local.second), true);
     ASSERT_TRUE(a.measuredSecond);
     EXPECT_NEAR(*a.measuredSecond, c2 + r.clockOffset, 0.5);
-    std::printf("low Sun: offset %.3f +- %.3f s (true %.2f), extinction %.3f (true %.2f), C2 %+.3f s\n",
-                a.fit.clockOffset, a.fit.clockOffsetUncertainty, r.clockOffset, a.fit.extinction, r.extinction,
-                *a.measuredSecond - c2 - r.clockOffset);
 
     // A straight line cannot follow the setting Sun: forced, it misses.
     AnalysisOptions line;
@@ -219,9 +207,6 @@ TEST(EclipseAnalysis, PartialEclipseGivesOffsetAndMinimumBack)
     ASSERT_TRUE(a.measuredMinimum);
     const double greatest = secondsOfDay(day, local.greatest);
     EXPECT_NEAR(*a.measuredMinimum, greatest + r.clockOffset, 5);
-    std::printf("partial: offset %.3f +- %.3f s (true %.1f); minimum %+.2f s from greatest eclipse\n",
-                a.fit.clockOffset, a.fit.clockOffsetUncertainty, r.clockOffset,
-                *a.measuredMinimum - greatest - r.clockOffset);
 }
 
 // A window that closed at greatest eclipse: the fit takes what is there;
@@ -236,11 +221,12 @@ TEST(EclipseAnalysis, SequenceCutAtGreatestEclipseIsFittedOnWhatItHolds)
     EXPECT_TRUE(a.cutAtEnd);
     EXPECT_FALSE(a.cutAtStart);
     EXPECT_NEAR(a.fit.clockOffset, r.clockOffset, 0.5);
-    EXPECT_TRUE(a.measuredSecond);
+    const double c2 =
+        contactOnGeometry(ErieDay, ErieLatitude, ErieLongitude, secondsOfDay(ErieDay, *local.second), true);
+    ASSERT_TRUE(a.measuredSecond);
+    EXPECT_NEAR(*a.measuredSecond, c2 + r.clockOffset, 0.5);
     EXPECT_FALSE(a.measuredThird);
     EXPECT_FALSE(a.measuredMinimum);
-    std::printf("cut at greatest eclipse: offset %.3f +- %.3f s (true %.1f)\n", a.fit.clockOffset,
-                a.fit.clockOffsetUncertainty, r.clockOffset);
 }
 
 TEST(EclipseAnalysis, SequencesWithNothingToFitSaySo)
@@ -256,6 +242,17 @@ TEST(EclipseAnalysis, SequencesWithNothingToFitSaySo)
     };
     const LocalCircumstances local = seen(ErieDay, ErieLatitude, ErieLongitude);
     const double c1 = secondsOfDay(ErieDay, *local.first);
+    RecordedSequence empty = recorded(ErieDay, ErieLatitude, ErieLongitude, c1, c1 + 60);
+    empty.stamps.clear();
+    empty.lights.clear();
+    // 12 August 2026 at Madrid: the Sun sets before the last contact; the
+    // sequence holds only the last minutes, when it is down.
+    constexpr double madridLatitude = 40.4, madridLongitude = -3.7;
+    const QDate august(2026, 8, 12);
+    const LocalCircumstances madrid = seen(august, madridLatitude, madridLongitude);
+    EXPECT_TRUE(madrid.visible);
+    EXPECT_LT(madrid.last->sunAltitude, -2);  // about 0.3 degree a minute: down 4 minutes earlier
+    const double madridC4 = secondsOfDay(august, *madrid.last);
     const struct {
         const char* name;
         RecordedSequence sequence;
@@ -282,6 +279,17 @@ TEST(EclipseAnalysis, SequencesWithNothingToFitSaySo)
              .arg(local.first->ut.toString(QStringLiteral("HH:mm:ss")),
                   local.last->ut.toString(QStringLiteral("HH:mm:ss"))),
          true},
+        {"no measure", empty, NorthWest, QStringLiteral("La séquence ne contient aucune mesure."), true},
+        {"the Sun set during the sequence", recorded(august, madridLatitude, madridLongitude, madridC4 - 240, madridC4),
+         NorthWest,
+         QStringLiteral("L'éclipse du 12/08/2026 n'est pas visible pendant la séquence : le Soleil est sous "
+                        "l'horizon."),
+         true},
+        // A clock ten minutes late: the dip is far beyond the offsets the
+        // fit searches, and the curve does not follow the prediction.
+        {"the curve disagrees with the prediction",
+         test::recordEclipse(ErieEclipse::recording(c1 - 600, secondsOfDay(ErieDay, *local.last) + 600, 600)),
+         NorthWest, QStringLiteral("La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse."), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -136,13 +136,17 @@ TEST_F(Comparing, GreatestEclipseAlignmentBringsTheMinimaOfTwoPlacesTogether)
     // second, the computation uses the table's ΔT, and the curves are
     // sampled once a second.
     const double tolerance = test::ContactToleranceSeconds + 1.0;
+    // A clock put forward carries its curve that far past greatest eclipse.
     std::vector<double> minima;
     for (int i : {0, 1}) {
         const ComparedSequence& s = *loaded.sequences[size_t(i)];
-        const Result<CurvePlacement> p = placeCurve(s, 0, settings);
-        ASSERT_TRUE(p.ok()) << p.reason().toStdString();
-        minima.push_back(p->x(s, lowest(s)));
-        EXPECT_NEAR(minima.back(), 0.0, tolerance);
+        for (const double shift : {0.0, 30.0}) {
+            const Result<CurvePlacement> p = placeCurve(s, shift, settings);
+            ASSERT_TRUE(p.ok()) << p.reason().toStdString();
+            EXPECT_NEAR(p->x(s, lowest(s)), shift, tolerance) << i << " shifted " << shift;
+            if (shift == 0)
+                minima.push_back(p->x(s, lowest(s)));
+        }
     }
     EXPECT_NEAR(minima[0], minima[1], tolerance);
 

@@ -81,36 +81,40 @@ private slots:
         QTest::addColumn<int>("alignment");
         QTest::addColumn<int>("normalisation");
         QTest::addColumn<QStringList>("files");
-        QTest::addColumn<double>("shiftOfB2");
+        // The shifts of a.csv's sequences 1 and 2 and of b.csv's sequence 2.
+        QTest::addColumn<QList<double>>("shifts");
         const auto png = QStringList{QStringLiteral("--png"), QStringLiteral("x.png")};
         QTest::newRow("defaults") << (QStringList{"--plot", "a.csv", "b.csv", "--overlay"} + png) << 0
                                   << int(Alignment::TimeOfDay) << int(Normalisation::None)
-                                  << QStringList{"a.csv", "b.csv"} << 0.0;
+                                  << QStringList{"a.csv", "b.csv"} << QList<double>{0, 0, 0};
         QTest::newRow("choices and shifts")
             << (QStringList{"--plot", "a.csv", "b.csv", "--overlay", "--align", "minimum", "--normalise", "all",
                             "--shift", "a.csv:1=3", "b:2=-1,5"}
                 + png)
-            << 0 << int(Alignment::LightMinimum) << int(Normalisation::Whole) << QStringList{"a.csv", "b.csv"} << -1.5;
+            << 0 << int(Alignment::LightMinimum) << int(Normalisation::Whole) << QStringList{"a.csv", "b.csv"}
+            << QList<double>{3, 0, -1.5};
         QTest::newRow("each shift its option")
             << (QStringList{"--plot", "a.csv", "--overlay", "--align", "eclipse", "--normalise", "start", "--shift",
                             "a.csv:2=4", "--shift", "a.csv:1=2"}
                 + png)
-            << 0 << int(Alignment::Eclipse) << int(Normalisation::Start) << QStringList{"a.csv"} << 0.0;
+            << 0 << int(Alignment::Eclipse) << int(Normalisation::Start) << QStringList{"a.csv"}
+            << QList<double>{2, 4, 0};
         QTest::newRow("unknown alignment") << (QStringList{"--plot", "a.csv", "--overlay", "--align", "noon"} + png)
-                                           << int(PlotBadUsage) << 0 << 0 << QStringList{} << 0.0;
+                                           << int(PlotBadUsage) << 0 << 0 << QStringList{} << QList<double>{};
         QTest::newRow("unknown normalisation")
             << (QStringList{"--plot", "a.csv", "--overlay", "--normalise", "max"} + png) << int(PlotBadUsage) << 0 << 0
-            << QStringList{} << 0.0;
+            << QStringList{} << QList<double>{};
         QTest::newRow("shift of a file not drawn")
             << (QStringList{"--plot", "a.csv", "--overlay", "--shift", "c.csv:1=2"} + png) << int(PlotBadUsage) << 0
-            << 0 << QStringList{} << 0.0;
+            << 0 << QStringList{} << QList<double>{};
         QTest::newRow("shift without seconds")
             << (QStringList{"--plot", "a.csv", "--overlay", "--shift", "a.csv:1"} + png) << int(PlotBadUsage) << 0 << 0
-            << QStringList{} << 0.0;
+            << QStringList{} << QList<double>{};
         QTest::newRow("no output") << QStringList{"--plot", "a.csv", "--overlay"} << int(PlotBadUsage) << 0 << 0
-                                   << QStringList{} << 0.0;
-        QTest::newRow("picture format Qt cannot write") << QStringList{"--plot", "a.csv", "--overlay", "--png", "x.xyz"}
-                                                        << int(PlotBadUsage) << 0 << 0 << QStringList{} << 0.0;
+                                   << QStringList{} << QList<double>{};
+        QTest::newRow("picture format Qt cannot write")
+            << QStringList{"--plot", "a.csv", "--overlay", "--png", "x.xyz"} << int(PlotBadUsage) << 0 << 0
+            << QStringList{} << QList<double>{};
     }
     void overlayCommandLine()
     {
@@ -129,7 +133,10 @@ private slots:
         QTEST(int(overlay.settings.alignment), "alignment");
         QTEST(int(overlay.settings.normalisation), "normalisation");
         QTEST(overlay.files, "files");
-        QTEST(overlay.shiftOf(QStringLiteral("b.csv"), 2), "shiftOfB2");
+        const QList<double> shifts{overlay.shiftOf(QStringLiteral("a.csv"), 1),
+                                   overlay.shiftOf(QStringLiteral("a.csv"), 2),
+                                   overlay.shiftOf(QStringLiteral("b.csv"), 2)};
+        QTEST(shifts, "shifts");
         QCOMPARE(request.options->outputPath, QStringLiteral("x.png"));
     }
 

@@ -5,8 +5,6 @@
 #include "support/PlotProcess.h"
 #include "support/RecordedEclipse.h"
 
-#include "core/eclipse/LocalCircumstances.h"
-
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -41,22 +39,12 @@ private slots:
     void overlayAndStripDrawnIntoThePicture()
     {
         QTemporaryDir dir;
-        const QDate day(2024, 4, 8);
-        const LocalCircumstances local = computeLocalCircumstances(*eclipseOn(day), {42.129072, -80.085281, 0});
-        test::EclipseRecording r;
-        r.day = day;
-        r.latitude = 42.129072;
-        r.longitude = -80.085281;
-        r.fromSeconds = QDateTime(day, QTime(0, 0), Qt::UTC).msecsTo(local.second->ut) / 1000.0 - 900;
-        r.toSeconds = r.fromSeconds + 1800;
-        r.clockOffset = 12;
-        test::EclipseRecording other = r;
-        other.day = QDate(2024, 4, 20);
-        other.toSeconds = other.fromSeconds + 30;
+        const double c2 = test::ErieEclipse::seconds(*test::ErieEclipse().local.second);
+        const test::EclipseRecording r = test::ErieEclipse::recording(c2 - 900, c2 + 900, 12);
         const QString csv = dir.filePath(QStringLiteral("erie.csv"));
         QFile f(csv);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(test::convertedFile(test::recordEclipse(r)) + test::convertedFile(test::recordEclipse(other)));
+        f.write(test::convertedWithDayWithoutEclipse(r, QDate(2024, 4, 20)));
         f.close();
 
         const QString plain = dir.filePath(QStringLiteral("plain.png"));

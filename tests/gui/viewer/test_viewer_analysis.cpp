@@ -16,6 +16,7 @@
 #include "support/WindowFixture.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
@@ -44,24 +45,13 @@ struct AnalysisViewer {
         QSettings().remove(RememberedHemispheres::NorthKey);
         QSettings().remove(RememberedHemispheres::EastKey);
         QSettings().remove(CompareWindow::EntriesKey);
-        const QDate day(2024, 4, 8);
-        const LocalCircumstances local = computeLocalCircumstances(*eclipseOn(day), {42.129072, -80.085281, 0});
-        const auto seconds = [&](const ContactInstant& c) {
-            return QDateTime(day, QTime(0, 0), Qt::UTC).msecsTo(c.ut) / 1000.0;
-        };
-        test::EclipseRecording r;
-        r.day = day;
-        r.latitude = 42.129072;
-        r.longitude = -80.085281;
-        r.fromSeconds = seconds(*local.second) - 1200;
-        r.toSeconds = seconds(*local.third) + 1200;
-        r.clockOffset = ClockOffset;
-        test::EclipseRecording other = r;
-        other.day = QDate(2024, 4, 20);  // no eclipse
-        other.toSeconds = other.fromSeconds + 30;
+        const test::ErieEclipse erie;
+        const test::EclipseRecording r =
+            test::ErieEclipse::recording(test::ErieEclipse::seconds(*erie.local.second) - 1200,
+                                         test::ErieEclipse::seconds(*erie.local.third) + 1200, ClockOffset);
         QFile f(dir.filePath(QStringLiteral("erie.csv")));
         if (f.open(QIODevice::WriteOnly))
-            f.write(test::convertedFile(test::recordEclipse(r)) + test::convertedFile(test::recordEclipse(other)));
+            f.write(test::convertedWithDayWithoutEclipse(r, QDate(2024, 4, 20)));
         f.close();
         form = std::make_unique<ViewerWindow>(prompts);
         offerComparison(*form, prompts);
@@ -89,16 +79,22 @@ private slots:
         const QRect contactsPlace = control<QWidget>(*v.form, names::ContactsBox)->geometry();
         QCOMPARE(v.chart->graphCount(), 1);
 
-        // The window's event loop keeps turning while the analysis runs.
+        // The window's event loop keeps turning while the analysis runs: a
+        // 5 ms timer fires again and again, at least once in 200 ms on
+        // average. A loop held up throughout would see one overdue tick.
         int ticks = 0;
         QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks, &v] { ticks += v.analysis()->running() ? 1 : 0; });
         ticker.start(5);
         QSignalSpy analysed(v.analysis(), &AnalysisControl::analysed);
+        QElapsedTimer clock;
+        clock.start();
         QTest::mouseClick(v.button, Qt::LeftButton);
         QVERIFY(v.analysis()->running());
         QVERIFY(analysed.wait(60000));
-        QVERIFY(ticks > 0);
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(ticks >= 3 && ticks >= elapsed / 200,
+                 qPrintable(QStringLiteral("%1 turns in %2 ms").arg(ticks).arg(elapsed)));
 
         const EclipseAnalysis* a = v.analysis()->shown();
         QVERIFY(a != nullptr);
