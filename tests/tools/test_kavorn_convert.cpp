@@ -76,8 +76,6 @@ protected:
 const QByteArray SmallRaw = header() + record(15000, 500) + record(0xFFFFFF, 0xFFFFFF);
 const QByteArray SmallCsv = defaultHeaderLines() + "0015000;0000500\r\n16777215;16777215\r\n";
 
-}  // namespace
-
 TEST_F(KavornConvert, ConvertsManyFilesAndGoesOnAfterADamagedOne)
 {
     write(path("a.dat"), SmallRaw);
@@ -243,3 +241,5 @@ TEST_F(KavornConvert, ConvertsMemoriesSavedByTheSimulator)
         EXPECT_EQ(csv.count('\n'), csv.count("\r\n"));
     }
 }
+
+}  // namespace

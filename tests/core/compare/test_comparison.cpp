@@ -75,8 +75,6 @@ qsizetype lowest(const ComparedSequence& s)
     return std::min_element(s.lights.begin(), s.lights.end()) - s.lights.begin();
 }
 
-}  // namespace
-
 TEST_F(Comparing, SequencesOfDifferentDaysShareTheClockAxis)
 {
     // 10:00:00 on 1 March 2025 and on 15 June 2026; the second file also has
@@ -369,3 +367,5 @@ TEST(ComparedSequenceRanges, BlocksGiveTheSameRangeAsTheMeasures)
         EXPECT_EQ(r.high, *high) << from << ' ' << to;
     }
 }
+
+}  // namespace

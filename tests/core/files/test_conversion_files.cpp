@@ -38,8 +38,6 @@ protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 };
 
-}  // namespace
-
 TEST_F(ConversionFiles, WritesBesideTheRawFileAndReplacesAnOldCsv)
 {
     write(path("vol.1.dat"), header() + record(15000, 500));
@@ -111,8 +109,6 @@ TEST_F(ConversionFiles, UnopenableFilesChangeNothing)
     EXPECT_EQ(test::fileBytes(path("vol.dat")), record(1, 2));
 }
 
-namespace {
-
 // A raw file whose reads fail once `goodBytes` have been read, as on a disk
 // that gives up in the middle of the file.
 class FailingFile : public QFile {
@@ -135,8 +131,6 @@ protected:
 private:
     qint64 m_left;
 };
-
-}  // namespace
 
 // A conversion that cannot finish leaves no partial CSV that would pass for
 // the whole file, and leaves the raw file as it was.
@@ -200,3 +194,5 @@ TEST_F(ConversionFiles, UnfinishedConversionRemovesThePartialCsv)
         EXPECT_EQ(test::fileBytes(path("vol.dat")), raw) << c.name;
     }
 }
+
+}  // namespace

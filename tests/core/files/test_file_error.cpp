@@ -198,12 +198,14 @@ TEST(FileWriters, FoldersNoNameAndFullDisksAreRefusedAndTheEarlierFileStays)
             }
             ASSERT_FALSE(written);
             EXPECT_FALSE(written.reason().isEmpty());
-            if (!path.isEmpty())  // the file is named
+            if (!path.isEmpty()) {  // the file is named
                 EXPECT_TRUE(written.reason().contains(QDir::toNativeSeparators(path)))
                     << written.reason().toStdString();
-            for (const QString& words : w.transfer ? c.transferSays : c.wholeSays)
+            }
+            for (const QString& words : w.transfer ? c.transferSays : c.wholeSays) {
                 EXPECT_TRUE(written.reason().contains(words))
                     << words.toStdString() << " in: " << written.reason().toStdString();
+            }
             QFile f(earlier);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), QByteArray("earlier bytes"));
