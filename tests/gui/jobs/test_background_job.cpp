@@ -16,14 +16,15 @@
 
 using namespace kavorn;
 
-namespace {
-
-// What a work saw, shared with the test so that it outlives the job.
-struct Trace {
+// What a work saw, shared with the test so that it outlives the job. Named
+// outside the anonymous namespace: the test class's lambdas hold it.
+struct JobTrace {
     std::atomic<bool> started{false};
     std::atomic<bool> sawCancel{false};
     std::atomic<bool> ended{false};
 };
+
+namespace {
 
 // Waits, up to ten seconds, for the job to be asked to stop.
 bool waitForCancel(const QPromise<int>& promise)
@@ -81,7 +82,7 @@ private slots:
     void cancelledWorkStopsAndTellsNothing()
     {
         BackgroundJob<int> job;
-        auto trace = std::make_shared<Trace>();
+        auto trace = std::make_shared<JobTrace>();
         int calls = 0;
         std::optional<int> told = 0;
         job.start(
@@ -106,7 +107,7 @@ private slots:
     void jobGoingAwayStopsTheWorkAndWaitsForIt()
     {
         auto job = std::make_unique<BackgroundJob<int>>();
-        auto trace = std::make_shared<Trace>();
+        auto trace = std::make_shared<JobTrace>();
         bool told = false;
         job->start(
             [trace](QPromise<int>& promise) {

@@ -354,10 +354,11 @@ private slots:
         // no text shown is missed however quickly the work goes.
         QStringList statuses;
         bool choiceOpenWhileConverting = false;
-        EventWatcher watcher([&] {
-            if (statuses.isEmpty() || statuses.last() != f.status->text())
-                statuses << f.status->text();
-            if (f.group.isConverting() && (f.choose->isEnabled() || f.view->isEnabled()))
+        EventWatcher watcher([&statuses, &choiceOpenWhileConverting, status = f.status, group = &f.group,
+                              choose = f.choose, view = f.view] {
+            if (statuses.isEmpty() || statuses.last() != status->text())
+                statuses << status->text();
+            if (group->isConverting() && (choose->isEnabled() || view->isEnabled()))
                 choiceOpenWhileConverting = true;
         });
         QVERIFY(f.runConversion());

@@ -84,7 +84,8 @@ private slots:
         // average. A loop held up throughout would see one overdue tick.
         int ticks = 0;
         QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&ticks, &v] { ticks += v.analysis()->running() ? 1 : 0; });
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&ticks, analysis = v.analysis()] { ticks += analysis->running() ? 1 : 0; });
         ticker.start(5);
         QSignalSpy analysed(v.analysis(), &AnalysisControl::analysed);
         QElapsedTimer clock;

@@ -328,8 +328,8 @@ private slots:
         QCOMPARE(v.size->text(), QStringLiteral("Data : 1000000 measures"));
         // Each label is whole inside the window and clear of its neighbours.
         const QList<QLabel*> lines = {v.date, v.time, v.latitude, v.longitude, v.size};
-        auto checkLines = [&] {
-            checkRow({v.png, v.date, v.time, v.latitude, v.longitude, v.size});
+        auto checkLines = [&lines, png = v.png] {
+            checkRow({png, lines[0], lines[1], lines[2], lines[3], lines[4]});
             for (QLabel* l : lines)
                 QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
         };
