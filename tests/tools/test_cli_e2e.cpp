@@ -35,6 +35,13 @@ namespace {
 using Run = test::ProgramRun;
 using test::finishProgram;
 
+// The paces of the runs that sit through the protocol's waits: the port
+// search's passes and the silence of a stream at a tenth, a transfer's end
+// and stall at 0.3 (0.6 s and 1.5 s: a loaded machine pausing the simulator
+// must not look like the end of a dump).
+constexpr double SearchPace = 0.1;
+constexpr double DumpPace = 0.3;
+
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -73,12 +80,16 @@ QStringList settledCommands(const test::SimProcess& sim, qsizetype count)
 }
 
 // Sets up a process for kavorn-cli that sees only `ports` (never the
-// machine's own serial ports) and works in `dir`.
-void prepare(QProcess& p, const QStringList& args, const QString& ports, const QString& dir)
+// machine's own serial ports) and works in `dir`; `pace` below 1 shortens
+// the protocol's waits (probe passes, silences, the end of a transfer) for
+// the tests that sit through them.
+void prepare(QProcess& p, const QStringList& args, const QString& ports, const QString& dir, double pace = 1)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KAVORN_NO_SYSTEM_PORTS"), QStringLiteral("1"));
     env.insert(QStringLiteral("KAVORN_EXTRA_PORTS"), ports);
+    if (pace < 1)
+        env.insert(QStringLiteral("KAVORN_TEST_PACE"), QString::number(pace));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir);
     p.setProgram(qEnvironmentVariable("KAVORN_CLI"));
@@ -86,10 +97,10 @@ void prepare(QProcess& p, const QStringList& args, const QString& ports, const Q
 }
 
 // Runs kavorn-cli to its end. Standard input is an empty pipe, not a terminal.
-Run cli(const QStringList& args, const QString& ports, const QString& dir, int timeoutMs = 30000)
+Run cli(const QStringList& args, const QString& ports, const QString& dir, int timeoutMs = 30000, double pace = 1)
 {
     QProcess p;
-    prepare(p, args, ports, dir);
+    prepare(p, args, ports, dir, pace);
     p.start();
     if (!p.waitForStarted())
         return {-1, {}, QStringLiteral("kavorn-cli did not start")};
@@ -807,8 +818,14 @@ private slots:
         QTest::addColumn<int>("insertedAt");  // memory byte before which one more came, or -1
         // Wire offsets: packet n begins at n * 1206; record 250's light ends
         // at 1515, record 1000's at 6039. Wire byte 3000 is memory byte 2985.
+        // The pauses stay below the quiet that ends a transfer at the pace
+        // of these runs, as 0.3 s, 1.2 s and 0.15 s are below 2 s.
+        const auto pause = [](int at, double seconds) {
+            return QStringLiteral("%1:%2").arg(at).arg(seconds * DumpPace);
+        };
         QTest::newRow("pauses right after stop-marker bytes")
-            << QStringList{"--pause-at", "1515:0.3", "--pause-at", "6039:1.2", "--pause-at", "12000:0.15"} << 0
+            << QStringList{"--pause-at", pause(1515, 0.3), "--pause-at", pause(6039, 1.2), "--pause-at", pause(12000, 0.15)}
+            << 0
             << "nuit.dat : 18 042 octets"
             << "nuit.dat" << -1 << -1;
         QTest::newRow("a byte lost") << QStringList{"--drop-byte", "3000"} << 4
@@ -845,7 +862,7 @@ private slots:
         QVERIFY2(sim.start(QStringList{"--memory", memoryPath, "--fast"} + fault), qPrintable(sim.error()));
         QTemporaryDir dir;
 
-        const Run r = cli({"download", "nuit.dat"}, sim.devicePath(), dir.path());
+        const Run r = cli({"download", "nuit.dat"}, sim.devicePath(), dir.path(), 30000, DumpPace);
         QVERIFY2(r.exitCode == exitCode, qPrintable(r.err));
         QVERIFY2((r.out + r.err).contains(said), qPrintable(r.out + r.err));
         QByteArray expected = memory;
@@ -1140,12 +1157,14 @@ private slots:
         QTest::addColumn<QString>("readings");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("said");
+        // At a tenth of the pace: 3 s and 10 s of silence.
         QTest::newRow("none at all") << "0"
-                                     << "Aucune mesure n'arrive du Photomètre n°7 depuis 3 s"
-                                     << "aucune mesure n'est arrivée du photomètre en 10 s";
+                                     << "Aucune mesure n'arrive du Photomètre n°7 depuis 0,3 s ; l'acquisition "
+                                        "s'arrêtera si rien n'arrive d'ici 0,7 s"
+                                     << "aucune mesure n'est arrivée du photomètre en 1 s.";
         QTest::newRow("none after 50") << "50"
-                                       << "Plus aucune mesure n'arrive du Photomètre n°7 depuis 3 s"
-                                       << "plus aucune mesure n'arrive du photomètre depuis 10 s";
+                                       << "Plus aucune mesure n'arrive du Photomètre n°7 depuis 0,3 s"
+                                       << "plus aucune mesure n'arrive du photomètre depuis 1 s.";
     }
     void streamWithoutReadings()
     {
@@ -1155,7 +1174,7 @@ private slots:
         test::SimProcess sim;
         QVERIFY2(sim.start({"--records", "10", "--readings", readings}), qPrintable(sim.error()));
         QTemporaryDir dir;
-        const Run r = cli({"stream"}, sim.devicePath(), dir.path());
+        const Run r = cli({"stream"}, sim.devicePath(), dir.path(), 30000, SearchPace);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(note) && r.err.contains(said), qPrintable(r.err));
         QCOMPARE(checkReadings(linesOf(r.out.toLatin1()), "\n"), readings.toInt());
@@ -1169,7 +1188,7 @@ private slots:
         test::SimProcess sim;
         QVERIFY2(sim.start({"--bad-config"}), qPrintable(sim.error()));
         for (const QStringList& args : {QStringList{"--port", sim.devicePath(), "status"}, QStringList{"status"}}) {
-            const Run r = cli(args, sim.devicePath(), m_dir.path(), 60000);
+            const Run r = cli(args, sim.devicePath(), m_dir.path(), 60000, SearchPace);
             QCOMPARE(r.exitCode, 1);
             QVERIFY2(r.err.contains(QStringLiteral("un appareil répond sur le port « %1 », mais sa réponse de "
                                                    "configuration ne se lit pas (")
@@ -1255,7 +1274,7 @@ private slots:
         test::SilentPty silent;
         QVERIFY(!silent.path().isEmpty());
 
-        const Run searched = cli({"status"}, silent.path(), m_dir.path(), 60000);
+        const Run searched = cli({"status"}, silent.path(), m_dir.path(), 60000, SearchPace);
         QCOMPARE(searched.exitCode, 3);
         QVERIFY2(searched.err.contains("aucun photomètre n'a répondu") && searched.err.contains(silent.path())
                      && searched.err.contains("20 fois"),

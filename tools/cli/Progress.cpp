@@ -23,6 +23,13 @@ QString elapsedText(qint64 ms)
     return QLocale(QLocale::French).toString(double(std::max<qint64>(0, ms)) / 1000.0, 'f', 1) + QStringLiteral(" s");
 }
 
+QString secondsText(qint64 ms)
+{
+    if (ms % 1000 == 0)
+        return QString::number(ms / 1000);
+    return QLocale(QLocale::French).toString(double(ms) / 1000.0, 'f', 1);
+}
+
 QString rateText(double bytesPerSecond)
 {
     return QLocale(QLocale::French).toString(bytesPerSecond / 1000.0, 'f', 1) + QStringLiteral(" ko/s");

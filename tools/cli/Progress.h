@@ -16,6 +16,9 @@ namespace kavorn::cli {
 QString timeLeftText(qint64 ms);
 // "0,4 s", "12,5 s", "3 min 38 s": how long something took.
 QString elapsedText(qint64 ms);
+// A wait of the protocol in seconds, without the unit: "10", or "0,3" at
+// the tests' pace.
+QString secondsText(qint64 ms);
 // "46,1 ko/s"
 QString rateText(double bytesPerSecond);
 

@@ -7,6 +7,7 @@
 #include "Instrument.h"
 #include "Progress.h"
 
+#include "core/base/TestPace.h"
 #include "core/protocol/InstrumentCaption.h"
 
 #include <QDir>
@@ -137,21 +138,20 @@ std::unique_ptr<QObject> watchSilence(Instrument& instrument, StreamRun& run)
     });
     QObject::connect(timer, &QTimer::timeout, scope.get(), [=, &instrument, &run] {
         const qint64 quiet = sinceReading->elapsed();
-        if (quiet >= SilenceLimitMs) {
+        if (quiet >= paced(SilenceLimitMs)) {
             run.silent = true;
             instrument.recheckWait();
-        } else if (quiet >= SilenceNoteMs && !*noted) {
+        } else if (quiet >= paced(SilenceNoteMs) && !*noted) {
             *noted = true;
             printNote(
                 QStringLiteral("%1 n'arrive du %2 depuis %3 s ; l'acquisition s'arrêtera si rien n'arrive "
                                "d'ici %4 s (Ctrl-C pour l'arrêter tout de suite).")
                     .arg(run.readings == 0 ? QStringLiteral("Aucune mesure") : QStringLiteral("Plus aucune mesure"),
                          caption)
-                    .arg(quiet / 1000)
-                    .arg((SilenceLimitMs - quiet + 999) / 1000));
+                    .arg(secondsText(paced(SilenceNoteMs)), secondsText(paced(SilenceLimitMs - SilenceNoteMs))));
         }
     });
-    timer->start(SilenceCheckMs);
+    timer->start(int(paced(SilenceCheckMs)));
     return scope;
 }
 
@@ -203,9 +203,9 @@ int finishStream(InstrumentSession& session, const StreamRequest& request, const
                        ? QStringLiteral("acquisition arrêtée : aucune mesure n'est arrivée du photomètre en %1 s. Il "
                                         "a répondu à la connexion mais n'envoie pas de mesures ; éteignez-le et "
                                         "rallumez-le, puis recommencez.")
-                             .arg(SilenceLimitMs / 1000)
+                             .arg(secondsText(paced(SilenceLimitMs)))
                        : QStringLiteral("acquisition arrêtée : plus aucune mesure n'arrive du photomètre depuis %1 s.")
-                             .arg(SilenceLimitMs / 1000));
+                             .arg(secondsText(paced(SilenceLimitMs))));
         code = Refused;
     }
     printNote(QStringLiteral("%1 mesure(s) reçue(s) en %2.").arg(run.readings).arg(elapsedText(run.elapsedMs)));

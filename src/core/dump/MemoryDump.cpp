@@ -1,6 +1,7 @@
 #include "core/dump/MemoryDump.h"
 
 #include "core/base/ObjectNames.h"
+#include "core/base/TestPace.h"
 #include "core/dump/TransferTexts.h"
 #include "core/files/FileError.h"
 #include "core/files/WholeFile.h"
@@ -55,10 +56,10 @@ MemoryDump::MemoryDump(qint64 capacity, QObject* parent)
     : QObject(parent), m_capacity(capacity), m_endTimer(new QTimer(this)), m_stallTimer(new QTimer(this))
 {
     m_endTimer->setObjectName(names::EndOfTransferTimer);
-    m_endTimer->setInterval(EndIntervalMs);
+    m_endTimer->setInterval(int(paced(EndIntervalMs)));
     connect(m_endTimer, &QTimer::timeout, this, &MemoryDump::endTick);
     m_stallTimer->setObjectName(names::StallTimer);
-    m_stallTimer->setInterval(StallCheckIntervalMs);
+    m_stallTimer->setInterval(int(paced(StallCheckIntervalMs)));
     connect(m_stallTimer, &QTimer::timeout, this, &MemoryDump::checkStall);
 
     auto elapsed = std::make_shared<QElapsedTimer>();
@@ -204,7 +205,7 @@ void MemoryDump::checkStall()
         m_stallTimer->stop();
         return;
     }
-    if (m_stallReported || clock() - m_lastByteMs < TransferStallMs)
+    if (m_stallReported || clock() - m_lastByteMs < paced(TransferStallMs))
         return;
     // A last packet of another length than announced has ended as far as
     // anyone can tell: settled, it completes the plan. Otherwise the user is

@@ -1,6 +1,7 @@
 #include "core/session/InstrumentSession.h"
 
 #include "core/base/ObjectNames.h"
+#include "core/base/TestPace.h"
 #include "core/dump/TransferTexts.h"
 #include "core/files/LiveLog.h"
 #include "core/link/PortList.h"
@@ -46,7 +47,7 @@ InstrumentSession::InstrumentSession(std::shared_ptr<PortFactory> ports, QObject
 
     m_probeTimer = new QTimer(this);
     m_probeTimer->setObjectName(names::ProbeTimer);
-    m_probeTimer->setInterval(ProbeIntervalMs);
+    m_probeTimer->setInterval(int(paced(ProbeIntervalMs)));
     connect(m_probeTimer, &QTimer::timeout, this, &InstrumentSession::probeNext);
 
     m_eraseTimer = new QTimer(this);
