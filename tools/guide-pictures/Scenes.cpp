@@ -143,7 +143,7 @@ QWidget* memory(Studio& studio)
     Studio::settle(300);
     MemoryPage& page = studio.window().memoryPage();
     showPage(studio.window(), &page);
-    const QString file = studio.filePath(QStringLiteral("eclipse-2024-04-08.dat"));
+    const QString file = QStringLiteral("eclipse-2024-04-08.dat");
     studio.prompts().files << file;
     if (!click(studio, page, names::TransferFileButton) || !click(studio, page, names::TransferButton))
         return nullptr;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QPushButton>
 #include <QThread>
 
@@ -53,7 +54,10 @@ void Studio::settle(int ms)
 
 bool Studio::start()
 {
-    if (!m_dir.isValid())
+    // The window's files (the transfer, the configuration report written at
+    // the disconnection) go to the studio's folder, by names as short as the
+    // user's would be.
+    if (!m_dir.isValid() || !QDir::setCurrent(m_dir.path()))
         return fail(QStringLiteral("no temporary folder"));
     m_sim.setProgram(m_simulator);
     m_sim.setArguments(m_arguments);
