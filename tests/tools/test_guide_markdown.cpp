@@ -71,9 +71,9 @@ TEST(GuideMarkdown, CaptionsLinksAndPicturesAsWrittenOutsideCode)
     const GuideReferences refs = readGuide(Guide);
     // A caption cut by a line end reads with a space; code inside bold
     // counts, bold inside code does not.
-    EXPECT_EQ(refs.captions, (QStringList{QStringLiteral("Connexion"), QStringLiteral("Fenêtrage"),
-                                          QStringLiteral("Jour des mesures"),
-                                          QStringLiteral("Démarrer le transfert")}));
+    EXPECT_EQ(refs.captions,
+              (QStringList{QStringLiteral("Connexion"), QStringLiteral("Fenêtrage"), QStringLiteral("Jour des mesures"),
+                           QStringLiteral("Démarrer le transfert")}));
     EXPECT_EQ(refs.links, (QStringList{QStringLiteral("#memoire"), QStringLiteral("https://example.org/kavorn")}));
     EXPECT_EQ(refs.pictures, QStringList{QStringLiteral("images/connexion.png")});
 }
@@ -95,10 +95,10 @@ TEST(GuideMarkdown, AnchorsFromWords)
 
 TEST(GuideMarkdown, PageHasIdsContentsStyleAndSizedPictures)
 {
-    const QString html = QString::fromUtf8(guideHtml(Guide, QStringLiteral("h1 { color: navy; }"),
-                                                     [](const QString& source) {
-                                                         return source == QLatin1String("images/connexion.png") ? 420 : 0;
-                                                     }));
+    const QString html =
+        QString::fromUtf8(guideHtml(Guide, QStringLiteral("h1 { color: navy; }"), [](const QString& source) {
+            return source == QLatin1String("images/connexion.png") ? 420 : 0;
+        }));
     EXPECT_TRUE(html.contains(QStringLiteral("<style>\nh1 { color: navy; }</style>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<title>Guide de l'utilisateur — Photomètre KAVORN</title>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<h1 id=\"guide\"><a name=\"guide\"></a>Guide de l'utilisateur</h1>")));
@@ -123,7 +123,8 @@ TEST(GuideMarkdown, PageHasIdsContentsStyleAndSizedPictures)
     EXPECT_EQ(targets, (QStringList{QStringLiteral("connexion"), QStringLiteral("2-preparer-la-fenetre-de-mesure"),
                                     QStringLiteral("eclipse"), QStringLiteral("eclipse-a-l-horizon"),
                                     QStringLiteral("2-preparer-la-fenetre-de-mesure-2"), QStringLiteral("memoire")}));
-    EXPECT_TRUE(toc.contains(QStringLiteral("<li><a href=\"#eclipse\">Calculer l'éclipse</a></li>\n"
-                                            "<li><a href=\"#eclipse-a-l-horizon\">Éclipse à l'horizon ?</a></li>\n"
-                                            "</ul></li>")));
+    EXPECT_TRUE(
+        toc.contains(QStringLiteral("<li><a href=\"#eclipse\">Calculer l'éclipse</a></li>\n"
+                                    "<li><a href=\"#eclipse-a-l-horizon\">Éclipse à l'horizon ?</a></li>\n"
+                                    "</ul></li>")));
 }

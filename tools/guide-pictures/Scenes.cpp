@@ -58,9 +58,9 @@ QString recordingFile(Studio& studio, const QString& name, double latitude, doub
     if (QFile::exists(path))
         return path;
     const test::ErieEclipse erie;
-    test::EclipseRecording r = test::ErieEclipse::recording(test::ErieEclipse::seconds(*erie.local.second) - 900,
-                                                            test::ErieEclipse::seconds(*erie.local.third) + 900,
-                                                            clockOffset);
+    test::EclipseRecording r =
+        test::ErieEclipse::recording(test::ErieEclipse::seconds(*erie.local.second) - 900,
+                                     test::ErieEclipse::seconds(*erie.local.third) + 900, clockOffset);
     r.latitude = latitude;
     r.longitude = longitude;
     r.seed = seed;
@@ -73,8 +73,8 @@ QString recordingFile(Studio& studio, const QString& name, double latitude, doub
 
 QString erieFile(Studio& studio)
 {
-    return recordingFile(studio, QStringLiteral("erie.csv"), test::ErieEclipse::Latitude,
-                         test::ErieEclipse::Longitude, 23.7, 1);
+    return recordingFile(studio, QStringLiteral("erie.csv"), test::ErieEclipse::Latitude, test::ErieEclipse::Longitude,
+                         23.7, 1);
 }
 
 QString buffaloFile(Studio& studio)
@@ -120,8 +120,8 @@ QWidget* acquisition(Studio& studio)
     AcquisitionPage& page = studio.window().acquisitionPage();
     showPage(studio.window(), &page);
     int readings = 0;
-    const QMetaObject::Connection counting = QObject::connect(
-        &studio.window().session(), &InstrumentSession::readingReceived, [&readings] { ++readings; });
+    const QMetaObject::Connection counting =
+        QObject::connect(&studio.window().session(), &InstrumentSession::readingReceived, [&readings] { ++readings; });
     if (!click(studio, page, names::ContinuousButton))
         return nullptr;
     auto* red = control<RedButton>(page, names::RedButton);
@@ -213,21 +213,18 @@ QWidget* comparison(Studio& studio)
 const std::vector<Scene>& scenes()
 {
     static const std::vector<Scene> list = {
-        {"connexion", connection},     {"eclipse", eclipse},       {"fenetrage", windowing},
-        {"acquisition", acquisition},  {"memoire", memory},        {"visualiseur", viewer},
-        {"analyse", analysis},         {"comparaison", comparison},
+        {"connexion", connection}, {"eclipse", eclipse},    {"fenetrage", windowing}, {"acquisition", acquisition},
+        {"memoire", memory},       {"visualiseur", viewer}, {"analyse", analysis},    {"comparaison", comparison},
     };
     return list;
 }
 
 QStringList simulatorArguments()
 {
-    return {QStringLiteral("--number"),   QStringLiteral("7"),
-            QStringLiteral("--day"),      QStringLiteral("08/04/2024"),
-            QStringLiteral("--start"),    QStringLiteral("18:00:00"),
-            QStringLiteral("--duration"), QStringLiteral("02:30:00"),
-            QStringLiteral("--records"),  QStringLiteral("60000"),
-            QStringLiteral("--fast"),     QStringLiteral("--readings"),
+    return {QStringLiteral("--number"),   QStringLiteral("7"),        QStringLiteral("--day"),
+            QStringLiteral("08/04/2024"), QStringLiteral("--start"),  QStringLiteral("18:00:00"),
+            QStringLiteral("--duration"), QStringLiteral("02:30:00"), QStringLiteral("--records"),
+            QStringLiteral("60000"),      QStringLiteral("--fast"),   QStringLiteral("--readings"),
             QString::number(LiveReadings)};
 }
 

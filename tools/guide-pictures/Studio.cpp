@@ -73,15 +73,16 @@ bool Studio::start()
             },
             10000)
         || !out.contains('\n'))
-        return fail(QStringLiteral("kavorn-sim gave no device: ") + QString::fromLocal8Bit(m_sim.readAllStandardError()));
+        return fail(QStringLiteral("kavorn-sim gave no device: ")
+                    + QString::fromLocal8Bit(m_sim.readAllStandardError()));
     const QString device = QString::fromLocal8Bit(out.left(out.indexOf('\n'))).trimmed();
 
     m_window = std::make_unique<MainWindow>(nullptr, &m_prompts);
     InstrumentSession& session = m_window->session();
     session.portNames = [device] { return device; };
     bool connected = false;
-    const QMetaObject::Connection watch = QObject::connect(&session, &InstrumentSession::configurationReceived,
-                                                           [&connected] { connected = true; });
+    const QMetaObject::Connection watch =
+        QObject::connect(&session, &InstrumentSession::configurationReceived, [&connected] { connected = true; });
     m_window->show();
     m_window->findChild<QPushButton*>(QString::fromLatin1(names::ConnectButton))->click();
     const bool found = waitUntil([&connected] { return connected; }, 15000);

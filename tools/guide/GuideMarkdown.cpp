@@ -29,16 +29,16 @@ QString plainText(cmark_node* node)
     QString text;
     for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
         switch (cmark_node_get_type(child)) {
-        case CMARK_NODE_TEXT:
-        case CMARK_NODE_CODE:
-            text += literal(child);
-            break;
-        case CMARK_NODE_SOFTBREAK:
-        case CMARK_NODE_LINEBREAK:
-            text += QLatin1Char(' ');
-            break;
-        default:
-            text += plainText(child);
+            case CMARK_NODE_TEXT:
+            case CMARK_NODE_CODE:
+                text += literal(child);
+                break;
+            case CMARK_NODE_SOFTBREAK:
+            case CMARK_NODE_LINEBREAK:
+                text += QLatin1Char(' ');
+                break;
+            default:
+                text += plainText(child);
         }
     }
     return text;
@@ -177,17 +177,17 @@ GuideReferences readGuide(const QByteArray& markdown)
             continue;
         cmark_node* node = cmark_iter_get_node(iter);
         switch (cmark_node_get_type(node)) {
-        case CMARK_NODE_STRONG:
-            refs.captions.append(plainText(node));
-            break;
-        case CMARK_NODE_LINK:
-            refs.links.append(QString::fromUtf8(cmark_node_get_url(node)));
-            break;
-        case CMARK_NODE_IMAGE:
-            refs.pictures.append(QString::fromUtf8(cmark_node_get_url(node)));
-            break;
-        default:
-            break;
+            case CMARK_NODE_STRONG:
+                refs.captions.append(plainText(node));
+                break;
+            case CMARK_NODE_LINK:
+                refs.links.append(QString::fromUtf8(cmark_node_get_url(node)));
+                break;
+            case CMARK_NODE_IMAGE:
+                refs.pictures.append(QString::fromUtf8(cmark_node_get_url(node)));
+                break;
+            default:
+                break;
         }
     }
     cmark_iter_free(iter);
@@ -221,8 +221,8 @@ QByteArray guideHtml(const QByteArray& markdown, const QString& style,
         // browsers take the id.
         const QString tag = QStringLiteral("h%1").arg(heading.level);
         QString html = render(node);
-        html.replace(QStringLiteral("<%1>").arg(tag), QStringLiteral("<%1 id=\"%2\"><a name=\"%2\"></a>")
-                                                          .arg(tag, attribute(heading.anchor)));
+        html.replace(QStringLiteral("<%1>").arg(tag),
+                     QStringLiteral("<%1 id=\"%2\"><a name=\"%2\"></a>").arg(tag, attribute(heading.anchor)));
         if (node == firstChapter) {
             cmark_node* contents = cmark_node_new(CMARK_NODE_HTML_BLOCK);
             cmark_node_set_literal(contents, tableOfContents(guide.headings).toUtf8().constData());
@@ -231,8 +231,8 @@ QByteArray guideHtml(const QByteArray& markdown, const QString& style,
         replaceWithHtml(node, html, CMARK_NODE_HTML_BLOCK);
     }
 
-    const QString title = guide.headings.isEmpty() ? QStringLiteral("Guide de l'utilisateur")
-                                                   : guide.headings.first().text;
+    const QString title =
+        guide.headings.isEmpty() ? QStringLiteral("Guide de l'utilisateur") : guide.headings.first().text;
     QString page = QStringLiteral(
                        "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\" />\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n"

@@ -80,11 +80,10 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("impossible de lire %1").arg(args[2]));
     const QString folder = args[3];
 
-    const QByteArray html =
-        kavorn::guideHtml(markdown, QString::fromUtf8(style), [&folder](const QString& source) {
-            const QSize size = QImageReader(folder + QLatin1Char('/') + source).size();
-            return size.isValid() ? std::min(size.width(), PictureWidth) : 0;
-        });
+    const QByteArray html = kavorn::guideHtml(markdown, QString::fromUtf8(style), [&folder](const QString& source) {
+        const QSize size = QImageReader(folder + QLatin1Char('/') + source).size();
+        return size.isValid() ? std::min(size.width(), PictureWidth) : 0;
+    });
     if (kavorn::Result<> written = kavorn::writeWholeFile(folder + QStringLiteral("/guide.html"), html); !written)
         return fail(written.reason());
     if (kavorn::Result<> written = writePdf(folder + QStringLiteral("/guide.pdf"), html, folder); !written)

@@ -8,7 +8,8 @@
 
 namespace kavorn {
 
-GuideHelp::GuideHelp(QString guideFile, QWidget* owner) : QObject(owner), m_guideFile(std::move(guideFile)), m_owner(owner)
+GuideHelp::GuideHelp(QString guideFile, QWidget* owner)
+    : QObject(owner), m_guideFile(std::move(guideFile)), m_owner(owner)
 {
 }
 

@@ -18,8 +18,8 @@ inline constexpr char Viewer[] = "visualiseur";
 inline constexpr char Comparison[] = "comparaison";
 
 // Every anchor above, for the check that the guide has them all.
-inline constexpr const char* AllSections[] = {Top,    Connection, Windowing,  Eclipse,
-                                              Acquisition, Memory,     Viewer, Comparison};
+inline constexpr const char* AllSections[] = {Top,         Connection, Windowing, Eclipse,
+                                              Acquisition, Memory,     Viewer,    Comparison};
 
 // The section about `widget`: that of the first page, dialog or window
 // found from it up to its window; on the main window, that of the page on

@@ -31,7 +31,8 @@ QString findGuide(const QString& programFolder)
     return {};
 }
 
-GuideWindow::GuideWindow(const QString& guideFile, QWidget* parent) : QWidget(parent, Qt::Window), m_guideFile(guideFile)
+GuideWindow::GuideWindow(const QString& guideFile, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_guideFile(guideFile)
 {
     setObjectName(names::GuideForm);
     setWindowTitle(WindowTitle);

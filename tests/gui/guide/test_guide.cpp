@@ -147,7 +147,8 @@ private slots:
                 || !QFileInfo::exists(QStringLiteral(KAVORN_GUIDE_DIR "/") + picture))
                 wrong << picture;
         }
-        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("pictures no scene draws: ") + wrong.join(QStringLiteral(", "))));
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(QStringLiteral("pictures no scene draws: ") + wrong.join(QStringLiteral(", "))));
     }
 
     void linksLandOnHeadingsAndPictures()
@@ -205,8 +206,8 @@ private slots:
             if (!captions.contains(quoted))
                 unknown << QStringLiteral("« %1 »").arg(quoted);
         }
-        QVERIFY2(unknown.isEmpty(),
-                 qPrintable(QStringLiteral("bold text the program does not show: ") + unknown.join(QStringLiteral(", "))));
+        QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("bold text the program does not show: ")
+                                               + unknown.join(QStringLiteral(", "))));
         QCOMPARE(f.prompts.messages(), QStringList{});
     }
 
@@ -229,16 +230,19 @@ private slots:
             pages->setCurrentWidget(tab.page);
             // The tabs have the focus: the page on view; a control of the page: its page.
             QCOMPARE(guide::sectionFor(pages->tabBar()), QString::fromLatin1(tab.section));
-            QCOMPARE(guide::sectionFor(tab.page->findChildren<QWidget*>().constLast()), QString::fromLatin1(tab.section));
+            QCOMPARE(guide::sectionFor(tab.page->findChildren<QWidget*>().constLast()),
+                     QString::fromLatin1(tab.section));
         }
         QCOMPARE(guide::sectionFor(f.c<QPushButton>(names::ConnectButton)), QStringLiteral("connexion"));
         f.window->windowingPage().openEclipseDialog();
         QCOMPARE(guide::sectionFor(f.c<QWidget>(names::LatitudeEdit)), QStringLiteral("eclipse"));
-        QCOMPARE(guide::sectionFor(control<QWidget>(f.window->viewer(), names::ContactsBox)), QStringLiteral("visualiseur"));
+        QCOMPARE(guide::sectionFor(control<QWidget>(f.window->viewer(), names::ContactsBox)),
+                 QStringLiteral("visualiseur"));
         control<QToolButton>(f.window->viewer(), names::CompareButton)->click();
         auto* compare = f.window->viewer().findChild<CompareWindow*>();
         QVERIFY(compare != nullptr);
-        QCOMPARE(guide::sectionFor(control<QWidget>(*compare, names::CompareRemoveButton)), QStringLiteral("comparaison"));
+        QCOMPARE(guide::sectionFor(control<QWidget>(*compare, names::CompareRemoveButton)),
+                 QStringLiteral("comparaison"));
         QCOMPARE(guide::sectionFor(nullptr), QStringLiteral("guide"));
     }
 
@@ -255,7 +259,8 @@ private slots:
         QTest::keyClick(erase, Qt::Key_F1);
         QVERIFY(help.window() != nullptr);
         QVERIFY(help.window()->isVisible());
-        QCOMPARE(help.window()->shownUrl(), QUrl::fromLocalFile(builtGuide()).resolved(QUrl(QStringLiteral("#memoire"))));
+        QCOMPARE(help.window()->shownUrl(),
+                 QUrl::fromLocalFile(builtGuide()).resolved(QUrl(QStringLiteral("#memoire"))));
 
         auto* browser = control<QTextBrowser>(*help.window(), names::GuideBrowser);
         QVERIFY(QTest::qWaitForWindowExposed(help.window()));
