@@ -26,6 +26,8 @@ namespace kavorn::pictures {
 namespace {
 
 // The live page's chart: this many readings, then the instrument is quiet.
+// They come four times faster than the instrument's 100 a second: the chart
+// shows 8 s of readings after 2 s of waiting.
 constexpr int LiveReadings = 800;
 
 template <typename T>

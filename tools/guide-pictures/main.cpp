@@ -3,13 +3,15 @@
 // the same data, style, font and sizes every time, so that the guide shows
 // the program as it is built. The build runs it (tools/guide/CMakeLists.txt).
 //
-//   kavorn-guide-pictures --sim KAVORN-SIM OUT-DIR NAME...
+//   kavorn-guide-pictures --sim KAVORN-SIM [--captions FILE] OUT-DIR NAME...
 //
-// writes OUT-DIR/NAME.png for each NAME, the scenes of Scenes.cpp. POSIX
-// only, as the simulator.
+// writes OUT-DIR/NAME.png for each NAME, the scenes of Scenes.cpp, and in
+// FILE every caption the windows showed on the way, one a line (the guide's
+// check reads them). POSIX only, as the simulator.
 
 #include "Scenes.h"
 #include "Studio.h"
+#include "WindowCaptions.h"
 #include "core/files/WholeFile.h"
 #include "core/protocol/FrenchDate.h"
 #include "gui/Clock.h"
@@ -59,6 +61,22 @@ Result<> savePicture(QWidget& widget, const QString& path)
     return writeWholeFile(path, png);
 }
 
+// Every caption of the windows on screen.
+void collectShownCaptions(QSet<QString>& captions)
+{
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            collectCaptions(*window, captions);
+    }
+}
+
+Result<> writeCaptions(const QString& path, const QSet<QString>& captions)
+{
+    QStringList lines(captions.begin(), captions.end());
+    lines.sort();
+    return writeWholeFile(path, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -78,8 +96,13 @@ int main(int argc, char** argv)
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
 
     QStringList args = app.arguments().mid(1);
+    QString captionsFile;
+    if (args.size() >= 4 && args[2] == QLatin1String("--captions")) {
+        captionsFile = args[3];
+        args.remove(2, 2);
+    }
     if (args.size() < 3 || args[0] != QLatin1String("--sim"))
-        return fail(QStringLiteral("usage: kavorn-guide-pictures --sim KAVORN-SIM OUT-DIR NAME..."));
+        return fail(QStringLiteral("usage: kavorn-guide-pictures --sim KAVORN-SIM [--captions FILE] OUT-DIR NAME..."));
     const QString simulator = args[1];
     const QDir out(args[2]);
     const QStringList wanted = args.mid(3);
@@ -97,6 +120,8 @@ int main(int argc, char** argv)
     stopClock(studio.window());
     // Every scene runs, each from where the one before left the program;
     // only the pictures asked for are written.
+    QSet<QString> captions;
+    collectShownCaptions(captions);
     for (const pictures::Scene& scene : pictures::scenes()) {
         QWidget* shown = scene.stage(studio);
         if (shown == nullptr)
@@ -104,10 +129,15 @@ int main(int argc, char** argv)
         if (!studio.prompts().messages.isEmpty())
             return fail(QStringLiteral("%1: the program said: %2")
                             .arg(QString::fromLatin1(scene.name), studio.prompts().messages.join(QLatin1Char('\n'))));
+        collectShownCaptions(captions);
         if (!wanted.contains(QString::fromLatin1(scene.name)))
             continue;
         if (const Result<> saved = savePicture(*shown, out.filePath(QString::fromLatin1(scene.name) + ".png")); !saved)
             return fail(saved.reason());
+    }
+    if (!captionsFile.isEmpty()) {
+        if (const Result<> written = writeCaptions(captionsFile, captions); !written)
+            return fail(written.reason());
     }
     return 0;
 }

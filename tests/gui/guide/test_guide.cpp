@@ -6,6 +6,7 @@
 // pictures.
 
 #include "GuideMarkdown.h"
+#include "WindowCaptions.h"
 #include "gui/CalendarDialog.h"
 #include "gui/ObjectNames.h"
 #include "gui/compare/CompareWindow.h"
@@ -20,14 +21,8 @@
 #include "support/RecordedEclipse.h"
 #include "support/WindowFixture.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QLabel>
-#include <QMenu>
 #include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
@@ -57,45 +52,15 @@ QString builtGuide()
     return QStringLiteral(KAVORN_GUIDE_DIR "/guide.html");
 }
 
-// A caption as the user reads it: no mnemonic "&", no space around it.
-QString readable(QString text)
+// The captions the picture program saw in the windows, on its way through a
+// campaign (connected, reading, transferring, analysing, comparing).
+QSet<QString> picturedCaptions()
 {
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-    return text.simplified();
-}
-
-// Every caption `root` and the widgets in it show: buttons, boxes, labels,
-// group boxes, tabs, list entries, actions, menus and window titles.
-void collectCaptions(const QWidget& root, QSet<QString>& captions)
-{
-    QList<const QWidget*> widgets{&root};
-    for (const QWidget* w : root.findChildren<const QWidget*>())
-        widgets << w;
-    for (const QWidget* w : widgets) {
-        if (w->isWindow())
-            captions << readable(w->windowTitle());
-        if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-            captions << readable(b->text());
-        if (const auto* l = qobject_cast<const QLabel*>(w))
-            captions << readable(l->text());
-        if (const auto* g = qobject_cast<const QGroupBox*>(w))
-            captions << readable(g->title());
-        if (const auto* t = qobject_cast<const QTabWidget*>(w)) {
-            for (int i = 0; i < t->count(); ++i)
-                captions << readable(t->tabText(i));
-        }
-        if (const auto* c = qobject_cast<const QComboBox*>(w)) {
-            for (int i = 0; i < c->count(); ++i)
-                captions << readable(c->itemText(i));
-        }
-        if (const auto* m = qobject_cast<const QMenu*>(w))
-            captions << readable(m->title());
-        for (const QAction* a : w->actions())
-            captions << readable(a->text());
-    }
-    captions.remove(QString());
+    QFile file(QStringLiteral(KAVORN_GUIDE_DIR "/captions.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s/captions.txt", KAVORN_GUIDE_DIR);
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QSet<QString>(lines.begin(), lines.end());
 }
 
 // The made-up recording of the 2024 eclipse at Erie, as a converted file.
@@ -176,7 +141,8 @@ private slots:
     void boldTextQuotesTheProgramsCaptions()
     {
         QSettings().remove(CompareWindow::EntriesKey);
-        QSet<QString> captions;
+        QSet<QString> captions = picturedCaptions();
+        QVERIFY(captions.contains(QStringLiteral("Transfert terminé !")));
         test::WindowFixture f;
         f.window->show();
         collectCaptions(*f.window, captions);  // before the connection
