@@ -33,21 +33,35 @@ private slots:
 
     void viewerOpensOnTheRecording()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("erie.csv"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
         const double c2 = test::ErieEclipse::seconds(*test::ErieEclipse().local.second);
-        f.write(test::convertedFile(test::recordEclipse(test::ErieEclipse::recording(c2 - 60, c2 + 60, 0))));
-        f.close();
+        const struct {
+            const char* name;
+            QByteArray content;
+            qsizetype measures;
+        } files[] = {
+            {"erie.csv", test::convertedFile(test::recordEclipse(test::ErieEclipse::recording(c2 - 60, c2 + 60, 0))),
+             12000},
+            // A live log of the "Acquisition" page.
+            {"direct.csv", "Date;Light\r\n6480000;150000\r\n6480001;149998\r\n6480002;150004\r\n", 3},
+        };
+        QTemporaryDir dir;
+        for (const auto& file : files) {
+            const QString path = dir.filePath(QString::fromLatin1(file.name));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(file.content);
+            f.close();
 
-        test::WindowFixture w;
-        w.window->show();
-        QVERIFY(openRecording(*w.window, path));
-        QVERIFY(w.window->viewer().isVisible());
-        QCOMPARE(w.window->viewer().shownSequence(), 1);
-        QCOMPARE(w.window->viewer().convertedFileName(), path);
-        QCOMPARE(w.prompts.messages(), QStringList{});
+            test::WindowFixture w;
+            w.window->show();
+            QVERIFY(openRecording(*w.window, path));
+            const ViewerWindow& viewer = w.window->viewer();
+            QVERIFY(viewer.isVisible());
+            QCOMPARE(viewer.convertedFileName(), path);
+            QCOMPARE(viewer.shownSequence(), 1);
+            QCOMPARE(viewer.store().find(1)->count, file.measures);
+            QCOMPARE(w.prompts.messages(), QStringList{});
+        }
     }
 
     void unreadableFileIsSaid()
