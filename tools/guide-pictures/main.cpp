@@ -94,6 +94,8 @@ int main(int argc, char** argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    // A text cursor that blinks would be in one picture and not in the next.
+    QApplication::setCursorFlashTime(0);
 
     QStringList args = app.arguments().mid(1);
     QString captionsFile;
