@@ -29,6 +29,8 @@ namespace {
 // They come four times faster than the instrument's 100 a second: the chart
 // shows 8 s of readings after 2 s of waiting.
 constexpr int LiveReadings = 800;
+// A little more than the 500 ms between two changes of the comment line.
+constexpr int CommentTick = 600;
 
 template <typename T>
 T* control(const QObject& root, const char* name)
@@ -87,6 +89,7 @@ QString buffaloFile(Studio& studio)
 QWidget* connection(Studio& studio)
 {
     showPage(studio.window(), studio.window().findChild<QTabWidget*>()->widget(0));
+    Studio::settle(CommentTick);
     return &studio.window();
 }
 
@@ -114,6 +117,7 @@ QWidget* windowing(Studio& studio)
         dialog->close();
     }
     showPage(studio.window(), &page);
+    Studio::settle(CommentTick);  // the comment line says the window changed
     return &studio.window();
 }
 
