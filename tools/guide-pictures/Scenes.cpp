@@ -38,6 +38,13 @@ T* control(const QObject& root, const char* name)
     return root.findChild<T*>(QString::fromLatin1(name));
 }
 
+// The scene could not be set: why, and no window to draw.
+QWidget* none(Studio& studio, const QString& why)
+{
+    studio.fail(why);
+    return nullptr;
+}
+
 bool click(Studio& studio, const QObject& root, const char* name)
 {
     auto* button = control<QAbstractButton>(root, name);
@@ -130,13 +137,15 @@ QWidget* acquisition(Studio& studio)
         QObject::connect(&studio.window().session(), &InstrumentSession::readingReceived, [&readings] { ++readings; });
     if (!click(studio, page, names::ContinuousButton))
         return nullptr;
+    // The red button is a picture: its click is its signal.
     auto* red = control<RedButton>(page, names::RedButton);
-    if (red != nullptr)
-        emit red->clicked();
+    if (red == nullptr)
+        return none(studio, QStringLiteral("no red button"));
+    emit red->clicked();
     const bool streamed = Studio::waitUntil([&readings] { return readings >= LiveReadings; }, 30000);
     QObject::disconnect(counting);
     if (!streamed)
-        return studio.fail(QStringLiteral("%1 readings of %2").arg(readings).arg(LiveReadings)), nullptr;
+        return none(studio, QStringLiteral("%1 readings of %2").arg(readings).arg(LiveReadings));
     Studio::settle(300);  // the chart is repainted a moment after the last reading
     return &studio.window();
 }
@@ -154,7 +163,7 @@ QWidget* memory(Studio& studio)
     if (!click(studio, page, names::TransferFileButton) || !click(studio, page, names::TransferButton))
         return nullptr;
     if (!Studio::waitUntil([&file] { return QFile::exists(file); }, 60000))
-        return studio.fail(QStringLiteral("the transfer wrote no file")), nullptr;
+        return none(studio, QStringLiteral("the transfer wrote no file"));
     Studio::settle(200);
     return &studio.window();
 }
@@ -181,7 +190,7 @@ QWidget* analysis(Studio& studio)
     ViewerWindow& viewer = studio.window().viewer();
     auto* control = viewer.findChild<AnalysisControl*>();
     if (control == nullptr)
-        return studio.fail(QStringLiteral("no analysis in the viewer")), nullptr;
+        return none(studio, QStringLiteral("no analysis in the viewer"));
     bool analysed = false;
     const QMetaObject::Connection watch =
         QObject::connect(control, &AnalysisControl::analysed, [&analysed] { analysed = true; });
@@ -189,7 +198,7 @@ QWidget* analysis(Studio& studio)
     const bool done = Studio::waitUntil([&analysed] { return analysed; }, 120000);
     QObject::disconnect(watch);
     if (!done)
-        return studio.fail(QStringLiteral("the analysis did not end")), nullptr;
+        return none(studio, QStringLiteral("the analysis did not end"));
     Studio::settle(300);
     return &viewer;
 }
@@ -202,14 +211,14 @@ QWidget* comparison(Studio& studio)
         return nullptr;
     auto* compare = viewer.findChild<CompareWindow*>();
     if (compare == nullptr)
-        return studio.fail(QStringLiteral("no comparison window")), nullptr;
+        return none(studio, QStringLiteral("no comparison window"));
     compare->resize(1100, 720);
     if (!click(studio, *compare, names::CompareAddShownButton))
         return nullptr;
     compare->addEntry(CompareEntry{other, 1, 0});
     compare->refresh();
     if (!Studio::waitUntil([compare] { return !compare->loading() && compare->entries().size() == 2; }, 60000))
-        return studio.fail(QStringLiteral("the comparison did not read its files")), nullptr;
+        return none(studio, QStringLiteral("the comparison did not read its files"));
     Studio::settle(600);
     return compare;
 }
