@@ -10,6 +10,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqcustomplot-dev libgl-dev
   libgtest-dev libbenchmark-dev
+  libcmark-dev
   qt6-translations-l10n
   fonts-liberation2 xvfb xauth
   clang-format clang-tidy clang lld libclang-rt-14-dev

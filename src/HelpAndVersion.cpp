@@ -12,11 +12,12 @@ namespace kavorn {
 QString windowProgramHelp()
 {
     return QStringLiteral(
-        "Utilisation : kavorn [options]\n"
+        "Utilisation : kavorn [options] [FICHIER.csv]\n"
         "\n"
         "Photomètre KAVORN : trouve le photomètre sur les ports série, affiche son état,\n"
         "programme sa fenêtre de mesure, relève les mesures en direct, transfère et efface\n"
         "sa mémoire, convertit les fichiers .dat en CSV et les trace.\n"
+        "Avec un FICHIER.csv converti, la fenêtre de visualisation s'ouvre sur ce fichier.\n"
         "\n"
         "Options :\n"
         "  -h, --help      affiche cette aide\n"
@@ -32,7 +33,10 @@ QString windowProgramHelp()
         "\n"
         "Sous Linux, l'utilisateur doit pouvoir ouvrir les ports série : il est en général\n"
         "membre du groupe qui les possède (dialout sous Debian).\n"
-        "Sans fenêtre : kavorn-cli et kavorn-convert.");
+        "Sans fenêtre : kavorn-cli et kavorn-convert.\n"
+        "\n"
+        "Le guide de l'utilisateur : touche F1 dans la fenêtre, ou share/kavorn/guide/guide.html\n"
+        "de l'installation (/usr/share/kavorn/guide/guide.html avec le paquet Debian).");
 }
 
 std::optional<int> answerHelpOrVersion(int argc, char** argv)

@@ -30,7 +30,11 @@ QString helpText(const QCommandLineParser& parser)
     text = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
     text.replace(QStringLiteral("\nOptions:\n"), QStringLiteral("\nOptions :\n"));
     text.replace(QStringLiteral("\nArguments:\n"), QStringLiteral("\nArguments :\n"));
-    return QStringLiteral("Utilisation : kavorn-convert [--output-dir DOSSIER] FICHIER.dat...\n") + text;
+    return QStringLiteral("Utilisation : kavorn-convert [--output-dir DOSSIER] FICHIER.dat...\n") + text
+           + QStringLiteral(
+               "\nLe guide de l'utilisateur (chapitre « En ligne de commande ») : "
+               "share/kavorn/guide/guide.html\nde l'installation "
+               "(/usr/share/kavorn/guide/guide.html avec le paquet Debian).\n");
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ public:
     ~MainWindow() override;
 
     InstrumentSession& session() { return *m_session; }
+    AboutPage& aboutPage() { return *m_about; }
     ConnectionPanel& connectionPanel() { return *m_panel; }
     AcquisitionPage& acquisitionPage() { return *m_acquisition; }
     MemoryPage& memoryPage() { return *m_memory; }

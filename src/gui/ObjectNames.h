@@ -30,6 +30,7 @@ inline constexpr char ClockTimer[] = "Timer_Horloge";
 inline constexpr char AboutTab[] = "TabSheet_APropos";
 inline constexpr char AboutPicture[] = "Image1";
 inline constexpr char VersionLabel[] = "Label_Version";
+inline constexpr char GuideButton[] = "Button_Guide";
 
 // Acquisition page.
 inline constexpr char AcquisitionTab[] = "TabSheet_Acquisition";
@@ -164,5 +165,11 @@ inline constexpr char CompareWholeViewButton[] = "Button_ToutVoirComparaison";
 inline constexpr char CompareCsvButton[] = "Button_ExportCSVComparaison";
 inline constexpr char CompareImageButton[] = "Button_ExportImageComparaison";
 inline constexpr char CompareCursorLabel[] = "Label_CurseurComparaison";
+
+// The user's guide window.
+inline constexpr char GuideForm[] = "Form_Guide";
+inline constexpr char GuideBrowser[] = "TextBrowser_Guide";
+inline constexpr char GuideBrowserButton[] = "Button_OuvrirNavigateur";
+inline constexpr char GuideStatusLabel[] = "Label_Guide";
 
 }  // namespace kavorn::names

@@ -95,13 +95,30 @@ printf '%b' 'Time : 12:34:56\r\nDate : 15/01/15\r\nLatitude : 48\xC2\xB038.12345
 (cd "$WORK/data" && /usr/bin/kavorn-convert eclipse.dat) || fail "kavorn-convert eclipse.dat"
 cmp "$WORK/data/eclipse.csv" "$WORK/expected.csv" || fail "the converted CSV differs from the expected one"
 
+echo "== the user's guide"
+guide=/usr/share/kavorn/guide
+[ -f "$guide/guide.html" ] || fail "no $guide/guide.html"
+contains "$(file -b "$guide/guide.pdf")" "PDF document" || fail "$guide/guide.pdf: $(file -b "$guide/guide.pdf")"
+[ "$(readlink -f /usr/share/doc/kavorn/guide)" = "$guide" ] || fail "/usr/share/doc/kavorn/guide does not lead to $guide"
+html="$(cat "$guide/guide.html")"
+contains "$html" 'id="acquisition"' || fail "the guide has no chapter on live readings"
+pictures=0
+while IFS= read -r src; do
+  png="$guide/$src"
+  contains "$(file -b "$png")" "PNG image data" || fail "the guide shows $src, which is not installed"
+  pictures=$((pictures + 1))
+done < <(grep -o '<img src="[^"]*"' "$guide/guide.html" | sed 's/^<img src="//; s/"$//')
+[ "$pictures" -gt 0 ] || fail "the guide shows no picture"
+contains "$(without_display /usr/bin/kavorn --help)" 'guide' || fail "kavorn --help does not point to the guide"
+
 echo "== desktop entry, metadata, icon"
 desktop="/usr/share/applications/fr.kavorn.photometre.desktop"
 metainfo="/usr/share/metainfo/fr.kavorn.photometre.metainfo.xml"
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 grep -qx 'Name=Photomètre KAVORN' "$desktop" || fail "the menu entry's name"
-grep -qx 'Exec=kavorn' "$desktop" || fail "the menu entry's command"
+grep -qx 'Exec=kavorn %f' "$desktop" || fail "the menu entry's command"
+grep -qx 'MimeType=text/csv;' "$desktop" || fail "the menu entry does not offer to open CSV files"
 grep -q '^Categories=Science;' "$desktop" || fail "the menu entry's category"
 icon="$(sed -n 's/^Icon=//p' "$desktop")"
 for size in 16 32 48 64 128 256; do

@@ -99,6 +99,9 @@ QString globalHelp()
                "Sans --port, le photomètre est cherché comme le fait la fenêtre : les ports série "
                "du système,\npuis ceux de la variable KAVORN_EXTRA_PORTS (chemins séparés par "
                "« : », « ; » sous Windows),\nun toutes les demi-secondes, 20 passages au plus.\n"
+               "\n"
+               "Le guide de l'utilisateur (chapitre « En ligne de commande ») : share/kavorn/guide/guide.html\n"
+               "de l'installation (/usr/share/kavorn/guide/guide.html avec le paquet Debian).\n"
                "\n")
            + QString::fromUtf8(ExitCodesHelp);
 }

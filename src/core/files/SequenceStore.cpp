@@ -3,6 +3,7 @@
 #include "core/files/CsvFormat.h"
 #include "core/files/FileError.h"
 #include "core/files/TimeAxis.h"
+#include "core/protocol/AcquisitionPacket.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,6 +203,12 @@ void ConvertedCsvParser::handleLine(const char* begin, const char* end)
     if (p == end)
         return;  // a blank line carries nothing
 
+    // A live log (LiveLog.h) writes "Date;Light" at each opening of the log,
+    // then bare readings: each opening is a sequence without header.
+    if (QByteArrayView(begin, end - begin).trimmed() == QByteArrayView(liveLogHeaderLine()).trimmed()) {
+        openSequence(++m_lastNumber, false);
+        return;
+    }
     // Measure lines begin with a digit, header lines with a letter.
     if (static_cast<unsigned char>(*begin) > '@') {
         SequenceInfo& s = openSequence(++m_lastNumber, true);

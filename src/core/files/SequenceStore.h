@@ -8,7 +8,8 @@
 // "Longitude : ..."), then one line per measure: time stamp ";" light value,
 // both decimal, normally zero-padded to 7 digits (8 for values of 10,000,000
 // or more). Measures written before the first header belong to no sequence;
-// they are kept as sequence 0, which has no header.
+// they are kept as sequence 0, which has no header. A live log reads too:
+// each of its "Date;Light" lines opens a sequence without header.
 
 #include <QByteArray>
 #include <QByteArrayView>

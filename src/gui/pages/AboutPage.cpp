@@ -4,6 +4,7 @@
 #include "gui/ObjectNames.h"
 
 #include <QPixmap>
+#include <QPushButton>
 
 namespace kavorn {
 
@@ -18,6 +19,11 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
 
     controls::label(this, names::VersionLabel, QRect(132, 407, 164, 16), QStringLiteral("Version 1.2  - Janvier 2015"),
                     font(), look::clBlack);
+
+    QPushButton* guide = controls::button(this, names::GuideButton, QRect(4, 404, 124, 22),
+                                          QStringLiteral("Guide de l'utilisateur"), look::arial(12, false));
+    guide->setToolTip(QStringLiteral("Ouvre le guide de l'utilisateur (touche F1 : à la page en cours)"));
+    connect(guide, &QPushButton::clicked, this, &AboutPage::guideRequested);
 }
 
 }  // namespace kavorn

@@ -80,6 +80,15 @@ TEST(ConvertedCsv, HeaderLinesAreKeptWholeAndMeasuresGoToTheirSequence)
     EXPECT_EQ(r.store.measuresBeforeFirstHeader(), 0);
 }
 
+TEST(ConvertedCsv, ALiveLogIsASequenceWithoutHeaderPerOpeningOfTheLog)
+{
+    const LoadResult r =
+        parseConvertedCsv(csv({"Date;Light", "6480000;150000", "6480001;149998", "Date;Light", "6500000;7"}));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    expectStore(r.store, {{1, false, {6480000, 6480001}, {150000, 149998}}, {2, false, {6500000}, {7}}});
+    EXPECT_EQ(r.store.measuresBeforeFirstHeader(), 0);
+}
+
 TEST(ConvertedCsv, LayoutsTheReaderAccepts)
 {
     struct Case {

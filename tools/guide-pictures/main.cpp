@@ -1,0 +1,145 @@
+// kavorn-guide-pictures: draws the pictures of the user's guide with the
+// program's own windows, offscreen, against the simulated instrument, with
+// the same data, style, font and sizes every time, so that the guide shows
+// the program as it is built. The build runs it (tools/guide/CMakeLists.txt).
+//
+//   kavorn-guide-pictures --sim KAVORN-SIM [--captions FILE] OUT-DIR NAME...
+//
+// writes OUT-DIR/NAME.png for each NAME, the scenes of Scenes.cpp, and in
+// FILE every caption the windows showed on the way, one a line (the guide's
+// check reads them). POSIX only, as the simulator.
+
+#include "Scenes.h"
+#include "Studio.h"
+#include "WindowCaptions.h"
+#include "core/files/WholeFile.h"
+#include "core/protocol/FrenchDate.h"
+#include "gui/Clock.h"
+#include "gui/FrenchTranslations.h"
+#include "gui/MainWindow.h"
+#include "gui/ObjectNames.h"
+#include "gui/SettingsPlace.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace kavorn;
+
+namespace {
+
+int fail(const QString& reason)
+{
+    std::fprintf(stderr, "kavorn-guide-pictures: %s\n", qPrintable(reason));
+    return 1;
+}
+
+// The clock of the connection panel shows a fixed instant, the afternoon of
+// the eclipse, rather than the time the build ran.
+void stopClock(MainWindow& window)
+{
+    window.findChild<QTimer*>(QString::fromLatin1(names::ClockTimer))->stop();
+    const QLocale french(QLocale::French, QLocale::France);
+    window.findChild<QLabel*>(QString::fromLatin1(names::ClockLabel))->setText(longTimeText(QTime(14, 12, 30), french));
+    window.findChild<QLabel*>(QString::fromLatin1(names::ClockDateLabel))->setText(frenchDateText(QDate(2024, 4, 8)));
+}
+
+Result<> savePicture(QWidget& widget, const QString& path)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!widget.grab().save(&buffer, "PNG"))
+        return failure(QStringLiteral("Impossible de dessiner l'image %1.").arg(path));
+    return writeWholeFile(path, png);
+}
+
+// Every caption of the windows on screen.
+void collectShownCaptions(QSet<QString>& captions)
+{
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            collectCaptions(*window, captions);
+    }
+}
+
+Result<> writeCaptions(const QString& path, const QSet<QString>& captions)
+{
+    QStringList lines(captions.begin(), captions.end());
+    lines.sort();
+    return writeWholeFile(path, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A settings folder of its own: nothing remembered by the user's program
+    // (window places, the last place of an eclipse) changes a picture.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    nameSettingsPlace();
+    installFrenchTranslations(app);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    // A text cursor that blinks would be in one picture and not in the next.
+    QApplication::setCursorFlashTime(0);
+
+    QStringList args = app.arguments().mid(1);
+    QString captionsFile;
+    if (args.size() >= 4 && args[2] == QLatin1String("--captions")) {
+        captionsFile = args[3];
+        args.remove(2, 2);
+    }
+    if (args.size() < 3 || args[0] != QLatin1String("--sim"))
+        return fail(QStringLiteral("usage: kavorn-guide-pictures --sim KAVORN-SIM [--captions FILE] OUT-DIR NAME..."));
+    const QString simulator = args[1];
+    const QDir out(args[2]);
+    const QStringList wanted = args.mid(3);
+    for (const QString& name : wanted) {
+        const auto& all = pictures::scenes();
+        if (std::none_of(all.begin(), all.end(), [&name](const pictures::Scene& s) { return name == s.name; }))
+            return fail(QStringLiteral("no scene draws %1").arg(name));
+    }
+    if (!out.mkpath(QStringLiteral(".")))
+        return fail(QStringLiteral("cannot make %1").arg(out.path()));
+
+    pictures::Studio studio(simulator, pictures::simulatorArguments());
+    if (!studio.start())
+        return fail(studio.error());
+    stopClock(studio.window());
+    // Every scene runs, each from where the one before left the program;
+    // only the pictures asked for are written.
+    QSet<QString> captions;
+    collectShownCaptions(captions);
+    for (const pictures::Scene& scene : pictures::scenes()) {
+        QWidget* shown = scene.stage(studio);
+        if (shown == nullptr)
+            return fail(QStringLiteral("%1: %2").arg(QString::fromLatin1(scene.name), studio.error()));
+        if (!studio.prompts().messages.isEmpty())
+            return fail(QStringLiteral("%1: the program said: %2")
+                            .arg(QString::fromLatin1(scene.name), studio.prompts().messages.join(QLatin1Char('\n'))));
+        collectShownCaptions(captions);
+        if (!wanted.contains(QString::fromLatin1(scene.name)))
+            continue;
+        if (const Result<> saved = savePicture(*shown, out.filePath(QString::fromLatin1(scene.name) + ".png")); !saved)
+            return fail(saved.reason());
+    }
+    if (!captionsFile.isEmpty()) {
+        if (const Result<> written = writeCaptions(captionsFile, captions); !written)
+            return fail(written.reason());
+    }
+    return 0;
+}
