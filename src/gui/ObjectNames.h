@@ -147,6 +147,17 @@ inline constexpr char CursorLabel[] = "Label_Curseur";
 inline constexpr char AnalyseButton[] = "Button_Analyse";
 inline constexpr char CompareButton[] = "Button_Comparer";
 
+// Viewer window: the notes beside the chart.
+inline constexpr char NotesPanel[] = "Panel_Notes";
+inline constexpr char NotesList[] = "List_Notes";
+inline constexpr char NoteAddButton[] = "Button_AjouterNote";
+inline constexpr char NoteIntervalButton[] = "Button_Intervalle";
+inline constexpr char NoteEditButton[] = "Button_ModifierNote";
+inline constexpr char NoteDeleteButton[] = "Button_SupprimerNote";
+inline constexpr char NoteExcludeBox[] = "CheckBox_Exclure";
+inline constexpr char NotesStateLabel[] = "Label_EtatNotes";
+inline constexpr char NoteChartMenu[] = "Menu_Note";
+
 // Comparison window: the list of sequences, the choices, the chart.
 inline constexpr char CompareForm[] = "Form_Comparaison";
 inline constexpr char CompareList[] = "Table_Sequences";
