@@ -149,6 +149,7 @@ inline constexpr char CompareButton[] = "Button_Comparer";
 
 // Viewer window: the notes beside the chart.
 inline constexpr char NotesPanel[] = "Panel_Notes";
+inline constexpr char NotesButton[] = "Button_Notes";
 inline constexpr char NotesList[] = "List_Notes";
 inline constexpr char NoteAddButton[] = "Button_AjouterNote";
 inline constexpr char NoteIntervalButton[] = "Button_Intervalle";

@@ -4,6 +4,8 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
+
 namespace kavorn {
 
 namespace {
@@ -21,6 +23,21 @@ QCPItemPosition& onTime(QCPItemPosition& position, double seconds, double height
 }
 
 }  // namespace
+
+std::vector<DrawnNote> drawnNotesOf(const RecordingNotes& notes, int sequence, const AxisSpan& span,
+                                    const QColor& colour, double shift)
+{
+    std::vector<DrawnNote> drawn;
+    for (const RecordingNote& note : notes) {
+        if (note.sequence != sequence)
+            continue;
+        const PlacedNote placed = placeNote(note, span);
+        drawn.push_back({placed.start + shift, placed.end + shift, note.isInterval(), note.exclude, note.text, colour});
+    }
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [](const DrawnNote& a, const DrawnNote& b) { return a.start < b.start; });
+    return drawn;
+}
 
 NotesOverlay::NotesOverlay(QCustomPlot& plot) : m_plot(&plot)
 {

@@ -5,12 +5,15 @@
 // colour) and `kavorn --plot` draw them through here. The overlay owns its
 // items: it removes those and nothing else.
 
+#include "core/files/RecordingNotes.h"
+
 #include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
 
 #include <span>
+#include <vector>
 
 class QCPAbstractItem;
 class QCPItemText;
@@ -33,6 +36,12 @@ struct DrawnNote {
 
 // The colour of a recording's notes when nothing else sets it.
 inline const QColor NotesColour(190, 100, 0);
+
+// The notes of `sequence`, whose readings cover `span` on its time axis, as
+// drawn in `colour`, moved by `shift` seconds along the chart's axis (the
+// comparison's shift and alignment), in time order.
+std::vector<DrawnNote> drawnNotesOf(const RecordingNotes& notes, int sequence, const AxisSpan& span,
+                                    const QColor& colour, double shift = 0);
 
 class NotesOverlay {
 public:

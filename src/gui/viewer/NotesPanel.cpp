@@ -3,6 +3,7 @@
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
 #include "gui/chart/NoteMarking.h"
+#include "gui/viewer/ViewerRows.h"
 
 #include "core/files/FileError.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -92,6 +94,14 @@ void NotesPanel::layOut()
     m_stateLabel->setStyleSheet(QStringLiteral("color: #b00000"));
     column->addWidget(m_stateLabel);
 
+    m_showButton = new QToolButton(this);
+    m_showButton->setObjectName(names::NotesButton);
+    m_showButton->setText(Title);
+    m_showButton->setCheckable(true);
+    m_showButton->setToolTip(QStringLiteral("Afficher la liste des notes de la séquence, pour les modifier"));
+    m_showButton->setFixedSize(m_showButton->sizeHint().expandedTo(viewer::ToolButtonSize));
+    setVisible(false);
+
     m_chartMenu = new QMenu(this);
     m_chartMenu->setObjectName(names::NoteChartMenu);
     m_addAction = m_chartMenu->addAction(QStringLiteral("Ajouter une note…"));
@@ -99,6 +109,7 @@ void NotesPanel::layOut()
 
 void NotesPanel::wire()
 {
+    connect(m_showButton, &QToolButton::toggled, this, &QWidget::setVisible);
     connect(m_marking, &NoteMarking::pointChosen, this, [this](double seconds, QPoint globalPos) {
         m_menuSeconds = seconds;
         m_chartMenu->popup(globalPos);
@@ -219,6 +230,14 @@ void NotesPanel::told(const Result<>& written)
 {
     if (!written)
         m_prompts.warn(Title, written.reason());
+}
+
+RecordingNotes NotesPanel::notesOf(int sequence) const
+{
+    RecordingNotes notes;
+    std::copy_if(m_keeper.notes().begin(), m_keeper.notes().end(), std::back_inserter(notes),
+                 [sequence](const RecordingNote& note) { return note.sequence == sequence; });
+    return notes;
 }
 
 std::optional<std::size_t> NotesPanel::selectedNote() const

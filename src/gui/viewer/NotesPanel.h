@@ -1,5 +1,6 @@
 #pragma once
-// The notes of the shown sequence beside the viewer's chart: their list,
+// The notes of the shown sequence beside the viewer's chart ("Notes" below
+// it shows them): their list,
 // adding one at a time (the chart's right click, "Ajouter une note…") or an
 // interval (Shift and a drag, or "Intervalle" then a drag), editing its text,
 // deleting it, "Exclure de l'analyse"; and their drawing on the chart. Each
@@ -22,6 +23,7 @@ class QCustomPlot;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QToolButton;
 class QTreeWidget;
 
 namespace kavorn {
@@ -53,10 +55,15 @@ public:
     void addInterval(double from, double to);
 
     const NotesKeeper& keeper() const { return m_keeper; }
+    // The notes of one sequence, in the file's order.
+    RecordingNotes notesOf(int sequence) const;
     // The notes of the shown sequence as drawn, in time order.
     const std::vector<DrawnNote>& drawn() const { return m_drawn; }
     // The chart's right-click menu and its "Ajouter une note…".
     QMenu* chartMenu() const { return m_chartMenu; }
+    // "Notes", for the strip below the chart: shows or hides the panel,
+    // which is hidden at first so that the chart opens at its full width.
+    QToolButton* showButton() const { return m_showButton; }
     QAction* addAction() const { return m_addAction; }
 
 signals:
@@ -95,6 +102,7 @@ private:
     QPushButton* m_deleteButton = nullptr;
     QCheckBox* m_excludeBox = nullptr;
     QLabel* m_stateLabel = nullptr;
+    QToolButton* m_showButton = nullptr;
     QMenu* m_chartMenu = nullptr;
     QAction* m_addAction = nullptr;
 };

@@ -59,6 +59,7 @@ ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, 
     setupChart();
     m_notes = new NotesPanel(this, m_prompts, *m_chart);
     middle->addWidget(m_notes);
+    m_tools->placeNotesButton(m_notes->showButton());
     wire();
     restoreWindowPlace(*this, {GeometryKey, MaximizedKey});
 }
@@ -151,6 +152,7 @@ void ViewerWindow::setupChart()
         const SequenceInfo* s = m_store.find(m_shownSequence);
         (void)writeTimeOfDayCsv(device, m_store.stampsOf(*s), m_store.lightsOf(*s));
     };
+    m_exporter->notesShown = [this] { return m_notes->notesOf(m_shownSequence); };
 }
 
 // ---------------------------------------------------------------------------

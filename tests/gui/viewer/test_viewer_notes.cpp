@@ -16,11 +16,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace kavorn;
@@ -64,6 +66,21 @@ QStringList rowsOf(const QTreeWidget& list)
     return out;
 }
 
+// Pixels of the notes' orange, plain or blended over the white chart (the
+// hatching); the curve is blue, the grid grey.
+int orangePixels(const QString& png)
+{
+    const QImage image = QImage(png).convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += qRed(p) > 150 && qBlue(p) < 130 && qRed(p) - qBlue(p) > 60 && qGreen(p) < qRed(p) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 struct NotesViewer {
     QTemporaryDir dir;
     test::FakePrompts prompts;
@@ -84,6 +101,7 @@ struct NotesViewer {
             test::writeFixture(notes, notesText);
         form.resize(1004, 785);
         form.show();
+        control<QToolButton>(form, names::NotesButton)->setChecked(true);
         form.setConvertedFileName(csv);
         const bool loaded = form.loadConvertedFile();
         chart->replot();
@@ -269,6 +287,33 @@ private slots:
         v.prompts.texts << QStringLiteral("perdu ?");
         v.form.notes()->addNoteAt(86460);
         QCOMPARE(fileBytes(v.notes), faulty);
+    }
+
+    // The pictures draw the notes; the CSV of the view takes the shown
+    // sequence's notes along in its own notes file, and replaces one that
+    // would no longer match.
+    void exportsCarryTheNotes()
+    {
+        NotesViewer v;
+        QVERIFY(v.open(Heading + "1;23:59:30;00:00:30;oui;nuage\r\n2;12:00:00;;non;autre\r\n"));
+        const QString png = v.dir.filePath(QStringLiteral("vue.png"));
+        QVERIFY(v.form.exportImage(png, ImageFormat::Png, {QSize(640, 480), 1}));
+        QVERIFY2(orangePixels(png) > 1000, qPrintable(QString::number(orangePixels(png))));
+
+        const QString csv = v.dir.filePath(QStringLiteral("vue.csv"));
+        QVERIFY(v.form.exportCsv(csv));
+        QCOMPARE(fileBytes(v.dir.filePath(QStringLiteral("vue.notes.csv"))),
+                 Heading + "1;23:59:30;00:00:30;oui;nuage\r\n");
+
+        v.select(0);
+        v.remove->click();
+        QVERIFY(v.form.exportImage(png, ImageFormat::Png, {QSize(640, 480), 1}));
+        QCOMPARE(orangePixels(png), 0);
+        QVERIFY(v.form.exportCsv(csv));
+        QCOMPARE(fileBytes(v.dir.filePath(QStringLiteral("vue.notes.csv"))), Heading);
+        QVERIFY(v.form.exportCsv(v.dir.filePath(QStringLiteral("autre.csv"))));
+        QVERIFY(!QFile::exists(v.dir.filePath(QStringLiteral("autre.notes.csv"))));
+        QCOMPARE(v.prompts.warnings, QStringList{});
     }
 };
 
