@@ -45,6 +45,7 @@ inline constexpr char RejectedReadingsLabel[] = "Label_MesuresEcartees";
 inline constexpr char AcquisitionChart[] = "Chart";
 inline constexpr char LightSeries[] = "LineSeries_Light";
 inline constexpr char ClearChartButton[] = "Button_ClearGraph";
+inline constexpr char MarkButton[] = "Button_Repere";
 
 // Memory page.
 inline constexpr char MemoryTab[] = "TabSheet_Memoire";
