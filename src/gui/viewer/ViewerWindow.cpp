@@ -74,6 +74,11 @@ void ViewerWindow::hideEvent(QHideEvent* event)
         saveWindowPlace(*this, {GeometryKey, MaximizedKey});
 }
 
+bool ViewerWindow::settleNotes()
+{
+    return m_notes->settle();
+}
+
 void ViewerWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_notes->settle()) {

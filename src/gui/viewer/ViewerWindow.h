@@ -85,6 +85,9 @@ public:
     const SequenceStore& store() const { return m_store; }
     // The notes of the file, beside the chart.
     NotesPanel* notes() const { return m_notes; }
+    // Writes again the notes whose write failed, asking the user when it
+    // fails again; false when the user wants to stay.
+    bool settleNotes();
 
     // The clock offset the analysis found for the shown sequence, once the
     // analysis of this very sequence is drawn (seconds, positive when its

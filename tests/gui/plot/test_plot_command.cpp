@@ -112,8 +112,9 @@ private slots:
             << QStringList{"--plot", "m.csv", "--png", "m.xyz"} << 2
             << "« m.xyz » : le format d'image « .xyz » ne peut pas être écrit ; extensions possibles : ";
         QTest::newRow("without notes") << QStringList{"--plot", "m.csv", "--png", "m.png", "--no-notes"} << 0 << "";
-        QTest::newRow("--no-notes twice") << QStringList{"--plot", "m.csv", "--png", "m.png", "--no-notes", "--no-notes"}
-                                          << 2 << "« --no-notes » est donnée plusieurs fois";
+        QTest::newRow("--no-notes twice")
+            << QStringList{"--plot", "m.csv", "--png", "m.png", "--no-notes", "--no-notes"} << 2
+            << "« --no-notes » est donnée plusieurs fois";
         QTest::newRow("output twice") << QStringList{"--plot", "m.csv", "--png", "a.png", "--png", "b.png"} << 2
                                       << "« --png » est donnée plusieurs fois";
         // The overlay's choices, each once too.
@@ -328,7 +329,9 @@ private slots:
     // and the chart is drawn without notes.
     void notesAsTheViewerDrawsThem()
     {
-        const QByteArray heading = "S\xC3\xA9quence;D\xC3\xA9" "but TU;Fin TU;Exclure;Note\r\n";
+        const QByteArray heading =
+            "S\xC3\xA9quence;D\xC3\xA9"
+            "but TU;Fin TU;Exclure;Note\r\n";
         const QByteArray measures = stepSequence("10:00:00", 3600000);
         const QString csv = write("noted.csv", measures);
         write("noted.notes.csv", heading + "1;10:00:05;;non;C2 vu\r\n1;10:00:08;10:00:12;oui;nuage\r\n");
@@ -338,7 +341,8 @@ private slots:
             test::FakePrompts prompts;
             ViewerWindow form(prompts);
             form.setConvertedFileName(file);
-            if (!form.loadConvertedFile() || !form.exportImage(m_dir.filePath(name), ImageFormat::Png, {QSize(640, 480), 1}))
+            if (!form.loadConvertedFile()
+                || !form.exportImage(m_dir.filePath(name), ImageFormat::Png, {QSize(640, 480), 1}))
                 return QImage();
             return rgb(m_dir.filePath(name));
         };

@@ -271,6 +271,27 @@ private slots:
         QCOMPARE(readNotesFile(v.notes)->size(), std::size_t(1));
     }
 
+    // The program's end offers them too, with the viewer hidden.
+    void closingTheMainWindowOffersUnwrittenNotes()
+    {
+        test::WindowFixture f;
+        QTemporaryDir dir;
+        const QString csv = test::writeFixture(dir.filePath(QStringLiteral("nuit.csv")), overMidnight());
+        ViewerWindow& viewer = f.window->viewer();
+        viewer.setConvertedFileName(csv);
+        QVERIFY(viewer.loadConvertedFile());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("nuit.notes.csv")));
+        f.prompts.texts << QStringLiteral("C2 vu");
+        viewer.notes()->addNoteAt(86460);
+        QCOMPARE(f.prompts.warnings.size(), 1);
+
+        f.prompts.saveAnswers << SaveAnswer::Cancel << SaveAnswer::Discard;
+        QVERIFY(!f.window->close());
+        QCOMPARE(f.prompts.saveQuestions.size(), 1);
+        QVERIFY(f.window->close());
+        QCOMPARE(f.prompts.saveQuestions.size(), 2);
+    }
+
     void aNotesFileThatCannotBeReadIsSaidAndTheRecordingStillOpens()
     {
         NotesViewer v;
