@@ -151,8 +151,12 @@ bool NotesPanel::settle()
                                         "abandonne les notes qui ne sont pas dans le fichier."));
         if (answer == SaveAnswer::Cancel)
             return false;
-        if (answer == SaveAnswer::Discard)
+        if (answer == SaveAnswer::Discard) {
+            // The notes go back to what the file holds (none, if it cannot be read).
+            (void)m_keeper.open(m_keeper.path());
+            refresh();
             break;
+        }
     }
     return true;
 }

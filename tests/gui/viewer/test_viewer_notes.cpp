@@ -290,6 +290,7 @@ private slots:
         QCOMPARE(f.prompts.saveQuestions.size(), 1);
         QVERIFY(f.window->close());
         QCOMPARE(f.prompts.saveQuestions.size(), 2);
+        QVERIFY(!viewer.notes()->keeper().unsaved());  // let go, as the user said
     }
 
     void aNotesFileThatCannotBeReadIsSaidAndTheRecordingStillOpens()
