@@ -130,7 +130,9 @@ bool allEmpty(const std::vector<QByteArray>& fields, std::size_t from = 0)
 
 std::optional<QString> utf8Text(const QByteArray& bytes)
 {
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A field that starts with U+FEFF keeps it: only the file's own mark is skipped.
+    QStringDecoder decode(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decode(bytes);
     if (decode.hasError())
         return std::nullopt;
