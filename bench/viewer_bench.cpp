@@ -40,6 +40,7 @@ public:
     QString saveFile(const FileChoice&) override { return {}; }
     QDate chooseDay(const QDate& shown) override { return shown; }
     std::optional<Hemispheres> chooseHemispheres(const QString&, Hemispheres shown) override { return shown; }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
 };
 
 constexpr int SlotsPerHeader = 7;  // a 42-byte header takes 7 slots of memory

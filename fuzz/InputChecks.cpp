@@ -3,6 +3,7 @@
 #include "core/dump/DumpParser.h"
 #include "core/files/Converter.h"
 #include "core/files/RawFormat.h"
+#include "core/files/RecordingNotes.h"
 #include "core/files/SequenceStore.h"
 #include "core/link/Framer.h"
 #include "core/protocol/ConfigurationCommand.h"
@@ -827,6 +828,39 @@ std::string checkCsvLoader(const std::uint8_t* data, std::size_t size)
     LoadResult again = parseConvertedCsv(*rewritten);
     REQUIRE(again.ok(), "the store written back reads whole: " + again.message.toStdString());
     REQUIRE(sameStore(again.store, whole.store), "the store written back reads the same");
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Notes file
+
+std::string checkNotesReader(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString path = QStringLiteral("essai.notes.csv");
+    const Result<RecordingNotes> read = parseNotes(text, path);
+    if (!read) {
+        const QString reason = read.reason();
+        REQUIRE(reason.startsWith(QStringLiteral("Le fichier de notes « essai.notes.csv »")),
+                "the failure names the file");
+        const qsizetype at = reason.indexOf(QStringLiteral("à la ligne "));
+        REQUIRE(at >= 0, "the failure names a line");
+        const qint64 line = QStringView(reason).sliced(at + 11).split(QLatin1Char(',')).front().toLongLong();
+        const qint64 lines = text.count('\n') + text.count('\r') + 1;
+        REQUIRE(line >= 1 && line <= lines, "the line named is one of the text's: " + str(line));
+        return {};
+    }
+    const Result<RecordingNotes> again = parseNotes(notesFileText(*read), path);
+    REQUIRE(again.ok(), "the notes written back read: " + again.reason().toStdString());
+    REQUIRE(*again == *read, "the notes written back read the same");
+    const AxisSpan span{86000, 87000};  // a sequence over midnight
+    for (const RecordingNote& note : *read) {
+        REQUIRE(note.start >= 0 && note.start < StampsPerDay, "a start of the day");
+        REQUIRE(!note.end || (*note.end >= 0 && *note.end < StampsPerDay), "an end of the day");
+        const PlacedNote placed = placeNote(note, span);
+        REQUIRE(placed.end >= placed.start && placed.end - placed.start < 86400, "an end after its start");
+        REQUIRE(timeOfDayOf(placed.start) == note.start, "placed at its time of day");
+    }
     return {};
 }
 

@@ -43,4 +43,9 @@ std::string checkConversion(const std::uint8_t* data, std::size_t size);
 // cover its measures exactly once, in order.
 std::string checkCsvLoader(const std::uint8_t* data, std::size_t size);
 
+// The notes file reader on any text: a failure names the file and a line of
+// the text; notes read are written back and read again the same, and placed
+// on a sequence's axis with their end never before their start.
+std::string checkNotesReader(const std::uint8_t* data, std::size_t size);
+
 }  // namespace kavorn::fuzz

@@ -13,7 +13,7 @@
 # sanitize-test: runs the test suite (less the package test) in that build.
 # Directories: $KAVORN_FUZZ_BUILD_DIR (default build-fuzz) and
 # $KAVORN_ASAN_BUILD_DIR (default build-asan). $KAVORN_FUZZ_TARGETS limits
-# the fuzz targets run (names: framer configuration conversion csv_loader).
+# the fuzz targets run (names: framer configuration conversion csv_loader notes_reader).
 # $KAVORN_JOBS sets the build and test parallelism (default: processors).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,7 +25,7 @@ JOBS="${KAVORN_JOBS:-$(nproc)}"
 # Most tests wait on the simulated instrument rather than compute: more of
 # them run at once than there are processors.
 TEST_JOBS="${KAVORN_TEST_JOBS:-$((3 * JOBS))}"
-TARGETS="${KAVORN_FUZZ_TARGETS:-framer configuration conversion csv_loader}"
+TARGETS="${KAVORN_FUZZ_TARGETS:-framer configuration conversion csv_loader notes_reader}"
 
 case "$PARTS" in fuzz|sanitize|sanitize-build|sanitize-test|all) ;;
   *) echo "usage: $0 [SECONDS] [fuzz|sanitize|sanitize-build|sanitize-test|all]" >&2; exit 2 ;; esac

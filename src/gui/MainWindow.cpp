@@ -163,6 +163,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Notes the viewer could not write are offered again, even with the viewer hidden.
+    if (m_viewer && !m_viewer->settleNotes()) {
+        event->ignore();
+        return;
+    }
     if (m_session->isPortOpen())
         m_session->disconnectInstrument();
     if (m_session->isLiveLogOpen()) {

@@ -46,6 +46,7 @@ inline constexpr char RejectedReadingsLabel[] = "Label_MesuresEcartees";
 inline constexpr char AcquisitionChart[] = "Chart";
 inline constexpr char LightSeries[] = "LineSeries_Light";
 inline constexpr char ClearChartButton[] = "Button_ClearGraph";
+inline constexpr char MarkButton[] = "Button_Repere";
 
 // Memory page.
 inline constexpr char MemoryTab[] = "TabSheet_Memoire";
@@ -147,6 +148,18 @@ inline constexpr char ImageSizeMenu[] = "Menu_ExportImage";
 inline constexpr char CursorLabel[] = "Label_Curseur";
 inline constexpr char AnalyseButton[] = "Button_Analyse";
 inline constexpr char CompareButton[] = "Button_Comparer";
+
+// Viewer window: the notes beside the chart.
+inline constexpr char NotesPanel[] = "Panel_Notes";
+inline constexpr char NotesButton[] = "Button_Notes";
+inline constexpr char NotesList[] = "List_Notes";
+inline constexpr char NoteAddButton[] = "Button_AjouterNote";
+inline constexpr char NoteIntervalButton[] = "Button_Intervalle";
+inline constexpr char NoteEditButton[] = "Button_ModifierNote";
+inline constexpr char NoteDeleteButton[] = "Button_SupprimerNote";
+inline constexpr char NoteExcludeBox[] = "CheckBox_Exclure";
+inline constexpr char NotesStateLabel[] = "Label_EtatNotes";
+inline constexpr char NoteChartMenu[] = "Menu_Note";
 
 // Comparison window: the list of sequences, the choices, the chart.
 inline constexpr char CompareForm[] = "Form_Comparaison";

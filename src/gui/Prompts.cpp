@@ -10,7 +10,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -147,6 +149,15 @@ std::optional<Hemispheres> DialogPrompts::chooseHemispheres(const QString& quest
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return Hemispheres{latitude->currentIndex() == 0, longitude->currentIndex() == 0};
+}
+
+std::optional<QString> DialogPrompts::askText(const QString& title, const QString& label, const QString& shown)
+{
+    bool accepted = false;
+    const QString text = QInputDialog::getText(parent(), title, label, QLineEdit::Normal, shown, &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return text;
 }
 
 }  // namespace kavorn

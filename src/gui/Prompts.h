@@ -53,6 +53,8 @@ public:
     // The hemispheres of a place whose latitude and longitude were written
     // without them, the choice opened on `shown`; nothing when the user cancels.
     virtual std::optional<Hemispheres> chooseHemispheres(const QString& question, Hemispheres shown) = 0;
+    // A short text, the field opened on `shown`; nothing when the user cancels.
+    virtual std::optional<QString> askText(const QString& title, const QString& label, const QString& shown) = 0;
 };
 
 // Qt's message boxes and file dialogs, over the window active at the time
@@ -69,6 +71,7 @@ public:
     QString saveFile(const FileChoice& choice) override;
     QDate chooseDay(const QDate& shown) override;
     std::optional<Hemispheres> chooseHemispheres(const QString& question, Hemispheres shown) override;
+    std::optional<QString> askText(const QString& title, const QString& label, const QString& shown) override;
 
 private:
     QWidget* parent() const;

@@ -219,7 +219,7 @@ TEST(FuzzProperties, KeptInputs)
         Check check;
     } targets[] = {
         {"framer", checkFramer},         {"framer", checkDump},          {"configuration", checkConfiguration},
-        {"conversion", checkConversion}, {"csv_loader", checkCsvLoader},
+        {"conversion", checkConversion}, {"csv_loader", checkCsvLoader}, {"notes_reader", checkNotesReader},
     };
     for (const auto& t : targets) {
         const QDir dir(QStringLiteral(KAVORN_REGRESSION_INPUTS "/") + QLatin1String(t.target));

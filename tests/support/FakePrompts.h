@@ -42,6 +42,10 @@ public:
     // questions asked.
     std::optional<Hemispheres> hemispheres;
     QStringList hemisphereQuestions;
+    // Answers of the text questions in order (nothing, or none left:
+    // cancelled), and the labels asked.
+    QList<std::optional<QString>> texts;
+    QStringList textQuestions;
 
     void warn(const QString& title, const QString& text) override
     {
@@ -71,6 +75,12 @@ public:
     {
         hemisphereQuestions << question;
         return hemispheres;
+    }
+
+    std::optional<QString> askText(const QString&, const QString& label, const QString&) override
+    {
+        textQuestions << label;
+        return texts.isEmpty() ? std::nullopt : texts.takeFirst();
     }
 
     // Every message, warnings then notices.

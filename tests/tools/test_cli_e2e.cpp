@@ -5,6 +5,7 @@
 #include "core/eclipse/EclipseTexts.h"
 #include "core/eclipse/EclipseWindow.h"
 #include "core/files/Converter.h"
+#include "core/files/RecordingNotes.h"
 #include "core/protocol/TimeTexts.h"
 #include "support/FileSizeLimit_posix.h"
 #include "support/ProgramRun.h"
@@ -23,6 +24,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -1005,6 +1007,47 @@ private slots:
         QVERIFY2(readings > 10, readAll(log).left(400).constData());
         QCOMPARE(readings, readingsReported(r.err));
         QCOMPARE(settledCommands(sim, 5), (QStringList{"$#\\r\\n", "$C?\\r\\n", "$Z\\r\\n", "$A\\r\\n", "$Q\\r\\n"}));
+    }
+
+    // With --csv, each line typed on standard input becomes a note at the
+    // last reading's time in the log's notes file; the input's end leaves
+    // the stream running.
+    void streamTakesNotesTypedOnItsInput()
+    {
+        test::SimProcess sim;
+        QVERIFY2(sim.start({"--records", "10"}), qPrintable(sim.error()));
+        QTemporaryDir dir;
+        const QString log = dir.filePath("journal.csv");
+
+        QProcess p;
+        prepare(p, {"stream", "--csv", log, "--seconds", "2"}, sim.devicePath(), dir.path());
+        p.start();
+        QVERIFY(p.waitForStarted());
+        QVERIFY(sim.waitForLog("STREAM"));
+        QTest::qWait(400);
+        p.write("C2 vu\n");
+        QTest::qWait(300);
+        p.write("nuage; fin\r\n");
+        p.closeWriteChannel();
+        const Run r = finishProgram(p, 15000);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("Note « C2 vu » à ")), qPrintable(r.err));
+
+        // The readings' stamps, which the notes' times must be among.
+        QSet<qint32> stamps;
+        for (const QByteArray& line : linesOf(readAll(log)).mid(1))
+            stamps << line.left(line.indexOf(';')).toInt();
+        const Result<RecordingNotes> notes = readNotesFile(dir.filePath("journal.notes.csv"));
+        QVERIFY2(notes.ok(), qPrintable(notes.reason()));
+        QCOMPARE(notes->size(), std::size_t(2));
+        QCOMPARE(notes->at(0).text, QStringLiteral("C2 vu"));
+        QCOMPARE(notes->at(1).text, QStringLiteral("nuage; fin"));
+        for (const RecordingNote& note : *notes) {
+            QCOMPARE(note.sequence, 1);
+            QVERIFY(!note.end && !note.exclude);
+            QVERIFY2(stamps.contains(note.start), qPrintable(QString::number(note.start)));
+        }
+        QVERIFY(notes->at(0).start < notes->at(1).start);
     }
 
     void streamForSomeSeconds()

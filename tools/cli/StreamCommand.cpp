@@ -4,10 +4,13 @@
 #include "Commands.h"
 #include "Console.h"
 #include "ExitCodes.h"
+#include "InputLines.h"
 #include "Instrument.h"
 #include "Progress.h"
 
 #include "core/base/TestPace.h"
+#include "core/files/LiveNotes.h"
+#include "core/files/RecordingNotes.h"
 #include "core/protocol/InstrumentCaption.h"
 
 #include <QDir>
@@ -35,7 +38,13 @@ const char* const StreamDescription =
     "Elle s'arrête aussi, avec le code de sortie 1, quand la sortie standard ou le fichier ne\n"
     "peut plus être écrit, et quand aucune mesure n'arrive pendant 10 secondes (un message le\n"
     "signale dès 3 secondes). Les mesures dont l'horodatage ne peut pas être une heure du jour\n"
-    "(octets parasites sur la ligne) ne sont pas écrites : leur nombre est donné à la fin.";
+    "(octets parasites sur la ligne) ne sont pas écrites : leur nombre est donné à la fin.\n"
+    "\n"
+    "Avec --csv, chaque ligne tapée sur l'entrée standard (puis Entrée) devient une note à\n"
+    "l'heure de la dernière mesure reçue, dans le fichier de notes du journal (FICHIER.notes.csv\n"
+    "pour FICHIER.csv), que la fenêtre de visualisation lit et trace. Une note qui n'a pas pu\n"
+    "être écrite est écrite avec la suivante ; à la fin, si elle ne l'est toujours pas, le code\n"
+    "de sortie est 1.";
 
 // Readings still on the way when the stop command leaves, and the one the
 // instrument sends in answer to it, arrive within this time.
@@ -95,6 +104,47 @@ bool logReadings(Instrument& instrument, const QString& logPath, StreamRun& run)
         run.broken = true;
     });
     QObject::connect(&session, &InstrumentSession::readingReceived, &instrument, [&] { ++run.readings; });
+    return true;
+}
+
+// Notes typed on standard input while the readings go to the log.
+struct StreamNotes {
+    LiveNotes notes;
+    std::optional<qint32> lastStamp;  // of the last reading received
+    QString logPath;
+};
+
+// Each line typed becomes a note at the last reading's time in the log's
+// notes file; what fails is said, and the acquisition goes on.
+std::unique_ptr<InputLines> takeNotes(Instrument& instrument, StreamNotes& notes)
+{
+    QObject::connect(&instrument.session(), &InstrumentSession::readingReceived, &instrument,
+                     [&notes](const AcquisitionReading& reading) { notes.lastStamp = qint32(reading.timeStamp); });
+    return std::make_unique<InputLines>(instrument, [&notes](const QString& text) {
+        if (!notes.lastStamp) {
+            printError(QStringLiteral("aucune mesure n'est encore arrivée : la note « %1 » n'a pas d'heure et n'est "
+                                      "pas prise.")
+                           .arg(text));
+            return;
+        }
+        if (const Result<> added = notes.notes.add(notes.logPath, *notes.lastStamp, text); !added) {
+            printError(added.reason());
+            return;
+        }
+        printNote(
+            QStringLiteral("Note « %1 » à %2 dans « %3 ».")
+                .arg(text, noteTimeText(*notes.lastStamp), QDir::toNativeSeparators(notesPathFor(notes.logPath))));
+    });
+}
+
+// The notes whose write failed, written again at the end; false, said, when
+// they still cannot be.
+bool notesWritten(StreamNotes& notes)
+{
+    if (const Result<> saved = notes.notes.saveAgain(); !saved) {
+        printError(saved.reason());
+        return false;
+    }
     return true;
 }
 
@@ -241,12 +291,19 @@ int runStream(const QStringList& arguments, const QString& globalPort)
     if (const int code = instrument.connect(); code != Done)
         return code;
     StreamRun run;
+    StreamNotes notes;
+    notes.logPath = request.logPath;
+    std::unique_ptr<InputLines> typed;
     if (request.logPath.isEmpty())
         printReadings(instrument, run);
     else if (!logReadings(instrument, request.logPath, run))
         return Refused;
+    else
+        typed = takeNotes(instrument, notes);
     acquire(instrument, request, run);
-    return finishStream(instrument.session(), request, run);
+    typed.reset();
+    const int code = finishStream(instrument.session(), request, run);
+    return notesWritten(notes) ? code : Refused;
 }
 
 }  // namespace kavorn::cli

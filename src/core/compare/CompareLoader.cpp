@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <new>
 #include <optional>
@@ -97,7 +98,7 @@ std::vector<int> numbersAskedFor(const CompareEntry& entry, const SequenceStore&
 using Taken = std::vector<std::pair<CompareEntry, std::shared_ptr<const ComparedSequence>>>;
 
 // Takes the sequences the file's entries ask for; returns those it lacks.
-std::vector<LeftOut> takeSequences(SequenceStore& store, const FileRequest& request,
+std::vector<LeftOut> takeSequences(SequenceStore& store, const FileRequest& request, const RecordingNotes& notes,
                                    const std::vector<CompareEntry>& entries, std::map<size_t, Taken>& taken)
 {
     std::vector<LeftOut> missing;
@@ -123,7 +124,11 @@ std::vector<LeftOut> takeSequences(SequenceStore& store, const FileRequest& requ
             // The only sequence of the file, asked for once: its arrays are
             // taken over as they are.
             const bool whole = asked.size() == 1 && info->first == 0 && info->count == store.measureCount();
-            sequence = std::make_shared<const ComparedSequence>(takeSequence(store, *info, entries[i].file, whole));
+            ComparedSequence taken = takeSequence(store, *info, entries[i].file, whole);
+            const int own = number;  // clang 14 captures no structured binding
+            std::copy_if(notes.begin(), notes.end(), std::back_inserter(taken.notes),
+                         [own](const RecordingNote& note) { return note.sequence == own; });
+            sequence = std::make_shared<const ComparedSequence>(std::move(taken));
         }
         CompareEntry entry = entries[i];
         entry.sequence = number;
@@ -156,7 +161,11 @@ LoadedComparison loadComparison(const std::vector<CompareEntry>& entries, const 
                 loaded.leftOut.push_back({store.reason(), f.entries});
                 continue;
             }
-            for (LeftOut& missing : takeSequences(*store.value(), f, entries, taken))
+            Result<RecordingNotes> notes = readNotesFile(notesPathFor(f.path));
+            if (!notes)
+                loaded.notesProblems << notes.reason() + QStringLiteral(" Ses séquences sont tracées sans notes.");
+            const RecordingNotes none;
+            for (LeftOut& missing : takeSequences(*store.value(), f, notes ? notes.value() : none, entries, taken))
                 loaded.leftOut.push_back(std::move(missing));
         } catch (const std::bad_alloc&) {
             loaded.leftOut.push_back({outOfMemory, f.entries});

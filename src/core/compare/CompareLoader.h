@@ -34,6 +34,9 @@ struct LoadedComparison {
     std::vector<CompareEntry> entries;  // the entry of each, with its sequence's number
     std::vector<LeftOut> leftOut;       // one per file or sequence left out, in the order of the files
     bool cancelled = false;             // the reading was stopped: nothing is kept
+    // Notes files that could not be read (French, naming the file and the
+    // line): their files' sequences come without notes.
+    QStringList notesProblems;
 
     // The reasons of what was left out, in order.
     QStringList problems() const;

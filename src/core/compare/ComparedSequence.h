@@ -9,6 +9,7 @@
 // time of the day (an erased slot) are left out, and the rest are in time
 // order.
 
+#include "core/files/RecordingNotes.h"
 #include "core/files/SequenceStore.h"
 
 #include <QString>
@@ -38,6 +39,7 @@ struct ComparedSequence {
     std::vector<qint32> lights;      // raw light values
     std::vector<LightRange> blocks;  // one per BlockSize measures, the last one possibly shorter
     qsizetype leftOut = 0;           // measures whose stamp names no time of the day
+    RecordingNotes notes;            // its own notes, from its file's notes file
 
     static constexpr qsizetype BlockSize = 64;
 

@@ -474,6 +474,11 @@ bool InstrumentSession::isLiveLogOpen() const
     return m_liveLog->isOpen();
 }
 
+QString InstrumentSession::liveLogFileName() const
+{
+    return m_liveLog->isOpen() ? m_liveLog->fileName() : QString();
+}
+
 Result<> InstrumentSession::closeLiveLog()
 {
     m_logFlushTimer.stop();

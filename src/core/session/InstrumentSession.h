@@ -141,6 +141,8 @@ public:
     Result<> openLiveLog(const QString& path);
     Result<> closeLiveLog();
     bool isLiveLogOpen() const;
+    // The open log's file; empty when none is open.
+    QString liveLogFileName() const;
 
 signals:
     void connectionChanged(InstrumentSession::Connection connection);

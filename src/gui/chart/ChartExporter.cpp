@@ -3,6 +3,8 @@
 #include "gui/Prompts.h"
 #include "gui/chart/ChartView.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 namespace kavorn {
@@ -61,7 +63,15 @@ bool ChartExporter::exportCsv(const QString& path)
 {
     if (!canExport())
         return false;
-    return told(writeExportedFile(path, writeCsv));
+    if (!told(writeExportedFile(path, writeCsv)))
+        return false;
+    if (!notesShown)
+        return true;
+    const RecordingNotes notes = notesShown();
+    const QString notesPath = notesPathFor(path);
+    if (notes.empty() && !QFileInfo::exists(notesPath))
+        return true;
+    return told(writeNotesFile(notesPath, notes));
 }
 
 }  // namespace kavorn

@@ -4,6 +4,7 @@
 // the user is told why a file could not be written, or that there is
 // nothing to export.
 
+#include "core/files/RecordingNotes.h"
 #include "gui/chart/ChartExport.h"
 
 #include <QString>
@@ -32,6 +33,11 @@ public:
     std::function<bool()> hasContent;
     std::function<QString(const QString& suffix)> suggestedPath;
     std::function<void(QIODevice&)> writeCsv;
+    // The notes of what is shown, when the window has notes: a CSV export
+    // NAME.csv takes them along in NAME.notes.csv beside it, in the notes
+    // file's own form (written when there are notes, or to replace an
+    // earlier one that would no longer match).
+    std::function<RecordingNotes()> notesShown;
 
     void chooseImageFile(ImageFormat format, ImageSize size);
     void chooseCsvFile();

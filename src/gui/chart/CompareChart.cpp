@@ -3,6 +3,7 @@
 #include "core/files/TimeAxis.h"
 #include "gui/chart/ChartStyle.h"
 #include "gui/chart/CurvePlottable.h"
+#include "gui/chart/NotesOverlay.h"
 #include "gui/chart/TimeOfDayTicker.h"
 
 #include <qcustomplot.h>
@@ -13,13 +14,15 @@
 
 namespace kavorn {
 
-CompareChart::CompareChart(QCustomPlot& plot) : Chart(plot)
+CompareChart::CompareChart(QCustomPlot& plot) : Chart(plot), m_notes(std::make_unique<NotesOverlay>(plot))
 {
     styleChartAxes(plot);
     plot.legend->setVisible(true);
     plot.legend->setBrush(QColor(255, 255, 255, 220));
     plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
 }
+
+CompareChart::~CompareChart() = default;
 
 QColor CompareChart::colourOf(int n)
 {
@@ -65,6 +68,20 @@ void CompareChart::setCurves(std::vector<ChartCurve> curves, Alignment alignment
         m_drawn.emplace_back(i, plottable);
     }
     plot().legend->setVisible(!m_drawn.empty());
+
+    // Each curve's notes where its readings are drawn: shifted and aligned
+    // as it is, in its colour.
+    std::vector<DrawnNote> notes;
+    for (const auto& [index, plottable] : m_drawn) {
+        const ComparedSequence& s = plottable->sequence();
+        if (!m_notesShown || s.isEmpty() || s.notes.empty())
+            continue;
+        const AxisSpan span{s.secondsAt(0), s.secondsAt(s.size() - 1)};
+        const std::vector<DrawnNote> own =
+            drawnNotesOf(s.notes, s.number, span, colourOf(index), plottable->placement().offsetSeconds);
+        notes.insert(notes.end(), own.begin(), own.end());
+    }
+    m_notes->draw(notes);
     fitAll();
 }
 

@@ -20,6 +20,7 @@ class QCustomPlot;
 namespace kavorn {
 
 class CurvePlottable;
+class NotesOverlay;
 
 struct ChartCurve {
     std::shared_ptr<const ComparedSequence> sequence;
@@ -31,8 +32,13 @@ class CompareChart : public Chart {
 public:
     // Styles the plot's axes and its legend.
     explicit CompareChart(QCustomPlot& plot);
+    ~CompareChart() override;
 
-    // Replaces the curves and fits both axes to them.
+    // Whether each curve's notes are drawn, in its colour, moved with it
+    // (they are unless told otherwise); taken at the next setCurves().
+    void setNotesShown(bool shown) { m_notesShown = shown; }
+
+    // Replaces the curves, with their notes, and fits both axes to them.
     void setCurves(std::vector<ChartCurve> curves, Alignment alignment, Normalisation normalisation);
     const std::vector<ChartCurve>& curves() const { return m_curves; }
     Alignment alignment() const { return m_alignment; }
@@ -62,6 +68,8 @@ private:
     std::vector<std::pair<int, CurvePlottable*>> m_drawn;  // index in m_curves, its plottable
     Alignment m_alignment = Alignment::TimeOfDay;
     Normalisation m_normalisation = Normalisation::None;
+    std::unique_ptr<NotesOverlay> m_notes;
+    bool m_notesShown = true;
 };
 
 }  // namespace kavorn

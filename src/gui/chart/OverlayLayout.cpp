@@ -2,6 +2,7 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -96,6 +97,13 @@ void OverlayLayout::setLabels(const QList<QCPItemText*>& labels)
         m_labels << label;
 }
 
+void OverlayLayout::setNoteLabels(const QList<QCPItemText*>& labels)
+{
+    m_noteLabels.clear();
+    for (QCPItemText* label : labels)
+        m_noteLabels << label;
+}
+
 void OverlayLayout::layOut()
 {
     placeTextBox();
@@ -181,7 +189,17 @@ void OverlayLayout::placeLabels()
                         size);
     }
     const double top = chart.top() + 0.01 * chart.height();
-    for (const QPointer<QCPItemText>& label : m_labels) {
+    // The contacts' labels first, then the notes' where room is left.
+    QList<QPointer<QCPItemText>> labels = m_labels;
+    QList<QPointer<QCPItemText>> notes;
+    for (const QPointer<QCPItemText>& label : m_noteLabels) {
+        if (!label.isNull())
+            notes << label;
+    }
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const auto& a, const auto& b) { return a->position->key() < b->position->key(); });
+    labels << notes;
+    for (const QPointer<QCPItemText>& label : std::as_const(labels)) {
         if (label.isNull())
             continue;
         const double x = m_plot.xAxis->coordToPixel(label->position->key());

@@ -2,9 +2,9 @@
 // The texts drawn over a chart, laid out together each time the chart is
 // laid out for drawing, at the size it is drawn (screen, picture or page):
 // the analysis's text box goes to a corner of the chart where it hides no
-// measure, or under the charts when every corner would hide some, and the contacts' labels, each on its own background,
-// hang at the top of the chart just right of their lines, moved down a row
-// where they would cover another label or the box.
+// measure, or under the charts when every corner would hide some, and the contacts' and the notes' labels, each on its
+// own background, hang at the top of the chart just right of their lines, moved down a row where they would cover
+// another label or the box.
 
 #include <QList>
 #include <QObject>
@@ -30,6 +30,8 @@ public:
     // The text box (nothing: none) and the labels, in time order.
     void setTextBox(QCPItemText* box);
     void setLabels(const QList<QCPItemText*>& labels);
+    // The notes' labels, laid out with the others.
+    void setNoteLabels(const QList<QCPItemText*>& labels);
 
     // Lays the texts out on the plot as it is laid out now.
     void layOut();
@@ -46,6 +48,7 @@ private:
     QPointer<QCPItemText> m_box;
     QPointer<QCPLayoutElement> m_roomBelow;  // the box's row under the charts
     QList<QPointer<QCPItemText>> m_labels;
+    QList<QPointer<QCPItemText>> m_noteLabels;
 };
 
 }  // namespace kavorn

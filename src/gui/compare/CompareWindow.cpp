@@ -278,8 +278,8 @@ void CompareWindow::loadingEnded(std::optional<LoadedComparison> result)
         return;
     }
     m_read.take(*result, m_reading->entries());
-    if (!result->leftOut.empty())
-        warn(result->problems().join(QLatin1Char('\n')));
+    if (!result->leftOut.empty() || !result->notesProblems.isEmpty())
+        warn((result->problems() + result->notesProblems).join(QLatin1Char('\n')));
     if (std::exchange(m_refreshAgain, false))
         refresh();
     else

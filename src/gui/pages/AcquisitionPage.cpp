@@ -6,6 +6,7 @@
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
 #include "gui/pages/ChartFeed.h"
+#include "gui/pages/LiveMarker.h"
 #include "gui/widgets/RedButton.h"
 
 #include <qcustomplot.h>
@@ -51,6 +52,7 @@ AcquisitionPage::AcquisitionPage(InstrumentSession& session, Prompts& prompts, Q
 {
     buildControls();
     m_chartFeed = new ChartFeed(*m_chart, this);
+    new LiveMarker(m_session, m_prompts, *this);  // "Repère", a child of the page
 
     connect(m_continuous, &QRadioButton::clicked, this, &AcquisitionPage::chooseContinuous);
     connect(m_commanded, &QRadioButton::clicked, this, &AcquisitionPage::chooseCommanded);

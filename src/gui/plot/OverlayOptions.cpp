@@ -47,11 +47,12 @@ struct OverlayCommandOptions {
     QCommandLineOption pdf{QStringLiteral("pdf"), QString(), QStringLiteral("DOCUMENT")};
     QCommandLineOption size{QStringLiteral("size"), QString(), QStringLiteral("LxH")};
     QCommandLineOption hemispheres{QStringLiteral("hemispheres"), QString(), QStringLiteral("NE")};
+    QCommandLineOption noNotes{QStringLiteral("no-notes"), QString()};
 };
 
 Result<> readChoices(const QCommandLineParser& parser, const OverlayCommandOptions& o, OverlayOptions& overlay)
 {
-    if (Result<> once = checkGivenOnce(parser, {o.align, o.normalise, o.sequence, o.hemispheres}); !once)
+    if (Result<> once = checkGivenOnce(parser, {o.align, o.normalise, o.sequence, o.hemispheres, o.noNotes}); !once)
         return once;
     const QString align = parser.value(o.align);
     if (align == QLatin1String("eclipse"))
@@ -161,7 +162,7 @@ PlotRequest parseOverlayArguments(const QStringList& arguments)
     const OverlayCommandOptions o;
     QCommandLineParser parser;
     parser.addOptions(
-        {o.plot, o.overlay, o.align, o.normalise, o.shift, o.sequence, o.png, o.pdf, o.size, o.hemispheres});
+        {o.plot, o.overlay, o.align, o.normalise, o.shift, o.sequence, o.png, o.pdf, o.size, o.hemispheres, o.noNotes});
     if (!parser.parse(arguments))
         return usageError(frenchParseError(parser));
 
@@ -174,6 +175,7 @@ PlotRequest parseOverlayArguments(const QStringList& arguments)
     if (const Result<> read = readOutput(parser, o, options); !read)
         return usageError(read.reason());
     options.file = overlay.files.first();
+    options.notes = !parser.isSet(o.noNotes);
     options.overlay = overlay;
     PlotRequest request;
     request.options = options;

@@ -32,6 +32,10 @@ int plotOverlay(const PlotOptions& options)
     bool leftOut = !loaded.leftOut.empty();
     for (const LeftOut& left : loaded.leftOut)
         plotWarn(left.reason);
+    if (options.notes) {
+        for (const QString& problem : loaded.notesProblems)
+            plotWarn(problem);
+    }
 
     std::vector<ChartCurve> curves;
     for (size_t i = 0; i < loaded.sequences.size(); ++i) {
@@ -48,6 +52,7 @@ int plotOverlay(const PlotOptions& options)
     QCustomPlot plot;
     plot.resize(options.size);
     CompareChart chart(plot);
+    chart.setNotesShown(options.notes);
     chart.setCurves(std::move(curves), overlay.settings.alignment, overlay.settings.normalisation);
     if (chart.drawnCount() == 0) {
         plotWarn(QStringLiteral("aucune séquence à tracer."));

@@ -1,11 +1,13 @@
 #include "gui/plot/PlotCommand.h"
 
 #include "core/files/FileError.h"
+#include "core/files/RecordingNotes.h"
 #include "core/files/SequenceStore.h"
 #include "gui/SettingsPlace.h"
 #include "gui/chart/AnalysisOverlay.h"
 #include "gui/chart/ChartFiles.h"
 #include "gui/chart/ContactOverlay.h"
+#include "gui/chart/NotesOverlay.h"
 #include "gui/chart/RememberedHemispheres.h"
 #include "gui/chart/SequenceChart.h"
 #include "gui/plot/DisplayPlatform.h"
@@ -81,6 +83,17 @@ void markContacts(ContactOverlay& contacts, const SequenceInfo& s, Hemispheres s
         plotWarn(QStringLiteral("séquence %1 tracée sans contacts. %2").arg(s.number).arg(drawn.reason()));
 }
 
+// The notes of the converted file's notes file; one that cannot be read is
+// said on standard error and the charts are drawn without notes.
+RecordingNotes notesOf(const QString& file)
+{
+    Result<RecordingNotes> read = readNotesFile(notesPathFor(file));
+    if (read)
+        return std::move(read.value());
+    plotWarn(QStringLiteral("graphiques tracés sans notes. ") + read.reason());
+    return {};
+}
+
 // The exit code when the file could not be loaded or holds no measure.
 std::optional<int> checkLoaded(const LoadResult& loaded, const QString& file)
 {
@@ -97,6 +110,7 @@ struct PlotSource {
     const SequenceStore& store;
     std::optional<Hemispheres> sides;  // set when the contacts are marked
     QString file;                      // as messages show it
+    RecordingNotes notes;              // of the file's notes file, unless "--no-notes"
 };
 
 // What the charts are drawn on: one plot, drawn again for each sequence.
@@ -104,6 +118,7 @@ struct PlotCanvas {
     SequenceChart& chart;
     ContactOverlay& contacts;
     AnalysisOverlay& analysis;
+    NotesOverlay& notes;
 };
 
 // Shows one sequence on the chart, with its contacts when asked. The exit
@@ -115,6 +130,9 @@ std::optional<int> drawSequence(PlotCanvas& canvas, const PlotSource& source, co
                           .arg(s.count)
                           .arg(s.number)
                           .arg(source.file));
+    canvas.notes.clear();
+    if (const std::optional<AxisSpan> span = axisSpanOf(source.store.stampsOf(s)))
+        canvas.notes.draw(drawnNotesOf(source.notes, s.number, *span, NotesColour));
     if (source.sides && source.options.contacts)
         markContacts(canvas.contacts, s, *source.sides);
     if (source.sides && source.options.model)
@@ -187,8 +205,9 @@ int plotCharts(const PlotOptions& options)
     SequenceChart chart(plot);
     ContactOverlay contacts(plot);
     AnalysisOverlay analysis(plot);
-    PlotCanvas canvas{chart, contacts, analysis};
-    const PlotSource source{options, store, sides, file};
+    NotesOverlay notes(plot);
+    PlotCanvas canvas{chart, contacts, analysis, notes};
+    const PlotSource source{options, store, sides, file, options.notes ? notesOf(options.file) : RecordingNotes()};
     if (options.output == PlotOptions::Format::Pdf)
         return writeDocument(canvas, source, sequences);
     return writePictures(canvas, source, sequences);

@@ -21,6 +21,7 @@ constexpr int LargestSide = 10000;
 const char* const HelpText =
     "Utilisation : kavorn --plot FICHIER.csv [--sequence N|all] (--png IMAGE.png | --pdf DOCUMENT.pdf)\n"
     "                     [--size LxH] [--contacts] [--model] [--hemispheres NE|NW|SE|SW]\n"
+    "                     [--no-notes]\n"
     "\n"
     "Trace une séquence d'un fichier de données converties, comme la fenêtre de\n"
     "visualisation l'affiche (mêmes axes, mêmes heures, mêmes couleurs), l'écrit\n"
@@ -48,11 +49,19 @@ const char* const HelpText =
     "  --hemispheres NE     les hémisphères de la position des séquences (N ou S, puis\n"
     "                       E ou W) ; par défaut ceux que la fenêtre de visualisation\n"
     "                       a retenus\n"
+    "  --no-notes           ne trace pas les notes du fichier de notes placé à côté\n"
+    "                       du fichier converti (FICHIER.notes.csv), que sinon le\n"
+    "                       graphique porte comme la fenêtre de visualisation : un\n"
+    "                       trait par instant noté, une bande par intervalle, hachurée\n"
+    "                       s'il est exclu de l'analyse ; un fichier de notes illisible\n"
+    "                       est signalé sur la sortie d'erreur et le graphique est\n"
+    "                       tracé sans notes\n"
     "  -h, --help           affiche cette aide\n"
     "\n"
     "Comparaison : kavorn --plot A.csv B.csv ... --overlay [--align ut|eclipse|minimum]\n"
     "                     [--normalise none|start|all] [--shift FICHIER:SEQ=SECONDES ...]\n"
     "                     [--sequence N|all] (--png IMAGE.png | --pdf DOCUMENT.pdf) [--size LxH]\n"
+    "                     [--no-notes]\n"
     "  trace sur un même graphique une séquence de chaque fichier (--sequence N, par\n"
     "  défaut la 1 ou la première ; all : toutes), chacune de sa couleur.\n"
     "  --align ut           heure UT du jour (par défaut) ; eclipse : secondes depuis le\n"
@@ -65,6 +74,8 @@ const char* const HelpText =
     "  --shift F:S=SEC      décale de SEC secondes l'horloge de la séquence S du\n"
     "                       fichier F (chemin, nom ou nom sans extension), avant\n"
     "                       l'alignement ; se répète\n"
+    "  Les notes de chaque séquence sont tracées de sa couleur, déplacées avec elle\n"
+    "  (--no-notes : sans notes).\n"
     "  Un fichier illisible ou une séquence laissée de côté est signalé sur la sortie\n"
     "  d'erreur ; les autres sont tracées et le code de sortie est alors 1.\n"
     "\n"
@@ -86,6 +97,7 @@ struct PlotCommandOptions {
     QCommandLineOption contacts{QStringLiteral("contacts"), QString()};
     QCommandLineOption model{QStringLiteral("model"), QString()};
     QCommandLineOption hemispheres{QStringLiteral("hemispheres"), QString(), QStringLiteral("NE")};
+    QCommandLineOption noNotes{QStringLiteral("no-notes"), QString()};
 };
 
 // The steps of reading the options once parsed. Each fails with the usage
@@ -94,7 +106,8 @@ using ReadStep = Result<> (*)(const QCommandLineParser&, const PlotCommandOption
 
 Result<> checkArguments(const QCommandLineParser& parser, const PlotCommandOptions& o, PlotOptions&)
 {
-    if (Result<> once = checkGivenOnce(parser, {o.plot, o.sequence, o.png, o.pdf, o.size, o.contacts, o.hemispheres});
+    if (Result<> once =
+            checkGivenOnce(parser, {o.plot, o.sequence, o.png, o.pdf, o.size, o.contacts, o.hemispheres, o.noNotes});
         !once)
         return once;
     if (!parser.positionalArguments().isEmpty())
@@ -152,6 +165,7 @@ Result<> readContacts(const QCommandLineParser& parser, const PlotCommandOptions
 {
     options.contacts = parser.isSet(o.contacts);
     options.model = parser.isSet(o.model);
+    options.notes = !parser.isSet(o.noNotes);
     if (!parser.isSet(o.hemispheres))
         return {};
     if (!options.contacts && !options.model)
@@ -225,7 +239,7 @@ PlotRequest parsePlotArguments(const QStringList& arguments)
 {
     const PlotCommandOptions o;
     QCommandLineParser parser;
-    parser.addOptions({o.plot, o.sequence, o.png, o.pdf, o.size, o.contacts, o.model, o.hemispheres});
+    parser.addOptions({o.plot, o.sequence, o.png, o.pdf, o.size, o.contacts, o.model, o.hemispheres, o.noNotes});
     // Asked anywhere, even where a file name is awaited ("kavorn --plot --help"),
     // the help is given.
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {

@@ -34,6 +34,7 @@ struct PlotOptions {
     QSize size = DefaultSize;        // the chart laid out in pixels (PDF: page size in points)
     bool contacts = false;           // the eclipse's contacts drawn on the chart
     bool model = false;              // the eclipse analysis drawn over it
+    bool notes = true;               // the notes of the file's notes file drawn ("--no-notes": not)
     // The hemispheres of the sequences' positions, which their lines do not
     // say; none: those the viewer remembers.
     std::optional<Hemispheres> sides;

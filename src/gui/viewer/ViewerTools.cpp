@@ -81,4 +81,9 @@ void ViewerTools::placeAnalysisButton(QToolButton* button)
     m_row->insertWidget(m_row->indexOf(m_compareButton), button);
 }
 
+void ViewerTools::placeNotesButton(QToolButton* button)
+{
+    m_row->insertWidget(m_row->indexOf(m_compareButton), button);
+}
+
 }  // namespace kavorn

@@ -27,6 +27,8 @@ public:
 
     // The analysis's button goes between the readout and "Comparer…".
     void placeAnalysisButton(QToolButton* button);
+    // The notes' button goes after it, before "Comparer…".
+    void placeNotesButton(QToolButton* button);
 
     QCheckBox* contactsBox() const { return m_contactsBox; }
     QToolButton* csvButton() const { return m_csvButton; }

@@ -7,19 +7,23 @@
 #include "gui/chart/ContactOverlay.h"
 #include "gui/chart/RememberedHemispheres.h"
 #include "gui/viewer/AnalysisControl.h"
+#include "gui/viewer/NotesPanel.h"
 #include "gui/viewer/SequenceHeader.h"
 #include "gui/viewer/ViewerTools.h"
 #include "gui/widgets/WindowPlace.h"
 
 #include "core/files/FileError.h"
+#include "core/files/RecordingNotes.h"
 #include "core/files/TimeAxis.h"
 #include "core/protocol/ConfigurationCommand.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,9 +44,12 @@ ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, 
     layout->setSpacing(0);
     m_header = new SequenceHeader(this);
     layout->addWidget(m_header);
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
     m_chart = new QCustomPlot(this);
     m_chart->setObjectName(names::ViewerChart);
-    layout->addWidget(m_chart, 1);
+    middle->addWidget(m_chart, 1);
+    layout->addLayout(middle, 1);
     m_tools = new ViewerTools(
         this, *m_header, [this](ImageFormat format, ImageSize size) { m_exporter->chooseImageFile(format, size); });
     layout->addWidget(m_tools);
@@ -50,6 +57,9 @@ ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, 
     m_tools->placeAnalysisButton(m_analysis->button());
 
     setupChart();
+    m_notes = new NotesPanel(this, m_prompts, *m_chart);
+    middle->addWidget(m_notes);
+    m_tools->placeNotesButton(m_notes->showButton());
     wire();
     restoreWindowPlace(*this, {GeometryKey, MaximizedKey});
 }
@@ -64,6 +74,20 @@ void ViewerWindow::hideEvent(QHideEvent* event)
         saveWindowPlace(*this, {GeometryKey, MaximizedKey});
 }
 
+bool ViewerWindow::settleNotes()
+{
+    return m_notes->settle();
+}
+
+void ViewerWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_notes->settle()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void ViewerWindow::wire()
 {
     connect(m_header, &SequenceHeader::sequenceChosen, this, &ViewerWindow::showSequence);
@@ -73,6 +97,7 @@ void ViewerWindow::wire()
     connect(m_tools->csvButton(), &QToolButton::clicked, this, [this] { m_exporter->chooseCsvFile(); });
     connect(m_tools->compareButton(), &QToolButton::clicked, this, &ViewerWindow::comparisonWanted);
     connect(m_analysis, &AnalysisControl::analysed, this, &ViewerWindow::shownSequenceChanged);
+    connect(m_notes, &NotesPanel::notesChanged, this, [this] { m_chart->replot(QCustomPlot::rpQueuedReplot); });
     connect(m_tools->contactsBox(), &QCheckBox::toggled, this, [this] {
         updateContactLines();
         m_chart->replot(QCustomPlot::rpQueuedReplot);
@@ -132,6 +157,7 @@ void ViewerWindow::setupChart()
         const SequenceInfo* s = m_store.find(m_shownSequence);
         (void)writeTimeOfDayCsv(device, m_store.stampsOf(*s), m_store.lightsOf(*s));
     };
+    m_exporter->notesShown = [this] { return m_notes->notesOf(m_shownSequence); };
 }
 
 // ---------------------------------------------------------------------------
@@ -158,6 +184,9 @@ bool ViewerWindow::loadConvertedFile()
         return false;
     }
 
+    // Notes of the previous file that could not be written are offered again.
+    if (!m_notes->settle())
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Let go of the previous file's measures before reading the new ones.
     m_store = SequenceStore();
@@ -168,6 +197,7 @@ bool ViewerWindow::loadConvertedFile()
     m_store = std::move(result.store);
 
     m_header->listSequences(m_store);
+    m_notes->openRecording(m_convertedFileName);
     const SequenceInfo* first = m_store.find(1);
     if (!first && !m_store.sequences.empty())
         first = &m_store.sequences.front();
@@ -200,6 +230,7 @@ void ViewerWindow::showNoSequence()
     m_view->clearReadout(false);
     m_sequenceChart->clear();
     m_shownSequence = -1;
+    m_notes->showSequence(-1, std::nullopt);
     updateContactLines();
     m_analysis->sequenceShown(m_store, nullptr);
     m_chart->replot(QCustomPlot::rpQueuedReplot);
@@ -219,6 +250,7 @@ bool ViewerWindow::showSequence(int n)
     if (!shown) {
         m_header->showSize(s->count, s->cut);
         m_shownSequence = -1;
+        m_notes->showSequence(-1, std::nullopt);
         updateContactLines();
         m_analysis->sequenceShown(m_store, nullptr);
         m_chart->replot(QCustomPlot::rpQueuedReplot);
@@ -231,6 +263,7 @@ bool ViewerWindow::showSequence(int n)
 
     m_shownSequence = n;
     m_header->showChosen(n);
+    m_notes->showSequence(n, axisSpanOf(m_store.stampsOf(*s)));
     updateContactLines();
     m_analysis->sequenceShown(m_store, s);
     emit shownSequenceChanged();

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QCloseEvent;
 class QHideEvent;
 class QIODevice;
 
@@ -26,6 +27,7 @@ namespace kavorn {
 class AnalysisControl;
 class ChartView;
 class ContactOverlay;
+class NotesPanel;
 class SequenceHeader;
 class ViewerTools;
 class Prompts;
@@ -81,6 +83,11 @@ public:
 
     int shownSequence() const { return m_shownSequence; }
     const SequenceStore& store() const { return m_store; }
+    // The notes of the file, beside the chart.
+    NotesPanel* notes() const { return m_notes; }
+    // Writes again the notes whose write failed, asking the user when it
+    // fails again; false when the user wants to stay.
+    bool settleNotes();
 
     // The clock offset the analysis found for the shown sequence, once the
     // analysis of this very sequence is drawn (seconds, positive when its
@@ -95,6 +102,8 @@ signals:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    // Notes whose write failed are offered again before the window closes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void wire();
@@ -115,6 +124,7 @@ private:
     QCustomPlot* m_chart = nullptr;
     ViewerTools* m_tools = nullptr;                  // below it
     AnalysisControl* m_analysis = nullptr;           // the "Analyse" button and its overlay
+    NotesPanel* m_notes = nullptr;                   // right of the chart
     std::unique_ptr<SequenceChart> m_sequenceChart;  // what is drawn on m_chart
     std::unique_ptr<ContactOverlay> m_contacts;
     std::unique_ptr<ChartView> m_view;  // how it answers the mouse

@@ -8,6 +8,7 @@
 #include "gui/compare/CompareWindow.h"
 #include "gui/plot/PlotOptions.h"
 #include "gui/viewer/ViewerWindow.h"
+#include "support/ChartItems.h"
 #include "support/FakePrompts.h"
 #include "support/FixtureFile.h"
 #include "support/PlotProcess.h"
@@ -72,6 +73,8 @@ private slots:
         m_a = test::writeFixture(m_dir.filePath(QStringLiteral("a.csv")), sequence("01/03/25", 600, 100, 900));
         m_b = test::writeFixture(m_dir.filePath(QStringLiteral("b.csv")),
                                  sequence("02/03/25", 600, 500, 500) + sequence("03/03/25", 10, 7, 7));
+        for (const char* notes : {"a.notes.csv", "b.notes.csv"})
+            QFile::remove(m_dir.filePath(QString::fromLatin1(notes)));
     }
 
     void overlayCommandLine_data()
@@ -230,6 +233,57 @@ private slots:
         QCOMPARE(int(again.settings().alignment), int(Alignment::LightMinimum));
         QCOMPARE(int(again.settings().normalisation), int(Normalisation::Whole));
         QVERIFY(prompts.warnings.isEmpty());
+    }
+
+    // Each curve's notes in its colour, moved with its shift; a notes file
+    // that cannot be read is said, and its curves are drawn without notes.
+    void notesFollowTheirCurveInItsColour()
+    {
+        const QByteArray heading =
+            "S\xC3\xA9quence;D\xC3\xA9"
+            "but TU;Fin TU;Exclure;Note\r\n";
+        test::writeFixture(m_dir.filePath(QStringLiteral("a.notes.csv")),
+                           heading + "1;10:01:00;;non;C2\r\n1;10:02:00;10:03:00;oui;nuage\r\n2;10:00:00;;non;x\r\n");
+        test::writeFixture(m_dir.filePath(QStringLiteral("b.notes.csv")), heading + "1;10:04:00;;non;C3\r\n");
+        test::FakePrompts prompts;
+        CompareWindow window(prompts);
+        QSignalSpy updated(&window, &CompareWindow::chartUpdated);
+        window.addEntry({m_a, 1, 0});
+        window.addEntry({m_b, 1, 30});
+        QTRY_VERIFY(!updated.isEmpty() && !window.loading());
+        QCOMPARE(window.chart().drawnCount(), 2);
+        QCOMPARE(prompts.warnings, QStringList{});
+
+        QCustomPlot& plot = window.chart().plot();
+        QList<std::pair<double, QColor>> lines;
+        for (const QCPItemStraightLine* line : test::chartItems<QCPItemStraightLine>(plot))
+            lines << std::pair{line->point1->key(), line->pen().color()};
+        const QList<std::pair<double, QColor>> expected{{10 * 3600 + 60, CompareChart::colourOf(0)},
+                                                        {10 * 3600 + 240 + 30, CompareChart::colourOf(1)}};
+        QCOMPARE(lines, expected);
+        const QList<QCPItemRect*> bands = test::chartItems<QCPItemRect>(plot);
+        QCOMPARE(bands.size(), 1);
+        QCOMPARE(bands[0]->topLeft->key(), 10.0 * 3600 + 120);
+        QCOMPARE(bands[0]->bottomRight->key(), 10.0 * 3600 + 180);
+        QCOMPARE(bands[0]->brush().style(), Qt::BDiagPattern);
+        QCOMPARE(bands[0]->pen().color(), CompareChart::colourOf(0));
+
+        test::writeFixture(m_dir.filePath(QStringLiteral("b.notes.csv")), heading + "1;10:04;;non;C3\r\n");
+        QSettings().clear();  // the window would list the remembered entries again
+        CompareWindow again(prompts);
+        QSignalSpy redrawn(&again, &CompareWindow::chartUpdated);
+        again.addEntry({m_a, 1, 0});
+        again.addEntry({m_b, 1, 30});
+        QTRY_VERIFY(!redrawn.isEmpty() && !again.loading());
+        QCOMPARE(again.chart().drawnCount(), 2);
+        QCOMPARE(prompts.warnings.size(), 1);
+        QVERIFY2(prompts.warnings[0].contains(QStringLiteral("b.notes.csv")), qPrintable(prompts.warnings[0]));
+        QVERIFY2(prompts.warnings[0].contains(QStringLiteral("à la ligne 2")), qPrintable(prompts.warnings[0]));
+        QCOMPARE(test::chartItems<QCPItemStraightLine>(again.chart().plot()).size(), 1);
+
+        const PlotRequest bare =
+            parsePlotArguments({"kavorn", "--plot", "a.csv", "b.csv", "--overlay", "--no-notes", "--png", "x.png"});
+        QVERIFY(bare.options && !bare.options->notes);
     }
 
     void windowNamesTheFileThatFails()

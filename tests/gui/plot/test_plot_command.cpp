@@ -111,6 +111,10 @@ private slots:
         QTest::newRow("suffix no picture format has")
             << QStringList{"--plot", "m.csv", "--png", "m.xyz"} << 2
             << "« m.xyz » : le format d'image « .xyz » ne peut pas être écrit ; extensions possibles : ";
+        QTest::newRow("without notes") << QStringList{"--plot", "m.csv", "--png", "m.png", "--no-notes"} << 0 << "";
+        QTest::newRow("--no-notes twice")
+            << QStringList{"--plot", "m.csv", "--png", "m.png", "--no-notes", "--no-notes"} << 2
+            << "« --no-notes » est donnée plusieurs fois";
         QTest::newRow("output twice") << QStringList{"--plot", "m.csv", "--png", "a.png", "--png", "b.png"} << 2
                                       << "« --png » est donnée plusieurs fois";
         // The overlay's choices, each once too.
@@ -318,6 +322,52 @@ private slots:
         QCOMPARE(unknown.exitCode, 2);
         QVERIFY2(unknown.err.contains(QStringLiteral("« --hemispheres »")), qPrintable(unknown.err));
         QVERIFY(!QFile::exists(png));
+    }
+
+    // The notes file beside the converted file is drawn as the viewer draws
+    // it, unless "--no-notes"; one that cannot be read is said with its line
+    // and the chart is drawn without notes.
+    void notesAsTheViewerDrawsThem()
+    {
+        const QByteArray heading =
+            "S\xC3\xA9quence;D\xC3\xA9"
+            "but TU;Fin TU;Exclure;Note\r\n";
+        const QByteArray measures = stepSequence("10:00:00", 3600000);
+        const QString csv = write("noted.csv", measures);
+        write("noted.notes.csv", heading + "1;10:00:05;;non;C2 vu\r\n1;10:00:08;10:00:12;oui;nuage\r\n");
+        const QString bare = write("bare.csv", measures);
+        const auto rgb = [](const QString& path) { return QImage(path).convertToFormat(QImage::Format_RGB32); };
+        const auto viewerPicture = [&](const QString& file, const QString& name) {
+            test::FakePrompts prompts;
+            ViewerWindow form(prompts);
+            form.setConvertedFileName(file);
+            if (!form.loadConvertedFile()
+                || !form.exportImage(m_dir.filePath(name), ImageFormat::Png, {QSize(640, 480), 1}))
+                return QImage();
+            return rgb(m_dir.filePath(name));
+        };
+
+        const QString noted = m_dir.filePath("noted.png");
+        const Run run = runPlot({csv, "--png", noted, "--size", "640x480"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        const QImage withNotes = viewerPicture(csv, "viewer-noted.png");
+        const QImage withoutNotes = viewerPicture(bare, "viewer-bare.png");
+        QVERIFY(withNotes != withoutNotes);
+        QVERIFY(rgb(noted) == withNotes);
+
+        const QString plain = m_dir.filePath("plain.png");
+        QCOMPARE(runPlot({csv, "--png", plain, "--size", "640x480", "--no-notes"}).exitCode, 0);
+        QVERIFY(rgb(plain) == withoutNotes);
+
+        write("noted.notes.csv", heading + "1;10:00:05;;non;C2 vu\r\n1;10:61:00;;non;?\r\n");
+        const QString unread = m_dir.filePath("unread.png");
+        const Run said = runPlot({csv, "--png", unread, "--size", "640x480"});
+        QCOMPARE(said.exitCode, 0);
+        QVERIFY2(said.err.startsWith(QStringLiteral("kavorn : graphiques tracés sans notes. Le fichier de notes « ")),
+                 qPrintable(said.err));
+        QVERIFY2(said.err.contains(QStringLiteral("à la ligne 3")), qPrintable(said.err));
+        QVERIFY(rgb(unread) == withoutNotes);
     }
 
     void everySequence()

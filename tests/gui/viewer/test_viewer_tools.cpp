@@ -454,7 +454,7 @@ private slots:
     {
         const QRect Default(695, 197, 1004, 785);
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const QRect place(screen.left() + 40, screen.top() + 60, 800, 480);  // wider than the window's least width
+        const QRect place(screen.left() + 40, screen.top() + 60, 900, 480);  // wider than the window's least width
         {
             ViewerWindow form(m_prompts);
             QCOMPARE(form.geometry(), Default);  // nothing saved yet
