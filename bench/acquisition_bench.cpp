@@ -12,7 +12,11 @@
 //   BM_ClickLatency       readings at 100 a second for 3 s with the bounded
 //                         repaints running; how late a posted event (a click)
 //                         is served, worst case, in milliseconds
-// Run: bench_acquisition (offscreen unless QT_QPA_PLATFORM says otherwise).
+// Then the processor share of the application while it streams from the
+// simulated instrument (see live_share_posix.h), offscreen and, when DISPLAY
+// names an X server, on it, with the X server's share.
+// The benchmarks run offscreen unless QT_QPA_PLATFORM says otherwise.
+// Run: bench_acquisition [--share-seconds N] [--no-share | --share-only] [benchmark options]
 
 #include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
@@ -37,6 +41,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#ifdef KAVORN_SIM_PATH
+#include "live_share_posix.h"
+#endif
 
 using namespace kavorn;
 
@@ -200,16 +210,50 @@ void bmClickLatency(benchmark::State& st)
 }  // namespace
 
 BENCHMARK(bmHandleReading)->ArgsProduct({{0, 360000, 3000000}, {0, 1}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(bmRepaint)->Arg(0)->Arg(360000)->Arg(3000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmRepaint)->Arg(0)->Arg(360000)->Arg(1620000)->Arg(3000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(bmClickLatency)->Arg(0)->Arg(360000)->Arg(3000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+#ifdef KAVORN_SIM_PATH
+    // A child run by printShares: one scene, measured in its own process.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], bench::ShareSceneOption) == 0) {
+            QApplication app(argc, argv);
+            return bench::measureShareScene(app.arguments());
+        }
+    }
+#endif
+    // Our own options, taken out before Google Benchmark reads the rest.
+    int shareSeconds = 20;
+    bool shares = true;
+    bool benchmarks = true;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--share-seconds") == 0 && i + 1 < argc)
+            shareSeconds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--no-share") == 0)
+            shares = false;
+        else if (std::strcmp(argv[i], "--share-only") == 0)
+            benchmarks = false;
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    rest.push_back(nullptr);
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    QApplication app(restCount, rest.data());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmarks)
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+#ifdef KAVORN_SIM_PATH
+    if (shares)
+        bench::printShares(QCoreApplication::applicationFilePath(), shareSeconds);
+#else
+    (void)shares;
+#endif
     return 0;
 }
