@@ -132,9 +132,6 @@ int measureShareScene(const QStringList& arguments)
 
     qint64 readings = 0;
     QObject::connect(&form.session(), &InstrumentSession::readingReceived, [&] { ++readings; });
-    int repaints = 0;
-    QObject::connect(control<QCustomPlot>(form.acquisitionPage(), names::AcquisitionChart), &QCustomPlot::afterReplot,
-                     [&] { ++repaints; });
     if (scene != QLatin1String("idle")) {
         control<QRadioButton>(form, names::ContinuousButton)->click();
         QTest::mouseClick(control<RedButton>(form, names::RedButton), Qt::LeftButton);  // "$Z"
@@ -150,7 +147,7 @@ int measureShareScene(const QStringList& arguments)
     const double ownBefore = ownProcessorSeconds();
     const std::optional<double> xBefore = xServerSeconds();
     const qint64 readingsBefore = readings;
-    repaints = 0;
+    const qint64 repaintsBefore = chart.repaintCount();
     QElapsedTimer clock;
     clock.start();
     runEventLoop(seconds * 1000);
@@ -162,7 +159,7 @@ int measureShareScene(const QStringList& arguments)
     if (xBefore && xAfter)
         std::snprintf(xShare, sizeof xShare, "%6.2f %%", 100.0 * (*xAfter - *xBefore) / elapsed);
     std::printf("  %6.2f %%  %s  %6.1f  %6.1f\n", 100.0 * own / elapsed, xShare,
-                double(readings - readingsBefore) / elapsed, repaints / elapsed);
+                double(readings - readingsBefore) / elapsed, double(chart.repaintCount() - repaintsBefore) / elapsed);
     std::fflush(stdout);
 
     if (scene != QLatin1String("idle")) {

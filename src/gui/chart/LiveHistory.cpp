@@ -33,11 +33,11 @@ void LiveHistory::append(double key, double value)
     }
 
     chunk.points[size_t(at)] = p;
-    Span& span = chunk.blocks[size_t(at / BlockPoints)];
+    Block& block = chunk.blocks[size_t(at / BlockPoints)];
     if (at % BlockPoints == 0)
-        span = {p.value, p.value};
+        block = {p.key, {p.value, p.value}};
     else
-        span = {std::min(span.low, p.value), std::max(span.high, p.value)};
+        block.span = {std::min(block.span.low, p.value), std::max(block.span.high, p.value)};
     ++m_size;
 }
 
@@ -57,34 +57,6 @@ LiveHistory::Segment LiveHistory::segment(int k) const
     return {m_segmentStarts[index], last ? m_size : m_segmentStarts[index + 1], !last || m_lastOrdered};
 }
 
-qsizetype LiveHistory::firstAtOrAfter(const Segment& segment, double key) const
-{
-    qsizetype low = segment.from;
-    qsizetype high = segment.to;
-    while (low < high) {
-        const qsizetype mid = low + (high - low) / 2;
-        if (point(mid).key < key)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low;
-}
-
-qsizetype LiveHistory::firstAfter(const Segment& segment, double key) const
-{
-    qsizetype low = segment.from;
-    qsizetype high = segment.to;
-    while (low < high) {
-        const qsizetype mid = low + (high - low) / 2;
-        if (point(mid).key <= key)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low;
-}
-
 LiveHistory::Span LiveHistory::spanOf(qsizetype from, qsizetype to) const
 {
     Span span{point(from).value, point(from).value};
@@ -97,7 +69,7 @@ LiveHistory::Span LiveHistory::spanOf(qsizetype from, qsizetype to) const
     for (; i < to && i % BlockPoints != 0; ++i)
         take(point(i).value, point(i).value);
     for (; i + BlockPoints <= to; i += BlockPoints) {
-        const Span& b = block(i / BlockPoints);
+        const Span& b = block(i / BlockPoints).span;
         take(b.low, b.high);
     }
     for (; i < to; ++i)

@@ -3,8 +3,9 @@
 // memory as a night of readings allows: a point is two floats (8 bytes),
 // which hold the instrument's 24-bit time stamps and light values exactly,
 // in chunks of fixed size that are never moved, with the lowest and highest
-// light of each block of 64 points beside them. Drawing a range of points as
-// one stroke per pixel column then reads blocks, not points.
+// light of each block of 64 points beside them. Finding a time in the
+// history and drawing a range of points as one stroke per pixel column then
+// read blocks, not points.
 //
 // Points stay in the order they arrived. They form segments: a point whose
 // time stamp goes back (a new stream, the instrument's clock passing
@@ -15,6 +16,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -58,9 +60,15 @@ public:
 
     // In an ordered segment: the first point whose time stamp is at or after
     // `key`, or segment.to when none is.
-    qsizetype firstAtOrAfter(const Segment& segment, double key) const;
+    qsizetype firstAtOrAfter(const Segment& segment, double key) const
+    {
+        return partitionPoint(segment, [key](float k) { return k < key; });
+    }
     // The first point whose time stamp is after `key`, or segment.to.
-    qsizetype firstAfter(const Segment& segment, double key) const;
+    qsizetype firstAfter(const Segment& segment, double key) const
+    {
+        return partitionPoint(segment, [key](float k) { return k <= key; });
+    }
     // Lowest and highest light of points [from, to), which must not be empty.
     Span spanOf(qsizetype from, qsizetype to) const;
 
@@ -78,13 +86,24 @@ private:
         float value;
     };
     static constexpr qsizetype BlocksPerChunk = ChunkPoints / BlockPoints;
+    // A block's first time stamp (the points of a time range are found among
+    // these few before the points themselves) and its lights.
+    struct Block {
+        float firstKey;
+        Span span;
+    };
     struct Chunk {
         std::array<Point, ChunkPoints> points;
-        std::array<Span, BlocksPerChunk> blocks;
+        std::array<Block, BlocksPerChunk> blocks;
     };
 
+    // The first point of an ordered segment whose time stamp fails `before`
+    // (true for the stamps of a leading run): by blocks, then within one.
+    template <typename Before>
+    qsizetype partitionPoint(const Segment& segment, Before before) const;
+
     const Point& point(qsizetype i) const { return m_chunks[size_t(i / ChunkPoints)]->points[size_t(i % ChunkPoints)]; }
-    const Span& block(qsizetype b) const
+    const Block& block(qsizetype b) const
     {
         return m_chunks[size_t(b / BlocksPerChunk)]->blocks[size_t(b % BlocksPerChunk)];
     }
@@ -100,5 +119,33 @@ private:
     double m_minValue = 0;
     double m_maxValue = 0;
 };
+
+template <typename Before>
+qsizetype LiveHistory::partitionPoint(const Segment& segment, Before before) const
+{
+    // Blocks whose first point lies in the segment, in order of time.
+    const qsizetype firstBlock = (segment.from + BlockPoints - 1) / BlockPoints;
+    qsizetype low = firstBlock;
+    qsizetype high = (segment.to + BlockPoints - 1) / BlockPoints;
+    while (low < high) {
+        const qsizetype mid = low + (high - low) / 2;
+        if (before(block(mid).firstKey))
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    // The answer lies after the last block that starts before it and no
+    // later than the first that does not.
+    qsizetype from = low > firstBlock ? std::max(segment.from, (low - 1) * BlockPoints) : segment.from;
+    qsizetype to = std::min(segment.to, low * BlockPoints);
+    while (from < to) {
+        const qsizetype mid = from + (to - from) / 2;
+        if (before(point(mid).key))
+            from = mid + 1;
+        else
+            to = mid;
+    }
+    return from;
+}
 
 }  // namespace kavorn

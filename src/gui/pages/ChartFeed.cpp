@@ -9,6 +9,7 @@
 #include <QEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kavorn {
 
@@ -50,7 +51,11 @@ ChartFeed::ChartFeed(QCustomPlot& chart, QObject* parent) : QObject(parent), m_c
     connect(m_chart, &QCustomPlot::mouseDoubleClick, this, &ChartFeed::followData);
     // However it came (ours, or the chart's own after a zoom), a whole
     // replot leaves nothing stale.
-    connect(m_chart, &QCustomPlot::afterReplot, this, [this] { m_wholeChartStale = m_lineStale = false; });
+    connect(m_chart, &QCustomPlot::afterReplot, this, [this] {
+        m_wholeChartStale = m_axesMoved = m_lineStale = false;
+        m_drawnRange = m_chart->xAxis->range();
+        m_drawnWidth = m_chart->axisRect()->width();
+    });
 }
 
 ChartFeed::~ChartFeed()
@@ -64,7 +69,7 @@ ChartFeed::~ChartFeed()
 
 void ChartFeed::keyRangeChanged()
 {
-    m_wholeChartStale = true;
+    m_axesMoved = true;
     if (!m_settingRange)
         m_following = false;
 }
@@ -90,7 +95,7 @@ void ChartFeed::addPoint(double key, double value)
     m_history.append(key, value);
     if (m_following) {
         // The axis follows: it moves when the point widens the data.
-        m_wholeChartStale = m_wholeChartStale || widens;
+        m_axesMoved = m_axesMoved || widens;
         m_lineStale = true;
     } else if (!m_lineStale) {
         // A view the user chose: only a point in it (or the line that joins
@@ -98,7 +103,7 @@ void ChartFeed::addPoint(double key, double value)
         const QCPRange view = m_chart->xAxis->range();
         m_lineStale = std::max(previous, key) >= view.lower && std::min(previous, key) <= view.upper;
     }
-    if (m_wholeChartStale || m_lineStale)
+    if (m_axesMoved || m_lineStale)
         requestRepaint();
 }
 
@@ -175,9 +180,20 @@ void ChartFeed::repaintNow()
     draw();
 }
 
+bool ChartFeed::axesMovedVisibly() const
+{
+    const QCPRange now = m_chart->xAxis->range();
+    const int width = m_chart->axisRect()->width();
+    if (width != m_drawnWidth || now.size() <= 0 || m_drawnRange.size() <= 0)
+        return true;
+    const double pixelsPerUnit = width / now.size();
+    return std::abs(now.lower - m_drawnRange.lower) * pixelsPerUnit >= 0.5
+           || std::abs(now.upper - m_drawnRange.upper) * pixelsPerUnit >= 0.5;
+}
+
 void ChartFeed::draw()
 {
-    if (!m_chart || (!m_wholeChartStale && !m_lineStale))
+    if (!m_chart || (!m_wholeChartStale && !m_axesMoved && !m_lineStale))
         return;
     if (!canBeSeen()) {
         m_repaintOnShow = true;
@@ -186,13 +202,16 @@ void ChartFeed::draw()
     m_repaintOnShow = false;
     QElapsedTimer clock;
     clock.start();
-    if (m_wholeChartStale) {
+    // Following a long night, a beat moves the time axis by a small part of
+    // a pixel: the grid and the axes drawn last stay right, only the line,
+    // drawn at the exact range, is redrawn.
+    if (m_wholeChartStale || (m_axesMoved && axesMovedVisibly())) {
         m_chart->replot(QCustomPlot::rpImmediateRefresh);
     } else {
         m_curveLayer->replot();
         m_chart->repaint();
     }
-    m_wholeChartStale = m_lineStale = false;
+    m_wholeChartStale = m_axesMoved = m_lineStale = false;
     m_lastRepaintNs = clock.nsecsElapsed();
     ++m_repaintCount;
 }

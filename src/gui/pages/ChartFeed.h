@@ -3,7 +3,7 @@
 // compact history (LiveHistory, about 8 bytes a point) and drawn by a curve
 // that reads only the time range shown, at most a stroke a pixel column
 // (LiveCurve), so that neither memory nor a repaint grows with the night.
-// The chart is repainted at a bounded pace (at most 25 times a second, less
+// The chart is repainted at a bounded pace (at most 12.5 times a second, less
 // when a repaint is costly, but always within a tenth of a second of a new
 // point), never once per reading; those who show the readings elsewhere do
 // it on the same beat (aboutToRepaint).
@@ -24,6 +24,8 @@
 
 #include "gui/chart/LiveHistory.h"
 
+#include <qcustomplot.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -31,10 +33,6 @@
 #include <algorithm>
 #include <vector>
 
-class QCustomPlot;
-class QCPGraph;
-class QCPLayer;
-class QWidget;
 
 namespace kavorn {
 
@@ -44,7 +42,7 @@ class ChartFeed : public QObject {
     Q_OBJECT
 public:
     // Quickest repaint period, and the slowest one the adaptive limit may reach.
-    static constexpr int MinRepaintIntervalMs = 40;
+    static constexpr int MinRepaintIntervalMs = 80;
     static constexpr int MaxRepaintIntervalMs = 90;
     static constexpr int MaxSegments = LiveHistory::MaxSegments;
 
@@ -94,6 +92,9 @@ private:
     void applyKeyRange();
     void keyRangeChanged();
     bool canBeSeen();
+    // The time axis has moved by half a pixel or more at either end since
+    // the chart was last drawn whole.
+    bool axesMovedVisibly() const;
     void draw();
 
     QPointer<QCustomPlot> m_chart;
@@ -104,10 +105,13 @@ private:
     QTimer m_repaintTimer;
     qint64 m_lastRepaintNs = 0;
     qint64 m_repaintCount = 0;
-    // What the next repaint must redraw: everything (the axes moved or the
-    // chart was hidden), the line alone, or nothing.
+    // What the next repaint must redraw: everything (the chart was cleared
+    // or hidden), the axes if they moved visibly, the line, or nothing.
     bool m_wholeChartStale = true;
+    bool m_axesMoved = false;
     bool m_lineStale = false;
+    QCPRange m_drawnRange;  // of the time axis, when the chart was last drawn whole
+    int m_drawnWidth = 0;   // of the axis rectangle then
     bool m_repaintOnShow = false;
     bool m_following = true;
     bool m_settingRange = false;  // the range change is ours, not the user's

@@ -54,6 +54,35 @@ TEST(LiveHistory, SpansOfAnyRunMatchAWalkOverItsPoints)
     EXPECT_EQ(history.maxKey(), double(count - 1));
 }
 
+// Two streams, the second starting in the middle of a block, with runs of
+// equal stamps: bisection agrees with the standard library's.
+TEST(LiveHistory, TimesAreFoundAcrossBlocksAndSegments)
+{
+    std::vector<double> first, second;
+    for (int i = 0; i < 100000; ++i)
+        first.push_back(double(i / 3));
+    for (int i = 0; i < 70001; ++i)
+        second.push_back(double(50 + i));
+    LiveHistory history;
+    for (double key : first)
+        history.append(key, 1);
+    for (double key : second)
+        history.append(key, 2);
+    ASSERT_EQ(history.segmentCount(), 2);
+    ASSERT_NE(first.size() % LiveHistory::BlockPoints, 0u);
+
+    const std::pair<int, const std::vector<double>*> segments[] = {{0, &first}, {1, &second}};
+    for (const auto& [k, keys] : segments) {
+        const LiveHistory::Segment segment = history.segment(k);
+        for (double key : {-1.0, 0.0, 49.5, 50.0, 1000.0, 33333.0, 33334.0, 70050.0, 1e9}) {
+            const auto lower = std::lower_bound(keys->begin(), keys->end(), key) - keys->begin();
+            const auto upper = std::upper_bound(keys->begin(), keys->end(), key) - keys->begin();
+            EXPECT_EQ(history.firstAtOrAfter(segment, key), segment.from + lower) << k << " " << key;
+            EXPECT_EQ(history.firstAfter(segment, key), segment.from + upper) << k << " " << key;
+        }
+    }
+}
+
 TEST(LiveHistory, InstrumentValuesAreKeptExactly)
 {
     LiveHistory history;
