@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -87,6 +88,67 @@ std::optional<double> xServerSeconds()
     return server ? processorSecondsOf(*server) : std::nullopt;
 }
 
+// Shows the window and connects it to the simulator; says what failed.
+const char* connectShown(MainWindow& form)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return "the window was not shown";
+    control<QPushButton>(form, names::ConnectButton)->click();
+    const bool connected = waitFor(
+        [&] {
+            return form.session().mode() == SessionMode::Idle
+                   && control<QLabel>(form, names::CommentLabel)->text().startsWith(QLatin1String("Photom"));
+        },
+        10000);
+    return connected ? nullptr : "no connection";
+}
+
+// The night so far on the chart, up to the simulator's first reading (its
+// clock starts at 21:30:00): a slow swell of the light with noise.
+void fillNight(ChartFeed& chart, qsizetype points)
+{
+    const qsizetype firstStreamed = 7740000;
+    for (qsizetype i = 0; i < points; ++i) {
+        const double swell = 40000.0 * std::sin(double(i) * 2.0 * M_PI / 720000.0);
+        chart.addPoint(double(firstStreamed - points + i), 120000.0 + swell + double((i * 7919) % 4000));
+    }
+    chart.repaintNow();
+}
+
+// Starts the continuous stream ("$Z"), then logs it: the commanded kind
+// enables the log box while the stream goes on.
+bool startLoggedStream(MainWindow& form)
+{
+    control<QRadioButton>(form, names::ContinuousButton)->click();
+    QTest::mouseClick(control<RedButton>(form, names::RedButton), Qt::LeftButton);
+    control<QRadioButton>(form, names::CommandedButton)->click();
+    control<QCheckBox>(form, names::OneFileBox)->click();
+    return form.session().isLiveLogOpen();
+}
+
+// Measures this process (and the X server) for `seconds`; prints the row.
+void measureAndPrint(const ChartFeed& chart, const qint64& readings, int seconds)
+{
+    const double ownBefore = ownProcessorSeconds();
+    const std::optional<double> xBefore = xServerSeconds();
+    const qint64 readingsBefore = readings;
+    const qint64 repaintsBefore = chart.repaintCount();
+    QElapsedTimer clock;
+    clock.start();
+    runEventLoop(seconds * 1000);
+    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+    const double own = ownProcessorSeconds() - ownBefore;
+    const std::optional<double> xAfter = xServerSeconds();
+
+    char xShare[32] = "       -";
+    if (xBefore && xAfter)
+        std::snprintf(xShare, sizeof xShare, "%6.2f %%", 100.0 * (*xAfter - *xBefore) / elapsed);
+    std::printf("  %6.2f %%  %s  %6.1f  %6.1f\n", 100.0 * own / elapsed, xShare,
+                double(readings - readingsBefore) / elapsed, double(chart.repaintCount() - repaintsBefore) / elapsed);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int measureShareScene(const QStringList& arguments)
@@ -111,56 +173,22 @@ int measureShareScene(const QStringList& arguments)
     test::FakePrompts prompts;
     prompts.files << dir.filePath(QStringLiteral("mesures.csv"));
     MainWindow form(nullptr, &prompts);
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        return fail("the window was not shown");
-    control<QPushButton>(form, names::ConnectButton)->click();
-    if (!waitFor(
-            [&] {
-                return form.session().mode() == SessionMode::Idle
-                       && control<QLabel>(form, names::CommentLabel)->text().startsWith(QLatin1String("Photom"));
-            },
-            10000))
-        return fail("no connection");
+    if (const char* failed = connectShown(form))
+        return fail(failed);
     auto* pages = control<QTabWidget>(form, names::PageTabs);
     pages->setCurrentIndex(1);
     ChartFeed& chart = form.acquisitionPage().chartFeed();
-    // An earlier stream on the chart: a noisy light level, a hundredth apart.
-    for (qsizetype i = 0; i < points; ++i)
-        chart.addPoint(double(i), 100000.0 + double((i * 7919) % 20000));
-    chart.repaintNow();
+    fillNight(chart, points);
 
     qint64 readings = 0;
     QObject::connect(&form.session(), &InstrumentSession::readingReceived, [&] { ++readings; });
-    if (scene != QLatin1String("idle")) {
-        control<QRadioButton>(form, names::ContinuousButton)->click();
-        QTest::mouseClick(control<RedButton>(form, names::RedButton), Qt::LeftButton);  // "$Z"
-        control<QRadioButton>(form, names::CommandedButton)->click();
-        control<QCheckBox>(form, names::OneFileBox)->click();  // the log on
-        if (!form.session().isLiveLogOpen())
-            return fail("the log did not open");
-    }
+    if (scene != QLatin1String("idle") && !startLoggedStream(form))
+        return fail("the log did not open");
     if (scene == QLatin1String("hidden"))
         pages->setCurrentIndex(0);
 
     runEventLoop(WarmUpMs);
-    const double ownBefore = ownProcessorSeconds();
-    const std::optional<double> xBefore = xServerSeconds();
-    const qint64 readingsBefore = readings;
-    const qint64 repaintsBefore = chart.repaintCount();
-    QElapsedTimer clock;
-    clock.start();
-    runEventLoop(seconds * 1000);
-    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
-    const double own = ownProcessorSeconds() - ownBefore;
-    const std::optional<double> xAfter = xServerSeconds();
-
-    char xShare[32] = "       -";
-    if (xBefore && xAfter)
-        std::snprintf(xShare, sizeof xShare, "%6.2f %%", 100.0 * (*xAfter - *xBefore) / elapsed);
-    std::printf("  %6.2f %%  %s  %6.1f  %6.1f\n", 100.0 * own / elapsed, xShare,
-                double(readings - readingsBefore) / elapsed, double(chart.repaintCount() - repaintsBefore) / elapsed);
-    std::fflush(stdout);
+    measureAndPrint(chart, readings, seconds);
 
     if (scene != QLatin1String("idle")) {
         pages->setCurrentIndex(1);
