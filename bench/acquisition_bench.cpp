@@ -8,7 +8,8 @@
 //                         the wall time until the page has it, "CPU" the GUI
 //                         thread's own time. Chart repaints are left out (see
 //                         BM_Repaint): the wait runs no timer.
-//   BM_Repaint            one repaint of the chart
+//   BM_Repaint            one repaint of the whole chart, and the memory the
+//                         history holds for each point
 //   BM_ClickLatency       readings at 100 a second for 3 s with the bounded
 //                         repaints running; how late a posted event (a click)
 //                         is served, worst case, in milliseconds
@@ -157,6 +158,8 @@ void bmRepaint(benchmark::State& st)
         bench.feed().repaintNow();
     st.counters["points"] = double(st.range(0));
     st.counters["repaint_ms"] = benchmark::Counter(double(bench.feed().lastRepaintNs()) / 1e6);
+    if (st.range(0) > 0)
+        st.counters["bytes_per_point"] = double(bench.feed().history().bytesHeld()) / double(st.range(0));
 }
 
 void bmClickLatency(benchmark::State& st)

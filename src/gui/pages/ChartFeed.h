@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <vector>
 
-
 namespace kavorn {
 
 class LiveCurve;
