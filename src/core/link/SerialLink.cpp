@@ -131,6 +131,7 @@ public:
     void closePort()
     {
         m_reading = false;
+        m_holdTimer.stop();  // on this thread, before the reader is deleted from another
         if (m_port) {
             m_port->flush(FlushTimeoutMs);
             m_port->close();
