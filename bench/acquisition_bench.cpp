@@ -1,18 +1,24 @@
 // Live acquisition figures (Google Benchmark) on the real main window, its
 // instrument on an in-memory line, with 0, 360,000 (an hour at 100 readings a
 // second) and 3,000,000 (a night) points already on the chart:
-//   BM_HandleReading      one reading from the line to the screen: framed on
-//                         the link's reader thread, handed to the session
-//                         (decoded, logged when the log is on), shown by the
-//                         page (labels, chart point); log off/on. "Time" is
-//                         the wall time until the page has it, "CPU" the GUI
-//                         thread's own time. Chart repaints are left out (see
+//   BM_HandleReading      a second of readings (100) from the line to the
+//                         page: framed on the link's reader thread, handed to
+//                         the session (decoded, logged when the log is on),
+//                         taken by the page for the chart's next beat; log
+//                         off/on. "CPU" is the GUI thread's own time for the
+//                         hundred, gui_cpu_per_reading its share for one.
+//                         Chart repaints and the labels are left out (see
 //                         BM_Repaint): the wait runs no timer.
-//   BM_Repaint            one repaint of the chart
+//   BM_Repaint            one repaint of the whole chart, and the memory the
+//                         history holds for each point
 //   BM_ClickLatency       readings at 100 a second for 3 s with the bounded
 //                         repaints running; how late a posted event (a click)
 //                         is served, worst case, in milliseconds
-// Run: bench_acquisition (offscreen unless QT_QPA_PLATFORM says otherwise).
+// Then the processor share of the application while it streams from the
+// simulated instrument (see live_share_posix.h), offscreen and, when DISPLAY
+// names an X server, on it, with the X server's share.
+// The benchmarks run offscreen unless QT_QPA_PLATFORM says otherwise.
+// Run: bench_acquisition [--share-seconds N] [--no-share | --share-only] [benchmark options]
 
 #include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
@@ -37,6 +43,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#ifdef KAVORN_SIM_PATH
+#include "live_share_posix.h"
+#endif
 
 using namespace kavorn;
 
@@ -81,14 +93,14 @@ struct Bench {
         QObject::connect(&f.session(), &InstrumentSession::readingReceived, [this] { ++received; });
 
         for (qsizetype i = 0; i < points; ++i)
-            feed().addPoint(double(i), light(i));
+            chartFeed().addPoint(double(i), light(i));
         next = quint32(points);
-        feed().repaintNow();
+        chartFeed().repaintNow();
     }
 
     static double light(qsizetype i) { return 100000.0 + double((i * 7919) % 20000); }
 
-    ChartFeed& feed() { return f.window->acquisitionPage().chartFeed(); }
+    ChartFeed& chartFeed() { return f.window->acquisitionPage().chartFeed(); }
 
     // The instrument sends the next reading.
     void sendOne()
@@ -97,12 +109,15 @@ struct Bench {
         ++next;
     }
 
-    // Sends one reading and waits, asleep, until the page has it; no timer
-    // runs meanwhile (no repaint, no log flush).
-    void feedOne()
+    // Sends `count` readings at once and waits, asleep, until the page has
+    // them; no timer runs meanwhile (no repaint, no log flush).
+    void feed(int count)
     {
-        const qint64 target = received + 1;
-        sendOne();
+        const qint64 target = received + count;
+        QByteArray wire;
+        for (int i = 0; i < count; ++i, ++next)
+            wire += reading(next, quint32(light(next)));
+        f.line->inject(wire);
         while (received < target)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::X11ExcludeTimers);
     }
@@ -131,8 +146,11 @@ void bmHandleReading(benchmark::State& st)
     QTemporaryDir dir;
     if (st.range(1))
         bench.logTo(dir.filePath("bench.csv"));
+    constexpr int Readings = 100;
     for (auto _ : st)
-        bench.feedOne();
+        bench.feed(Readings);
+    st.counters["gui_cpu_per_reading"] = benchmark::Counter(double(st.iterations()) * Readings,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     st.counters["points_before"] = double(st.range(0));
     st.SetLabel(st.range(1) ? "log on" : "log off");
     bench.logBox->setChecked(false);  // closes the log
@@ -144,9 +162,11 @@ void bmRepaint(benchmark::State& st)
 {
     Bench bench(st.range(0));
     for (auto _ : st)
-        bench.feed().repaintNow();
+        bench.chartFeed().repaintNow();
     st.counters["points"] = double(st.range(0));
-    st.counters["repaint_ms"] = benchmark::Counter(double(bench.feed().lastRepaintNs()) / 1e6);
+    st.counters["repaint_ms"] = benchmark::Counter(double(bench.chartFeed().lastRepaintNs()) / 1e6);
+    if (st.range(0) > 0)
+        st.counters["bytes_per_point"] = double(bench.chartFeed().history().bytesHeld()) / double(st.range(0));
 }
 
 void bmClickLatency(benchmark::State& st)
@@ -192,7 +212,7 @@ void bmClickLatency(benchmark::State& st)
         st.counters["mean_click_ms"] = probes ? sumMs / probes : 0.0;
         st.counters["repaints_per_s"] = repaints / 3.0;
         st.counters["readings_per_s"] = double(bench.received) / 3.0;
-        st.counters["last_repaint_ms"] = double(bench.feed().lastRepaintNs()) / 1e6;
+        st.counters["last_repaint_ms"] = double(bench.chartFeed().lastRepaintNs()) / 1e6;
     }
     st.counters["points_before"] = double(st.range(0));
 }
@@ -200,16 +220,50 @@ void bmClickLatency(benchmark::State& st)
 }  // namespace
 
 BENCHMARK(bmHandleReading)->ArgsProduct({{0, 360000, 3000000}, {0, 1}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(bmRepaint)->Arg(0)->Arg(360000)->Arg(3000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmRepaint)->Arg(0)->Arg(360000)->Arg(1620000)->Arg(3000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(bmClickLatency)->Arg(0)->Arg(360000)->Arg(3000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+#ifdef KAVORN_SIM_PATH
+    // A child run by printShares: one scene, measured in its own process.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], bench::ShareSceneOption) == 0) {
+            QApplication app(argc, argv);
+            return bench::measureShareScene(app.arguments());
+        }
+    }
+#endif
+    // Our own options, taken out before Google Benchmark reads the rest.
+    int shareSeconds = 20;
+    bool shares = true;
+    bool benchmarks = true;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--share-seconds") == 0 && i + 1 < argc)
+            shareSeconds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--no-share") == 0)
+            shares = false;
+        else if (std::strcmp(argv[i], "--share-only") == 0)
+            benchmarks = false;
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    rest.push_back(nullptr);
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    QApplication app(restCount, rest.data());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmarks)
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+#ifdef KAVORN_SIM_PATH
+    if (shares)
+        bench::printShares(QCoreApplication::applicationFilePath(), shareSeconds);
+#else
+    (void)shares;
+#endif
     return 0;
 }

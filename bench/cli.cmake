@@ -1,8 +1,8 @@
 # kavorn-cli figures against the simulated instrument: a download of the
 # memory paced at the line rate (wall time against the line's own time,
 # processor time and peak memory of kavorn-cli), and the time "status" takes
-# from start to exit.
-# Run: bench_cli [--records N] [--status-runs K]
+# from start to exit, and the processor share of "stream" into a CSV file.
+# Run: bench_cli [--records N] [--status-runs K] [--stream-seconds S]
 if(UNIX AND TARGET kavorn-sim AND TARGET kavorn-cli)
   add_executable(bench_cli ${CMAKE_CURRENT_LIST_DIR}/cli_bench_posix.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/measured_process_posix.cpp)

@@ -9,6 +9,8 @@
 // (user + system) and the peak resident memory of kavorn-cli, and whether
 // the file equals the simulator's memory. For "kavorn-cli status" with the
 // instrument on the first port probed: the wall time of K runs, start to exit.
+// For "kavorn-cli stream" into a CSV file for S seconds: the readings written
+// and the processor share of kavorn-cli.
 // Figures only: nothing here fails on a slow machine.
 
 #include "core/dump/DumpParser.h"
@@ -60,12 +62,15 @@ int main(int argc, char** argv)
 
     qint32 records = RecordCapacity;
     int statusRuns = 5;
+    int streamSeconds = 20;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--records" && i + 1 < args.size())
             records = args[++i].toInt();
         else if (args[i] == "--status-runs" && i + 1 < args.size())
             statusRuns = std::max(1, args[++i].toInt());
+        else if (args[i] == "--stream-seconds" && i + 1 < args.size())
+            streamSeconds = std::max(1, args[++i].toInt());
     }
 
     QTemporaryDir dir;
@@ -93,6 +98,22 @@ int main(int argc, char** argv)
     std::sort(walls.begin(), walls.end());
     std::printf("  start to exit          min %.3f s, median %.3f s, max %.3f s\n", walls.front(),
                 walls[walls.size() / 2], walls.back());
+
+    // The continuous stream, 100 readings a second, into a CSV file. The
+    // search and the status read before it cost a few milliseconds.
+    std::printf("kavorn-cli stream --seconds %d --csv FILE\n", streamSeconds);
+    std::fflush(stdout);
+    const QString csv = dir.filePath("stream.csv");
+    const Measure s =
+        runCli({"stream", "--seconds", std::to_string(streamSeconds), "--csv", csv.toStdString()}, device, output);
+    const qsizetype lines = readAll(csv).count('\n');
+    std::printf("  exit code              %d\n", s.exitCode);
+    std::printf("  readings written       %lld (%.1f a second)\n", static_cast<long long>(lines - 1),
+                double(lines - 1) / s.wallSeconds);
+    std::printf("  processor time         %.3f s (%.2f %% of one core over %.1f s)\n", s.cpuSeconds,
+                100.0 * s.cpuSeconds / s.wallSeconds, s.wallSeconds);
+    if (s.exitCode != 0)
+        return 1;
 
     const qint32 packets = DumpPlan{records}.packets();
     const double wire = double(nominalTransferMs(packets)) / 1000.0;

@@ -64,7 +64,9 @@ Result<> LiveLog::append(const AcquisitionReading& reading)
 {
     if (!m_open)
         return {};
-    if (!writeAll(m_file, liveLogReadingLine(reading)))
+    char line[MaxReadingLineSize];
+    const int size = writeLiveLogReadingLine(reading, line);
+    if (m_file.write(line, size) != size)
         return stopAfterWriteFailure();
     return {};
 }

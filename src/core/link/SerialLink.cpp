@@ -85,9 +85,13 @@ struct Inbox {
 class LinkReader : public QObject {
     Q_OBJECT
 public:
-    LinkReader(PortFactory& factory, SharedFraming& framing, std::atomic<quint64>& dropped, RecentBytes& recent)
-        : m_factory(factory), m_framing(framing), m_dropped(dropped), m_recent(recent)
+    LinkReader(PortFactory& factory, SharedFraming& framing, std::atomic<quint64>& dropped, RecentBytes& recent,
+               std::atomic<int>& holdMs)
+        : m_factory(factory), m_framing(framing), m_dropped(dropped), m_recent(recent), m_holdMs(holdMs)
     {
+        m_holdTimer.setSingleShot(true);
+        m_holdTimer.setTimerType(Qt::PreciseTimer);
+        connect(&m_holdTimer, &QTimer::timeout, this, &LinkReader::handOverNow);
     }
 
     // Packets go to `deliver` with the framing generation they were cut with
@@ -112,9 +116,11 @@ public:
         return true;
     }
 
-    // Stops taking bytes from the port; writes still go out.
+    // Stops taking bytes from the port; writes still go out. Packets held
+    // back are handed over.
     void stopReading()
     {
+        handOverNow();
         m_reading = false;
         if (m_port) {
             disconnect(m_port.get(), &Port::readyRead, this, &LinkReader::readWaiting);
@@ -125,6 +131,7 @@ public:
     void closePort()
     {
         m_reading = false;
+        m_holdTimer.stop();  // on this thread, before the reader is deleted from another
         if (m_port) {
             m_port->flush(FlushTimeoutMs);
             m_port->close();
@@ -154,7 +161,12 @@ public:
             m_port->readAll();
         m_framer.reset();
         m_recent.clear();
+        m_packets.clear();
+        m_holdTimer.stop();
     }
+
+    // Hands over the packets held back now.
+    void handOverHeld() { handOverNow(); }
 
     // The framing changed: bytes waiting in the framer may now form packets.
     void reframe()
@@ -169,6 +181,7 @@ private:
     {
         const quint64 generation = m_framing.generation.load(std::memory_order_acquire);
         if (generation != m_seenGeneration) {
+            handOverNow();  // cut with the framing that ends here
             m_framer.setFraming(m_framing.get());
             m_seenGeneration = generation;
         }
@@ -197,6 +210,16 @@ private:
 
     void handOver()
     {
+        const int hold = m_holdMs.load(std::memory_order_relaxed);
+        if (hold <= 0)
+            handOverNow();
+        else if (!m_packets.empty() && !m_holdTimer.isActive())
+            m_holdTimer.start(hold);
+    }
+
+    void handOverNow()
+    {
+        m_holdTimer.stop();
         if (!m_packets.empty()) {
             deliver(m_packets, m_seenGeneration);
             m_packets.clear();
@@ -220,6 +243,8 @@ private:
     std::unique_ptr<Port> m_port;
     Framer m_framer;
     quint64 m_seenGeneration = ~quint64(0);
+    std::atomic<int>& m_holdMs;
+    QTimer m_holdTimer{this};  // packets framed are held back until it fires (moves with the reader)
     std::vector<QByteArray> m_packets;
     bool m_reading = false;
 };
@@ -233,6 +258,7 @@ struct SerialLink::Impl {
     SharedFraming framing;
     std::atomic<quint64> dropped{0};
     RecentBytes recent;
+    std::atomic<int> holdMs{0};
 
     bool active = false;
     bool closing = false;
@@ -382,6 +408,15 @@ void SerialLink::setFraming(const Framing& framing)
             m_d->reader, [r = m_d->reader] { r->reframe(); }, Qt::QueuedConnection);
 }
 
+void SerialLink::setDeliveryHoldMs(int ms)
+{
+    const int before = m_d->holdMs.exchange(ms);
+    // Packets held for longer than now asked go at once.
+    if (ms < before && m_d->reader)
+        QMetaObject::invokeMethod(
+            m_d->reader, [r = m_d->reader] { r->handOverHeld(); }, Qt::QueuedConnection);
+}
+
 bool SerialLink::packetCutWithCurrentFraming() const
 {
     return m_d->deliveredGeneration == m_d->framing.generation.load(std::memory_order_acquire);
@@ -400,7 +435,7 @@ Result<> SerialLink::open()
     m_d->thread = new QThread;
     m_d->thread->setObjectName(names::SerialLinkReader);
     m_d->recent.clear();
-    m_d->reader = new LinkReader(*m_d->factory, m_d->framing, m_d->dropped, m_d->recent);
+    m_d->reader = new LinkReader(*m_d->factory, m_d->framing, m_d->dropped, m_d->recent, m_d->holdMs);
     m_d->reader->moveToThread(m_d->thread);
 
     const quint64 session = ++m_d->session;

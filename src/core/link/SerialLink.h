@@ -42,6 +42,11 @@ public:
     // framing in force again changes nothing.
     Framing framing() const;
     void setFraming(const Framing& framing);
+    // How long packets may wait on the reader thread for the ones that
+    // follow, so that a stream of small packets wakes the owner's thread once
+    // for several (0: handed over as soon as framed). A change of framing, a
+    // close or a stop hands over those waiting first.
+    void setDeliveryHoldMs(int ms);
     // While a packetReceived receiver runs: the packet was cut with the
     // framing in force now. False when the framing has changed since (the
     // packet belongs to an exchange that is over).

@@ -12,6 +12,20 @@ quint32 bigEndian24(const QByteArray& bytes, qsizetype offset)
            | quint32(quint8(bytes[offset + 2]));
 }
 
+// Writes `value` in shortest decimal form at `out`; returns the end.
+char* writeDecimal(quint32 value, char* out)
+{
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
+}
+
 }  // namespace
 
 std::optional<AcquisitionReading> decodeAcquisitionPacket(const QByteArray& packet)
@@ -28,13 +42,18 @@ QByteArray liveLogHeaderLine()
 
 QByteArray liveLogReadingLine(const AcquisitionReading& reading)
 {
-    QByteArray line;
-    line.reserve(20);
-    line += QByteArray::number(reading.timeStamp);
-    line += ';';
-    line += QByteArray::number(reading.lightValue);
-    line += "\r\n";
-    return line;
+    char line[MaxReadingLineSize];
+    return QByteArray(line, writeLiveLogReadingLine(reading, line));
+}
+
+int writeLiveLogReadingLine(const AcquisitionReading& reading, char* out)
+{
+    char* end = writeDecimal(reading.timeStamp, out);
+    *end++ = ';';
+    end = writeDecimal(reading.lightValue, end);
+    *end++ = '\r';
+    *end++ = '\n';
+    return int(end - out);
 }
 
 std::optional<RedButtonStep> redButtonPress(bool commandedSelected, bool continuousSelected, SessionMode currentMode)

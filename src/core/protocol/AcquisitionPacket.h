@@ -32,6 +32,10 @@ std::optional<AcquisitionReading> decodeAcquisitionPacket(const QByteArray& pack
 QByteArray liveLogHeaderLine();
 // "<stamp>;<light>" CR LF, both in shortest decimal form.
 QByteArray liveLogReadingLine(const AcquisitionReading& reading);
+// The same line written into `out`, which holds MaxReadingLineSize bytes,
+// without allocating (a stream writes a hundred a second); returns its length.
+inline constexpr int MaxReadingLineSize = 24;
+int writeLiveLogReadingLine(const AcquisitionReading& reading, char* out);
 
 // What one press of the red button does: the mode set first, then the
 // framing, then the command sent.

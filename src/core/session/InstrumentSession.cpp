@@ -103,6 +103,13 @@ void InstrumentSession::reportLinkError(const QString& message)
     emit errorReported(message);
 }
 
+void InstrumentSession::setMode(SessionMode mode)
+{
+    m_mode = mode;
+    const bool readings = mode == SessionMode::CommandedAcquisition || mode == SessionMode::ContinuousAcquisition;
+    m_link->setDeliveryHoldMs(readings ? ReadingHoldMs : 0);
+}
+
 void InstrumentSession::exchange(SessionMode mode, const Framing& framing, const QByteArray& command)
 {
     setMode(mode);

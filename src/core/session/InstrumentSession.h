@@ -53,6 +53,11 @@ public:
     static constexpr int EraseRereadMs = 3000;
     // Buffered log lines reach the disk at least this often.
     static constexpr int LogFlushIntervalMs = 1000;
+    // During acquisition, readings are handed over by the link in groups
+    // this long (two at the instrument's pace): the thread that takes them
+    // wakes half as often, and a reading is still shown well within a tenth
+    // of a second.
+    static constexpr int ReadingHoldMs = 20;
 
     // Talks through the system's serial ports, or through `ports` (tests pass
     // an in-memory line).
@@ -177,7 +182,7 @@ signals:
     void portLost();
 
 private:
-    void setMode(SessionMode mode) { m_mode = mode; }
+    void setMode(SessionMode mode);
     void setConnection(Connection connection);
     void reportLinkError(const QString& message);
     void exchange(SessionMode mode, const Framing& framing, const QByteArray& command);

@@ -59,9 +59,12 @@ AcquisitionPage::AcquisitionPage(InstrumentSession& session, Prompts& prompts, Q
     // Runs whenever the box changes state, by a click or from code.
     connect(m_logBox, &QCheckBox::toggled, this, &AcquisitionPage::logBoxToggled);
     connect(m_redButton, &RedButton::clicked, this, &AcquisitionPage::pressRedButton);
-    connect(m_clearButton, &QPushButton::clicked, m_chartFeed, &ChartFeed::clear);
+    connect(m_clearButton, &QPushButton::clicked, this, &AcquisitionPage::clearChart);
 
-    connect(&m_session, &InstrumentSession::readingReceived, this, &AcquisitionPage::showReading);
+    // A beat of the chart holds a few readings: room for many more than that.
+    m_waitingReadings.reserve(256);
+    connect(&m_session, &InstrumentSession::readingReceived, this, &AcquisitionPage::takeReading);
+    connect(m_chartFeed, &ChartFeed::aboutToRepaint, this, &AcquisitionPage::showWaitingReadings);
     connect(&m_session, &InstrumentSession::readingRejected, this, &AcquisitionPage::showRejectedCount);
     connect(&m_session, &InstrumentSession::liveLogFailed, this, &AcquisitionPage::stopLogAfterFailure);
 }
@@ -123,11 +126,35 @@ void AcquisitionPage::report(const Result<>& result)
         m_prompts.notify(ErrorTitle, result.reason());
 }
 
-void AcquisitionPage::showReading(const AcquisitionReading& reading)
+void AcquisitionPage::takeReading(const AcquisitionReading& reading)
 {
-    m_stampLabel->setText(QString::number(reading.timeStamp));
-    m_lightLabel->setText(QString::number(reading.lightValue));
-    m_chartFeed->addPoint(double(reading.timeStamp), double(reading.lightValue));
+    m_waitingReadings.push_back(reading);
+    m_chartFeed->requestRepaint();
+}
+
+void AcquisitionPage::showWaitingReadings()
+{
+    if (m_waitingReadings.empty())
+        return;
+    for (const AcquisitionReading& reading : m_waitingReadings)
+        m_chartFeed->addPoint(double(reading.timeStamp), double(reading.lightValue));
+    const AcquisitionReading last = m_waitingReadings.back();
+    m_waitingReadings.clear();
+    const QString stamp = QString::number(last.timeStamp);
+    const QString light = QString::number(last.lightValue);
+    // An unchanged text would still cost the label a repaint.
+    if (m_stampLabel->text() != stamp)
+        m_stampLabel->setText(stamp);
+    if (m_lightLabel->text() != light)
+        m_lightLabel->setText(light);
+}
+
+void AcquisitionPage::clearChart()
+{
+    // Readings that came before the click are shown in the labels but are
+    // cleared from the chart with the others.
+    showWaitingReadings();
+    m_chartFeed->clear();
 }
 
 void AcquisitionPage::showRejectedCount()
@@ -160,6 +187,9 @@ void AcquisitionPage::chooseCommanded()
 
 void AcquisitionPage::logBoxToggled()
 {
+    // The chart holds every reading that came before the log opens or
+    // closes, the log every one after: the two can be laid side by side.
+    showWaitingReadings();
     if (!m_logBox->isChecked()) {
         if (m_session.isLiveLogOpen())
             report(m_session.closeLiveLog());
@@ -216,7 +246,7 @@ void AcquisitionPage::resetDisplay()
     m_commanded->setAutoExclusive(true);
     m_redButton->setVisible(false);
     m_rejectedLabel->setVisible(false);
-    m_chartFeed->clear();
+    clearChart();
 }
 
 }  // namespace kavorn

@@ -2,14 +2,18 @@
 // "Acquisition": the two acquisition kinds, the red button that starts and
 // stops the readings, the last reading, the chart and the live log.
 //
-// Readings come from the session; the chart takes every one of them and is
-// repainted at a bounded rate. The log box opens the session's live log in a
+// Readings come from the session; they wait in a small list until the
+// chart's next beat, when the chart takes them all and the value labels show
+// the last one: nothing is formatted or drawn once per reading. The log box opens the session's live log in a
 // file the user chooses; it is closed when unticked, when the continuous
 // kind is chosen, and at disconnection.
 
 #include "core/base/Result.h"
+#include "core/protocol/AcquisitionPacket.h"
 
 #include <QWidget>
+
+#include <vector>
 
 class QCheckBox;
 class QCustomPlot;
@@ -23,7 +27,6 @@ class ChartFeed;
 class InstrumentSession;
 class Prompts;
 class RedButton;
-struct AcquisitionReading;
 
 class AcquisitionPage : public QWidget {
     Q_OBJECT
@@ -40,7 +43,10 @@ public:
 
 private:
     void buildControls();
-    void showReading(const AcquisitionReading& reading);
+    void takeReading(const AcquisitionReading& reading);
+    // Hands the waiting readings to the chart and shows the last one.
+    void showWaitingReadings();
+    void clearChart();
     void showRejectedCount();
     void chooseContinuous();
     void chooseCommanded();
@@ -62,6 +68,7 @@ private:
     QCustomPlot* m_chart = nullptr;
     QPushButton* m_clearButton = nullptr;
     ChartFeed* m_chartFeed = nullptr;
+    std::vector<AcquisitionReading> m_waitingReadings;  // since the chart's last beat
 };
 
 }  // namespace kavorn

@@ -221,6 +221,52 @@ private slots:
         QCOMPARE(deepest, 1);
     }
 
+    // Packets held back for the ones that follow go over together, in order,
+    // and never later than a change of framing (which they say they were
+    // cut before), a close, or a shorter hold.
+    void heldPacketsGoOverTogetherAndBeforeAnyChange()
+    {
+        openWith(acquisitionFraming());
+        m_link->setDeliveryHoldMs(60000);  // longer than any test: only a change hands them over
+        QList<QPair<QByteArray, bool>> seen;
+        m_onPacket = [&](const QByteArray& p) { seen.append({p, m_link->packetCutWithCurrentFraming()}); };
+        const QByteArray first = QByteArray::fromHex("000001000100");
+        const QByteArray second = QByteArray::fromHex("000002000200");
+        m_line->inject(acquisitionMarker() + first);
+        m_line->inject(acquisitionMarker() + second);
+        readerCaughtUp();
+        QTest::qWait(50);
+        QVERIFY(seen.isEmpty());
+
+        m_link->setFraming(dumpFraming());
+        QTRY_COMPARE(seen.size(), 2);
+        QCOMPARE(seen[0], qMakePair(first, false));
+        QCOMPARE(seen[1], qMakePair(second, false));
+
+        m_link->setFraming(acquisitionFraming());
+        m_line->inject(acquisitionMarker() + first);
+        readerCaughtUp();
+        m_link->setDeliveryHoldMs(0);
+        QTRY_COMPARE(seen.size(), 3);
+
+        m_link->setDeliveryHoldMs(60000);
+        m_line->inject(acquisitionMarker() + second);
+        readerCaughtUp();
+        m_link->close();
+        QCOMPARE(seen.size(), 4);
+        QCOMPARE(seen[3].first, second);
+    }
+
+    void heldPacketsGoOverOnceTheHoldEnds()
+    {
+        openWith(acquisitionFraming());
+        m_link->setDeliveryHoldMs(30);
+        for (quint8 i = 1; i <= 3; ++i)
+            m_line->inject(acquisitionMarker() + QByteArray(6, char(i)));
+        QTRY_COMPARE(m_received.size(), 3);
+        QCOMPARE(m_received[2], QByteArray(6, char(3)));
+    }
+
     void closeDeliversPacketsAlreadyFramed()
     {
         openWith(textReplyFraming());

@@ -75,6 +75,8 @@ TEST(AcquisitionPacket, LogLinesEndWithCrLf)
         {{0, 0}, "0;0\r\n"},
         {{16777215, 16777215}, "16777215;16777215\r\n"},
         {{8639999, 100}, "8639999;100\r\n"},
+        // The widest the type allows: the line must still fit its buffer.
+        {{4294967295u, 4294967295u}, "4294967295;4294967295\r\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(liveLogReadingLine(c.reading).toStdString(), c.line);
