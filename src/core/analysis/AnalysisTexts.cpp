@@ -42,7 +42,39 @@ QString baselineLine(const EclipseAnalysis& a)
         .arg(f.floor, 0, 'f', 0);
 }
 
+// The stretches left out, the first few of them named.
+QString excludedLine(const EclipseAnalysis& a)
+{
+    constexpr qsizetype Named = 6;
+    QStringList spans;
+    for (const ExcludedSpan& span : a.excluded) {
+        if (spans.size() == Named)
+            break;
+        spans << QStringLiteral("%1 à %2 (%3)")
+                     .arg(timeText(a.instantOf(span.from)), timeText(a.instantOf(span.to)),
+                          exclusionSourceText(span.source));
+    }
+    const auto count = static_cast<qsizetype>(a.excluded.size());
+    QString line = QStringLiteral("Laissé de côté : %1").arg(spans.join(QStringLiteral(", ")));
+    if (count > Named)
+        line += QStringLiteral(" et %1 autres intervalles").arg(count - Named);
+    return line;
+}
+
 }  // namespace
+
+QString exclusionSourceText(ExclusionSource source)
+{
+    switch (source) {
+        case ExclusionSource::Fit:
+            return QStringLiteral("ajustement");
+        case ExclusionSource::Notes:
+            return QStringLiteral("notes");
+        case ExclusionSource::Option:
+            break;
+    }
+    return QStringLiteral("demandé");
+}
 
 QString baselineLawText(BaselineLaw law)
 {
@@ -77,6 +109,8 @@ QStringList analysisLines(const EclipseAnalysis& a)
     lines << QStringLiteral("Résidus entre C1 et C4 : %1 % de la ligne de base (écart quadratique moyen)")
                  .arg(a.residualRms * 100, 0, 'f', 2);
     lines << baselineLine(a);
+    if (!a.excluded.empty())
+        lines << excludedLine(a);
     if (a.cutAtStart || a.cutAtEnd)
         lines << QStringLiteral("La séquence %1 : l'ajustement porte sur ce qu'elle contient.")
                      .arg(a.cutAtStart && a.cutAtEnd ? QStringLiteral("commence après C1 et finit avant C4")

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace kavorn {
 
@@ -117,7 +118,7 @@ std::optional<double> contactOnCurve(const EclipseAnalysis& a, const ContactInst
         return std::nullopt;
     const double from = at - (after ? ContactLeadSeconds : ContactTrailSeconds);
     const double to = at + (after ? ContactTrailSeconds : ContactLeadSeconds);
-    if (const auto shift = localShift(*a.model, a.fit, a.times, a.lights, from, to))
+    if (const auto shift = localShift(*a.model, a.fit, a.times, a.lights, from, to, a.weights))
         return at + *shift;
     return std::nullopt;
 }
@@ -149,16 +150,18 @@ std::optional<double> partialMinimum(const EclipseAnalysis& a)
         return std::nullopt;
 
     const double centre = greatest + offset;
-    NormalEquations<3> parabola;
+    LeastSquares<3> parabola;
     const auto first = std::lower_bound(a.times.begin(), a.times.end(), before + offset) - a.times.begin();
     const auto last = std::upper_bound(a.times.begin(), a.times.end(), after + offset) - a.times.begin();
     for (auto i = first; i < last; ++i) {
         const auto k = static_cast<std::size_t>(i);
+        if (a.weights[k] == 0)
+            continue;
         const double x = (a.times[k] - centre) / 60;  // minutes, for a well-scaled system
         const double y = (a.lights[k] - a.fit.floor) / a.fit.baselineAt(model, a.times[k]);
         parabola.add({1, x, x * x}, y);
     }
-    if (last - first < 100)
+    if (parabola.rows() < 100)
         return std::nullopt;
     const std::optional<Vector<3>> coefficient = parabola.solve();
     if (!coefficient)
@@ -185,12 +188,48 @@ void computeResiduals(EclipseAnalysis& a)
         const auto [baseline, light] = a.fit.modelAt(model, t);
         a.fitted[i] = light;
         a.residuals[i] = baseline != 0 ? (a.lights[i] - a.fitted[i]) / baseline : 0;
-        if (t >= from && t <= to) {
+        if (t >= from && t <= to && a.weights[i] > 0) {
             sum += a.residuals[i] * a.residuals[i];
             ++count;
         }
     }
     a.residualRms = count > 0 ? std::sqrt(sum / count) : 0;
+}
+
+// Which readings the fit may use: none inside a stretch given.
+std::vector<std::uint8_t> usableReadings(const std::vector<double>& times, const ExcludedSpans& given)
+{
+    std::vector<std::uint8_t> usable(times.size(), 1);
+    for (const ExcludedSpan& span : given) {
+        const auto first = std::lower_bound(times.begin(), times.end(), span.from) - times.begin();
+        const auto last = std::upper_bound(times.begin(), times.end(), span.to) - times.begin();
+        std::fill(usable.begin() + first, usable.begin() + std::max(first, last), std::uint8_t{0});
+    }
+    return usable;
+}
+
+// The stretches given, then the runs of usable readings the fit gave no
+// weight, from the first reading of each to its last.
+ExcludedSpans excludedSpans(const EclipseAnalysis& a, const std::vector<std::uint8_t>& usable,
+                            const ExcludedSpans& given)
+{
+    ExcludedSpans spans = given;
+    std::optional<std::size_t> runStart;
+    for (std::size_t i = 0; i <= a.times.size(); ++i) {
+        const bool out = i < a.times.size() && usable[i] != 0 && a.weights[i] == 0;
+        const bool leftOutAlready = i < a.times.size() && usable[i] == 0;
+        if (out && !runStart)
+            runStart = i;
+        if (!out && !leftOutAlready && runStart) {
+            // A run broken only by readings already given goes on.
+            std::size_t lastOut = i - 1;
+            while (usable[lastOut] == 0)
+                --lastOut;
+            spans.push_back({a.times[*runStart], a.times[lastOut], ExclusionSource::Fit});
+            runStart.reset();
+        }
+    }
+    return spans;
 }
 
 }  // namespace
@@ -232,8 +271,11 @@ EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitude
     }
     const BaselineLaw law =
         options.baseline.value_or(sun.lowest < LowSunDegrees ? BaselineLaw::Extinction : BaselineLaw::Line);
-    a.fit = fitLightCurve(*a.model, a.times, a.lights, law);
-    if (!a.fit.converged) {
+    const std::vector<std::uint8_t> usable = usableReadings(a.times, options.excluded);
+    LightCurveFit fitted = fitLightCurve(*a.model, a.times, a.lights, law, usable, options.robust);
+    a.fit = fitted.fit;
+    a.weights = std::move(fitted.weights);
+    if (!a.fit.converged()) {
         a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse."));
         return a;
     }
@@ -245,6 +287,7 @@ EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitude
         a.measuredMinimum = partialMinimum(a);
     }
     computeResiduals(a);
+    a.excluded = excludedSpans(a, usable, options.excluded);
     return a;
 }
 

@@ -5,6 +5,7 @@
 // read from the curve itself, and the residuals. Everything a user is told
 // comes with it: a French sentence when there is nothing to fit.
 
+#include "core/analysis/ExcludedSpan.h"
 #include "core/analysis/LightCurveFit.h"
 #include "core/analysis/SunlightFraction.h"
 #include "core/base/Result.h"
@@ -25,6 +26,12 @@ struct AnalysisOptions {
     // Nothing: the line, or the atmosphere when the Sun is below
     // LowSunDegrees at some point of the eclipse the sequence holds.
     std::optional<BaselineLaw> baseline;
+    // Stretches always left out (the recording's notes, the command line),
+    // on the recorded time scale.
+    ExcludedSpans excluded;
+    // False: every reading not excluded counts in full, however far below
+    // the model (a cloud then pulls the fit).
+    bool robust = true;
 };
 
 inline constexpr double LowSunDegrees = 20;
@@ -48,11 +55,17 @@ struct EclipseAnalysis {
     // Read from the curve, on the recorded time scale (seconds since the
     // day's midnight as the stamps say).
     std::optional<double> measuredSecond, measuredThird, measuredMinimum;
-    double residualRms = 0;  // over first to last contact, share of the baseline
+    double residualRms = 0;  // over first to last contact, readings kept, share of the baseline
+    // Every stretch left out: those given (in their order) and those the fit
+    // found far below the model, in time order, each from its first reading
+    // left out to its last.
+    ExcludedSpans excluded;
 
-    // One entry per reading used: recorded time, measure, fitted light and
-    // residual as a share of the baseline.
+    // One entry per reading: recorded time, measure, fitted light, residual
+    // as a share of the baseline, and the weight the fit gave it (0 for a
+    // reading left out).
     std::vector<double> times, lights, fitted, residuals;
+    std::vector<float> weights;
 
     bool ok() const { return outcome.ok(); }
     const QString& reason() const { return outcome.reason(); }

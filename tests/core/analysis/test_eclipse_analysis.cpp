@@ -5,6 +5,7 @@
 
 #include "core/analysis/Atmosphere.h"
 #include "core/analysis/EclipseAnalysis.h"
+#include "core/analysis/ExcludedTimes.h"
 #include "core/analysis/SunlightFraction.h"
 
 #include "support/RecordedEclipse.h"
@@ -319,4 +320,99 @@ TEST(EclipseAnalysis, SkyClockOffsetOfAStoredSequence)
     EXPECT_EQ(skyClockOffset(loaded.store, 1, Hemispheres{}).reason().toStdString(),
               "L'éclipse du 08/04/2024 n'est pas visible de la position de la séquence : "
               "le Soleil y reste sous l'horizon.");
+}
+
+namespace {
+
+using test::KingstonEclipse;
+using test::KingstonSky;
+
+// The cloud's stretch on the recorded time scale, from its first reading
+// with less light to its last.
+ExcludedSpan recordedSpan(const test::Cloud& cloud, double clockOffset)
+{
+    return {cloud.start + clockOffset, cloud.start + cloud.length + clockOffset, ExclusionSource::Option};
+}
+
+}  // namespace
+
+// Recordings of Kingston's total eclipse under clouds: unaided, the fit
+// finds each cloud, leaves it out and keeps the offset within 0.5 s of the
+// truth, inside twice its uncertainty; with the clouds given, within 0.3 s.
+// Every reading counted in full, the long cloud drags the offset away.
+TEST(EclipseAnalysis, CloudsAreLeftOutAndTheOffsetHolds)
+{
+    const KingstonEclipse kingston;
+    const double truth = KingstonEclipse::ClockOffset;
+    for (const KingstonSky sky :
+         {KingstonSky::Clear, KingstonSky::LongCloud, KingstonSky::ShortCloud, KingstonSky::Cumulus}) {
+        SCOPED_TRACE(static_cast<int>(sky));
+        const EclipseRecording r = kingston.recording(sky);
+        const RecordedSequence s = test::recordEclipse(r);
+        const EclipseAnalysis a = analyse(s, NorthWest);
+        ASSERT_TRUE(a.ok()) << a.reason().toStdString();
+        EXPECT_NEAR(a.fit.clockOffset, truth, 0.5);
+        EXPECT_LE(std::abs(a.fit.clockOffset - truth), 2 * a.fit.clockOffsetUncertainty);
+        EXPECT_TRUE(a.measuredSecond && a.measuredThird);
+        // Each cloud found: its core left out, and not much more than the cloud.
+        ASSERT_EQ(a.excluded.size(), r.clouds.size());
+        for (std::size_t k = 0; k < r.clouds.size(); ++k) {
+            const ExcludedSpan cloud = recordedSpan(r.clouds[k], truth);
+            const ExcludedSpan& found = a.excluded[k];
+            EXPECT_EQ(found.source, ExclusionSource::Fit);
+            EXPECT_LE(found.from, cloud.from + r.clouds[k].edge);
+            EXPECT_GE(found.to, cloud.to - r.clouds[k].edge);
+            EXPECT_GE(found.from, cloud.from - 5);
+            EXPECT_LE(found.to, cloud.to + 5);
+        }
+        if (r.clouds.empty())
+            continue;
+
+        AnalysisOptions given;
+        for (const test::Cloud& cloud : r.clouds)
+            given.excluded.push_back(recordedSpan(cloud, truth));
+        const EclipseAnalysis b = analyse(s, NorthWest, given);
+        ASSERT_TRUE(b.ok()) << b.reason().toStdString();
+        EXPECT_NEAR(b.fit.clockOffset, truth, 0.3);
+        EXPECT_LE(std::abs(b.fit.clockOffset - truth), 2 * b.fit.clockOffsetUncertainty);
+        // The stretches given come first, as given; the fit adds none.
+        ASSERT_EQ(b.excluded.size(), given.excluded.size());
+        for (std::size_t k = 0; k < given.excluded.size(); ++k) {
+            EXPECT_EQ(b.excluded[k].source, ExclusionSource::Option);
+            EXPECT_EQ(b.excluded[k].from, given.excluded[k].from);
+        }
+    }
+
+    AnalysisOptions plain;
+    plain.robust = false;
+    const EclipseAnalysis dragged =
+        analyse(test::recordEclipse(kingston.recording(KingstonSky::LongCloud)), NorthWest, plain);
+    ASSERT_TRUE(dragged.ok());
+    EXPECT_GT(std::abs(dragged.fit.clockOffset - truth), 5);
+    EXPECT_TRUE(dragged.excluded.empty());
+}
+
+// A time of day on a sequence's recorded scale: where the sequence has it,
+// the day after for one that runs past midnight, else nearest to it.
+TEST(ExcludedTimes, TimesOfDayArePlacedOnTheSequence)
+{
+    const struct {
+        double from, to;     // the span's times of day
+        double first, last;  // the sequence
+        double placedFrom, placedTo;
+    } cases[] = {
+        {36000, 36600, 30000, 40000, 36000, 36600},  // inside
+        {35400, 36600, 36000, 40000, 35400, 36600},  // starts before the sequence
+        {600, 1200, 85000, 90000, 87000, 87600},     // past midnight
+        {85800, 600, 85000, 90000, 85800, 87000},    // across midnight
+        {85800, 86000, 85000, 90000, 85800, 86000},  // before midnight
+        {7200, 7800, 30000, 40000, 7200, 7800},      // outside: stays on its day
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << "-" << c.to);
+        const ExcludedSpan placed = placeOnSequence({c.from, c.to, ExclusionSource::Option}, c.first, c.last);
+        EXPECT_EQ(placed.from, c.placedFrom);
+        EXPECT_EQ(placed.to, c.placedTo);
+        EXPECT_EQ(placed.source, ExclusionSource::Option);
+    }
 }
