@@ -54,7 +54,10 @@ const char* const AnalyseDescription =
     "(law, level, slope_per_hour, extinction, floor), cut_at_start, cut_at_end, problem (null\n"
     "ou la phrase qui dit pourquoi il n'y a pas d'ajustement) et excluded (les intervalles laissés\n"
     "de côté, chacun {from, to, source} : instants comme ceux de measured, source « fit » pour\n"
-    "ceux que l'ajustement a écartés, « notes » ou « option » pour ceux qui étaient demandés).\n"
+    "ceux que l'ajustement a écartés, « notes » ou « option » pour ceux qui étaient demandés),\n"
+    "limb_darkening (le coefficient u du modèle), limb_darkening_uncertainty et\n"
+    "limb_darkening_fitted (vrai quand u est ajusté : la séquence contient les 2e et 3e contacts,\n"
+    "--limb-darkening en donne alors le point de départ).\n"
     "\n"
     "Codes de sortie : 0 toutes les séquences demandées ajustées ; 1 le fichier n'a pas pu être\n"
     "lu, ou une séquence n'a pas pu être ajustée (la phrase dit pourquoi) ; 2 erreur\n"
@@ -264,6 +267,11 @@ QByteArray analysisJson(const EclipseAnalysis& a)
         {QStringLiteral("cut_at_end"), a.cutAtEnd},
         {QStringLiteral("problem"), fitted ? QJsonValue::Null : QJsonValue(a.reason())},
         {QStringLiteral("excluded"), excludedJson(a)},
+        {QStringLiteral("limb_darkening"), number(a.fit.limbDarkening, 1e-4)},
+        {QStringLiteral("limb_darkening_uncertainty"), fitted && a.fit.limbDarkeningFitted
+                                                           ? QJsonValue(rounded(a.fit.limbDarkeningUncertainty, 1e-4))
+                                                           : QJsonValue::Null},
+        {QStringLiteral("limb_darkening_fitted"), fitted && a.fit.limbDarkeningFitted},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }

@@ -109,6 +109,11 @@ QStringList analysisLines(const EclipseAnalysis& a)
     lines << QStringLiteral("Résidus entre C1 et C4 : %1 % de la ligne de base (écart quadratique moyen)")
                  .arg(a.residualRms * 100, 0, 'f', 2);
     lines << baselineLine(a);
+    lines << (a.fit.limbDarkeningFitted
+                  ? QStringLiteral("Assombrissement centre-bord : u = %1 ± %2, ajusté sur la courbe")
+                        .arg(a.fit.limbDarkening, 0, 'f', 3)
+                        .arg(a.fit.limbDarkeningUncertainty, 0, 'f', 3)
+                  : QStringLiteral("Assombrissement centre-bord : u = %1").arg(a.fit.limbDarkening, 0, 'f', 2));
     if (!a.excluded.empty())
         lines << excludedLine(a);
     if (a.cutAtStart || a.cutAtEnd)

@@ -24,6 +24,9 @@ constexpr double ContactTrailSeconds = 30;
 // whose predicted fraction lies within this share of the depth of the
 // minimum, on both sides of it.
 constexpr double MinimumBand = 0.05;
+// A fit that keeps less than this share of the readings is no fit: the
+// sky, not the Moon, shaped the curve.
+constexpr double LeastKeptShare = 0.5;
 
 QString timeText(const ContactInstant& instant)
 {
@@ -196,6 +199,17 @@ void computeResiduals(EclipseAnalysis& a)
     a.residualRms = count > 0 ? std::sqrt(sum / count) : 0;
 }
 
+// The readings reach from well before the second contact to well after the
+// third, whatever the offset: the curve tells the limb darkening.
+bool holdsInnerContacts(const EclipseAnalysis& a)
+{
+    if (!a.predicted.second || !a.predicted.third)
+        return false;
+    const double margin = OffsetSearchSeconds + ContactLeadSeconds;
+    return a.times.front() < a.secondsOf(*a.predicted.second) - margin
+           && a.times.back() > a.secondsOf(*a.predicted.third) + margin;
+}
+
 // Which readings the fit may use: none inside a stretch given.
 std::vector<std::uint8_t> usableReadings(const std::vector<double>& times, const ExcludedSpans& given)
 {
@@ -272,11 +286,20 @@ EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitude
     const BaselineLaw law =
         options.baseline.value_or(sun.lowest < LowSunDegrees ? BaselineLaw::Extinction : BaselineLaw::Line);
     const std::vector<std::uint8_t> usable = usableReadings(a.times, options.excluded);
-    LightCurveFit fitted = fitLightCurve(*a.model, a.times, a.lights, law, usable, options.robust);
+    LightCurveFit fitted = fitLightCurve(*a.model, a.times, a.lights, law, usable, options.robust,
+                                         options.fitLimbDarkening && holdsInnerContacts(a));
     a.fit = fitted.fit;
     a.weights = std::move(fitted.weights);
-    if (!a.fit.converged()) {
+    // Beyond the offsets searched, the descent has followed something else
+    // than the eclipse's dip.
+    if (!a.fit.converged() || std::abs(a.fit.clockOffset) > OffsetSearchSeconds) {
         a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse."));
+        return a;
+    }
+    if (a.fit.keptShare < LeastKeptShare) {
+        a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne suit celle de l'éclipse que sur %1 % des "
+                                           "mesures : des nuages tout du long, ou une autre journée ?")
+                                .arg(std::round(a.fit.keptShare * 100)));
         return a;
     }
     readContacts(a);

@@ -22,7 +22,10 @@
 namespace kavorn {
 
 struct AnalysisOptions {
+    // The model's limb darkening; fitted from there when the sequence holds
+    // the inner contacts and `fitLimbDarkening`.
     double limbDarkening = DefaultLimbDarkening;
+    bool fitLimbDarkening = true;
     // Nothing: the line, or the atmosphere when the Sun is below
     // LowSunDegrees at some point of the eclipse the sequence holds.
     std::optional<BaselineLaw> baseline;

@@ -15,9 +15,11 @@ namespace kavorn {
 namespace {
 
 // The unknowns of the descent, in the order of its vectors. The baseline's
-// shape is the slope of the line, or the extinction of the atmosphere.
-enum Unknown : std::size_t { Level, Shape, Floor, Offset };
-constexpr std::size_t UnknownCount = 4;
+// shape is the slope of the line, or the extinction of the atmosphere; the
+// limb darkening is held (its column left empty and pinned by one row) unless
+// the recording holds the inner contacts.
+enum Unknown : std::size_t { Level, Shape, Floor, Offset, Limb };
+constexpr std::size_t UnknownCount = 5;
 using ByUnknown = Vector<UnknownCount>;  // one figure per unknown, in their order
 
 constexpr double SearchStep = 1.0;  // seconds between offsets of the first search
@@ -31,6 +33,7 @@ constexpr double FirstDamping = 1e-3;         // share of each unknown's curvatu
 constexpr double LeastDamping = 1e-9;         // a step that lowers the sum divides the damping by ten, down to this
 constexpr double MostDamping = 1e6;           // past this no step can be found: the descent has stalled
 constexpr double MostOffsetStep = 10;         // seconds: the offset moves no further in one step
+constexpr double MostLimbStep = 0.2;          // nor the limb darkening
 constexpr double OffsetSettled = 1e-4;        // seconds: a smaller step of the offset ends the descent...
 constexpr double RelativeGainSettled = 1e-8;  // ...with a gain below this share of the sum of squares
 // The minimum is reached when the linearised model says no step can lower the
@@ -69,6 +72,8 @@ double& valueOf(FittedLight& fit, Unknown unknown)
             return fit.law == BaselineLaw::Line ? fit.slope : fit.extinction;
         case Floor:
             return fit.floor;
+        case Limb:
+            return fit.limbDarkening;
         case Offset:
             break;
     }
@@ -77,23 +82,29 @@ double& valueOf(FittedLight& fit, Unknown unknown)
 
 void addStep(FittedLight& fit, const ByUnknown& step)
 {
-    for (const Unknown u : {Level, Shape, Floor, Offset})
+    for (const Unknown u : {Level, Shape, Floor, Offset, Limb})
         valueOf(fit, u) += step[u];
+    fit.limbDarkening = std::clamp(fit.limbDarkening, 0.0, 1.0);
 }
 
 // What the prediction says at one instant of the sky's time. The rates are
-// only needed for the derivative by the offset.
+// only needed for the derivatives by the offset and the limb darkening.
 struct Sky {
-    double fraction = 0, fractionRate = 0;
+    double fraction = 0, fractionRate = 0, fractionByLimb = 0;
     double airmass = 0, airmassRate = 0;  // the atmosphere's law only
 };
 
-inline Sky skyAt(const PredictedLight& model, BaselineLaw law, double seconds, bool withRates)
+inline Sky skyAt(const PredictedLight& model, const FittedLight& fit, double seconds, bool withRates)
 {
     Sky sky;
-    sky.fraction = model.fractionAt(seconds);
-    if (withRates)
-        sky.fractionRate = model.fractionRateAt(seconds);
+    const double u = fit.limbDarkening;
+    sky.fraction = model.fractionAt(seconds, u);
+    if (withRates) {
+        sky.fractionRate = model.fractionRateAt(seconds, u);
+        if (fit.limbDarkeningFitted)
+            sky.fractionByLimb = model.fractionByLimbDarkeningAt(seconds, u);
+    }
+    const BaselineLaw law = fit.law;
     if (law == BaselineLaw::Extinction) {
         sky.airmass = model.airmassAt(seconds);
         if (withRates)
@@ -118,7 +129,7 @@ inline Term term(const FittedLight& fit, const Sky& sky, double t)
         const double tau = (t - fit.reference) / 3600;
         term.baseline = fit.level + fit.slope * tau;
         term.value = term.baseline * f + fit.floor;
-        term.gradient = {f, tau * f, 1, -term.baseline * sky.fractionRate};
+        term.gradient = {f, tau * f, 1, -term.baseline * sky.fractionRate, term.baseline * sky.fractionByLimb};
         return term;
     }
     const double x = sky.airmass;
@@ -127,13 +138,13 @@ inline Term term(const FittedLight& fit, const Sky& sky, double t)
     term.baseline = fit.level * through;
     term.value = term.baseline * f + fit.floor;
     term.gradient = {through * f, -fit.level * f * through * MagnitudeToLog * x, 1,
-                     -fit.level * (through * sky.fractionRate + throughRate * f)};
+                     -fit.level * (through * sky.fractionRate + throughRate * f), term.baseline * sky.fractionByLimb};
     return term;
 }
 
 Term termAt(const PredictedLight& model, const FittedLight& fit, double t, bool withRates = true)
 {
-    return term(fit, skyAt(model, fit.law, t - fit.clockOffset, withRates), t);
+    return term(fit, skyAt(model, fit, t - fit.clockOffset, withRates), t);
 }
 
 // Means over each second of the usable readings: the first search fits them,
@@ -172,11 +183,11 @@ Bins binBySecond(std::span<const double> times, std::span<const double> lights, 
 }
 
 // The model's fraction (and the Sun's airmass) at each bin for one offset.
-void sample(const PredictedLight& model, const Bins& bins, BaselineLaw law, double offset, std::vector<Sky>& out)
+void sample(const PredictedLight& model, const Bins& bins, const FittedLight& held, std::vector<Sky>& out)
 {
     out.resize(bins.size());
     for (std::size_t i = 0; i < bins.size(); ++i)
-        out[i] = skyAt(model, law, bins.times[i] - offset, false);
+        out[i] = skyAt(model, held, bins.times[i] - held.clockOffset, false);
 }
 
 // The fit of the bins on the unknowns the model is linear in, the others
@@ -207,17 +218,18 @@ Trial linearTrial(const Bins& bins, std::span<const double> weights, const std::
     return trial;
 }
 
-Trial firstSearch(const PredictedLight& model, const Bins& bins, std::span<const double> weights, BaselineLaw law,
-                  double reference)
+// Every offset, the unknowns the model is not linear in but the offset held
+// as in `from`.
+Trial firstSearch(const PredictedLight& model, const Bins& bins, std::span<const double> weights,
+                  const FittedLight& from)
 {
     Trial best;
-    FittedLight held;
-    held.law = law;
-    held.reference = reference;
+    FittedLight held = from;
+    const BaselineLaw law = from.law;
     std::vector<Sky> sky;
     for (double offset = -OffsetSearchSeconds; offset <= OffsetSearchSeconds; offset += SearchStep) {
         held.clockOffset = offset;
-        sample(model, bins, law, offset, sky);
+        sample(model, bins, held, sky);
         if (law == BaselineLaw::Line) {
             // light = level f + slope tau f + floor
             const Trial trial = linearTrial<Level, Shape, Floor>(bins, weights, sky, held);
@@ -253,6 +265,11 @@ LeastSquares<UnknownCount> pass(const PredictedLight& model, const FittedLight& 
         const Term term = termAt(model, fit, r.times[i]);
         squares.add(term.gradient, r.lights[i] - term.value, r.weights[i]);
     }
+    if (!fit.limbDarkeningFitted) {
+        ByUnknown pin{};
+        pin[Limb] = 1;
+        squares.add(pin, 0);
+    }
     return squares;
 }
 
@@ -283,6 +300,7 @@ Descent descend(const PredictedLight& model, const FittedLight& start, const Rea
         }
         ++d.steps;
         (*step)[Offset] = std::clamp((*step)[Offset], -MostOffsetStep, MostOffsetStep);
+        (*step)[Limb] = std::clamp((*step)[Limb], -MostLimbStep, MostLimbStep);
         FittedLight trial = d.fit;
         addStep(trial, *step);
         LeastSquares<UnknownCount> next = pass(model, trial, r);
@@ -402,7 +420,7 @@ FittedLight::ModelPoint FittedLight::modelAt(const PredictedLight& model, double
 }
 
 LightCurveFit fitLightCurve(const PredictedLight& model, std::span<const double> times, std::span<const double> lights,
-                            BaselineLaw law, std::span<const std::uint8_t> usable, bool robust)
+                            BaselineLaw law, std::span<const std::uint8_t> usable, bool robust, bool fitLimbDarkening)
 {
     LightCurveFit out;
     if (times.size() != lights.size() || (!usable.empty() && usable.size() != times.size()))
@@ -410,17 +428,21 @@ LightCurveFit fitLightCurve(const PredictedLight& model, std::span<const double>
     const Bins bins = binBySecond(times, lights, usable);
     if (bins.size() < 2 * UnknownCount)
         return out;
-    const double reference = (times.front() + times.back()) / 2;
+    FittedLight prior;
+    prior.law = law;
+    prior.reference = (times.front() + times.back()) / 2;
+    prior.limbDarkening = model.limbDarkening();
+    prior.limbDarkeningFitted = fitLimbDarkening;
     std::vector<double> seconds(bins.size(), 1.0);
     Readings readings{times, lights, std::vector<float>(times.size())};
     spreadOverReadings(bins, seconds, usable, readings.weights);
 
-    Descent d;
+    Descent d{prior, {}, 0};
     int iterations = 0;
     for (int round = 0;; ++round) {
         FittedLight start = d.fit;
         if (round < SearchedReweightings) {
-            const Trial trial = firstSearch(model, bins, seconds, law, reference);
+            const Trial trial = firstSearch(model, bins, seconds, round == 0 ? prior : d.fit);
             if (!std::isfinite(trial.sumOfSquares)) {
                 out.fit.status = FitStatus::Singular;
                 return out;
@@ -452,7 +474,9 @@ LightCurveFit fitLightCurve(const PredictedLight& model, std::span<const double>
         kept += bins.counts[b] * seconds[b];
     }
     fit.keptShare = total > 0 ? kept / total : 0;
-    const double variance = d.last.sumOfSquares() / std::max(1.0, d.last.weightSum() - UnknownCount);
+    const double unknowns = fitLimbDarkening ? UnknownCount : UnknownCount - 1;
+    const double pins = fitLimbDarkening ? 0 : 1;
+    const double variance = d.last.sumOfSquares() / std::max(1.0, d.last.weightSum() - pins - unknowns);
     fit.noise = std::sqrt(variance);
     // The offset's variance: its element of the inverse of the design's
     // normal matrix, from the triangle of its QR decomposition.
@@ -460,8 +484,10 @@ LightCurveFit fitLightCurve(const PredictedLight& model, std::span<const double>
     if (!inverse) {
         fit.status = FitStatus::Singular;
     } else {
-        fit.clockOffsetUncertainty =
-            std::sqrt(variance * (*inverse)[Offset]) * correlationFactor(model, fit, bins, seconds, variance);
+        const double correlation = correlationFactor(model, fit, bins, seconds, variance);
+        fit.clockOffsetUncertainty = std::sqrt(variance * (*inverse)[Offset]) * correlation;
+        if (fitLimbDarkening)
+            fit.limbDarkeningUncertainty = std::sqrt(variance * (*inverse)[Limb]) * correlation;
     }
     out.fit = fit;
     out.weights = std::move(readings.weights);

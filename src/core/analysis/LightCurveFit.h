@@ -24,6 +24,7 @@
 // taken again from the new fit until they no longer change.
 
 #include "core/analysis/PredictedLight.h"
+#include "core/analysis/SunlightFraction.h"
 
 #include <cstdint>
 #include <span>
@@ -49,7 +50,12 @@ struct FittedLight {
     double extinction = 0;              // magnitudes per airmass (atmosphere), fitted freely: below 0
                                         // when the light rose towards the horizon
     double floor = 0;                   // light units
-    double noise = 0;                   // rms of the residuals of the readings kept, light units
+    // The limb darkening u of the model: the prediction's own, or fitted
+    // (with its uncertainty) when the recording holds the inner contacts.
+    double limbDarkening = DefaultLimbDarkening;
+    double limbDarkeningUncertainty = 0;
+    bool limbDarkeningFitted = false;
+    double noise = 0;  // rms of the residuals of the readings kept, light units
     // Spread of the one-second means around the model, robust (1.4826 times
     // their median absolute deviation), as a share of the light modelled.
     double relativeNoise = 0;
@@ -82,9 +88,12 @@ struct LightCurveFit {
 // `times` are recorded seconds on the model's axis, in order; `lights` the
 // readings; `usable`, when not empty, says which readings may be used (0:
 // left out whatever they show). The model must cover the times shifted by up
-// to the search. `robust` false keeps every usable reading at full weight.
+// to the search. `robust` false keeps every usable reading at full weight;
+// `fitLimbDarkening` fits u from the model's coefficient, which is held
+// otherwise.
 LightCurveFit fitLightCurve(const PredictedLight& model, std::span<const double> times, std::span<const double> lights,
-                            BaselineLaw law, std::span<const std::uint8_t> usable = {}, bool robust = true);
+                            BaselineLaw law, std::span<const std::uint8_t> usable = {}, bool robust = true,
+                            bool fitLimbDarkening = false);
 
 // The shift, around the fitted offset, that best lines up the readings
 // between recorded times `from` and `to` alone, the rest of the fit held:

@@ -176,12 +176,12 @@ TEST(EclipseAnalysis, LowSunTotalFitsTheAtmosphere)
     ASSERT_TRUE(a.measuredSecond);
     EXPECT_NEAR(*a.measuredSecond, c2 + r.clockOffset, 0.5);
 
-    // A straight line cannot follow the setting Sun: forced, it misses.
+    // A straight line cannot follow the setting Sun: forced, the fit finds
+    // no offset it can stand by, and says so.
     AnalysisOptions line;
     line.baseline = BaselineLaw::Line;
     const EclipseAnalysis b = analyse(test::recordEclipse(r), NorthWest, line);
-    ASSERT_TRUE(b.ok());
-    EXPECT_GT(b.residualRms, 1.5 * a.residualRms);
+    EXPECT_EQ(b.reason().toStdString(), "La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse.");
 }
 
 // 20 March 2015 over Europe, partial at Rome, magnitude 0.62.
@@ -414,5 +414,48 @@ TEST(ExcludedTimes, TimesOfDayArePlacedOnTheSequence)
         EXPECT_EQ(placed.from, c.placedFrom);
         EXPECT_EQ(placed.to, c.placedTo);
         EXPECT_EQ(placed.source, ExclusionSource::Option);
+    }
+}
+
+// The Sun's limb darkening anywhere from 0.4 to 0.9: the analysis, with its
+// own 0.70 to start from, fits it on a recording that holds the inner
+// contacts and reads both on the curve. Held at 0.70 for a Sun less
+// darkened, the reweighting would take the edges of totality for a cloud.
+TEST(EclipseAnalysis, LimbDarkeningIsFittedWhenTheInnerContactsAreRecorded)
+{
+    const KingstonEclipse kingston;
+    const LocalCircumstances& local = kingston.local;
+    const double c2 = contactOnGeometry(KingstonEclipse::day(), KingstonEclipse::Latitude, KingstonEclipse::Longitude,
+                                        secondsOfDay(KingstonEclipse::day(), *local.second), true);
+    const double c3 = contactOnGeometry(KingstonEclipse::day(), KingstonEclipse::Latitude, KingstonEclipse::Longitude,
+                                        secondsOfDay(KingstonEclipse::day(), *local.third), true);
+    const double truth = KingstonEclipse::ClockOffset;
+    for (const double u : {0.42, 0.88}) {
+        SCOPED_TRACE(u);
+        EclipseRecording r = kingston.recording(KingstonSky::ShortCloud);
+        r.limbDarkening = u;
+        const RecordedSequence s = test::recordEclipse(r);
+        const EclipseAnalysis a = analyse(s, NorthWest);
+        ASSERT_TRUE(a.ok()) << a.reason().toStdString();
+        EXPECT_TRUE(a.fit.limbDarkeningFitted);
+        EXPECT_NEAR(a.fit.limbDarkening, u, 0.02);
+        EXPECT_NEAR(a.fit.clockOffset, truth, 0.3);
+        ASSERT_TRUE(a.measuredSecond && a.measuredThird);
+        EXPECT_NEAR(*a.measuredSecond, c2 + truth, 0.3);
+        EXPECT_NEAR(*a.measuredThird, c3 + truth, 0.3);
+        EXPECT_EQ(a.excluded.size(), 1u);
+
+        if (u > DefaultLimbDarkening)
+            continue;
+        AnalysisOptions held;
+        held.fitLimbDarkening = false;
+        const EclipseAnalysis b = analyse(s, NorthWest, held);
+        ASSERT_TRUE(b.ok());
+        EXPECT_FALSE(b.fit.limbDarkeningFitted);
+        EXPECT_EQ(b.fit.limbDarkening, DefaultLimbDarkening);
+        double leftOut = 0;
+        for (const ExcludedSpan& span : b.excluded)
+            leftOut += span.to - span.from;
+        EXPECT_GT(leftOut, r.clouds[0].length + 60);
     }
 }
