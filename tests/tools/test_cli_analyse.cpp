@@ -118,6 +118,32 @@ TEST_F(CliAnalyse, JsonGivesTheFitOfEachSequence)
     EXPECT_EQ(missed.value("sequence").toInt(), 2);
     EXPECT_EQ(missed.value("problem").toString(), QStringLiteral("Aucune éclipse de Soleil connue le 10/04/2024."));
     EXPECT_TRUE(missed.value("clock_offset_seconds").isNull());
+    EXPECT_EQ(o.value("hemispheres").toString(), "NW");
+    EXPECT_EQ(o.value("hemispheres_source").toString(), "given");
+    // Numbers as rounded, without a binary tail (0.7000000000000001).
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("00000000"))) << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("99999999"))) << lines[0].toStdString();
+}
+
+// Erie lies west of Greenwich: without --hemispheres the curve tells them
+// (north-east, the old default, had the Sun under the horizon), in the JSON
+// and in the text.
+TEST_F(CliAnalyse, HemispheresDeducedWhenNotGiven)
+{
+    const CliRun run = cli({"analyse", path(), "--sequence", "1", "--json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_TRUE(o.value("problem").isNull()) << run.out.toStdString();
+    EXPECT_EQ(o.value("hemispheres").toString(), "NW");
+    EXPECT_EQ(o.value("hemispheres_source").toString(), "deduced");
+    EXPECT_NEAR(o.value("clock_offset_seconds").toDouble(), ClockOffset, 0.3);
+
+    const CliRun text = cli({"analyse", path(), "--sequence", "1"});
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.contains(QStringLiteral("W, hémisphères déduits de la courbe\n"))) << text.out.toStdString();
+
+    const CliRun help = cli({"analyse", "--help"});
+    EXPECT_FALSE(help.out.contains(QStringLiteral("(NE)"))) << help.out.toStdString();
 }
 
 TEST_F(CliAnalyse, TextOfOneSequenceAndForcedBaseline)

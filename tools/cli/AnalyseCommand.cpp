@@ -10,6 +10,7 @@
 #include "core/analysis/AnalysisTexts.h"
 #include "core/analysis/EclipseAnalysis.h"
 #include "core/analysis/ExcludedTimes.h"
+#include "core/analysis/HemispheresFromCurve.h"
 #include "core/eclipse/SequenceContacts.h"
 #include "core/files/SequenceStore.h"
 #include "core/files/TimeAxis.h"
@@ -45,7 +46,10 @@ const char* const AnalyseDescription =
     "permises, l'option peut être répétée) laisse toujours de côté un intervalle.\n"
     "\n"
     "Les lignes « Latitude : » et « Longitude : » des séquences ne disent pas l'hémisphère :\n"
-    "--hemispheres le donne (nord et est par défaut).\n"
+    "--hemispheres le donne. Sans lui, chacun des quatre choix sous lesquels l'éclipse a lieu\n"
+    "pendant la séquence est ajusté, et celui dont les résidus sont nettement les plus petits\n"
+    "est retenu (« hémisphères déduits de la courbe ») ; quand deux s'ajustent à peu près aussi\n"
+    "bien, la séquence n'est pas ajustée et la phrase demande --hemispheres.\n"
     "\n"
     "Avec --json, un objet JSON par séquence, sur une ligne, avec les champs sequence, date,\n"
     "latitude, longitude, eclipse_type, local_type, predicted (c1, c2, max, c3, c4 : chacun null\n"
@@ -57,7 +61,9 @@ const char* const AnalyseDescription =
     "ceux que l'ajustement a écartés, « notes » ou « option » pour ceux qui étaient demandés),\n"
     "limb_darkening (le coefficient u du modèle), limb_darkening_uncertainty et\n"
     "limb_darkening_fitted (vrai quand u est ajusté : la séquence contient les 2e et 3e contacts,\n"
-    "--limb-darkening en donne alors le point de départ).\n"
+    "--limb-darkening en donne alors le point de départ), hemispheres (NE, NW, SE ou SW, null\n"
+    "quand ils n'ont pas pu être déduits) et hemispheres_source (« given » pour ceux donnés par\n"
+    "--hemispheres, « deduced » pour ceux déduits de la courbe).\n"
     "\n"
     "Codes de sortie : 0 toutes les séquences demandées ajustées ; 1 le fichier n'a pas pu être\n"
     "lu, ou une séquence n'a pas pu être ajustée (la phrase dit pourquoi) ; 2 erreur\n"
@@ -70,8 +76,9 @@ struct AnalyseOptions {
                                 QStringLiteral("La séquence à analyser (toutes celles qui ont un en-tête sinon)."),
                                 QStringLiteral("N")};
     QCommandLineOption hemispheres{QStringLiteral("hemispheres"),
-                                   QStringLiteral("Hémisphères de la position : N ou S, puis E ou W (NE)."),
-                                   QStringLiteral("NE|NW|SE|SW"), QStringLiteral("NE")};
+                                   QStringLiteral("Hémisphères de la position : N ou S, puis E ou W (déduits de la "
+                                                  "courbe sinon)."),
+                                   QStringLiteral("NE|NW|SE|SW")};
     QCommandLineOption limbDarkening{QStringLiteral("limb-darkening"),
                                      QStringLiteral("Coefficient u de l'assombrissement centre-bord, de 0 à 1 (0.70)."),
                                      QStringLiteral("U")};
@@ -95,7 +102,7 @@ struct AnalyseOptions {
 struct AnalyseQuery {
     QString file;
     std::optional<int> sequence;
-    Hemispheres hemispheres;
+    std::optional<Hemispheres> hemispheres;  // nothing: told by the curve
     AnalysisOptions options;
     std::vector<TimeOfDaySpan> excluded;  // placed on each sequence's time scale
     bool asJson = false;
@@ -144,11 +151,12 @@ std::optional<int> readQuery(const CommandParser& command, const AnalyseOptions&
                 QStringLiteral("--sequence : « %1 » n'est pas un numéro de séquence").arg(command.value(o.sequence)));
         query.sequence = n;
     }
-    const std::optional<Hemispheres> sides = parseHemispheres(command.value(o.hemispheres));
-    if (!sides)
-        return command.usageError(QStringLiteral("--hemispheres : « %1 » : N ou S, puis E ou W (NE, NW, SE, SW)")
-                                      .arg(command.value(o.hemispheres)));
-    query.hemispheres = *sides;
+    if (command.isSet(o.hemispheres)) {
+        query.hemispheres = parseHemispheres(command.value(o.hemispheres));
+        if (!query.hemispheres)
+            return command.usageError(QStringLiteral("--hemispheres : « %1 » : N ou S, puis E ou W (NE, NW, SE, SW)")
+                                          .arg(command.value(o.hemispheres)));
+    }
     if (command.isSet(o.limbDarkening)) {
         bool ok = false;
         const double u = command.value(o.limbDarkening).toDouble(&ok);
@@ -211,9 +219,21 @@ QJsonArray excludedJson(const EclipseAnalysis& a)
     return spans;
 }
 
+// To `unit` (a power of ten), by dividing: 0.7 stays 0.7 in the JSON, where
+// multiplying by 1e-4 would write 0.7000000000000001.
+// The pair analysed under; null when the curve could not tell one.
+QJsonValue hemispheresJson(const EclipseAnalysis& a)
+{
+    const bool deduced = a.hemispheresSource == HemispheresSource::Deduced;
+    if (!a.place || (deduced && (!a.eclipseInSequence || !a.hemispheresAlike.empty())))
+        return QJsonValue::Null;
+    return hemispheresText(a.hemispheres);
+}
+
 double rounded(double value, double unit)
 {
-    return std::round(value / unit) * unit;
+    const double perUnit = std::round(1 / unit);
+    return std::round(value * perUnit) / perUnit;
 }
 
 QByteArray analysisJson(const EclipseAnalysis& a)
@@ -248,8 +268,8 @@ QByteArray analysisJson(const EclipseAnalysis& a)
         {QStringLiteral("date"), known
                                      ? QJsonValue(a.eclipse->date.toString(Qt::ISODate))
                                      : (a.day.isValid() ? QJsonValue(a.day.toString(Qt::ISODate)) : QJsonValue::Null)},
-        {QStringLiteral("latitude"), a.place ? QJsonValue(a.place->latitude) : QJsonValue::Null},
-        {QStringLiteral("longitude"), a.place ? QJsonValue(a.place->longitude) : QJsonValue::Null},
+        {QStringLiteral("latitude"), a.place ? QJsonValue(rounded(a.place->latitude, 1e-6)) : QJsonValue::Null},
+        {QStringLiteral("longitude"), a.place ? QJsonValue(rounded(a.place->longitude, 1e-6)) : QJsonValue::Null},
         {QStringLiteral("eclipse_type"), known ? QJsonValue(eclipseTypeText(a.eclipse->type)) : QJsonValue::Null},
         {QStringLiteral("local_type"), known ? QJsonValue(localEclipseKindText(a.predicted.kind)) : QJsonValue::Null},
         {QStringLiteral("predicted"), predicted},
@@ -272,6 +292,10 @@ QByteArray analysisJson(const EclipseAnalysis& a)
                                                            ? QJsonValue(rounded(a.fit.limbDarkeningUncertainty, 1e-4))
                                                            : QJsonValue::Null},
         {QStringLiteral("limb_darkening_fitted"), fitted && a.fit.limbDarkeningFitted},
+        {QStringLiteral("hemispheres"), hemispheresJson(a)},
+        {QStringLiteral("hemispheres_source"), a.hemispheresSource == HemispheresSource::Deduced
+                                                   ? QStringLiteral("deduced")
+                                                   : QStringLiteral("given")},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -339,7 +363,7 @@ int runAnalyse(const QStringList& arguments, const QString& globalPort)
         });
         for (const TimeOfDaySpan& span : query.excluded)
             options.excluded.push_back(placeOnSequence(span, first, last));
-        const EclipseAnalysis a = analyseSequence(loaded.store, *s, query.hemispheres, options);
+        const EclipseAnalysis a = analyseSequenceUnder(query.hemispheres, loaded.store, *s, options);
         if (!a.ok())
             code = Refused;
         if (query.asJson) {

@@ -98,6 +98,8 @@ QStringList analysisLines(const EclipseAnalysis& a)
                       localEclipseKindText(a.predicted.kind),
                       degreesMinutesText(a.place->latitude, QLatin1Char('N'), QLatin1Char('S')),
                       degreesMinutesText(a.place->longitude, QLatin1Char('E'), QLatin1Char('W')));
+    if (a.hemispheresSource == HemispheresSource::Deduced)
+        lines.back() += QStringLiteral(", hémisphères déduits de la courbe");
     lines << QStringLiteral("Décalage de l'horloge : %1 ± %2 s (positif : la courbe enregistrée est en retard)")
                  .arg(signedSecondsText(a.fit.clockOffset).chopped(2))
                  .arg(a.fit.clockOffsetUncertainty, 0, 'f', 2);

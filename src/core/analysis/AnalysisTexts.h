@@ -11,7 +11,8 @@ namespace kavorn {
 // "droite" or "atmosphère".
 QString baselineLawText(BaselineLaw law);
 
-// A few lines: the eclipse and the place, the clock offset with its
+// A few lines: the eclipse and the place (and whether its hemispheres were
+// deduced from the curve), the clock offset with its
 // uncertainty, the measured and predicted C2, C3 and minimum with their
 // differences, the baseline, the residual rms, the stretches left out. A sequence with a problem
 // gets the problem alone.

@@ -27,6 +27,10 @@ constexpr double MinimumBand = 0.05;
 // A fit that keeps less than this share of the readings is no fit: the
 // sky, not the Moon, shaped the curve.
 constexpr double LeastKeptShare = 0.5;
+// One-second means that stray from the fitted light by more than this share
+// of it (robustly, as a standard deviation) are not the Moon's doing: a sky
+// cloudy from start to end, or a day without the eclipse, fitted anyhow.
+constexpr double MostRelativeScatter = 0.05;
 
 QString timeText(const ContactInstant& instant)
 {
@@ -263,6 +267,7 @@ EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitude
                                 const AnalysisOptions& options)
 {
     EclipseAnalysis a;
+    a.hemispheres = hemispheres;
     if (!findEclipse(dateLine, latitudeLine, longitudeLine, hemispheres, a))
         return a;
     placeReadings(stamps, lights, a);
@@ -283,11 +288,13 @@ EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitude
                                 .arg(instrumentDayText(a.eclipse->date)));
         return a;
     }
+    a.eclipseInSequence = true;
     const BaselineLaw law =
         options.baseline.value_or(sun.lowest < LowSunDegrees ? BaselineLaw::Extinction : BaselineLaw::Line);
     const std::vector<std::uint8_t> usable = usableReadings(a.times, options.excluded);
+    const FitDepth depth = options.firstPassOnly ? FitDepth::SecondMeans : FitDepth::Readings;
     LightCurveFit fitted = fitLightCurve(*a.model, a.times, a.lights, law, usable, options.robust,
-                                         options.fitLimbDarkening && holdsInnerContacts(a));
+                                         options.fitLimbDarkening && holdsInnerContacts(a), depth);
     a.fit = fitted.fit;
     a.weights = std::move(fitted.weights);
     // Beyond the offsets searched, the descent has followed something else
@@ -302,6 +309,15 @@ EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitude
                                 .arg(std::round(a.fit.keptShare * 100)));
         return a;
     }
+    if (a.fit.relativeNoise > MostRelativeScatter) {
+        a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne suit pas celle de l'éclipse : d'une "
+                                           "seconde à l'autre, elle s'en écarte de %1 % (des nuages tout du long, "
+                                           "ou une autre journée ?).")
+                                .arg(std::round(a.fit.relativeNoise * 100)));
+        return a;
+    }
+    if (options.firstPassOnly)
+        return a;
     readContacts(a);
     if (a.predicted.second && a.predicted.third) {
         if (a.measuredSecond && a.measuredThird)

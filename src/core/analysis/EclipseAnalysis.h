@@ -35,7 +35,15 @@ struct AnalysisOptions {
     // False: every reading not excluded counts in full, however far below
     // the model (a cloud then pulls the fit).
     bool robust = true;
+    // True: the fit on one-second means alone, and nothing read from the
+    // curve (contacts, residuals of each reading). Enough, and many times
+    // faster, to tell which hemispheres the curve was recorded in.
+    bool firstPassOnly = false;
 };
+
+// Whether the hemispheres of the sequence's position were given (the
+// command line, the settings) or told by the curve (HemispheresFromCurve.h).
+enum class HemispheresSource { Given, Deduced };
 
 inline constexpr double LowSunDegrees = 20;
 
@@ -49,9 +57,15 @@ struct EclipseAnalysis {
     QDate day;  // the sequence's day: times count seconds from its midnight (UT)
     std::optional<BesselianElements> eclipse;
     std::optional<ObserverPlace> place;
+    Hemispheres hemispheres;
+    HemispheresSource hemispheresSource = HemispheresSource::Given;
+    // The pairs that fitted about as well when the curve could not tell
+    // them apart (the outcome then asks for them); empty otherwise.
+    std::vector<Hemispheres> hemispheresAlike;
     LocalCircumstances predicted;  // at the place, on the sky's time
     bool cutAtStart = false;       // the sequence starts after the first contact
     bool cutAtEnd = false;         // it ends before the last contact
+    bool eclipseInSequence = false;  // the Sun is up for part of the eclipse the readings hold
 
     std::shared_ptr<const PredictedLight> model;  // the prediction, on the sky's time
     FittedLight fit;

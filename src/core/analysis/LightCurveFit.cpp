@@ -147,17 +147,12 @@ Term termAt(const PredictedLight& model, const FittedLight& fit, double t, bool 
     return term(fit, skyAt(model, fit, t - fit.clockOffset, withRates), t);
 }
 
-// Means over each second of the usable readings: the first search fits them,
-// and the reweighting judges each second by its mean.
-struct Bins {
-    std::vector<double> times, lights, counts;
-    std::vector<std::size_t> begin, end;  // the readings of each second, [begin, end)
-    std::size_t size() const { return times.size(); }
-};
+}  // namespace
 
-Bins binBySecond(std::span<const double> times, std::span<const double> lights, std::span<const std::uint8_t> usable)
+SecondMeans meansBySecond(std::span<const double> times, std::span<const double> lights,
+                          std::span<const std::uint8_t> usable)
 {
-    Bins bins;
+    SecondMeans bins;
     std::size_t i = 0;
     while (i < times.size()) {
         const std::size_t first = i;
@@ -182,8 +177,16 @@ Bins binBySecond(std::span<const double> times, std::span<const double> lights, 
     return bins;
 }
 
+double relativeResidual(const PredictedLight& model, const FittedLight& fit, double t, double light)
+{
+    const Term term = termAt(model, fit, t, false);
+    return (light - term.value) / std::max(std::abs(term.value), RelativeFloor * std::abs(term.baseline));
+}
+
+namespace {
+
 // The model's fraction (and the Sun's airmass) at each bin for one offset.
-void sample(const PredictedLight& model, const Bins& bins, const FittedLight& held, std::vector<Sky>& out)
+void sample(const PredictedLight& model, const SecondMeans& bins, const FittedLight& held, std::vector<Sky>& out)
 {
     out.resize(bins.size());
     for (std::size_t i = 0; i < bins.size(); ++i)
@@ -198,7 +201,7 @@ struct Trial {
 };
 
 template <Unknown... Linear>
-Trial linearTrial(const Bins& bins, std::span<const double> weights, const std::vector<Sky>& sky,
+Trial linearTrial(const SecondMeans& bins, std::span<const double> weights, const std::vector<Sky>& sky,
                   const FittedLight& held)
 {
     constexpr std::size_t N = sizeof...(Linear);
@@ -220,7 +223,7 @@ Trial linearTrial(const Bins& bins, std::span<const double> weights, const std::
 
 // Every offset, the unknowns the model is not linear in but the offset held
 // as in `from`.
-Trial firstSearch(const PredictedLight& model, const Bins& bins, std::span<const double> weights,
+Trial firstSearch(const PredictedLight& model, const SecondMeans& bins, std::span<const double> weights,
                   const FittedLight& from)
 {
     Trial best;
@@ -322,13 +325,6 @@ Descent descend(const PredictedLight& model, const FittedLight& start, const Rea
     return d;
 }
 
-// The second's residual as a share of the light modelled (never less than
-// RelativeFloor of the baseline).
-double relativeResidual(const PredictedLight& model, const FittedLight& fit, const Bins& bins, std::size_t b)
-{
-    const Term t = termAt(model, fit, bins.times[b], false);
-    return (bins.lights[b] - t.value) / std::max(std::abs(t.value), RelativeFloor * std::abs(t.baseline));
-}
 
 double median(std::vector<double> values)
 {
@@ -342,11 +338,11 @@ double median(std::vector<double> values)
 // The weight of each second from the fit: a one-sided biweight of its
 // residual over the robust spread, and the low neighbours of a second left
 // out left out too (a cloud's soft edge). Sets the fit's relative noise.
-std::vector<double> secondWeights(const PredictedLight& model, FittedLight& fit, const Bins& bins)
+std::vector<double> secondWeights(const PredictedLight& model, FittedLight& fit, const SecondMeans& bins)
 {
     std::vector<double> residual(bins.size());
     for (std::size_t b = 0; b < bins.size(); ++b)
-        residual[b] = relativeResidual(model, fit, bins, b);
+        residual[b] = relativeResidual(model, fit, bins.times[b], bins.lights[b]);
     const double centre = median(residual);
     std::vector<double> deviation(bins.size());
     for (std::size_t b = 0; b < bins.size(); ++b)
@@ -361,7 +357,8 @@ std::vector<double> secondWeights(const PredictedLight& model, FittedLight& fit,
     if (!(spread > 0))
         return weights;
     for (std::size_t b = 0; b < bins.size(); ++b) {
-        const double scale = spread * std::sqrt(full / std::max(bins.counts[b], double(FewestInSecond)));
+        const double scale =
+            spread * std::sqrt(full / std::max(bins.counts[b], std::min(full, double(FewestInSecond))));
         z[b] = (residual[b] - centre) / scale;
         if (z[b] >= -RejectionCore)
             continue;
@@ -380,7 +377,7 @@ std::vector<double> secondWeights(const PredictedLight& model, FittedLight& fit,
     return weights;
 }
 
-void spreadOverReadings(const Bins& bins, std::span<const double> secondWeights, std::span<const std::uint8_t> usable,
+void spreadOverReadings(const SecondMeans& bins, std::span<const double> secondWeights, std::span<const std::uint8_t> usable,
                         std::vector<float>& weights)
 {
     std::fill(weights.begin(), weights.end(), 0.0f);
@@ -395,7 +392,7 @@ void spreadOverReadings(const Bins& bins, std::span<const double> secondWeights,
 // How much larger the noise of one-second means is than white noise would
 // make it: correlated noise (scintillation, haze, what is left of a cloud)
 // settles the offset less than the count of readings suggests.
-double correlationFactor(const PredictedLight& model, const FittedLight& fit, const Bins& bins,
+double correlationFactor(const PredictedLight& model, const FittedLight& fit, const SecondMeans& bins,
                          std::span<const double> secondWeights, double variance)
 {
     double sum = 0, weight = 0;
@@ -411,6 +408,13 @@ double correlationFactor(const PredictedLight& model, const FittedLight& fit, co
     return std::sqrt(std::max(1.0, sum / weight / variance));
 }
 
+// The weight of each second's mean in the descent: its count times its own.
+void weighTerms(const SecondMeans& bins, std::span<const double> secondWeights, std::vector<float>& weights)
+{
+    for (std::size_t b = 0; b < bins.size(); ++b)
+        weights[b] = static_cast<float>(bins.counts[b] * secondWeights[b]);
+}
+
 }  // namespace
 
 FittedLight::ModelPoint FittedLight::modelAt(const PredictedLight& model, double t) const
@@ -420,12 +424,13 @@ FittedLight::ModelPoint FittedLight::modelAt(const PredictedLight& model, double
 }
 
 LightCurveFit fitLightCurve(const PredictedLight& model, std::span<const double> times, std::span<const double> lights,
-                            BaselineLaw law, std::span<const std::uint8_t> usable, bool robust, bool fitLimbDarkening)
+                            BaselineLaw law, std::span<const std::uint8_t> usable, bool robust, bool fitLimbDarkening,
+                            FitDepth depth)
 {
     LightCurveFit out;
     if (times.size() != lights.size() || (!usable.empty() && usable.size() != times.size()))
         return out;
-    const Bins bins = binBySecond(times, lights, usable);
+    const SecondMeans bins = meansBySecond(times, lights, usable);
     if (bins.size() < 2 * UnknownCount)
         return out;
     FittedLight prior;
@@ -434,8 +439,10 @@ LightCurveFit fitLightCurve(const PredictedLight& model, std::span<const double>
     prior.limbDarkening = model.limbDarkening();
     prior.limbDarkeningFitted = fitLimbDarkening;
     std::vector<double> seconds(bins.size(), 1.0);
-    Readings readings{times, lights, std::vector<float>(times.size())};
-    spreadOverReadings(bins, seconds, usable, readings.weights);
+    // The reweighting settles on the one-second means; the readings
+    // themselves, when asked for, are fitted once under the weights settled.
+    Readings means{bins.times, bins.lights, std::vector<float>(bins.size())};
+    weighTerms(bins, seconds, means.weights);
 
     Descent d{prior, {}, 0};
     int iterations = 0;
@@ -449,9 +456,8 @@ LightCurveFit fitLightCurve(const PredictedLight& model, std::span<const double>
             }
             start = trial.fit;
         }
-        d = descend(model, start, readings);
+        d = descend(model, start, means);
         iterations += d.steps;
-        d.fit.iterations = iterations;
         d.fit.reweightings = round;
         if (!robust || d.fit.status == FitStatus::Singular || round + 1 >= MostReweightings)
             break;
@@ -462,8 +468,17 @@ LightCurveFit fitLightCurve(const PredictedLight& model, std::span<const double>
         if (change <= WeightSettled)
             break;
         seconds = next;
-        spreadOverReadings(bins, seconds, usable, readings.weights);
+        weighTerms(bins, seconds, means.weights);
     }
+    Readings readings{times, lights, std::vector<float>(times.size())};
+    spreadOverReadings(bins, seconds, usable, readings.weights);
+    if (depth == FitDepth::Readings && d.fit.status != FitStatus::Singular) {
+        const int reweightings = d.fit.reweightings;
+        d = descend(model, d.fit, readings);
+        iterations += d.steps;
+        d.fit.reweightings = reweightings;
+    }
+    d.fit.iterations = iterations;
 
     FittedLight& fit = d.fit;
     if (!robust)

@@ -18,10 +18,10 @@
 // (the median absolute deviation), and a second far below the model counts
 // for less, down to nothing (beyond three spreads, a biweight on the low side
 // only, nothing past six; the neighbours of a second left out go with it
-// while they stay low). A search
-// over offsets of +-150 s on those means finds the valley, a damped
-// Gauss-Newton descent on every reading settles it, and the weights are
-// taken again from the new fit until they no longer change.
+// while they stay low). A search over offsets of +-150 s on those means
+// finds the valley, a damped Gauss-Newton descent on the means settles it,
+// the weights are taken again from the new fit until they no longer change,
+// and a last descent on every reading under those weights gives the fit.
 
 #include "core/analysis/PredictedLight.h"
 #include "core/analysis/SunlightFraction.h"
@@ -78,6 +78,28 @@ struct FittedLight {
 // The widest offset the first search looks at, seconds.
 inline constexpr double OffsetSearchSeconds = 150;
 
+// What the fit ends on: a last descent on every reading under the weights
+// settled, or nothing more than the one-second means the reweighting works
+// on (weighted by their counts; its noise and uncertainties are then those
+// of the means): enough to compare predictions, in a fraction of the time.
+enum class FitDepth { Readings, SecondMeans };
+
+// Means over each second of the usable readings: the first search fits them,
+// and the reweighting judges each second by its mean.
+struct SecondMeans {
+    std::vector<double> times, lights, counts;
+    std::vector<std::size_t> begin, end;  // the readings of each second, [begin, end)
+    std::size_t size() const { return times.size(); }
+};
+
+SecondMeans meansBySecond(std::span<const double> times, std::span<const double> lights,
+                          std::span<const std::uint8_t> usable = {});
+
+// A second's residual against the fitted light, as a share of the light
+// modelled but never less than a tenth of the baseline: deep in the eclipse
+// a small error of the model would otherwise look like a cloud.
+double relativeResidual(const PredictedLight& model, const FittedLight& fit, double t, double light);
+
 // What the fit gives besides the fitted light: the weight it gave each
 // reading in the end, 0 to 1 (0 for those left out).
 struct LightCurveFit {
@@ -90,10 +112,11 @@ struct LightCurveFit {
 // left out whatever they show). The model must cover the times shifted by up
 // to the search. `robust` false keeps every usable reading at full weight;
 // `fitLimbDarkening` fits u from the model's coefficient, which is held
-// otherwise.
+// otherwise; `depth` says what the descent fits (the weights are given for
+// every reading either way).
 LightCurveFit fitLightCurve(const PredictedLight& model, std::span<const double> times, std::span<const double> lights,
                             BaselineLaw law, std::span<const std::uint8_t> usable = {}, bool robust = true,
-                            bool fitLimbDarkening = false);
+                            bool fitLimbDarkening = false, FitDepth depth = FitDepth::Readings);
 
 // The shift, around the fitted offset, that best lines up the readings
 // between recorded times `from` and `to` alone, the rest of the fit held:

@@ -45,9 +45,10 @@ const char* const HelpText =
     "                       l'éclipse de son jour, comme le bouton « Analyse » de la\n"
     "                       fenêtre de visualisation : courbe ajustée, bande des\n"
     "                       résidus et texte (décalage de l'horloge, contacts)\n"
-    "  --hemispheres NE     les hémisphères de la position des séquences (N ou S, puis\n"
-    "                       E ou W) ; par défaut ceux que la fenêtre de visualisation\n"
-    "                       a retenus\n"
+    "  --hemispheres XY     les hémisphères de la position des séquences (X : N ou S,\n"
+    "                       Y : E ou W) ; par défaut ceux que la fenêtre de\n"
+    "                       visualisation a retenus, sinon, avec --model, ceux que la\n"
+    "                       courbe indique (« hémisphères déduits de la courbe »)\n"
     "  -h, --help           affiche cette aide\n"
     "\n"
     "Comparaison : kavorn --plot A.csv B.csv ... --overlay [--align ut|eclipse|minimum]\n"
@@ -85,7 +86,7 @@ struct PlotCommandOptions {
     QCommandLineOption size{QStringLiteral("size"), QString(), QStringLiteral("LxH")};
     QCommandLineOption contacts{QStringLiteral("contacts"), QString()};
     QCommandLineOption model{QStringLiteral("model"), QString()};
-    QCommandLineOption hemispheres{QStringLiteral("hemispheres"), QString(), QStringLiteral("NE")};
+    QCommandLineOption hemispheres{QStringLiteral("hemispheres"), QString(), QStringLiteral("NE|NW|SE|SW")};
 };
 
 // The steps of reading the options once parsed. Each fails with the usage

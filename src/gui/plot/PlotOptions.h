@@ -35,7 +35,8 @@ struct PlotOptions {
     bool contacts = false;           // the eclipse's contacts drawn on the chart
     bool model = false;              // the eclipse analysis drawn over it
     // The hemispheres of the sequences' positions, which their lines do not
-    // say; none: those the viewer remembers.
+    // say; none: those the viewer remembers, else (for the model) those the
+    // curve tells.
     std::optional<Hemispheres> sides;
     // "--overlay": the files' sequences on one chart (file is then the first).
     std::optional<OverlayOptions> overlay;
