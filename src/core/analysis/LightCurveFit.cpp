@@ -22,7 +22,11 @@ enum Unknown : std::size_t { Level, Shape, Floor, Offset, Limb };
 constexpr std::size_t UnknownCount = 5;
 using ByUnknown = Vector<UnknownCount>;  // one figure per unknown, in their order
 
-constexpr double SearchStep = 1.0;  // seconds between offsets of the first search
+// Seconds between offsets of the first search: every few seconds over the
+// whole range (the valley of the sum of squares is wider than that), then
+// each second around the best.
+constexpr double CoarseSearchStep = 3.0;
+constexpr double SearchStep = 1.0;
 // Extinctions the first search tries, magnitudes per airmass: a clear
 // mountain sky to a hazy horizon; the descent then fits it.
 constexpr std::array<double, 4> SearchExtinctions{0.1, 0.2, 0.35, 0.6};
@@ -221,16 +225,14 @@ Trial linearTrial(const SecondMeans& bins, std::span<const double> weights, cons
     return trial;
 }
 
-// Every offset, the unknowns the model is not linear in but the offset held
-// as in `from`.
-Trial firstSearch(const PredictedLight& model, const SecondMeans& bins, std::span<const double> weights,
-                  const FittedLight& from)
+// The best trial over offsets `from` to `to`, the unknowns the model is
+// not linear in but the offset held as in `held`.
+void searchOffsets(const PredictedLight& model, const SecondMeans& bins, std::span<const double> weights,
+                   FittedLight held, double from, double to, double step, Trial& best)
 {
-    Trial best;
-    FittedLight held = from;
-    const BaselineLaw law = from.law;
+    const BaselineLaw law = held.law;
     std::vector<Sky> sky;
-    for (double offset = -OffsetSearchSeconds; offset <= OffsetSearchSeconds; offset += SearchStep) {
+    for (double offset = from; offset <= to + 1e-9; offset += step) {
         held.clockOffset = offset;
         sample(model, bins, held, sky);
         if (law == BaselineLaw::Line) {
@@ -248,6 +250,20 @@ Trial firstSearch(const PredictedLight& model, const SecondMeans& bins, std::spa
                 best = trial;
         }
     }
+}
+
+// Every offset of the range, coarsely, then each second around the best.
+Trial firstSearch(const PredictedLight& model, const SecondMeans& bins, std::span<const double> weights,
+                  const FittedLight& from)
+{
+    Trial best;
+    searchOffsets(model, bins, weights, from, -OffsetSearchSeconds, OffsetSearchSeconds, CoarseSearchStep, best);
+    if (!std::isfinite(best.sumOfSquares))
+        return best;
+    const double centre = best.fit.clockOffset;
+    const double reach = CoarseSearchStep - SearchStep;
+    searchOffsets(model, bins, weights, from, std::max(centre - reach, -OffsetSearchSeconds),
+                  std::min(centre + reach, OffsetSearchSeconds), SearchStep, best);
     return best;
 }
 

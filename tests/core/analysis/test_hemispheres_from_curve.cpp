@@ -117,13 +117,16 @@ TEST(HemispheresFromCurve, TwoCandidatesAreToldApartOrTheUserIsAsked)
 // flat through it), and a sky cloudy from start to end.
 TEST(HemispheresFromCurve, CurvesThePredictionDoesNotFitAreRefused)
 {
+    // Twenty minutes each side of totality.
     const test::KingstonEclipse kingston;
-    RecordedSequence flat = test::recordEclipse(kingston.recording(test::KingstonSky::Clear));
+    EclipseRecording around = kingston.recording(test::KingstonSky::Clear);
+    around.fromSeconds = secondsOfDay(test::KingstonEclipse::day(), *kingston.local.second) - 1200;
+    around.toSeconds = secondsOfDay(test::KingstonEclipse::day(), *kingston.local.third) + 1200;
+    RecordedSequence flat = test::recordEclipse(around);
     for (std::size_t i = 0; i < flat.lights.size(); ++i)
         flat.lights[i] = 800000 + static_cast<qint32>(i % 17) * 500;  // 1 % of ripple, no dip
 
-    EclipseRecording overcast = kingston.recording(test::KingstonSky::Clear);
-    overcast.clouds.clear();
+    EclipseRecording overcast = around;
     for (double t = overcast.fromSeconds; t < overcast.toSeconds; t += 300)
         overcast.clouds.push_back({.start = t, .length = 300, .loss = 0.4 + 0.4 * std::fmod(t / 700, 1.0),
                                    .edge = 40, .ripple = 17});
