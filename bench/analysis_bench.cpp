@@ -117,10 +117,11 @@ void measure(const char* name, int runs, const std::function<EclipseAnalysis()>&
         bestCpu = std::min(bestCpu, double(std::clock() - cpu) / CLOCKS_PER_SEC);
         bestWall = std::min(bestWall, wall.nsecsElapsed() / 1e9);
     }
-    std::printf("  %-28s processor %.3f s, wall %.3f s (best of %d); offset %.3f +- %.3f s, %d iterations, "
-                "%zu stretches left out%s\n",
-                name, bestCpu, bestWall, runs, a.fit.clockOffset, a.fit.clockOffsetUncertainty, a.fit.iterations,
-                a.excluded.size(), a.ok() ? "" : qPrintable(QStringLiteral(" - ") + a.reason()));
+    std::printf(
+        "  %-28s processor %.3f s, wall %.3f s (best of %d); offset %.3f +- %.3f s, %d iterations, "
+        "%zu stretches left out%s\n",
+        name, bestCpu, bestWall, runs, a.fit.clockOffset, a.fit.clockOffsetUncertainty, a.fit.iterations,
+        a.excluded.size(), a.ok() ? "" : qPrintable(QStringLiteral(" - ") + a.reason()));
 }
 
 }  // namespace
@@ -145,11 +146,9 @@ int main(int argc, char* argv[])
 
     const Recording k = kingstonUnderClouds();
     std::printf("a full memory, 4 h 30 under eight clouds, %zu readings\n", k.stamps.size());
-    measure("hemispheres given", runs, [&] {
-        return analyseMeasures(k.date, k.latitude, k.longitude, NorthWest, k.stamps, k.lights);
-    });
-    measure("hemispheres deduced", runs, [&] {
-        return analyseMeasuresFindingHemispheres(k.date, k.latitude, k.longitude, k.stamps, k.lights);
-    });
+    measure("hemispheres given", runs,
+            [&] { return analyseMeasures(k.date, k.latitude, k.longitude, NorthWest, k.stamps, k.lights); });
+    measure("hemispheres deduced", runs,
+            [&] { return analyseMeasuresFindingHemispheres(k.date, k.latitude, k.longitude, k.stamps, k.lights); });
     return 0;
 }

@@ -293,9 +293,8 @@ QByteArray analysisJson(const EclipseAnalysis& a)
                                                            : QJsonValue::Null},
         {QStringLiteral("limb_darkening_fitted"), fitted && a.fit.limbDarkeningFitted},
         {QStringLiteral("hemispheres"), hemispheresJson(a)},
-        {QStringLiteral("hemispheres_source"), a.hemispheresSource == HemispheresSource::Deduced
-                                                   ? QStringLiteral("deduced")
-                                                   : QStringLiteral("given")},
+        {QStringLiteral("hemispheres_source"),
+         a.hemispheresSource == HemispheresSource::Deduced ? QStringLiteral("deduced") : QStringLiteral("given")},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }

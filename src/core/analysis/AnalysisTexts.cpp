@@ -42,10 +42,12 @@ QString baselineLine(const EclipseAnalysis& a)
         .arg(f.floor, 0, 'f', 0);
 }
 
-// The stretches left out, the first few of them named.
-QString excludedLine(const EclipseAnalysis& a)
+// The stretches left out, the first few of them named, a few to a line so
+// that the text stays narrow on a chart.
+QStringList excludedLines(const EclipseAnalysis& a)
 {
     constexpr qsizetype Named = 6;
+    constexpr qsizetype ToALine = 3;
     QStringList spans;
     for (const ExcludedSpan& span : a.excluded) {
         if (spans.size() == Named)
@@ -55,10 +57,15 @@ QString excludedLine(const EclipseAnalysis& a)
                           exclusionSourceText(span.source));
     }
     const auto count = static_cast<qsizetype>(a.excluded.size());
-    QString line = QStringLiteral("Laissé de côté : %1").arg(spans.join(QStringLiteral(", ")));
     if (count > Named)
-        line += QStringLiteral(" et %1 autres intervalles").arg(count - Named);
-    return line;
+        spans.back() += QStringLiteral(" et %1 autres intervalles").arg(count - Named);
+    QStringList lines;
+    for (qsizetype first = 0; first < spans.size(); first += ToALine) {
+        const QString part = spans.mid(first, ToALine).join(QStringLiteral(", "));
+        lines << (first == 0 ? QStringLiteral("Laissé de côté : ") : QStringLiteral("  ")) + part
+                     + (first + ToALine < spans.size() ? QStringLiteral(",") : QString());
+    }
+    return lines;
 }
 
 }  // namespace
@@ -116,8 +123,7 @@ QStringList analysisLines(const EclipseAnalysis& a)
                         .arg(a.fit.limbDarkening, 0, 'f', 3)
                         .arg(a.fit.limbDarkeningUncertainty, 0, 'f', 3)
                   : QStringLiteral("Assombrissement centre-bord : u = %1").arg(a.fit.limbDarkening, 0, 'f', 2));
-    if (!a.excluded.empty())
-        lines << excludedLine(a);
+    lines << excludedLines(a);
     if (a.cutAtStart || a.cutAtEnd)
         lines << QStringLiteral("La séquence %1 : l'ajustement porte sur ce qu'elle contient.")
                      .arg(a.cutAtStart && a.cutAtEnd ? QStringLiteral("commence après C1 et finit avant C4")

@@ -250,6 +250,32 @@ ExcludedSpans excludedSpans(const EclipseAnalysis& a, const std::vector<std::uin
     return spans;
 }
 
+// A fit that is no fit, its outcome failed with the sentence saying why:
+// beyond the offsets searched (the descent has followed something else than
+// the eclipse's dip), most readings left out, or one-second means straying
+// far from it.
+bool refusesFit(EclipseAnalysis& a)
+{
+    if (!a.fit.converged() || std::abs(a.fit.clockOffset) > OffsetSearchSeconds) {
+        a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse."));
+        return true;
+    }
+    if (a.fit.keptShare < LeastKeptShare) {
+        a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne suit celle de l'éclipse que sur %1 % des "
+                                           "mesures : des nuages tout du long, ou une autre journée ?")
+                                .arg(std::round(a.fit.keptShare * 100)));
+        return true;
+    }
+    if (a.fit.relativeNoise > MostRelativeScatter) {
+        a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne suit pas celle de l'éclipse : d'une "
+                                           "seconde à l'autre, elle s'en écarte de %1 % (des nuages tout du long, "
+                                           "ou une autre journée ?).")
+                                .arg(std::round(a.fit.relativeNoise * 100)));
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 double EclipseAnalysis::secondsOf(const ContactInstant& instant) const
@@ -297,25 +323,8 @@ EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitude
                                          options.fitLimbDarkening && holdsInnerContacts(a), depth);
     a.fit = fitted.fit;
     a.weights = std::move(fitted.weights);
-    // Beyond the offsets searched, the descent has followed something else
-    // than the eclipse's dip.
-    if (!a.fit.converged() || std::abs(a.fit.clockOffset) > OffsetSearchSeconds) {
-        a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse."));
+    if (refusesFit(a))
         return a;
-    }
-    if (a.fit.keptShare < LeastKeptShare) {
-        a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne suit celle de l'éclipse que sur %1 % des "
-                                           "mesures : des nuages tout du long, ou une autre journée ?")
-                                .arg(std::round(a.fit.keptShare * 100)));
-        return a;
-    }
-    if (a.fit.relativeNoise > MostRelativeScatter) {
-        a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne suit pas celle de l'éclipse : d'une "
-                                           "seconde à l'autre, elle s'en écarte de %1 % (des nuages tout du long, "
-                                           "ou une autre journée ?).")
-                                .arg(std::round(a.fit.relativeNoise * 100)));
-        return a;
-    }
     if (options.firstPassOnly)
         return a;
     readContacts(a);

@@ -62,9 +62,9 @@ struct EclipseAnalysis {
     // The pairs that fitted about as well when the curve could not tell
     // them apart (the outcome then asks for them); empty otherwise.
     std::vector<Hemispheres> hemispheresAlike;
-    LocalCircumstances predicted;  // at the place, on the sky's time
-    bool cutAtStart = false;       // the sequence starts after the first contact
-    bool cutAtEnd = false;         // it ends before the last contact
+    LocalCircumstances predicted;    // at the place, on the sky's time
+    bool cutAtStart = false;         // the sequence starts after the first contact
+    bool cutAtEnd = false;           // it ends before the last contact
     bool eclipseInSequence = false;  // the Sun is up for part of the eclipse the readings hold
 
     std::shared_ptr<const PredictedLight> model;  // the prediction, on the sky's time

@@ -70,7 +70,8 @@ void scoreCandidates(std::vector<Candidate>& candidates, const ExcludedSpans& gi
 EclipseAnalysis nowhere(std::vector<EclipseAnalysis> tried)
 {
     const auto differs = [&](const EclipseAnalysis& a) { return a.reason() != tried.front().reason(); };
-    const auto withEclipse = std::find_if(tried.begin(), tried.end(), [](const auto& a) { return a.eclipse.has_value(); });
+    const auto withEclipse =
+        std::find_if(tried.begin(), tried.end(), [](const auto& a) { return a.eclipse.has_value(); });
     if (std::none_of(tried.begin(), tried.end(), differs) || withEclipse == tried.end())
         return std::move(tried.front());
     EclipseAnalysis a = std::move(*withEclipse);

@@ -341,7 +341,6 @@ Descent descend(const PredictedLight& model, const FittedLight& start, const Rea
     return d;
 }
 
-
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -393,8 +392,8 @@ std::vector<double> secondWeights(const PredictedLight& model, FittedLight& fit,
     return weights;
 }
 
-void spreadOverReadings(const SecondMeans& bins, std::span<const double> secondWeights, std::span<const std::uint8_t> usable,
-                        std::vector<float>& weights)
+void spreadOverReadings(const SecondMeans& bins, std::span<const double> secondWeights,
+                        std::span<const std::uint8_t> usable, std::vector<float>& weights)
 {
     std::fill(weights.begin(), weights.end(), 0.0f);
     for (std::size_t b = 0; b < bins.size(); ++b) {
@@ -439,6 +438,76 @@ FittedLight::ModelPoint FittedLight::modelAt(const PredictedLight& model, double
     return {term.baseline, term.value};
 }
 
+namespace {
+
+// The reweighting on the one-second means, from `prior` until the weights
+// of the seconds settle; nothing when no offset can be fitted.
+struct Settled {
+    Descent descent;
+    std::vector<double> seconds;  // the weight of each second
+    int iterations = 0;
+};
+
+std::optional<Settled> settleWeights(const PredictedLight& model, const SecondMeans& bins, const FittedLight& prior,
+                                     bool robust)
+{
+    Settled s{{prior, {}, 0}, std::vector<double>(bins.size(), 1.0), 0};
+    Readings means{bins.times, bins.lights, std::vector<float>(bins.size())};
+    weighTerms(bins, s.seconds, means.weights);
+    Descent& d = s.descent;
+    for (int round = 0;; ++round) {
+        FittedLight start = d.fit;
+        if (round < SearchedReweightings) {
+            const Trial trial = firstSearch(model, bins, s.seconds, round == 0 ? prior : d.fit);
+            if (!std::isfinite(trial.sumOfSquares))
+                return std::nullopt;
+            start = trial.fit;
+        }
+        d = descend(model, start, means);
+        s.iterations += d.steps;
+        d.fit.reweightings = round;
+        if (!robust || d.fit.status == FitStatus::Singular || round + 1 >= MostReweightings)
+            return s;
+        const std::vector<double> next = secondWeights(model, d.fit, bins);
+        double change = 0;
+        for (std::size_t b = 0; b < bins.size(); ++b)
+            change = std::max(change, std::abs(next[b] - s.seconds[b]));
+        if (change <= WeightSettled)
+            return s;
+        s.seconds = next;
+        weighTerms(bins, s.seconds, means.weights);
+    }
+}
+
+// The share of the readings kept, the noise, and the uncertainties from the
+// last descent's triangle (the inverse of the normal matrix).
+void judgeFit(const PredictedLight& model, const SecondMeans& bins, const Settled& s, Descent& d)
+{
+    FittedLight& fit = d.fit;
+    double total = 0, kept = 0;
+    for (std::size_t b = 0; b < bins.size(); ++b) {
+        total += bins.counts[b];
+        kept += bins.counts[b] * s.seconds[b];
+    }
+    fit.keptShare = total > 0 ? kept / total : 0;
+    const bool limb = fit.limbDarkeningFitted;
+    const double unknowns = limb ? UnknownCount : UnknownCount - 1;
+    const double pins = limb ? 0 : 1;
+    const double variance = d.last.sumOfSquares() / std::max(1.0, d.last.weightSum() - pins - unknowns);
+    fit.noise = std::sqrt(variance);
+    const std::optional<ByUnknown> inverse = d.last.inverseDiagonal();
+    if (!inverse) {
+        fit.status = FitStatus::Singular;
+        return;
+    }
+    const double correlation = correlationFactor(model, fit, bins, s.seconds, variance);
+    fit.clockOffsetUncertainty = std::sqrt(variance * (*inverse)[Offset]) * correlation;
+    if (limb)
+        fit.limbDarkeningUncertainty = std::sqrt(variance * (*inverse)[Limb]) * correlation;
+}
+
+}  // namespace
+
 LightCurveFit fitLightCurve(const PredictedLight& model, std::span<const double> times, std::span<const double> lights,
                             BaselineLaw law, std::span<const std::uint8_t> usable, bool robust, bool fitLimbDarkening,
                             FitDepth depth)
@@ -454,40 +523,17 @@ LightCurveFit fitLightCurve(const PredictedLight& model, std::span<const double>
     prior.reference = (times.front() + times.back()) / 2;
     prior.limbDarkening = model.limbDarkening();
     prior.limbDarkeningFitted = fitLimbDarkening;
-    std::vector<double> seconds(bins.size(), 1.0);
-    // The reweighting settles on the one-second means; the readings
-    // themselves, when asked for, are fitted once under the weights settled.
-    Readings means{bins.times, bins.lights, std::vector<float>(bins.size())};
-    weighTerms(bins, seconds, means.weights);
-
-    Descent d{prior, {}, 0};
-    int iterations = 0;
-    for (int round = 0;; ++round) {
-        FittedLight start = d.fit;
-        if (round < SearchedReweightings) {
-            const Trial trial = firstSearch(model, bins, seconds, round == 0 ? prior : d.fit);
-            if (!std::isfinite(trial.sumOfSquares)) {
-                out.fit.status = FitStatus::Singular;
-                return out;
-            }
-            start = trial.fit;
-        }
-        d = descend(model, start, means);
-        iterations += d.steps;
-        d.fit.reweightings = round;
-        if (!robust || d.fit.status == FitStatus::Singular || round + 1 >= MostReweightings)
-            break;
-        const std::vector<double> next = secondWeights(model, d.fit, bins);
-        double change = 0;
-        for (std::size_t b = 0; b < bins.size(); ++b)
-            change = std::max(change, std::abs(next[b] - seconds[b]));
-        if (change <= WeightSettled)
-            break;
-        seconds = next;
-        weighTerms(bins, seconds, means.weights);
+    std::optional<Settled> settled = settleWeights(model, bins, prior, robust);
+    if (!settled) {
+        out.fit.status = FitStatus::Singular;
+        return out;
     }
+    // The readings themselves, when asked for, are fitted once under the
+    // weights settled.
+    Descent& d = settled->descent;
     Readings readings{times, lights, std::vector<float>(times.size())};
-    spreadOverReadings(bins, seconds, usable, readings.weights);
+    spreadOverReadings(bins, settled->seconds, usable, readings.weights);
+    int iterations = settled->iterations;
     if (depth == FitDepth::Readings && d.fit.status != FitStatus::Singular) {
         const int reweightings = d.fit.reweightings;
         d = descend(model, d.fit, readings);
@@ -495,32 +541,10 @@ LightCurveFit fitLightCurve(const PredictedLight& model, std::span<const double>
         d.fit.reweightings = reweightings;
     }
     d.fit.iterations = iterations;
-
-    FittedLight& fit = d.fit;
     if (!robust)
-        secondWeights(model, fit, bins);  // the relative noise only
-    double total = 0, kept = 0;
-    for (std::size_t b = 0; b < bins.size(); ++b) {
-        total += bins.counts[b];
-        kept += bins.counts[b] * seconds[b];
-    }
-    fit.keptShare = total > 0 ? kept / total : 0;
-    const double unknowns = fitLimbDarkening ? UnknownCount : UnknownCount - 1;
-    const double pins = fitLimbDarkening ? 0 : 1;
-    const double variance = d.last.sumOfSquares() / std::max(1.0, d.last.weightSum() - pins - unknowns);
-    fit.noise = std::sqrt(variance);
-    // The offset's variance: its element of the inverse of the design's
-    // normal matrix, from the triangle of its QR decomposition.
-    const std::optional<ByUnknown> inverse = d.last.inverseDiagonal();
-    if (!inverse) {
-        fit.status = FitStatus::Singular;
-    } else {
-        const double correlation = correlationFactor(model, fit, bins, seconds, variance);
-        fit.clockOffsetUncertainty = std::sqrt(variance * (*inverse)[Offset]) * correlation;
-        if (fitLimbDarkening)
-            fit.limbDarkeningUncertainty = std::sqrt(variance * (*inverse)[Limb]) * correlation;
-    }
-    out.fit = fit;
+        secondWeights(model, d.fit, bins);  // the relative noise only
+    judgeFit(model, bins, *settled, d);
+    out.fit = d.fit;
     out.weights = std::move(readings.weights);
     return out;
 }

@@ -42,7 +42,7 @@ private:
     QPointer<QCPItemText> m_text;
     QPointer<QCPGraph> m_fitted;
     QList<QPointer<QCPAbstractItem>> m_excluded;  // a hatched band and its label for each stretch
-    QPointer<QCPAxisRect> m_strip;  // its graph of residuals goes with it
+    QPointer<QCPAxisRect> m_strip;                // its graph of residuals goes with it
     QCPMarginGroup* m_margins = nullptr;
 };
 

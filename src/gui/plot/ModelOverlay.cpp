@@ -6,8 +6,8 @@
 
 namespace kavorn {
 
-std::optional<Hemispheres> drawModel(AnalysisOverlay& overlay, const SequenceStore& store,
-                                     const SequenceInfo& sequence, std::optional<Hemispheres> sides)
+std::optional<Hemispheres> drawModel(AnalysisOverlay& overlay, const SequenceStore& store, const SequenceInfo& sequence,
+                                     std::optional<Hemispheres> sides)
 {
     const EclipseAnalysis analysis = analyseSequenceUnder(sides, store, sequence);
     overlay.draw(analysis);

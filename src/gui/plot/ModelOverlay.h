@@ -15,7 +15,7 @@ class AnalysisOverlay;
 // tells when none are given, and draws the result; a sequence with nothing
 // to fit gets its sentence on the chart, and on standard error. The
 // hemispheres analysed under, when they are known.
-std::optional<Hemispheres> drawModel(AnalysisOverlay& overlay, const SequenceStore& store,
-                                     const SequenceInfo& sequence, std::optional<Hemispheres> sides);
+std::optional<Hemispheres> drawModel(AnalysisOverlay& overlay, const SequenceStore& store, const SequenceInfo& sequence,
+                                     std::optional<Hemispheres> sides);
 
 }  // namespace kavorn

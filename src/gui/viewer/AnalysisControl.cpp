@@ -80,8 +80,8 @@ void AnalysisControl::start()
     m_analysis.start(
         [header, sides, stamps = std::vector<qint32>(stamps.begin(), stamps.end()),
          lights = std::vector<qint32>(lights.begin(), lights.end())](QPromise<EclipseAnalysis>&) {
-            EclipseAnalysis result = analyseMeasuresUnder(sides, header.dateLine, header.latitudeLine,
-                                                          header.longitudeLine, stamps, lights);
+            EclipseAnalysis result =
+                analyseMeasuresUnder(sides, header.dateLine, header.latitudeLine, header.longitudeLine, stamps, lights);
             result.sequence = header.number;
             return result;
         },

@@ -82,9 +82,9 @@ TEST(HemispheresFromCurve, TwoCandidatesAreToldApartOrTheUserIsAsked)
     // see the evening eclipse, a few minutes apart and not as deep.
     const EclipseRecording west = spanishEvening(42.06, -3.52, 12.0);
     const RecordedSequence westSequence = test::recordEclipse(west);
-    const EclipseAnalysis underEast = analyseMeasures(westSequence.dateLine, westSequence.latitudeLine,
-                                                      westSequence.longitudeLine, NorthEast, westSequence.stamps,
-                                                      westSequence.lights);
+    const EclipseAnalysis underEast =
+        analyseMeasures(westSequence.dateLine, westSequence.latitudeLine, westSequence.longitudeLine, NorthEast,
+                        westSequence.stamps, westSequence.lights);
     EXPECT_TRUE(underEast.eclipseInSequence);
     const EclipseAnalysis a = deduce(westSequence);
     ASSERT_TRUE(a.ok()) << a.reason().toStdString();
@@ -128,8 +128,8 @@ TEST(HemispheresFromCurve, CurvesThePredictionDoesNotFitAreRefused)
 
     EclipseRecording overcast = around;
     for (double t = overcast.fromSeconds; t < overcast.toSeconds; t += 300)
-        overcast.clouds.push_back({.start = t, .length = 300, .loss = 0.4 + 0.4 * std::fmod(t / 700, 1.0),
-                                   .edge = 40, .ripple = 17});
+        overcast.clouds.push_back(
+            {.start = t, .length = 300, .loss = 0.4 + 0.4 * std::fmod(t / 700, 1.0), .edge = 40, .ripple = 17});
     const RecordedSequence cloudy = test::recordEclipse(overcast);
 
     const struct {
@@ -138,9 +138,9 @@ TEST(HemispheresFromCurve, CurvesThePredictionDoesNotFitAreRefused)
     } cases[] = {{"flat", flat}, {"overcast", cloudy}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const EclipseAnalysis given = analyseMeasures(c.sequence.dateLine, c.sequence.latitudeLine,
-                                                      c.sequence.longitudeLine, NorthWest, c.sequence.stamps,
-                                                      c.sequence.lights);
+        const EclipseAnalysis given =
+            analyseMeasures(c.sequence.dateLine, c.sequence.latitudeLine, c.sequence.longitudeLine, NorthWest,
+                            c.sequence.stamps, c.sequence.lights);
         EXPECT_FALSE(given.ok()) << given.fit.clockOffset << " ± " << given.fit.clockOffsetUncertainty;
         EXPECT_TRUE(given.reason().startsWith(QStringLiteral("La courbe de lumière mesurée ne ")))
             << given.reason().toStdString();
