@@ -98,6 +98,7 @@ private slots:
     void fittedCurveStripAndTextWhileTheWindowAnswers()
     {
         AnalysisViewer v;
+        v.prompts.hemispheres = Hemispheres{true, false};  // for the contacts, further down
         v.form->show();
         QVERIFY(v.form->loadConvertedFile());
         const QRect contactsPlace = control<QWidget>(*v.form, names::ContactsBox)->geometry();
@@ -128,6 +129,7 @@ private slots:
         // Nothing remembered: the curve tells north-west, and nobody is asked.
         QCOMPARE(a->hemispheresSource, HemispheresSource::Deduced);
         QVERIFY(!a->hemispheres.east && a->hemispheres.north);
+        QVERIFY(v.prompts.hemisphereQuestions.isEmpty());
         QCOMPARE(v.chart->graphCount(), 3);  // measures, fitted prediction, residuals
         QCOMPARE(v.chart->graph(1)->dataCount(), v.chart->graph(0)->dataCount());
         QCOMPARE(v.chart->axisRectCount(), 2);
@@ -176,7 +178,7 @@ private slots:
         QTest::mouseClick(v.button, Qt::LeftButton);
         QCOMPARE(v.chart->axisRectCount(), 1);
         QVERIFY(v.texts().isEmpty());
-        QVERIFY(v.prompts.hemisphereQuestions.isEmpty());
+        QCOMPARE(v.prompts.hemisphereQuestions.size(), 1);  // by the contacts alone
     }
 
     // Each stretch left out hatched across the chart's height, over its
@@ -196,8 +198,9 @@ private slots:
             QCOMPARE(bands[k]->brush().style(), Qt::BDiagPattern);
             QCOMPARE(bands[k]->topLeft->key(), span.from);
             QCOMPARE(bands[k]->bottomRight->key(), span.to);
-            QCOMPARE(bands[k]->topLeft->pixelPosition().y(), double(plot.axisRect()->top()));
-            QCOMPARE(bands[k]->bottomRight->pixelPosition().y(), double(plot.axisRect()->bottom()));
+            // Across the whole height (to the pixel: the rectangle's bottom is its last row).
+            QVERIFY(qAbs(bands[k]->topLeft->pixelPosition().y() - plot.axisRect()->top()) <= 1);
+            QVERIFY(qAbs(bands[k]->bottomRight->pixelPosition().y() - plot.axisRect()->bottom()) <= 1);
         }
         QVERIFY(bands[0]->brush().color() != bands[1]->brush().color());
         QVERIFY(bands[1]->brush().color() != bands[2]->brush().color());
