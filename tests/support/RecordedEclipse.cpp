@@ -91,6 +91,18 @@ QString degreesMinutes(double value, int degreeDigits, int fractionDigits)
 
 }  // namespace
 
+double Cloud::transmissionAt(double seconds) const
+{
+    const double into = seconds - start;
+    if (into <= 0 || into >= length)
+        return 1;
+    const double soft = std::min(edge, length / 4);
+    const double fromEdge = std::min(into, length - into);
+    const double rise = fromEdge >= soft ? 1 : 0.5 - 0.5 * std::cos(std::numbers::pi * fromEdge / soft);
+    const double waver = 1 + 0.2 * std::sin(2 * std::numbers::pi * into / ripple);
+    return 1 - std::clamp(loss * waver, 0.0, 1.0) * rise;
+}
+
 double stripSunlight(double moonRadius, double distance, double limbDarkening)
 {
     const SunStrips& strips = stripsFor(limbDarkening);
@@ -141,7 +153,10 @@ RecordedSequence recordEclipse(const EclipseRecording& r)
         const double value = share[i] + (share[i + 1] - share[i]) * (x - i);
         out.stamps.push_back(static_cast<qint32>(stamp % 8640000));
         // Scintillation and the detector's gain: noise in proportion to the light.
-        const double light = r.level * value * (1 + r.noise * noise(random));
+        double clouds = 1;
+        for (const Cloud& cloud : r.clouds)
+            clouds *= cloud.transmissionAt(trueSeconds);
+        const double light = r.level * value * clouds * (1 + r.noise * noise(random));
         out.lights.push_back(static_cast<qint32>(std::lround(std::max(0.0, light))));
     }
     return out;
@@ -190,6 +205,47 @@ EclipseRecording ErieEclipse::recording(double fromSeconds, double toSeconds, do
     r.fromSeconds = fromSeconds;
     r.toSeconds = toSeconds;
     r.clockOffset = clockOffset;
+    return r;
+}
+
+KingstonEclipse::KingstonEclipse() : local(computeLocalCircumstances(*eclipseOn(day()), {Latitude, Longitude, 0}))
+{
+}
+
+std::vector<Cloud> KingstonEclipse::clouds(KingstonSky sky) const
+{
+    const double c1 = ErieEclipse::seconds(*local.first), c2 = ErieEclipse::seconds(*local.second);
+    const double c3 = ErieEclipse::seconds(*local.third);
+    switch (sky) {
+        case KingstonSky::Clear:
+            break;
+        case KingstonSky::LongCloud:
+            return {{.start = c2 - 17 * 60, .length = 240, .loss = 0.65}};
+        case KingstonSky::ShortCloud:
+            return {{.start = c2 - 8 * 60, .length = 90, .loss = 0.5}};
+        case KingstonSky::Cumulus:
+            return {{.start = c1 + 11 * 60, .length = 35, .loss = 0.5},
+                    {.start = c1 + 34 * 60, .length = 50, .loss = 0.7},
+                    {.start = c2 - 21 * 60, .length = 45, .loss = 0.3},
+                    {.start = c3 + 14 * 60, .length = 55, .loss = 0.6},
+                    {.start = c3 + 41 * 60, .length = 40, .loss = 0.45}};
+    }
+    return {};
+}
+
+EclipseRecording KingstonEclipse::recording(KingstonSky sky) const
+{
+    EclipseRecording r;
+    r.day = day();
+    r.latitude = Latitude;
+    r.longitude = Longitude;
+    r.fromSeconds = ErieEclipse::seconds(*local.first) - 600;
+    r.toSeconds = ErieEclipse::seconds(*local.last) + 600;
+    r.clockOffset = ClockOffset;
+    r.slopePerHour = -0.02;
+    r.noise = 0.01;
+    r.seed = 17 + static_cast<unsigned>(sky);
+    r.clouds = clouds(sky);
     return r;
 }
 

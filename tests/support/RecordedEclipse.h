@@ -19,6 +19,23 @@
 
 namespace kavorn::test {
 
+// A cloud (or a hand, a shaken sensor) passing in front of the Sun: from
+// `start` (true UT, seconds since the day's midnight) for `length` seconds,
+// taking away `loss` of the light at its thickest. Its edges are soft: the
+// loss grows and fades over `edge` seconds (at most a quarter of its length)
+// along half a cosine, and inside it the loss wavers by a fifth of itself
+// over `ripple` seconds, as a real cloud's does.
+struct Cloud {
+    double start = 0;
+    double length = 60;
+    double loss = 0.5;
+    double edge = 10;
+    double ripple = 23;
+
+    // Share of the light let through at true UT `seconds`.
+    double transmissionAt(double seconds) const;
+};
+
 struct EclipseRecording {
     QDate day;               // the sequence's day (UT)
     double latitude = 0;     // degrees, north positive
@@ -33,6 +50,7 @@ struct EclipseRecording {
     double noise = 0.01;      // standard deviation, share of the light read
     double limbDarkening = 0.70;
     unsigned seed = 1;
+    std::vector<Cloud> clouds;  // multiplied into the light, noise and all
 };
 
 struct RecordedSequence {
@@ -70,6 +88,29 @@ struct ErieEclipse {
     // Recorded from `fromSeconds` to `toSeconds` of the day (true UT), the
     // instrument's clock `clockOffset` seconds late.
     static EclipseRecording recording(double fromSeconds, double toSeconds, double clockOffset);
+};
+
+// The total eclipse of 8 April 2024 seen from Kingston (Ontario), west of
+// Greenwich: recorded from ten minutes before the first contact to ten
+// minutes after the last, the light drifting down 2 % an hour, the clock
+// 5 s late, 1 % noise, under one of four skies.
+enum class KingstonSky {
+    Clear,
+    LongCloud,   // 4 minutes, 65 % of the light lost, from 17 minutes before C2
+    ShortCloud,  // 1.5 minutes, 50 % lost, from 8 minutes before C2
+    Cumulus,     // five of 35 to 55 s, 30 to 70 % lost, over both partial phases
+};
+
+struct KingstonEclipse {
+    static constexpr double Latitude = 44.2257, Longitude = -76.4815;
+    static constexpr double ClockOffset = 5.0;
+    static QDate day() { return QDate(2024, 4, 8); }
+
+    KingstonEclipse();
+    LocalCircumstances local;
+
+    std::vector<Cloud> clouds(KingstonSky sky) const;
+    EclipseRecording recording(KingstonSky sky) const;
 };
 
 // A converted file of two sequences: the recording, then 30 seconds of the

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTime>
 
 using namespace kavorn;
 
@@ -42,8 +43,10 @@ protected:
         local = ErieEclipse().local;
         // From 25 minutes before the second contact to 25 minutes after the
         // third: a window shorter than the eclipse.
-        const test::EclipseRecording r = ErieEclipse::recording(ErieEclipse::seconds(*local.second) - 1500,
-                                                                ErieEclipse::seconds(*local.third) + 1500, ClockOffset);
+        test::EclipseRecording r = ErieEclipse::recording(ErieEclipse::seconds(*local.second) - 1500,
+                                                          ErieEclipse::seconds(*local.third) + 1500, ClockOffset);
+        // A cloud of a minute, 60 % of the light lost, ten minutes before C2.
+        r.clouds = {cloud()};
         const QByteArray bytes = test::convertedWithDayWithoutEclipse(r, QDate(2024, 4, 10));
         QFile f(path());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -51,6 +54,20 @@ protected:
     }
     static void TearDownTestSuite() { delete s_dir; }
     static QString path() { return s_dir->filePath(QStringLiteral("erie.csv")); }
+    static test::Cloud cloud()
+    {
+        return {.start = ErieEclipse::seconds(*local.second) - 600, .length = 60, .loss = 0.6};
+    }
+    // Recorded time of day of a true instant, "HH:MM:SS".
+    static QString recordedTime(double trueSeconds)
+    {
+        return QTime(0, 0).addMSecs(qRound64((trueSeconds + ClockOffset) * 1000)).toString(QStringLiteral("HH:mm:ss"));
+    }
+    static QDateTime recordedInstant(double trueSeconds)
+    {
+        return QDateTime(ErieEclipse::day(), QTime(0, 0), Qt::UTC)
+            .addMSecs(qRound64((trueSeconds + ClockOffset) * 1000));
+    }
 
     static inline QTemporaryDir* s_dir = nullptr;
     static inline LocalCircumstances local;
@@ -86,11 +103,47 @@ TEST_F(CliAnalyse, JsonGivesTheFitOfEachSequence)
     EXPECT_FALSE(measured.value("minimum").isNull());
     EXPECT_EQ(o.value("baseline").toObject().value("law").toString(), "line");
     EXPECT_TRUE(o.value("cut_at_start").toBool());
+    // The cloud, found by the fit.
+    const QJsonArray excluded = o.value("excluded").toArray();
+    ASSERT_EQ(excluded.size(), 1) << lines[0].toStdString();
+    const QJsonObject found = excluded[0].toObject();
+    EXPECT_EQ(found.value("source").toString(), "fit");
+    const QDateTime from = QDateTime::fromString(found.value("from").toString(), Qt::ISODateWithMs);
+    const QDateTime to = QDateTime::fromString(found.value("to").toString(), Qt::ISODateWithMs);
+    const test::Cloud c = cloud();
+    EXPECT_NEAR(recordedInstant(c.start).msecsTo(from) / 1000.0, c.edge / 2, c.edge / 2 + 1);
+    EXPECT_NEAR(to.msecsTo(recordedInstant(c.start + c.length)) / 1000.0, c.edge / 2, c.edge / 2 + 1);
 
     const QJsonObject missed = QJsonDocument::fromJson(lines[1].toUtf8()).object();
     EXPECT_EQ(missed.value("sequence").toInt(), 2);
     EXPECT_EQ(missed.value("problem").toString(), QStringLiteral("Aucune éclipse de Soleil connue le 10/04/2024."));
     EXPECT_TRUE(missed.value("clock_offset_seconds").isNull());
+    EXPECT_EQ(o.value("hemispheres").toString(), "NW");
+    EXPECT_EQ(o.value("hemispheres_source").toString(), "given");
+    // Numbers as rounded, without a binary tail (0.7000000000000001).
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("00000000"))) << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("99999999"))) << lines[0].toStdString();
+}
+
+// Erie lies west of Greenwich: without --hemispheres the curve tells them
+// (north-east, the old default, had the Sun under the horizon), in the JSON
+// and in the text.
+TEST_F(CliAnalyse, HemispheresDeducedWhenNotGiven)
+{
+    const CliRun run = cli({"analyse", path(), "--sequence", "1", "--json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_TRUE(o.value("problem").isNull()) << run.out.toStdString();
+    EXPECT_EQ(o.value("hemispheres").toString(), "NW");
+    EXPECT_EQ(o.value("hemispheres_source").toString(), "deduced");
+    EXPECT_NEAR(o.value("clock_offset_seconds").toDouble(), ClockOffset, 0.3);
+
+    const CliRun text = cli({"analyse", path(), "--sequence", "1"});
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.contains(QStringLiteral("W, hémisphères déduits de la courbe\n"))) << text.out.toStdString();
+
+    const CliRun help = cli({"analyse", "--help"});
+    EXPECT_FALSE(help.out.contains(QStringLiteral("(NE)"))) << help.out.toStdString();
 }
 
 TEST_F(CliAnalyse, TextOfOneSequenceAndForcedBaseline)
@@ -105,6 +158,35 @@ TEST_F(CliAnalyse, TextOfOneSequenceAndForcedBaseline)
     EXPECT_TRUE(run.out.contains(QStringLiteral("C2 : mesuré "))) << run.out.toStdString();
 }
 
+// Stretches given with --exclude are left out and listed as asked; the fit
+// finds nothing more when the cloud is one of them.
+TEST_F(CliAnalyse, ExcludedStretchesAreListed)
+{
+    const test::Cloud c = cloud();
+    const QString cloudSpan = recordedTime(c.start - 2) + QStringLiteral("-") + recordedTime(c.start + c.length + 2);
+    const double c3 = ErieEclipse::seconds(*local.third);
+    const QString late = recordedTime(c3 + 600) + QStringLiteral(".25-") + recordedTime(c3 + 660);
+    const CliRun run = cli({"analyse", path(), "--sequence", "1", "--hemispheres", "NW", "--exclude", cloudSpan,
+                            "--exclude", late, "--json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_NEAR(o.value("clock_offset_seconds").toDouble(), ClockOffset, 0.3);
+    const QJsonArray excluded = o.value("excluded").toArray();
+    ASSERT_EQ(excluded.size(), 2) << run.out.toStdString();
+    const QJsonObject first = excluded[0].toObject(), second = excluded[1].toObject();
+    EXPECT_EQ(first.value("source").toString(), "option");
+    const QDateTime given(ErieEclipse::day(), QTime::fromString(recordedTime(c.start - 2)), Qt::UTC);
+    EXPECT_EQ(first.value("from").toString(), given.toString(Qt::ISODateWithMs));
+    EXPECT_EQ(QDateTime::fromString(second.value("from").toString(), Qt::ISODateWithMs).time().msec(), 250);
+    EXPECT_EQ(second.value("source").toString(), "option");
+
+    const CliRun text = cli({"analyse", path(), "--sequence", "1", "--hemispheres", "NW", "--exclude", cloudSpan});
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.contains(QStringLiteral("Laissé de côté : %1.00 à ").arg(recordedTime(c.start - 2))))
+        << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(QStringLiteral("(demandé)"))) << text.out.toStdString();
+}
+
 TEST_F(CliAnalyse, WrongUseAndUnreadableFile)
 {
     const struct {
@@ -116,6 +198,11 @@ TEST_F(CliAnalyse, WrongUseAndUnreadableFile)
         {{"analyse", path(), "--hemispheres", "NX"}, 2, "--hemispheres : « NX »"},
         {{"analyse", path(), "--sequence", "9"}, 2, "le fichier n'a pas de séquence 9"},
         {{"analyse", path(), "--limb-darkening", "1.5"}, 2, "--limb-darkening : « 1.5 »"},
+        {{"analyse", path(), "--limb-darkening", "nan"}, 2, "--limb-darkening : « nan »"},
+        {{"analyse", path(), "--exclude", "12:00:00"}, 2, "--exclude : « 12:00:00 »"},
+        {{"analyse", path(), "--exclude", "12:00:00-12:00:00"}, 2, "--exclude : « 12:00:00-12:00:00 »"},
+        {{"analyse", path(), "--exclude", "12:61:00-13:00:00"}, 2, "--exclude : « 12:61:00-13:00:00 »"},
+        {{"analyse", path(), "--exclude", "13:00:00-12:00:00"}, 2, "--exclude : « 13:00:00-12:00:00 »"},
         {{"analyse", path(), "--baseline", "curve"}, 2, "--baseline : « curve »"},
         {{"analyse", path() + QStringLiteral(".absent")}, 1, ".absent"},
     };

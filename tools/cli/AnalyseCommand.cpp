@@ -1,5 +1,6 @@
 // kavorn-cli analyse FICHIER.csv [--sequence N] [--hemispheres NE|NW|SE|SW]
-//                    [--limb-darkening U] [--baseline line|extinction] [--json]
+//                    [--limb-darkening U] [--baseline line|extinction]
+//                    [--exclude HH:MM:SS-HH:MM:SS]... [--json]
 
 #include "CommandLine.h"
 #include "Commands.h"
@@ -8,12 +9,17 @@
 
 #include "core/analysis/AnalysisTexts.h"
 #include "core/analysis/EclipseAnalysis.h"
+#include "core/analysis/ExcludedTimes.h"
+#include "core/analysis/HemispheresFromCurve.h"
 #include "core/eclipse/SequenceContacts.h"
 #include "core/files/SequenceStore.h"
+#include "core/files/TimeAxis.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -32,15 +38,32 @@ const char* const AnalyseDescription =
     "et le minimum de lumière lus sur la courbe, à côté des instants prévus (observé moins\n"
     "calculé), et l'écart quadratique moyen des résidus entre le 1er et le dernier contact.\n"
     "\n"
+    "Un nuage, un objet passé devant le capteur ou un capteur bougé laissent la lumière sous la\n"
+    "courbe prévue pendant quelques secondes ou quelques minutes : l'ajustement pondère chaque\n"
+    "seconde de mesures selon son écart à la courbe, rapporté au bruit des mesures elles-mêmes,\n"
+    "laisse de côté celles qui tombent nettement en dessous, et dit lesquelles. --exclude\n"
+    "HH:MM:SS-HH:MM:SS (heures TU des mesures, telles qu'enregistrées ; secondes décimales\n"
+    "permises, l'option peut être répétée) laisse toujours de côté un intervalle.\n"
+    "\n"
     "Les lignes « Latitude : » et « Longitude : » des séquences ne disent pas l'hémisphère :\n"
-    "--hemispheres le donne (nord et est par défaut).\n"
+    "--hemispheres le donne. Sans lui, chacun des quatre choix sous lesquels l'éclipse a lieu\n"
+    "pendant la séquence est ajusté, et celui dont les résidus sont nettement les plus petits\n"
+    "est retenu (« hémisphères déduits de la courbe ») ; quand deux s'ajustent à peu près aussi\n"
+    "bien, la séquence n'est pas ajustée et la phrase demande --hemispheres.\n"
     "\n"
     "Avec --json, un objet JSON par séquence, sur une ligne, avec les champs sequence, date,\n"
     "latitude, longitude, eclipse_type, local_type, predicted (c1, c2, max, c3, c4 : chacun null\n"
     "ou un instant TU ISO), clock_offset_seconds, clock_offset_uncertainty_seconds, measured\n"
     "(c2, c3, minimum : instants sur l'échelle de temps enregistrée), residual_rms, baseline\n"
-    "(law, level, slope_per_hour, extinction, floor), cut_at_start, cut_at_end et problem (null\n"
-    "ou la phrase qui dit pourquoi il n'y a pas d'ajustement).\n"
+    "(law, level, slope_per_hour, extinction, floor), cut_at_start, cut_at_end, problem (null\n"
+    "ou la phrase qui dit pourquoi il n'y a pas d'ajustement) et excluded (les intervalles laissés\n"
+    "de côté, chacun {from, to, source} : instants comme ceux de measured, source « fit » pour\n"
+    "ceux que l'ajustement a écartés, « notes » ou « option » pour ceux qui étaient demandés),\n"
+    "limb_darkening (le coefficient u du modèle), limb_darkening_uncertainty et\n"
+    "limb_darkening_fitted (vrai quand u est ajusté : la séquence contient les 2e et 3e contacts,\n"
+    "--limb-darkening en donne alors le point de départ), hemispheres (NE, NW, SE ou SW, null\n"
+    "quand ils n'ont pas pu être déduits) et hemispheres_source (« given » pour ceux donnés par\n"
+    "--hemispheres, « deduced » pour ceux déduits de la courbe).\n"
     "\n"
     "Codes de sortie : 0 toutes les séquences demandées ajustées ; 1 le fichier n'a pas pu être\n"
     "lu, ou une séquence n'a pas pu être ajustée (la phrase dit pourquoi) ; 2 erreur\n"
@@ -53,30 +76,64 @@ struct AnalyseOptions {
                                 QStringLiteral("La séquence à analyser (toutes celles qui ont un en-tête sinon)."),
                                 QStringLiteral("N")};
     QCommandLineOption hemispheres{QStringLiteral("hemispheres"),
-                                   QStringLiteral("Hémisphères de la position : N ou S, puis E ou W (NE)."),
-                                   QStringLiteral("NE|NW|SE|SW"), QStringLiteral("NE")};
+                                   QStringLiteral("Hémisphères de la position : N ou S, puis E ou W (déduits de la "
+                                                  "courbe sinon)."),
+                                   QStringLiteral("NE|NW|SE|SW")};
     QCommandLineOption limbDarkening{QStringLiteral("limb-darkening"),
                                      QStringLiteral("Coefficient u de l'assombrissement centre-bord, de 0 à 1 (0.70)."),
                                      QStringLiteral("U")};
     QCommandLineOption baseline{QStringLiteral("baseline"),
                                 QStringLiteral("Ligne de base : line (droite) ou extinction (atmosphère)."),
                                 QStringLiteral("line|extinction")};
+    QCommandLineOption exclude{
+        QStringLiteral("exclude"),
+        QStringLiteral("Intervalle de mesures laissé de côté, heures TU enregistrées (option répétable)."),
+        QStringLiteral("HH:MM:SS-HH:MM:SS")};
     QCommandLineOption json{QStringLiteral("json"), QStringLiteral("Un objet JSON par séquence au lieu du texte.")};
 
     void addTo(CommandParser& command) const
     {
         for (const QCommandLineOption* option : {&sequence, &hemispheres, &limbDarkening, &baseline, &json})
             command.addOption(*option);
+        command.addRepeatableOption(exclude);
     }
 };
 
 struct AnalyseQuery {
     QString file;
     std::optional<int> sequence;
-    Hemispheres hemispheres;
+    std::optional<Hemispheres> hemispheres;  // nothing: told by the curve
     AnalysisOptions options;
+    std::vector<TimeOfDaySpan> excluded;  // placed on each sequence's time scale
     bool asJson = false;
 };
+
+// "HH:MM:SS" or "HH:MM:SS.ss": seconds since midnight.
+std::optional<double> timeOfDay(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d\\d):(\\d\\d):(\\d\\d)(\\.\\d{1,3})?$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int hours = m.captured(1).toInt(), minutes = m.captured(2).toInt(), seconds = m.captured(3).toInt();
+    if (hours > 23 || minutes > 59 || seconds > 59)
+        return std::nullopt;
+    const double fraction = m.captured(4).isEmpty() ? 0 : (QStringLiteral("0") + m.captured(4)).toDouble();
+    return hours * 3600 + minutes * 60 + seconds + fraction;
+}
+
+// "HH:MM:SS-HH:MM:SS": a stretch of at most 12 hours, past midnight when
+// its end comes before its start.
+std::optional<TimeOfDaySpan> spanOfDay(const QString& text)
+{
+    const QStringList ends = text.split(QLatin1Char('-'));
+    if (ends.size() != 2)
+        return std::nullopt;
+    const std::optional<double> from = timeOfDay(ends[0].trimmed()), to = timeOfDay(ends[1].trimmed());
+    if (!from || !to || *from == *to || std::fmod(*to - *from + 86400, 86400) > 43200)
+        return std::nullopt;
+    return TimeOfDaySpan{*from, *to, ExclusionSource::Option};
+}
 
 std::optional<int> readQuery(const CommandParser& command, const AnalyseOptions& o, AnalyseQuery& query)
 {
@@ -94,15 +151,16 @@ std::optional<int> readQuery(const CommandParser& command, const AnalyseOptions&
                 QStringLiteral("--sequence : « %1 » n'est pas un numéro de séquence").arg(command.value(o.sequence)));
         query.sequence = n;
     }
-    const std::optional<Hemispheres> sides = parseHemispheres(command.value(o.hemispheres));
-    if (!sides)
-        return command.usageError(QStringLiteral("--hemispheres : « %1 » : N ou S, puis E ou W (NE, NW, SE, SW)")
-                                      .arg(command.value(o.hemispheres)));
-    query.hemispheres = *sides;
+    if (command.isSet(o.hemispheres)) {
+        query.hemispheres = parseHemispheres(command.value(o.hemispheres));
+        if (!query.hemispheres)
+            return command.usageError(QStringLiteral("--hemispheres : « %1 » : N ou S, puis E ou W (NE, NW, SE, SW)")
+                                          .arg(command.value(o.hemispheres)));
+    }
     if (command.isSet(o.limbDarkening)) {
         bool ok = false;
         const double u = command.value(o.limbDarkening).toDouble(&ok);
-        if (!ok || u < 0 || u > 1)
+        if (!ok || !(u >= 0 && u <= 1))
             return command.usageError(QStringLiteral("--limb-darkening : « %1 » n'est pas un coefficient de 0 à 1")
                                           .arg(command.value(o.limbDarkening)));
         query.options.limbDarkening = u;
@@ -115,6 +173,14 @@ std::optional<int> readQuery(const CommandParser& command, const AnalyseOptions&
             query.options.baseline = BaselineLaw::Extinction;
         else
             return command.usageError(QStringLiteral("--baseline : « %1 » : line ou extinction").arg(law));
+    }
+    for (const QString& text : command.values(o.exclude)) {
+        const std::optional<TimeOfDaySpan> span = spanOfDay(text);
+        if (!span)
+            return command.usageError(
+                QStringLiteral("--exclude : « %1 » : HH:MM:SS-HH:MM:SS, le début avant la fin, 12 heures au plus")
+                    .arg(text));
+        query.excluded.push_back(*span);
     }
     query.asJson = command.isSet(o.json);
     return std::nullopt;
@@ -130,9 +196,44 @@ QJsonValue recordedJson(const EclipseAnalysis& a, const std::optional<double>& s
     return seconds ? QJsonValue(a.instantOf(*seconds).toString(Qt::ISODateWithMs)) : QJsonValue::Null;
 }
 
+QString sourceName(ExclusionSource source)
+{
+    switch (source) {
+        case ExclusionSource::Fit:
+            return QStringLiteral("fit");
+        case ExclusionSource::Notes:
+            return QStringLiteral("notes");
+        case ExclusionSource::Option:
+            break;
+    }
+    return QStringLiteral("option");
+}
+
+QJsonArray excludedJson(const EclipseAnalysis& a)
+{
+    QJsonArray spans;
+    for (const ExcludedSpan& span : a.excluded)
+        spans.append(QJsonObject{{QStringLiteral("from"), recordedJson(a, span.from)},
+                                 {QStringLiteral("to"), recordedJson(a, span.to)},
+                                 {QStringLiteral("source"), sourceName(span.source)}});
+    return spans;
+}
+
+// To `unit` (a power of ten), by dividing: 0.7 stays 0.7 in the JSON, where
+// multiplying by 1e-4 would write 0.7000000000000001.
+// The pair analysed under; null when the curve could not tell one.
+QJsonValue hemispheresJson(const EclipseAnalysis& a)
+{
+    const bool deduced = a.hemispheresSource == HemispheresSource::Deduced;
+    if (!a.place || (deduced && (!a.eclipseInSequence || !a.hemispheresAlike.empty())))
+        return QJsonValue::Null;
+    return hemispheresText(a.hemispheres);
+}
+
 double rounded(double value, double unit)
 {
-    return std::round(value / unit) * unit;
+    const double perUnit = std::round(1 / unit);
+    return std::round(value * perUnit) / perUnit;
 }
 
 QByteArray analysisJson(const EclipseAnalysis& a)
@@ -167,8 +268,8 @@ QByteArray analysisJson(const EclipseAnalysis& a)
         {QStringLiteral("date"), known
                                      ? QJsonValue(a.eclipse->date.toString(Qt::ISODate))
                                      : (a.day.isValid() ? QJsonValue(a.day.toString(Qt::ISODate)) : QJsonValue::Null)},
-        {QStringLiteral("latitude"), a.place ? QJsonValue(a.place->latitude) : QJsonValue::Null},
-        {QStringLiteral("longitude"), a.place ? QJsonValue(a.place->longitude) : QJsonValue::Null},
+        {QStringLiteral("latitude"), a.place ? QJsonValue(rounded(a.place->latitude, 1e-6)) : QJsonValue::Null},
+        {QStringLiteral("longitude"), a.place ? QJsonValue(rounded(a.place->longitude, 1e-6)) : QJsonValue::Null},
         {QStringLiteral("eclipse_type"), known ? QJsonValue(eclipseTypeText(a.eclipse->type)) : QJsonValue::Null},
         {QStringLiteral("local_type"), known ? QJsonValue(localEclipseKindText(a.predicted.kind)) : QJsonValue::Null},
         {QStringLiteral("predicted"), predicted},
@@ -185,6 +286,15 @@ QByteArray analysisJson(const EclipseAnalysis& a)
         {QStringLiteral("cut_at_start"), a.cutAtStart},
         {QStringLiteral("cut_at_end"), a.cutAtEnd},
         {QStringLiteral("problem"), fitted ? QJsonValue::Null : QJsonValue(a.reason())},
+        {QStringLiteral("excluded"), excludedJson(a)},
+        {QStringLiteral("limb_darkening"), number(a.fit.limbDarkening, 1e-4)},
+        {QStringLiteral("limb_darkening_uncertainty"), fitted && a.fit.limbDarkeningFitted
+                                                           ? QJsonValue(rounded(a.fit.limbDarkeningUncertainty, 1e-4))
+                                                           : QJsonValue::Null},
+        {QStringLiteral("limb_darkening_fitted"), fitted && a.fit.limbDarkeningFitted},
+        {QStringLiteral("hemispheres"), hemispheresJson(a)},
+        {QStringLiteral("hemispheres_source"),
+         a.hemispheresSource == HemispheresSource::Deduced ? QStringLiteral("deduced") : QStringLiteral("given")},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -218,7 +328,8 @@ int runAnalyse(const QStringList& arguments, const QString& globalPort)
 {
     CommandParser command(QStringLiteral("analyse"),
                           QStringLiteral("FICHIER.csv [--sequence N] [--hemispheres NE|NW|SE|SW] "
-                                         "[--limb-darkening U] [--baseline line|extinction] [--json]"),
+                                         "[--limb-darkening U] [--baseline line|extinction] "
+                                         "[--exclude HH:MM:SS-HH:MM:SS]... [--json]"),
                           QString::fromUtf8(AnalyseDescription), CommandParser::Talks::ToFilesOnly, false);
     const AnalyseOptions options;
     options.addTo(command);
@@ -240,7 +351,18 @@ int runAnalyse(const QStringList& arguments, const QString& globalPort)
 
     int code = Done;
     for (const SequenceInfo* s : chosen) {
-        const EclipseAnalysis a = analyseSequence(loaded.store, *s, query.hemispheres, query.options);
+        AnalysisOptions options = query.options;
+        const std::span<const qint32> stamps = loaded.store.stampsOf(*s);
+        double first = 0, last = 0;
+        bool any = false;
+        placeOnTimeAxis(stamps, [&](qsizetype, double seconds) {
+            first = any ? std::min(first, seconds) : seconds;
+            last = any ? std::max(last, seconds) : seconds;
+            any = true;
+        });
+        for (const TimeOfDaySpan& span : query.excluded)
+            options.excluded.push_back(placeOnSequence(span, first, last));
+        const EclipseAnalysis a = analyseSequenceUnder(query.hemispheres, loaded.store, *s, options);
         if (!a.ok())
             code = Refused;
         if (query.asJson) {

@@ -48,6 +48,8 @@ public:
         m_parser.addOption(option);
         m_options.append(option);
     }
+    // An option that may be given several times (each value counts).
+    void addRepeatableOption(const QCommandLineOption& option) { m_parser.addOption(option); }
     void addPositionalArgument(const QString& name, const QString& description)
     {
         m_parser.addPositionalArgument(name, description);
@@ -57,12 +59,13 @@ public:
     // the program ends here (0 after --help or --version, 2 after a usage
     // error, said on standard error), nothing when the command goes on. An
     // option given twice (--port before and after the command included) is
-    // a usage error: none of kavorn-cli's options is meant to repeat.
+    // a usage error, except for those added with addRepeatableOption().
     std::optional<int> parse(const QStringList& arguments, const QString& globalPort);
 
     QCommandLineParser& parser() { return m_parser; }
     bool isSet(const QCommandLineOption& option) const { return m_parser.isSet(option); }
     QString value(const QCommandLineOption& option) const { return m_parser.value(option); }
+    QStringList values(const QCommandLineOption& option) const { return m_parser.values(option); }
     QStringList positionalArguments() const { return m_parser.positionalArguments(); }
     // The port given with --port after the command, or else before it.
     QString port() const { return m_port; }

@@ -42,7 +42,46 @@ QString baselineLine(const EclipseAnalysis& a)
         .arg(f.floor, 0, 'f', 0);
 }
 
+// The stretches left out, the first few of them named, a few to a line so
+// that the text stays narrow on a chart.
+QStringList excludedLines(const EclipseAnalysis& a)
+{
+    constexpr qsizetype Named = 6;
+    constexpr qsizetype ToALine = 3;
+    QStringList spans;
+    for (const ExcludedSpan& span : a.excluded) {
+        if (spans.size() == Named)
+            break;
+        spans << QStringLiteral("%1 à %2 (%3)")
+                     .arg(timeText(a.instantOf(span.from)), timeText(a.instantOf(span.to)),
+                          exclusionSourceText(span.source));
+    }
+    const auto count = static_cast<qsizetype>(a.excluded.size());
+    if (count > Named)
+        spans.back() += QStringLiteral(" et %1 autres intervalles").arg(count - Named);
+    QStringList lines;
+    for (qsizetype first = 0; first < spans.size(); first += ToALine) {
+        const QString part = spans.mid(first, ToALine).join(QStringLiteral(", "));
+        lines << (first == 0 ? QStringLiteral("Laissé de côté : ") : QStringLiteral("  ")) + part
+                     + (first + ToALine < spans.size() ? QStringLiteral(",") : QString());
+    }
+    return lines;
+}
+
 }  // namespace
+
+QString exclusionSourceText(ExclusionSource source)
+{
+    switch (source) {
+        case ExclusionSource::Fit:
+            return QStringLiteral("ajustement");
+        case ExclusionSource::Notes:
+            return QStringLiteral("notes");
+        case ExclusionSource::Option:
+            break;
+    }
+    return QStringLiteral("demandé");
+}
 
 QString baselineLawText(BaselineLaw law)
 {
@@ -66,6 +105,8 @@ QStringList analysisLines(const EclipseAnalysis& a)
                       localEclipseKindText(a.predicted.kind),
                       degreesMinutesText(a.place->latitude, QLatin1Char('N'), QLatin1Char('S')),
                       degreesMinutesText(a.place->longitude, QLatin1Char('E'), QLatin1Char('W')));
+    if (a.hemispheresSource == HemispheresSource::Deduced)
+        lines.back() += QStringLiteral(", hémisphères déduits de la courbe");
     lines << QStringLiteral("Décalage de l'horloge : %1 ± %2 s (positif : la courbe enregistrée est en retard)")
                  .arg(signedSecondsText(a.fit.clockOffset).chopped(2))
                  .arg(a.fit.clockOffsetUncertainty, 0, 'f', 2);
@@ -77,6 +118,12 @@ QStringList analysisLines(const EclipseAnalysis& a)
     lines << QStringLiteral("Résidus entre C1 et C4 : %1 % de la ligne de base (écart quadratique moyen)")
                  .arg(a.residualRms * 100, 0, 'f', 2);
     lines << baselineLine(a);
+    lines << (a.fit.limbDarkeningFitted
+                  ? QStringLiteral("Assombrissement centre-bord : u = %1 ± %2, ajusté sur la courbe")
+                        .arg(a.fit.limbDarkening, 0, 'f', 3)
+                        .arg(a.fit.limbDarkeningUncertainty, 0, 'f', 3)
+                  : QStringLiteral("Assombrissement centre-bord : u = %1").arg(a.fit.limbDarkening, 0, 'f', 2));
+    lines << excludedLines(a);
     if (a.cutAtStart || a.cutAtEnd)
         lines << QStringLiteral("La séquence %1 : l'ajustement porte sur ce qu'elle contient.")
                      .arg(a.cutAtStart && a.cutAtEnd ? QStringLiteral("commence après C1 et finit avant C4")

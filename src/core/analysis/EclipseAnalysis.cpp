@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace kavorn {
 
@@ -23,6 +24,13 @@ constexpr double ContactTrailSeconds = 30;
 // whose predicted fraction lies within this share of the depth of the
 // minimum, on both sides of it.
 constexpr double MinimumBand = 0.05;
+// A fit that keeps less than this share of the readings is no fit: the
+// sky, not the Moon, shaped the curve.
+constexpr double LeastKeptShare = 0.5;
+// One-second means that stray from the fitted light by more than this share
+// of it (robustly, as a standard deviation) are not the Moon's doing: a sky
+// cloudy from start to end, or a day without the eclipse, fitted anyhow.
+constexpr double MostRelativeScatter = 0.05;
 
 QString timeText(const ContactInstant& instant)
 {
@@ -117,7 +125,7 @@ std::optional<double> contactOnCurve(const EclipseAnalysis& a, const ContactInst
         return std::nullopt;
     const double from = at - (after ? ContactLeadSeconds : ContactTrailSeconds);
     const double to = at + (after ? ContactTrailSeconds : ContactLeadSeconds);
-    if (const auto shift = localShift(*a.model, a.fit, a.times, a.lights, from, to))
+    if (const auto shift = localShift(*a.model, a.fit, a.times, a.lights, from, to, a.weights))
         return at + *shift;
     return std::nullopt;
 }
@@ -149,16 +157,18 @@ std::optional<double> partialMinimum(const EclipseAnalysis& a)
         return std::nullopt;
 
     const double centre = greatest + offset;
-    NormalEquations<3> parabola;
+    LeastSquares<3> parabola;
     const auto first = std::lower_bound(a.times.begin(), a.times.end(), before + offset) - a.times.begin();
     const auto last = std::upper_bound(a.times.begin(), a.times.end(), after + offset) - a.times.begin();
     for (auto i = first; i < last; ++i) {
         const auto k = static_cast<std::size_t>(i);
+        if (a.weights[k] == 0)
+            continue;
         const double x = (a.times[k] - centre) / 60;  // minutes, for a well-scaled system
         const double y = (a.lights[k] - a.fit.floor) / a.fit.baselineAt(model, a.times[k]);
         parabola.add({1, x, x * x}, y);
     }
-    if (last - first < 100)
+    if (parabola.rows() < 100)
         return std::nullopt;
     const std::optional<Vector<3>> coefficient = parabola.solve();
     if (!coefficient)
@@ -185,12 +195,85 @@ void computeResiduals(EclipseAnalysis& a)
         const auto [baseline, light] = a.fit.modelAt(model, t);
         a.fitted[i] = light;
         a.residuals[i] = baseline != 0 ? (a.lights[i] - a.fitted[i]) / baseline : 0;
-        if (t >= from && t <= to) {
+        if (t >= from && t <= to && a.weights[i] > 0) {
             sum += a.residuals[i] * a.residuals[i];
             ++count;
         }
     }
     a.residualRms = count > 0 ? std::sqrt(sum / count) : 0;
+}
+
+// The readings reach from well before the second contact to well after the
+// third, whatever the offset: the curve tells the limb darkening.
+bool holdsInnerContacts(const EclipseAnalysis& a)
+{
+    if (!a.predicted.second || !a.predicted.third)
+        return false;
+    const double margin = OffsetSearchSeconds + ContactLeadSeconds;
+    return a.times.front() < a.secondsOf(*a.predicted.second) - margin
+           && a.times.back() > a.secondsOf(*a.predicted.third) + margin;
+}
+
+// Which readings the fit may use: none inside a stretch given.
+std::vector<std::uint8_t> usableReadings(const std::vector<double>& times, const ExcludedSpans& given)
+{
+    std::vector<std::uint8_t> usable(times.size(), 1);
+    for (const ExcludedSpan& span : given) {
+        const auto first = std::lower_bound(times.begin(), times.end(), span.from) - times.begin();
+        const auto last = std::upper_bound(times.begin(), times.end(), span.to) - times.begin();
+        std::fill(usable.begin() + first, usable.begin() + std::max(first, last), std::uint8_t{0});
+    }
+    return usable;
+}
+
+// The stretches given, then the runs of usable readings the fit gave no
+// weight, from the first reading of each to its last.
+ExcludedSpans excludedSpans(const EclipseAnalysis& a, const std::vector<std::uint8_t>& usable,
+                            const ExcludedSpans& given)
+{
+    ExcludedSpans spans = given;
+    std::optional<std::size_t> runStart;
+    for (std::size_t i = 0; i <= a.times.size(); ++i) {
+        const bool out = i < a.times.size() && usable[i] != 0 && a.weights[i] == 0;
+        const bool leftOutAlready = i < a.times.size() && usable[i] == 0;
+        if (out && !runStart)
+            runStart = i;
+        if (!out && !leftOutAlready && runStart) {
+            // A run broken only by readings already given goes on.
+            std::size_t lastOut = i - 1;
+            while (usable[lastOut] == 0)
+                --lastOut;
+            spans.push_back({a.times[*runStart], a.times[lastOut], ExclusionSource::Fit});
+            runStart.reset();
+        }
+    }
+    return spans;
+}
+
+// A fit that is no fit, its outcome failed with the sentence saying why:
+// beyond the offsets searched (the descent has followed something else than
+// the eclipse's dip), most readings left out, or one-second means straying
+// far from it.
+bool refusesFit(EclipseAnalysis& a)
+{
+    if (!a.fit.converged() || std::abs(a.fit.clockOffset) > OffsetSearchSeconds) {
+        a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse."));
+        return true;
+    }
+    if (a.fit.keptShare < LeastKeptShare) {
+        a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne suit celle de l'éclipse que sur %1 % des "
+                                           "mesures : des nuages tout du long, ou une autre journée ?")
+                                .arg(std::round(a.fit.keptShare * 100)));
+        return true;
+    }
+    if (a.fit.relativeNoise > MostRelativeScatter) {
+        a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne suit pas celle de l'éclipse : d'une "
+                                           "seconde à l'autre, elle s'en écarte de %1 % (des nuages tout du long, "
+                                           "ou une autre journée ?).")
+                                .arg(std::round(a.fit.relativeNoise * 100)));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -210,6 +293,7 @@ EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitude
                                 const AnalysisOptions& options)
 {
     EclipseAnalysis a;
+    a.hemispheres = hemispheres;
     if (!findEclipse(dateLine, latitudeLine, longitudeLine, hemispheres, a))
         return a;
     placeReadings(stamps, lights, a);
@@ -230,13 +314,19 @@ EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitude
                                 .arg(instrumentDayText(a.eclipse->date)));
         return a;
     }
+    a.eclipseInSequence = true;
     const BaselineLaw law =
         options.baseline.value_or(sun.lowest < LowSunDegrees ? BaselineLaw::Extinction : BaselineLaw::Line);
-    a.fit = fitLightCurve(*a.model, a.times, a.lights, law);
-    if (!a.fit.converged) {
-        a.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse."));
+    const std::vector<std::uint8_t> usable = usableReadings(a.times, options.excluded);
+    const FitDepth depth = options.firstPassOnly ? FitDepth::SecondMeans : FitDepth::Readings;
+    LightCurveFit fitted = fitLightCurve(*a.model, a.times, a.lights, law, usable, options.robust,
+                                         options.fitLimbDarkening && holdsInnerContacts(a), depth);
+    a.fit = fitted.fit;
+    a.weights = std::move(fitted.weights);
+    if (refusesFit(a))
         return a;
-    }
+    if (options.firstPassOnly)
+        return a;
     readContacts(a);
     if (a.predicted.second && a.predicted.third) {
         if (a.measuredSecond && a.measuredThird)
@@ -245,6 +335,7 @@ EclipseAnalysis analyseMeasures(const QString& dateLine, const QString& latitude
         a.measuredMinimum = partialMinimum(a);
     }
     computeResiduals(a);
+    a.excluded = excludedSpans(a, usable, options.excluded);
     return a;
 }
 

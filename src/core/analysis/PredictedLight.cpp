@@ -15,11 +15,30 @@ namespace {
 // Sun's radius.
 constexpr double GeometryStep = 1.0;
 
+// The linear law's fraction 1 - uniform a - darkest b, where a and b are
+// the shares hidden of the uniform disc and of the darkest: the weights,
+// and their derivatives by u. The disc's whole light is pi (1 - u / 3).
+struct LimbWeights {
+    double uniform, darkest;
+};
+
+LimbWeights limbWeights(double u)
+{
+    const double whole = 1 - u / 3;
+    return {(1 - u) / whole, 2 * u / 3 / whole};
+}
+
+LimbWeights limbWeightRates(double u)
+{
+    const double whole = 1 - u / 3;
+    return {-2.0 / 3 / (whole * whole), 2.0 / 3 / (whole * whole)};
+}
+
 }  // namespace
 
 PredictedLight::PredictedLight(const BesselianElements& eclipse, const ObserverPlace& place, const QDate& day,
                                double limbDarkening, double fromSeconds, double toSeconds)
-    : m_from(fromSeconds), m_to(std::max(toSeconds, fromSeconds + GeometryStep))
+    : m_from(fromSeconds), m_to(std::max(toSeconds, fromSeconds + GeometryStep)), m_limbDarkening(limbDarkening)
 {
     // Hours of dynamical time from T0 at UT seconds since the day's midnight.
     const double dayHours = 24.0 * eclipse.date.daysTo(day);
@@ -38,14 +57,17 @@ PredictedLight::PredictedLight(const BesselianElements& eclipse, const ObserverP
     }
 
     const auto count = static_cast<std::size_t>(std::ceil((m_to - m_from) / Step)) + 1;
-    m_fraction.assign(count, 1.0);
+    m_hiddenUniform.assign(count, 0.0);
+    m_hiddenDarkest.assign(count, 0.0);
     for (std::size_t i = 0; i < count; ++i) {
         const Place p = placeOf(m_from + Step * i, GeometryStep, geometryCount);
         const std::size_t next = std::min(p.index + 1, geometryCount - 1);
         const double k = moonRadius[p.index] + (moonRadius[next] - moonRadius[p.index]) * p.within;
         const double d = distance[p.index] + (distance[next] - distance[p.index]) * p.within;
-        if (d < 1 + k)
-            m_fraction[i] = sunlightFraction(k, d, limbDarkening);
+        if (d < 1 + k) {
+            m_hiddenUniform[i] = 1 - sunlightFraction(k, d, 0);
+            m_hiddenDarkest[i] = 1 - sunlightFraction(k, d, 1);
+        }
     }
 }
 
@@ -69,14 +91,23 @@ double PredictedLight::rateAt(const std::vector<double>& table, double step, dou
     return (table[p.index + 1] - table[p.index]) / step;
 }
 
-double PredictedLight::fractionAt(double seconds) const
+double PredictedLight::fractionAt(double seconds, double u) const
 {
-    return valueAt(m_fraction, Step, seconds);
+    const LimbWeights w = limbWeights(u);
+    return 1 - w.uniform * valueAt(m_hiddenUniform, Step, seconds)
+           - w.darkest * valueAt(m_hiddenDarkest, Step, seconds);
 }
 
-double PredictedLight::fractionRateAt(double seconds) const
+double PredictedLight::fractionRateAt(double seconds, double u) const
 {
-    return rateAt(m_fraction, Step, seconds);
+    const LimbWeights w = limbWeights(u);
+    return -w.uniform * rateAt(m_hiddenUniform, Step, seconds) - w.darkest * rateAt(m_hiddenDarkest, Step, seconds);
+}
+
+double PredictedLight::fractionByLimbDarkeningAt(double seconds, double u) const
+{
+    const LimbWeights w = limbWeightRates(u);
+    return -w.uniform * valueAt(m_hiddenUniform, Step, seconds) - w.darkest * valueAt(m_hiddenDarkest, Step, seconds);
 }
 
 double PredictedLight::airmassAt(double seconds) const

@@ -14,6 +14,21 @@ const QString FittedName = QStringLiteral("Prévision ajustée");
 const QString ResidualName = QStringLiteral("Résidus");
 const QColor FittedColour(230, 120, 0);
 const QColor ResidualColour(90, 90, 90);
+// The stretches left out, by who left them out: the fit (a cloud), the
+// recording's notes, the command line.
+QColor exclusionColour(ExclusionSource source)
+{
+    switch (source) {
+        case ExclusionSource::Fit:
+            return {110, 110, 110};
+        case ExclusionSource::Notes:
+            return {40, 90, 200};
+        case ExclusionSource::Option:
+            break;
+    }
+    return {150, 40, 160};
+}
+
 constexpr int StripStretch = 1;  // the strip's share of the height, against 4 for the chart
 constexpr int ChartStretch = 4;
 
@@ -54,6 +69,11 @@ void AnalysisOverlay::clear()
         plot.removeItem(m_text.data());
     if (!m_fitted.isNull())
         plot.removeGraph(m_fitted.data());
+    for (const QPointer<QCPAbstractItem>& item : std::as_const(m_excluded)) {
+        if (!item.isNull())
+            plot.removeItem(item.data());
+    }
+    m_excluded.clear();
     if (!m_strip.isNull()) {
         // Its graph of residuals first, then the strip itself.
         for (QCPGraph* graph : m_strip->graphs())
@@ -88,6 +108,53 @@ void AnalysisOverlay::addResidualStrip()
     time->grid()->setPen(plot.xAxis->grid()->pen());
 }
 
+// Each stretch a band across the chart's height, hatched in the colour of
+// who left it out, its name at the top.
+void AnalysisOverlay::hatchExcluded(const ExcludedSpans& spans)
+{
+    QCustomPlot& plot = *m_plot;
+    QCPLayer* layer = overlayLayer(plot, LayerName);
+    for (const ExcludedSpan& span : spans) {
+        const QColor colour = exclusionColour(span.source);
+        auto* band = new QCPItemRect(&plot);
+        band->setLayer(layer);
+        band->setClipAxisRect(plot.axisRect());
+        for (QCPItemPosition* corner : {band->topLeft, band->bottomRight}) {
+            corner->setTypeX(QCPItemPosition::ptPlotCoords);
+            corner->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            corner->setAxes(plot.xAxis, plot.yAxis);
+            corner->setAxisRect(plot.axisRect());
+        }
+        band->topLeft->setCoords(span.from, 0);
+        band->bottomRight->setCoords(span.to, 1);
+        QColor edge = colour;
+        edge.setAlpha(150);
+        band->setPen(QPen(edge, 1, Qt::DotLine));
+        QColor hatch = colour;
+        hatch.setAlpha(120);
+        band->setBrush(QBrush(hatch, Qt::BDiagPattern));
+        m_excluded << band;
+
+        auto* label = new QCPItemText(&plot);
+        label->setLayer(layer);
+        label->setClipAxisRect(plot.axisRect());
+        label->position->setTypeX(QCPItemPosition::ptPlotCoords);
+        label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        label->position->setAxes(plot.xAxis, plot.yAxis);
+        label->position->setAxisRect(plot.axisRect());
+        // Upright along the band, read upwards, ending at its top.
+        label->position->setCoords((span.from + span.to) / 2, 0.01);
+        label->setPositionAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setRotation(-90);
+        label->setText(exclusionSourceText(span.source));
+        label->setColor(colour.darker(130));
+        QFont font = label->font();
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        label->setFont(font);
+        m_excluded << label;
+    }
+}
+
 void AnalysisOverlay::draw(const EclipseAnalysis& a)
 {
     clear();
@@ -110,6 +177,7 @@ void AnalysisOverlay::draw(const EclipseAnalysis& a)
     m_fitted->setPen(QPen(FittedColour, 1.5));
     m_fitted->data()->set(fitted, true);
 
+    hatchExcluded(a.excluded);
     addResidualStrip();
     QCPGraph* residual = plot.addGraph(m_strip->axis(QCPAxis::atBottom), m_strip->axis(QCPAxis::atLeft));
     residual->setName(ResidualName);

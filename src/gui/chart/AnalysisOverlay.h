@@ -1,15 +1,18 @@
 #pragma once
 // An eclipse analysis drawn over the chart of its sequence: the fitted
 // prediction as a second curve, a strip of residuals under the chart on the
-// same time axis, and the analysis told in a few lines in a box, in the
-// corner where it hides the fewest measures. The viewer draws it when
+// same time axis, the stretches the fit left out hatched across the chart
+// and named by who left them out, and the analysis told in a few lines in a
+// box, in the corner where it hides the fewest measures. The viewer draws it when
 // "Analyse" has run; `kavorn --plot --model` the same. The overlay owns what
 // it draws: it removes that and nothing else.
 
 #include "core/analysis/EclipseAnalysis.h"
 
+#include <QList>
 #include <QPointer>
 
+class QCPAbstractItem;
 class QCPAxisRect;
 class QCPGraph;
 class QCPItemText;
@@ -33,11 +36,13 @@ public:
 
 private:
     void addResidualStrip();
+    void hatchExcluded(const ExcludedSpans& spans);
 
     QPointer<QCustomPlot> m_plot;
     QPointer<QCPItemText> m_text;
     QPointer<QCPGraph> m_fitted;
-    QPointer<QCPAxisRect> m_strip;  // its graph of residuals goes with it
+    QList<QPointer<QCPAbstractItem>> m_excluded;  // a hatched band and its label for each stretch
+    QPointer<QCPAxisRect> m_strip;                // its graph of residuals goes with it
     QCPMarginGroup* m_margins = nullptr;
 };
 

@@ -5,12 +5,17 @@
 #include "core/eclipse/SequenceContacts.h"
 #include "core/files/SequenceStore.h"
 
+#include <optional>
+
 namespace kavorn {
 
 class AnalysisOverlay;
 
-// Analyses the sequence and draws the result; a sequence with nothing to
-// fit gets its sentence on the chart, and on standard error.
-void drawModel(AnalysisOverlay& overlay, const SequenceStore& store, const SequenceInfo& sequence, Hemispheres sides);
+// Analyses the sequence under `sides`, or under the hemispheres its curve
+// tells when none are given, and draws the result; a sequence with nothing
+// to fit gets its sentence on the chart, and on standard error. The
+// hemispheres analysed under, when they are known.
+std::optional<Hemispheres> drawModel(AnalysisOverlay& overlay, const SequenceStore& store, const SequenceInfo& sequence,
+                                     std::optional<Hemispheres> sides);
 
 }  // namespace kavorn

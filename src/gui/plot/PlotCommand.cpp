@@ -108,7 +108,7 @@ std::optional<int> checkLoaded(const LoadResult& loaded, const QString& file)
 struct PlotSource {
     const PlotOptions& options;
     const SequenceStore& store;
-    std::optional<Hemispheres> sides;  // set when the contacts are marked
+    std::optional<Hemispheres> sides;  // given or remembered; none: the model tells them
     QString file;                      // as messages show it
     RecordingNotes notes;              // of the file's notes file, unless "--no-notes"
 };
@@ -133,10 +133,17 @@ std::optional<int> drawSequence(PlotCanvas& canvas, const PlotSource& source, co
     canvas.notes.clear();
     if (const std::optional<AxisSpan> span = axisSpanOf(source.store.stampsOf(s)))
         canvas.notes.draw(drawnNotesOf(source.notes, s.number, *span, NotesColour));
-    if (source.sides && source.options.contacts)
-        markContacts(canvas.contacts, s, *source.sides);
-    if (source.sides && source.options.model)
-        drawModel(canvas.analysis, source.store, s, *source.sides);
+    std::optional<Hemispheres> sides = source.sides;
+    // Without hemispheres given or remembered, the model tells them, and
+    // the contacts are marked under the same.
+    if (source.options.model)
+        sides = drawModel(canvas.analysis, source.store, s, source.sides);
+    if (source.options.contacts) {
+        if (sides)
+            markContacts(canvas.contacts, s, *sides);
+        else
+            canvas.contacts.clear();
+    }
     return std::nullopt;
 }
 
@@ -181,7 +188,7 @@ int plotCharts(const PlotOptions& options)
     std::optional<Hemispheres> sides;
     if (options.contacts || options.model) {
         sides = options.sides ? options.sides : RememberedHemispheres::read();
-        if (!sides) {
+        if (!sides && !options.model) {
             plotPrint(stderr, QStringLiteral("kavorn : les hémisphères de la position des séquences ne sont pas "
                                              "connus : donnez-les avec « --hemispheres » (NE, NW, SE ou SW)."));
             return PlotBadUsage;

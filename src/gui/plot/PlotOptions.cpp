@@ -46,9 +46,10 @@ const char* const HelpText =
     "                       l'éclipse de son jour, comme le bouton « Analyse » de la\n"
     "                       fenêtre de visualisation : courbe ajustée, bande des\n"
     "                       résidus et texte (décalage de l'horloge, contacts)\n"
-    "  --hemispheres NE     les hémisphères de la position des séquences (N ou S, puis\n"
-    "                       E ou W) ; par défaut ceux que la fenêtre de visualisation\n"
-    "                       a retenus\n"
+    "  --hemispheres XY     les hémisphères de la position des séquences (X : N ou S,\n"
+    "                       Y : E ou W) ; par défaut ceux que la fenêtre de\n"
+    "                       visualisation a retenus, sinon, avec --model, ceux que la\n"
+    "                       courbe indique (« hémisphères déduits de la courbe »)\n"
     "  --no-notes           ne trace pas les notes du fichier de notes placé à côté\n"
     "                       du fichier converti (FICHIER.notes.csv), que sinon le\n"
     "                       graphique porte comme la fenêtre de visualisation : un\n"
@@ -96,7 +97,7 @@ struct PlotCommandOptions {
     QCommandLineOption size{QStringLiteral("size"), QString(), QStringLiteral("LxH")};
     QCommandLineOption contacts{QStringLiteral("contacts"), QString()};
     QCommandLineOption model{QStringLiteral("model"), QString()};
-    QCommandLineOption hemispheres{QStringLiteral("hemispheres"), QString(), QStringLiteral("NE")};
+    QCommandLineOption hemispheres{QStringLiteral("hemispheres"), QString(), QStringLiteral("NE|NW|SE|SW")};
     QCommandLineOption noNotes{QStringLiteral("no-notes"), QString()};
 };
 

@@ -36,7 +36,8 @@ struct PlotOptions {
     bool model = false;              // the eclipse analysis drawn over it
     bool notes = true;               // the notes of the file's notes file drawn ("--no-notes": not)
     // The hemispheres of the sequences' positions, which their lines do not
-    // say; none: those the viewer remembers.
+    // say; none: those the viewer remembers, else (for the model) those the
+    // curve tells.
     std::optional<Hemispheres> sides;
     // "--overlay": the files' sequences on one chart (file is then the first).
     std::optional<OverlayOptions> overlay;

@@ -1,5 +1,6 @@
 #include "gui/viewer/AnalysisControl.h"
 
+#include "core/analysis/HemispheresFromCurve.h"
 #include "gui/ObjectNames.h"
 #include "gui/chart/AnalysisOverlay.h"
 
@@ -17,8 +18,7 @@ const QString IdleTip = QStringLiteral(
 
 }  // namespace
 
-AnalysisControl::AnalysisControl(QWidget* panel, QCustomPlot& chart,
-                                 std::function<std::optional<Hemispheres>()> hemispheres)
+AnalysisControl::AnalysisControl(QWidget* panel, QCustomPlot& chart, HemispheresSources hemispheres)
     : QObject(panel),
       m_chart(chart),
       m_overlay(std::make_unique<AnalysisOverlay>(chart)),
@@ -37,6 +37,7 @@ AnalysisControl::~AnalysisControl() = default;
 void AnalysisControl::sequenceShown(const SequenceStore& store, const SequenceInfo* sequence)
 {
     ++m_generation;
+    m_answered.reset();
     m_store = &store;
     m_sequence = sequence;
     if (m_shown) {
@@ -69,12 +70,7 @@ void AnalysisControl::start()
         m_again = true;  // after the running one
         return;
     }
-    const std::optional<Hemispheres> sides = m_hemispheres();
-    if (!sides) {
-        const QSignalBlocker block(m_button);
-        m_button->setChecked(false);
-        return;
-    }
+    const std::optional<Hemispheres> sides = m_answered ? m_answered : m_hemispheres.known();
     const SequenceInfo header = *m_sequence;
     const std::span<const qint32> stamps = m_store->stampsOf(header);
     const std::span<const qint32> lights = m_store->lightsOf(header);
@@ -82,10 +78,10 @@ void AnalysisControl::start()
     // The measures are copied once, into the work: the store may change or
     // go while it runs.
     m_analysis.start(
-        [header, sides = *sides, stamps = std::vector<qint32>(stamps.begin(), stamps.end()),
+        [header, sides, stamps = std::vector<qint32>(stamps.begin(), stamps.end()),
          lights = std::vector<qint32>(lights.begin(), lights.end())](QPromise<EclipseAnalysis>&) {
             EclipseAnalysis result =
-                analyseMeasures(header.dateLine, header.latitudeLine, header.longitudeLine, sides, stamps, lights);
+                analyseMeasuresUnder(sides, header.dateLine, header.latitudeLine, header.longitudeLine, stamps, lights);
             result.sequence = header.number;
             return result;
         },
@@ -99,6 +95,8 @@ void AnalysisControl::finish(quint64 generation, std::optional<EclipseAnalysis> 
     m_button->unsetCursor();
     m_button->setToolTip(IdleTip);
     if (generation == m_generation && m_button->isChecked() && result) {
+        if (askedHemispheres(*result))
+            return;
         auto analysis = std::make_shared<const EclipseAnalysis>(std::move(*result));
         m_overlay->draw(*analysis);
         m_button->setToolTip(analysis->ok() ? QStringLiteral("Décalage de l'horloge : %1 ± %2 s")
@@ -113,6 +111,17 @@ void AnalysisControl::finish(quint64 generation, std::optional<EclipseAnalysis> 
         m_again = false;
         start();
     }
+}
+
+bool AnalysisControl::askedHemispheres(const EclipseAnalysis& result)
+{
+    if (result.hemispheresAlike.empty() || m_answered)
+        return false;
+    m_answered = m_hemispheres.ask();
+    if (!m_answered)
+        return false;
+    start();
+    return true;
 }
 
 }  // namespace kavorn

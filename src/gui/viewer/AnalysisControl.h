@@ -25,9 +25,16 @@ class AnalysisOverlay;
 class AnalysisControl : public QObject {
     Q_OBJECT
 public:
-    // `hemispheres` gives the hemispheres of the sequences' positions,
-    // asking the user if need be; nothing when the user declined.
-    AnalysisControl(QWidget* panel, QCustomPlot& chart, std::function<std::optional<Hemispheres>()> hemispheres);
+    // Where the hemispheres of the sequences' positions come from.
+    struct HemispheresSources {
+        // Those remembered or given; nothing: the curve tells them.
+        std::function<std::optional<Hemispheres>()> known;
+        // The user's answer when the curve cannot tell; nothing when the
+        // user declined.
+        std::function<std::optional<Hemispheres>()> ask;
+    };
+
+    AnalysisControl(QWidget* panel, QCustomPlot& chart, HemispheresSources hemispheres);
     ~AnalysisControl() override;
 
     QToolButton* button() const { return m_button; }
@@ -47,11 +54,14 @@ signals:
 private:
     void toggled(bool down);
     void start();
+    // The curve could not tell the hemispheres: true when the user gave them
+    // and the analysis starts again under them.
+    bool askedHemispheres(const EclipseAnalysis& result);
     void finish(quint64 generation, std::optional<EclipseAnalysis> result);
 
     QCustomPlot& m_chart;
     std::unique_ptr<AnalysisOverlay> m_overlay;
-    std::function<std::optional<Hemispheres>()> m_hemispheres;
+    HemispheresSources m_hemispheres;
     QToolButton* m_button = nullptr;
 
     // The sequence shown: its header and a copy of its measures, taken
@@ -59,8 +69,9 @@ private:
     const SequenceStore* m_store = nullptr;
     const SequenceInfo* m_sequence = nullptr;
 
-    quint64 m_generation = 0;  // counts the sequences shown: a late result of an older one is dropped
-    bool m_again = false;      // another analysis is wanted once the running one ends
+    quint64 m_generation = 0;               // counts the sequences shown: a late result of an older one is dropped
+    bool m_again = false;                   // another analysis is wanted once the running one ends
+    std::optional<Hemispheres> m_answered;  // the user's answer for the sequence shown
     std::shared_ptr<const EclipseAnalysis> m_shown;
     // Works on its own copy of the measures; destroyed first, it waits for
     // the analysis under way (a second or so).

@@ -53,7 +53,8 @@ ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, 
     m_tools = new ViewerTools(
         this, *m_header, [this](ImageFormat format, ImageSize size) { m_exporter->chooseImageFile(format, size); });
     layout->addWidget(m_tools);
-    m_analysis = new AnalysisControl(m_tools, *m_chart, [this] { return hemispheres(); });
+    m_analysis = new AnalysisControl(m_tools, *m_chart,
+                                     {[] { return RememberedHemispheres::read(); }, [this] { return hemispheres(); }});
     m_tools->placeAnalysisButton(m_analysis->button());
 
     setupChart();

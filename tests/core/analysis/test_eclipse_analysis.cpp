@@ -5,6 +5,7 @@
 
 #include "core/analysis/Atmosphere.h"
 #include "core/analysis/EclipseAnalysis.h"
+#include "core/analysis/ExcludedTimes.h"
 #include "core/analysis/SunlightFraction.h"
 
 #include "support/RecordedEclipse.h"
@@ -175,12 +176,12 @@ TEST(EclipseAnalysis, LowSunTotalFitsTheAtmosphere)
     ASSERT_TRUE(a.measuredSecond);
     EXPECT_NEAR(*a.measuredSecond, c2 + r.clockOffset, 0.5);
 
-    // A straight line cannot follow the setting Sun: forced, it misses.
+    // A straight line cannot follow the setting Sun: forced, the fit finds
+    // no offset it can stand by, and says so.
     AnalysisOptions line;
     line.baseline = BaselineLaw::Line;
     const EclipseAnalysis b = analyse(test::recordEclipse(r), NorthWest, line);
-    ASSERT_TRUE(b.ok());
-    EXPECT_GT(b.residualRms, 1.5 * a.residualRms);
+    EXPECT_EQ(b.reason().toStdString(), "La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse.");
 }
 
 // 20 March 2015 over Europe, partial at Rome, magnitude 0.62.
@@ -319,4 +320,142 @@ TEST(EclipseAnalysis, SkyClockOffsetOfAStoredSequence)
     EXPECT_EQ(skyClockOffset(loaded.store, 1, Hemispheres{}).reason().toStdString(),
               "L'éclipse du 08/04/2024 n'est pas visible de la position de la séquence : "
               "le Soleil y reste sous l'horizon.");
+}
+
+namespace {
+
+using test::KingstonEclipse;
+using test::KingstonSky;
+
+// The cloud's stretch on the recorded time scale, from its first reading
+// with less light to its last.
+ExcludedSpan recordedSpan(const test::Cloud& cloud, double clockOffset)
+{
+    return {cloud.start + clockOffset, cloud.start + cloud.length + clockOffset, ExclusionSource::Option};
+}
+
+}  // namespace
+
+// Recordings of Kingston's total eclipse under clouds: unaided, the fit
+// finds each cloud, leaves it out and keeps the offset within 0.5 s of the
+// truth, inside twice its uncertainty; with the clouds given, within 0.3 s.
+// Every reading counted in full, the long cloud drags the offset away.
+TEST(EclipseAnalysis, CloudsAreLeftOutAndTheOffsetHolds)
+{
+    const KingstonEclipse kingston;
+    const double truth = KingstonEclipse::ClockOffset;
+    for (const KingstonSky sky :
+         {KingstonSky::Clear, KingstonSky::LongCloud, KingstonSky::ShortCloud, KingstonSky::Cumulus}) {
+        SCOPED_TRACE(static_cast<int>(sky));
+        const EclipseRecording r = kingston.recording(sky);
+        const RecordedSequence s = test::recordEclipse(r);
+        const EclipseAnalysis a = analyse(s, NorthWest);
+        ASSERT_TRUE(a.ok()) << a.reason().toStdString();
+        EXPECT_NEAR(a.fit.clockOffset, truth, 0.5);
+        EXPECT_LE(std::abs(a.fit.clockOffset - truth), 2 * a.fit.clockOffsetUncertainty);
+        EXPECT_TRUE(a.measuredSecond && a.measuredThird);
+        // Each cloud found: its core left out, and not much more than the cloud.
+        ASSERT_EQ(a.excluded.size(), r.clouds.size());
+        for (std::size_t k = 0; k < r.clouds.size(); ++k) {
+            const ExcludedSpan cloud = recordedSpan(r.clouds[k], truth);
+            const ExcludedSpan& found = a.excluded[k];
+            EXPECT_EQ(found.source, ExclusionSource::Fit);
+            EXPECT_LE(found.from, cloud.from + r.clouds[k].edge);
+            EXPECT_GE(found.to, cloud.to - r.clouds[k].edge);
+            EXPECT_GE(found.from, cloud.from - 5);
+            EXPECT_LE(found.to, cloud.to + 5);
+        }
+        if (r.clouds.empty())
+            continue;
+
+        AnalysisOptions given;
+        for (const test::Cloud& cloud : r.clouds)
+            given.excluded.push_back(recordedSpan(cloud, truth));
+        const EclipseAnalysis b = analyse(s, NorthWest, given);
+        ASSERT_TRUE(b.ok()) << b.reason().toStdString();
+        EXPECT_NEAR(b.fit.clockOffset, truth, 0.3);
+        EXPECT_LE(std::abs(b.fit.clockOffset - truth), 2 * b.fit.clockOffsetUncertainty);
+        // The stretches given come first, as given; the fit adds none.
+        ASSERT_EQ(b.excluded.size(), given.excluded.size());
+        for (std::size_t k = 0; k < given.excluded.size(); ++k) {
+            EXPECT_EQ(b.excluded[k].source, ExclusionSource::Option);
+            EXPECT_EQ(b.excluded[k].from, given.excluded[k].from);
+        }
+    }
+
+    AnalysisOptions plain;
+    plain.robust = false;
+    const EclipseAnalysis dragged =
+        analyse(test::recordEclipse(kingston.recording(KingstonSky::LongCloud)), NorthWest, plain);
+    ASSERT_TRUE(dragged.ok());
+    EXPECT_GT(std::abs(dragged.fit.clockOffset - truth), 5);
+    EXPECT_TRUE(dragged.excluded.empty());
+}
+
+// A time of day on a sequence's recorded scale: where the sequence has it,
+// the day after for one that runs past midnight, else nearest to it.
+TEST(ExcludedTimes, TimesOfDayArePlacedOnTheSequence)
+{
+    const struct {
+        double from, to;     // the span's times of day
+        double first, last;  // the sequence
+        double placedFrom, placedTo;
+    } cases[] = {
+        {36000, 36600, 30000, 40000, 36000, 36600},  // inside
+        {35400, 36600, 36000, 40000, 35400, 36600},  // starts before the sequence
+        {600, 1200, 85000, 90000, 87000, 87600},     // past midnight
+        {85800, 600, 85000, 90000, 85800, 87000},    // across midnight
+        {85800, 86000, 85000, 90000, 85800, 86000},  // before midnight
+        {7200, 7800, 30000, 40000, 7200, 7800},      // outside: stays on its day
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << "-" << c.to);
+        const ExcludedSpan placed = placeOnSequence({c.from, c.to, ExclusionSource::Option}, c.first, c.last);
+        EXPECT_EQ(placed.from, c.placedFrom);
+        EXPECT_EQ(placed.to, c.placedTo);
+        EXPECT_EQ(placed.source, ExclusionSource::Option);
+    }
+}
+
+// The Sun's limb darkening anywhere from 0.4 to 0.9: the analysis, with its
+// own 0.70 to start from, fits it on a recording that holds the inner
+// contacts and reads both on the curve. Held at 0.70 for a Sun less
+// darkened, the reweighting would take the edges of totality for a cloud.
+TEST(EclipseAnalysis, LimbDarkeningIsFittedWhenTheInnerContactsAreRecorded)
+{
+    const KingstonEclipse kingston;
+    const LocalCircumstances& local = kingston.local;
+    const double c2 = contactOnGeometry(KingstonEclipse::day(), KingstonEclipse::Latitude, KingstonEclipse::Longitude,
+                                        secondsOfDay(KingstonEclipse::day(), *local.second), true);
+    const double c3 = contactOnGeometry(KingstonEclipse::day(), KingstonEclipse::Latitude, KingstonEclipse::Longitude,
+                                        secondsOfDay(KingstonEclipse::day(), *local.third), true);
+    const double truth = KingstonEclipse::ClockOffset;
+    for (const double u : {0.42, 0.88}) {
+        SCOPED_TRACE(u);
+        EclipseRecording r = kingston.recording(KingstonSky::ShortCloud);
+        r.limbDarkening = u;
+        const RecordedSequence s = test::recordEclipse(r);
+        const EclipseAnalysis a = analyse(s, NorthWest);
+        ASSERT_TRUE(a.ok()) << a.reason().toStdString();
+        EXPECT_TRUE(a.fit.limbDarkeningFitted);
+        EXPECT_NEAR(a.fit.limbDarkening, u, 0.02);
+        EXPECT_NEAR(a.fit.clockOffset, truth, 0.3);
+        ASSERT_TRUE(a.measuredSecond && a.measuredThird);
+        EXPECT_NEAR(*a.measuredSecond, c2 + truth, 0.3);
+        EXPECT_NEAR(*a.measuredThird, c3 + truth, 0.3);
+        EXPECT_EQ(a.excluded.size(), 1u);
+
+        if (u > DefaultLimbDarkening)
+            continue;
+        AnalysisOptions held;
+        held.fitLimbDarkening = false;
+        const EclipseAnalysis b = analyse(s, NorthWest, held);
+        ASSERT_TRUE(b.ok());
+        EXPECT_FALSE(b.fit.limbDarkeningFitted);
+        EXPECT_EQ(b.fit.limbDarkening, DefaultLimbDarkening);
+        double leftOut = 0;
+        for (const ExcludedSpan& span : b.excluded)
+            leftOut += span.to - span.from;
+        EXPECT_GT(leftOut, r.clouds[0].length + 60);
+    }
 }

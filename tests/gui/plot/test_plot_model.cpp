@@ -58,6 +58,17 @@ private slots:
         QCOMPARE(orangePixels(without), 0);
         QVERIFY(orangePixels(withModel) > 200);
 
+        // Neither given nor remembered: the curve tells north-west, and the
+        // picture is the same.
+        const QString deduced = dir.filePath(QStringLiteral("deduced.png"));
+        const Run told =
+            runPlot({csv, "--sequence", "1", "--png", deduced, "--model"}, dir.filePath(QStringLiteral("settings")));
+        QCOMPARE(told.exitCode, 0);
+        QVERIFY2(!told.err.contains(QStringLiteral("sans analyse")), qPrintable(told.err));
+        QVERIFY(QImage(deduced).convertToFormat(QImage::Format_RGB32)
+                != withModel.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(orangePixels(QImage(deduced)), orangePixels(withModel));
+
         // No eclipse that day: drawn all the same, the reason on standard error.
         const Run missed =
             runPlot({csv, "--sequence", "2", "--png", dir.filePath("other.png"), "--model", "--hemispheres", "NW"});

@@ -6,6 +6,7 @@
 
 #include "gui/ObjectNames.h"
 #include "gui/ViewerComparison.h"
+#include "gui/chart/AnalysisOverlay.h"
 #include "gui/chart/RememberedHemispheres.h"
 #include "gui/compare/CompareWindow.h"
 #include "gui/viewer/AnalysisControl.h"
@@ -65,6 +66,30 @@ struct AnalysisViewer {
     QStringList texts() const { return test::chartTexts(*chart); }
 };
 
+// An analysis of Erie's eclipse made up by hand, a reading a minute from
+// C1 to C4, with one stretch left out by each of the three askers.
+EclipseAnalysis handMadeAnalysis()
+{
+    EclipseAnalysis a;
+    a.day = test::ErieEclipse::day();
+    a.eclipse = eclipseOn(a.day);
+    a.place = ObserverPlace{test::ErieEclipse::Latitude, test::ErieEclipse::Longitude, 0};
+    a.predicted = computeLocalCircumstances(*a.eclipse, *a.place);
+    a.fit.status = FitStatus::Converged;
+    for (double t = a.secondsOf(*a.predicted.first); t < a.secondsOf(*a.predicted.last); t += 60) {
+        a.times.push_back(t);
+        a.lights.push_back(1000);
+        a.fitted.push_back(1000);
+        a.residuals.push_back(0);
+        a.weights.push_back(1);
+    }
+    const double c1 = a.times.front();
+    a.excluded = {{c1 + 600, c1 + 660, ExclusionSource::Option},
+                  {c1 + 1200, c1 + 1500, ExclusionSource::Fit},
+                  {c1 + 3000, c1 + 3100, ExclusionSource::Notes}};
+    return a;
+}
+
 }  // namespace
 
 class TestViewerAnalysis : public QObject {
@@ -73,7 +98,7 @@ private slots:
     void fittedCurveStripAndTextWhileTheWindowAnswers()
     {
         AnalysisViewer v;
-        v.prompts.hemispheres = Hemispheres{true, false};
+        v.prompts.hemispheres = Hemispheres{true, false};  // for the contacts, further down
         v.form->show();
         QVERIFY(v.form->loadConvertedFile());
         const QRect contactsPlace = control<QWidget>(*v.form, names::ContactsBox)->geometry();
@@ -101,6 +126,10 @@ private slots:
         QVERIFY(a != nullptr);
         QVERIFY2(a->ok(), qPrintable(a->reason()));
         QVERIFY(qAbs(a->fit.clockOffset - ClockOffset) < 0.3);
+        // Nothing remembered: the curve tells north-west, and nobody is asked.
+        QCOMPARE(a->hemispheresSource, HemispheresSource::Deduced);
+        QVERIFY(!a->hemispheres.east && a->hemispheres.north);
+        QVERIFY(v.prompts.hemisphereQuestions.isEmpty());
         QCOMPARE(v.chart->graphCount(), 3);  // measures, fitted prediction, residuals
         QCOMPARE(v.chart->graph(1)->dataCount(), v.chart->graph(0)->dataCount());
         QCOMPARE(v.chart->axisRectCount(), 2);
@@ -149,7 +178,62 @@ private slots:
         QTest::mouseClick(v.button, Qt::LeftButton);
         QCOMPARE(v.chart->axisRectCount(), 1);
         QVERIFY(v.texts().isEmpty());
-        QCOMPARE(v.prompts.hemisphereQuestions.size(), 1);  // asked once
+        QCOMPARE(v.prompts.hemisphereQuestions.size(), 1);  // by the contacts alone
+    }
+
+    // Each stretch left out hatched across the chart's height, over its
+    // times, named by who left it out; gone with the analysis.
+    void excludedStretchesAreHatched()
+    {
+        QCustomPlot plot;
+        plot.resize(800, 500);
+        AnalysisOverlay overlay(plot);
+        const EclipseAnalysis a = handMadeAnalysis();
+        overlay.draw(a);
+        plot.replot();
+        const QList<QCPItemRect*> bands = test::chartItems<QCPItemRect>(plot);
+        QCOMPARE(bands.size(), 3);
+        for (int k = 0; k < 3; ++k) {
+            const ExcludedSpan& span = a.excluded[std::size_t(k)];
+            QCOMPARE(bands[k]->brush().style(), Qt::BDiagPattern);
+            QCOMPARE(bands[k]->topLeft->key(), span.from);
+            QCOMPARE(bands[k]->bottomRight->key(), span.to);
+            // Across the whole height (to the pixel: the rectangle's bottom is its last row).
+            QVERIFY(qAbs(bands[k]->topLeft->pixelPosition().y() - plot.axisRect()->top()) <= 1);
+            QVERIFY(qAbs(bands[k]->bottomRight->pixelPosition().y() - plot.axisRect()->bottom()) <= 1);
+        }
+        QVERIFY(bands[0]->brush().color() != bands[1]->brush().color());
+        QVERIFY(bands[1]->brush().color() != bands[2]->brush().color());
+        const QStringList texts = test::chartTexts(plot);
+        for (const char* source : {"demandé", "ajustement", "notes"})
+            QVERIFY2(texts.contains(QString::fromUtf8(source)), qPrintable(texts.join(QLatin1Char('|'))));
+
+        EclipseAnalysis failed = a;
+        failed.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse."));
+        overlay.draw(failed);
+        QVERIFY(test::chartItems<QCPItemRect>(plot).isEmpty());
+        QCOMPARE(test::chartTexts(plot).size(), 1);
+        overlay.draw(a);
+        overlay.clear();
+        QCOMPARE(plot.itemCount(), 0);
+    }
+
+    // A choice remembered still wins over the curve: north-east puts Erie in
+    // Asia, at night.
+    void rememberedHemispheresWin()
+    {
+        AnalysisViewer v;
+        RememberedHemispheres::write(Hemispheres{true, true});
+        QVERIFY(v.form->loadConvertedFile());
+        QSignalSpy analysed(v.analysis(), &AnalysisControl::analysed);
+        QTest::mouseClick(v.button, Qt::LeftButton);
+        QVERIFY(analysed.wait(60000));
+        QCOMPARE(v.analysis()->shown()->hemispheresSource, HemispheresSource::Given);
+        QCOMPARE(v.texts(), QStringList{QStringLiteral("L'éclipse du 08/04/2024 n'est pas visible de la position de "
+                                                       "la séquence : le Soleil y reste sous l'horizon.")});
+        QVERIFY(v.prompts.hemisphereQuestions.isEmpty());
+        QSettings().remove(RememberedHemispheres::NorthKey);
+        QSettings().remove(RememberedHemispheres::EastKey);
     }
 };
 
