@@ -187,6 +187,53 @@ TEST_F(CliAnalyse, ExcludedStretchesAreListed)
     EXPECT_TRUE(text.out.contains(QStringLiteral("(demandé)"))) << text.out.toStdString();
 }
 
+// The notes file beside the recording: its "oui" intervals are left out as
+// the notes' (the fit then finds nothing more), --no-notes leaves the fit to
+// find the cloud alone, and a notes file that cannot be read is said with its
+// line while the sequence is still analysed.
+TEST_F(CliAnalyse, NotesFileIntervalsAreLeftOut)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("erie.csv"));
+    ASSERT_TRUE(QFile::copy(path(), copy));
+    const test::Cloud c = cloud();
+    const QString from = recordedTime(c.start - 2), to = recordedTime(c.start + c.length + 2);
+    const auto writeNotes = [&](const QByteArray& text) {
+        QFile notes(dir.filePath(QStringLiteral("erie.notes.csv")));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        ASSERT_EQ(notes.write(text), text.size());
+    };
+    writeNotes("S\xC3\xA9quence;D\xC3\xA9but TU;Fin TU;Exclure;Note\r\n1;" + from.toUtf8() + ";" + to.toUtf8()
+               + ";oui;\"nuage; bas\"\r\n1;" + recordedTime(c.start + 300).toUtf8() + ";;non;C2 bient\xC3\xB4t\r\n");
+    const QStringList analyse{"analyse", copy, "--sequence", "1", "--hemispheres", "NW", "--json"};
+
+    const CliRun noted = cli(analyse);
+    EXPECT_EQ(noted.exitCode, 0) << noted.err.toStdString();
+    QJsonObject o = QJsonDocument::fromJson(noted.out.toUtf8()).object();
+    EXPECT_NEAR(o.value("clock_offset_seconds").toDouble(), ClockOffset, 0.3);
+    QJsonArray excluded = o.value("excluded").toArray();
+    ASSERT_EQ(excluded.size(), 1) << noted.out.toStdString();
+    EXPECT_EQ(excluded[0].toObject().value("source").toString(), "notes");
+    const QDateTime given(ErieEclipse::day(), QTime::fromString(from), Qt::UTC);
+    EXPECT_EQ(excluded[0].toObject().value("from").toString(), given.toString(Qt::ISODateWithMs));
+
+    const CliRun ignored = cli(analyse + QStringList{"--no-notes"});
+    EXPECT_EQ(ignored.exitCode, 0) << ignored.err.toStdString();
+    o = QJsonDocument::fromJson(ignored.out.toUtf8()).object();
+    excluded = o.value("excluded").toArray();
+    ASSERT_EQ(excluded.size(), 1) << ignored.out.toStdString();
+    EXPECT_EQ(excluded[0].toObject().value("source").toString(), "fit");
+
+    writeNotes("S\xC3\xA9quence;D\xC3\xA9but TU;Fin TU;Exclure;Note\r\n1;" + from.toUtf8() + ";" + to.toUtf8()
+               + ";peut-\xC3\xAAtre;nuage\r\n");
+    const CliRun unreadable = cli(analyse);
+    EXPECT_EQ(unreadable.exitCode, 0) << unreadable.err.toStdString();
+    EXPECT_TRUE(unreadable.err.contains(QStringLiteral("erie.notes.csv")) && unreadable.err.contains(QStringLiteral("à la ligne 2")))
+        << unreadable.err.toStdString();
+    o = QJsonDocument::fromJson(unreadable.out.toUtf8()).object();
+    EXPECT_EQ(o.value("excluded").toArray().at(0).toObject().value("source").toString(), "fit");
+}
+
 TEST_F(CliAnalyse, WrongUseAndUnreadableFile)
 {
     const struct {

@@ -12,6 +12,7 @@
 #include "core/analysis/ExcludedTimes.h"
 #include "core/analysis/HemispheresFromCurve.h"
 #include "core/eclipse/SequenceContacts.h"
+#include "core/files/RecordingNotes.h"
 #include "core/files/SequenceStore.h"
 #include "core/files/TimeAxis.h"
 
@@ -43,7 +44,10 @@ const char* const AnalyseDescription =
     "seconde de mesures selon son écart à la courbe, rapporté au bruit des mesures elles-mêmes,\n"
     "laisse de côté celles qui tombent nettement en dessous, et dit lesquelles. --exclude\n"
     "HH:MM:SS-HH:MM:SS (heures TU des mesures, telles qu'enregistrées ; secondes décimales\n"
-    "permises, l'option peut être répétée) laisse toujours de côté un intervalle.\n"
+    "permises, l'option peut être répétée) laisse toujours de côté un intervalle, comme les\n"
+    "intervalles marqués « oui » dans la colonne « Exclure » du fichier de notes placé à côté du\n"
+    "fichier converti (FICHIER.notes.csv, celui des notes du visualiseur) ; --no-notes ignore ce\n"
+    "fichier. Un fichier de notes illisible est signalé et l'analyse se fait sans lui.\n"
     "\n"
     "Les lignes « Latitude : » et « Longitude : » des séquences ne disent pas l'hémisphère :\n"
     "--hemispheres le donne. Sans lui, chacun des quatre choix sous lesquels l'éclipse a lieu\n"
@@ -89,11 +93,13 @@ struct AnalyseOptions {
         QStringLiteral("exclude"),
         QStringLiteral("Intervalle de mesures laissé de côté, heures TU enregistrées (option répétable)."),
         QStringLiteral("HH:MM:SS-HH:MM:SS")};
+    QCommandLineOption noNotes{QStringLiteral("no-notes"),
+                               QStringLiteral("Ignore le fichier de notes (FICHIER.notes.csv) et ses intervalles exclus.")};
     QCommandLineOption json{QStringLiteral("json"), QStringLiteral("Un objet JSON par séquence au lieu du texte.")};
 
     void addTo(CommandParser& command) const
     {
-        for (const QCommandLineOption* option : {&sequence, &hemispheres, &limbDarkening, &baseline, &json})
+        for (const QCommandLineOption* option : {&sequence, &hemispheres, &limbDarkening, &baseline, &noNotes, &json})
             command.addOption(*option);
         command.addRepeatableOption(exclude);
     }
@@ -105,6 +111,7 @@ struct AnalyseQuery {
     std::optional<Hemispheres> hemispheres;  // nothing: told by the curve
     AnalysisOptions options;
     std::vector<TimeOfDaySpan> excluded;  // placed on each sequence's time scale
+    bool readsNotes = true;               // the "Exclure" intervals of the notes file
     bool asJson = false;
 };
 
@@ -182,8 +189,20 @@ std::optional<int> readQuery(const CommandParser& command, const AnalyseOptions&
                     .arg(text));
         query.excluded.push_back(*span);
     }
+    query.readsNotes = !command.isSet(o.noNotes);
     query.asJson = command.isSet(o.json);
     return std::nullopt;
+}
+
+// The notes of the converted file; a notes file that cannot be read is said,
+// and the sequences are analysed without its intervals.
+RecordingNotes notesOf(const QString& file)
+{
+    Result<RecordingNotes> read = readNotesFile(notesPathFor(file));
+    if (read)
+        return std::move(read.value());
+    printNote(read.reason() + QStringLiteral(" Les séquences sont analysées sans ses intervalles exclus."));
+    return {};
 }
 
 QJsonValue instantJson(const std::optional<ContactInstant>& instant)
@@ -329,7 +348,7 @@ int runAnalyse(const QStringList& arguments, const QString& globalPort)
     CommandParser command(QStringLiteral("analyse"),
                           QStringLiteral("FICHIER.csv [--sequence N] [--hemispheres NE|NW|SE|SW] "
                                          "[--limb-darkening U] [--baseline line|extinction] "
-                                         "[--exclude HH:MM:SS-HH:MM:SS]... [--json]"),
+                                         "[--exclude HH:MM:SS-HH:MM:SS]... [--no-notes] [--json]"),
                           QString::fromUtf8(AnalyseDescription), CommandParser::Talks::ToFilesOnly, false);
     const AnalyseOptions options;
     options.addTo(command);
@@ -349,6 +368,7 @@ int runAnalyse(const QStringList& arguments, const QString& globalPort)
     if (const auto end = chooseSequences(command, loaded.store, query, chosen))
         return *end;
 
+    const RecordingNotes notes = query.readsNotes ? notesOf(query.file) : RecordingNotes{};
     int code = Done;
     for (const SequenceInfo* s : chosen) {
         AnalysisOptions options = query.options;
@@ -362,6 +382,8 @@ int runAnalyse(const QStringList& arguments, const QString& globalPort)
         });
         for (const TimeOfDaySpan& span : query.excluded)
             options.excluded.push_back(placeOnSequence(span, first, last));
+        const ExcludedSpans noted = excludedSpansOf(notes, loaded.store, *s);
+        options.excluded.insert(options.excluded.end(), noted.begin(), noted.end());
         const EclipseAnalysis a = analyseSequenceUnder(query.hemispheres, loaded.store, *s, options);
         if (!a.ok())
             code = Refused;

@@ -30,6 +30,7 @@ class ScriptedPrompts final : public Prompts {
 public:
     QStringList files;     // answers of the file dialogs, in order
     QStringList messages;  // what the program said in message boxes
+    QStringList texts;     // answers of the text prompts (a note's text), in order
 
     void warn(const QString& title, const QString& text) override { messages << title + QStringLiteral(" : ") + text; }
     void notify(const QString& title, const QString& text) override { warn(title, text); }
@@ -39,6 +40,10 @@ public:
     QString saveFile(const FileChoice& choice) override { return openFile(choice); }
     QDate chooseDay(const QDate& shown) override { return shown; }
     std::optional<Hemispheres> chooseHemispheres(const QString&, Hemispheres shown) override { return shown; }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override
+    {
+        return texts.isEmpty() ? std::nullopt : std::optional<QString>(texts.takeFirst());
+    }
 };
 
 class Studio {

@@ -18,6 +18,7 @@ struct ExcludedSpan {
     ExclusionSource source = ExclusionSource::Option;
 
     bool holds(double t) const { return t >= from && t <= to; }
+    bool operator==(const ExcludedSpan&) const = default;
 };
 
 using ExcludedSpans = std::vector<ExcludedSpan>;

@@ -1,6 +1,7 @@
 #include "core/analysis/HemispheresFromCurve.h"
 
 #include "core/eclipse/EclipseTexts.h"
+#include "core/protocol/ConfigurationCommand.h"
 
 #include <algorithm>
 #include <array>

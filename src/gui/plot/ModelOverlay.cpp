@@ -7,9 +7,11 @@
 namespace kavorn {
 
 std::optional<Hemispheres> drawModel(AnalysisOverlay& overlay, const SequenceStore& store, const SequenceInfo& sequence,
-                                     std::optional<Hemispheres> sides)
+                                     std::optional<Hemispheres> sides, const ExcludedSpans& excluded)
 {
-    const EclipseAnalysis analysis = analyseSequenceUnder(sides, store, sequence);
+    AnalysisOptions options;
+    options.excluded = excluded;
+    const EclipseAnalysis analysis = analyseSequenceUnder(sides, store, sequence, options);
     overlay.draw(analysis);
     if (!analysis.ok())
         plotWarn(QStringLiteral("séquence %1 tracée sans analyse. %2").arg(sequence.number).arg(analysis.reason()));

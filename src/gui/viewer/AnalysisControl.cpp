@@ -48,6 +48,12 @@ void AnalysisControl::sequenceShown(const SequenceStore& store, const SequenceIn
         start();
 }
 
+void AnalysisControl::notesChanged()
+{
+    if (m_button->isChecked() && m_sequence != nullptr && m_excludedSource && m_excludedSource() != m_excludedUsed)
+        start();
+}
+
 void AnalysisControl::toggled(bool down)
 {
     if (down) {
@@ -75,13 +81,16 @@ void AnalysisControl::start()
     const std::span<const qint32> stamps = m_store->stampsOf(header);
     const std::span<const qint32> lights = m_store->lightsOf(header);
     const quint64 generation = m_generation;
+    AnalysisOptions options;
+    options.excluded = m_excludedSource ? m_excludedSource() : ExcludedSpans{};
+    m_excludedUsed = options.excluded;
     // The measures are copied once, into the work: the store may change or
     // go while it runs.
     m_analysis.start(
-        [header, sides, stamps = std::vector<qint32>(stamps.begin(), stamps.end()),
+        [header, sides, options, stamps = std::vector<qint32>(stamps.begin(), stamps.end()),
          lights = std::vector<qint32>(lights.begin(), lights.end())](QPromise<EclipseAnalysis>&) {
-            EclipseAnalysis result =
-                analyseMeasuresUnder(sides, header.dateLine, header.latitudeLine, header.longitudeLine, stamps, lights);
+            EclipseAnalysis result = analyseMeasuresUnder(sides, header.dateLine, header.latitudeLine,
+                                                          header.longitudeLine, stamps, lights, options);
             result.sequence = header.number;
             return result;
         },

@@ -39,6 +39,12 @@ public:
 
     QToolButton* button() const { return m_button; }
 
+    // The stretches the shown sequence's notes leave out of the analysis.
+    void setExcludedSource(std::function<ExcludedSpans()> source) { m_excludedSource = std::move(source); }
+    // The notes changed: the shown analysis is made again when the stretches
+    // they leave out are no longer those it left out.
+    void notesChanged();
+
     // The viewer shows another sequence (or none): the overlay goes, and
     // the new sequence is analysed when the button is down.
     void sequenceShown(const SequenceStore& store, const SequenceInfo* sequence);
@@ -71,6 +77,8 @@ private:
 
     quint64 m_generation = 0;               // counts the sequences shown: a late result of an older one is dropped
     bool m_again = false;                   // another analysis is wanted once the running one ends
+    std::function<ExcludedSpans()> m_excludedSource;
+    ExcludedSpans m_excludedUsed;  // by the last analysis started
     std::optional<Hemispheres> m_answered;  // the user's answer for the sequence shown
     std::shared_ptr<const EclipseAnalysis> m_shown;
     // Works on its own copy of the measures; destroyed first, it waits for

@@ -98,7 +98,14 @@ void ViewerWindow::wire()
     connect(m_tools->csvButton(), &QToolButton::clicked, this, [this] { m_exporter->chooseCsvFile(); });
     connect(m_tools->compareButton(), &QToolButton::clicked, this, &ViewerWindow::comparisonWanted);
     connect(m_analysis, &AnalysisControl::analysed, this, &ViewerWindow::shownSequenceChanged);
-    connect(m_notes, &NotesPanel::notesChanged, this, [this] { m_chart->replot(QCustomPlot::rpQueuedReplot); });
+    connect(m_notes, &NotesPanel::notesChanged, this, [this] {
+        m_analysis->notesChanged();
+        m_chart->replot(QCustomPlot::rpQueuedReplot);
+    });
+    m_analysis->setExcludedSource([this] {
+        const SequenceInfo* shown = m_store.find(m_shownSequence);
+        return shown != nullptr ? excludedSpansOf(m_notes->keeper().notes(), m_store, *shown) : ExcludedSpans{};
+    });
     connect(m_tools->contactsBox(), &QCheckBox::toggled, this, [this] {
         updateContactLines();
         m_chart->replot(QCustomPlot::rpQueuedReplot);
