@@ -203,8 +203,9 @@ TEST_F(CliAnalyse, NotesFileIntervalsAreLeftOut)
         ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
         ASSERT_EQ(notes.write(text), text.size());
     };
-    writeNotes("S\xC3\xA9quence;D\xC3\xA9but TU;Fin TU;Exclure;Note\r\n1;" + from.toUtf8() + ";" + to.toUtf8()
-               + ";oui;\"nuage; bas\"\r\n1;" + recordedTime(c.start + 300).toUtf8() + ";;non;C2 bient\xC3\xB4t\r\n");
+    writeNotes(QStringLiteral("Séquence;Début TU;Fin TU;Exclure;Note\r\n1;").toUtf8() + from.toUtf8() + ";"
+               + to.toUtf8() + ";oui;\"nuage; bas\"\r\n1;" + recordedTime(c.start + 300).toUtf8()
+               + QStringLiteral(";;non;C2 bientôt\r\n").toUtf8());
     const QStringList analyse{"analyse", copy, "--sequence", "1", "--hemispheres", "NW", "--json"};
 
     const CliRun noted = cli(analyse);
@@ -224,11 +225,12 @@ TEST_F(CliAnalyse, NotesFileIntervalsAreLeftOut)
     ASSERT_EQ(excluded.size(), 1) << ignored.out.toStdString();
     EXPECT_EQ(excluded[0].toObject().value("source").toString(), "fit");
 
-    writeNotes("S\xC3\xA9quence;D\xC3\xA9but TU;Fin TU;Exclure;Note\r\n1;" + from.toUtf8() + ";" + to.toUtf8()
-               + ";peut-\xC3\xAAtre;nuage\r\n");
+    writeNotes(QStringLiteral("Séquence;Début TU;Fin TU;Exclure;Note\r\n1;").toUtf8() + from.toUtf8() + ";"
+               + to.toUtf8() + QStringLiteral(";peut-être;nuage\r\n").toUtf8());
     const CliRun unreadable = cli(analyse);
     EXPECT_EQ(unreadable.exitCode, 0) << unreadable.err.toStdString();
-    EXPECT_TRUE(unreadable.err.contains(QStringLiteral("erie.notes.csv")) && unreadable.err.contains(QStringLiteral("à la ligne 2")))
+    EXPECT_TRUE(unreadable.err.contains(QStringLiteral("erie.notes.csv"))
+                && unreadable.err.contains(QStringLiteral("à la ligne 2")))
         << unreadable.err.toStdString();
     o = QJsonDocument::fromJson(unreadable.out.toUtf8()).object();
     EXPECT_EQ(o.value("excluded").toArray().at(0).toObject().value("source").toString(), "fit");

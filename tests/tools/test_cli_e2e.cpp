@@ -826,9 +826,9 @@ private slots:
             return QStringLiteral("%1:%2").arg(at).arg(seconds * DumpPace);
         };
         QTest::newRow("pauses right after stop-marker bytes")
-            << QStringList{"--pause-at", pause(1515, 0.3), "--pause-at", pause(6039, 1.2), "--pause-at", pause(12000, 0.15)}
-            << 0
-            << "nuit.dat : 18 042 octets"
+            << QStringList{"--pause-at",     pause(1515, 0.3), "--pause-at",
+                           pause(6039, 1.2), "--pause-at",     pause(12000, 0.15)}
+            << 0 << "nuit.dat : 18 042 octets"
             << "nuit.dat" << -1 << -1;
         QTest::newRow("a byte lost") << QStringList{"--drop-byte", "3000"} << 4
                                      << "n° 3 : 1 199 octets au lieu de 1 200"

@@ -93,8 +93,9 @@ struct AnalyseOptions {
         QStringLiteral("exclude"),
         QStringLiteral("Intervalle de mesures laissé de côté, heures TU enregistrées (option répétable)."),
         QStringLiteral("HH:MM:SS-HH:MM:SS")};
-    QCommandLineOption noNotes{QStringLiteral("no-notes"),
-                               QStringLiteral("Ignore le fichier de notes (FICHIER.notes.csv) et ses intervalles exclus.")};
+    QCommandLineOption noNotes{
+        QStringLiteral("no-notes"),
+        QStringLiteral("Ignore le fichier de notes (FICHIER.notes.csv) et ses intervalles exclus.")};
     QCommandLineOption json{QStringLiteral("json"), QStringLiteral("Un objet JSON par séquence au lieu du texte.")};
 
     void addTo(CommandParser& command) const

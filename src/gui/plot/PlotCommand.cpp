@@ -137,7 +137,8 @@ std::optional<int> drawSequence(PlotCanvas& canvas, const PlotSource& source, co
     // Without hemispheres given or remembered, the model tells them, and
     // the contacts are marked under the same.
     if (source.options.model)
-        sides = drawModel(canvas.analysis, source.store, s, source.sides, excludedSpansOf(source.notes, source.store, s));
+        sides =
+            drawModel(canvas.analysis, source.store, s, source.sides, excludedSpansOf(source.notes, source.store, s));
     if (source.options.contacts) {
         if (sides)
             markContacts(canvas.contacts, s, *sides);

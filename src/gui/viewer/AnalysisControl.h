@@ -75,10 +75,10 @@ private:
     const SequenceStore* m_store = nullptr;
     const SequenceInfo* m_sequence = nullptr;
 
-    quint64 m_generation = 0;               // counts the sequences shown: a late result of an older one is dropped
-    bool m_again = false;                   // another analysis is wanted once the running one ends
+    quint64 m_generation = 0;  // counts the sequences shown: a late result of an older one is dropped
+    bool m_again = false;      // another analysis is wanted once the running one ends
     std::function<ExcludedSpans()> m_excludedSource;
-    ExcludedSpans m_excludedUsed;  // by the last analysis started
+    ExcludedSpans m_excludedUsed;           // by the last analysis started
     std::optional<Hemispheres> m_answered;  // the user's answer for the sequence shown
     std::shared_ptr<const EclipseAnalysis> m_shown;
     // Works on its own copy of the measures; destroyed first, it waits for
