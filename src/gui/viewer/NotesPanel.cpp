@@ -61,6 +61,10 @@ void NotesPanel::layOut()
         {QStringLiteral("Début TU"), QStringLiteral("Fin TU"), QStringLiteral("Exclure"), QStringLiteral("Note")});
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The times and the mark take what they need; the text gets the rest of
+    // the narrow panel rather than a column off to the right.
+    for (int times = 0; times < 3; ++times)
+        m_list->header()->setSectionResizeMode(times, QHeaderView::ResizeToContents);
     m_list->header()->setStretchLastSection(true);
     column->addWidget(m_list, 1);
 
