@@ -6,6 +6,7 @@
 #include "core/files/RecordingNotes.h"
 #include "core/files/SequenceStore.h"
 #include "core/link/Framer.h"
+#include "core/protocol/AcquisitionPacket.h"
 #include "core/protocol/ConfigurationCommand.h"
 #include "core/protocol/ConfigurationReply.h"
 #include "core/protocol/SessionTypes.h"
@@ -462,7 +463,11 @@ std::string storeIsSound(const LoadResult& r)
         if (q.number == 0) {
             REQUIRE(i == 0 && !q.hasHeader && q.count > 0, "sequence 0 holds the measures before any header");
         } else {
-            REQUIRE(q.hasHeader, "a numbered sequence has a header");
+            // A live log's "Date;Light" line opens a sequence of bare readings.
+            REQUIRE(q.hasHeader
+                        || (q.timeLine.isEmpty() && q.dateLine.isEmpty() && q.latitudeLine.isEmpty()
+                            && q.longitudeLine.isEmpty()),
+                    "a numbered sequence has a header, or none of its lines (a live log's opening)");
             REQUIRE(q.number == (i == 0 || s.sequences[0].number != 0 ? int(i) + 1 : int(i)),
                     "sequences are numbered 1, 2, ... in file order");
             REQUIRE(s.find(q.number) == &q, "a sequence is found by its number");
@@ -490,6 +495,8 @@ std::optional<QByteArray> writeBack(const SequenceStore& s)
                     return std::nullopt;  // grew past the longest line by re-encoding
                 csv += bytes + "\r\n";
             }
+        } else if (q.number != 0) {
+            csv += liveLogHeaderLine().trimmed() + "\r\n";  // a live log's opening
         }
         for (qsizetype k = q.first; k < q.first + q.count; ++k)
             csv += padded(s.stamps[size_t(k)]) + ";" + padded(s.lights[size_t(k)]) + "\r\n";
