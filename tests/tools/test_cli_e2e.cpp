@@ -39,10 +39,10 @@ using test::finishProgram;
 
 // The paces of the runs that sit through the protocol's waits: the port
 // search's passes and the silence of a stream at a tenth, a transfer's end
-// and stall at 0.3 (0.6 s and 1.5 s: a loaded machine pausing the simulator
+// and stall at a quarter (0.5 s and 1.25 s: a loaded machine pausing the simulator
 // must not look like the end of a dump).
 constexpr double SearchPace = 0.1;
-constexpr double DumpPace = 0.3;
+constexpr double DumpPace = 0.25;
 
 QByteArray readAll(const QString& path)
 {
