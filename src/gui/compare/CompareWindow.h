@@ -9,7 +9,7 @@
 #include "core/compare/CompareLoader.h"
 #include "core/compare/Comparison.h"
 #include "gui/chart/ChartExport.h"
-#include "gui/compare/ReadSequences.h"
+#include "core/compare/ReadSequences.h"
 
 #include <QSize>
 #include <QString>

@@ -2,7 +2,7 @@
 // segments where time stamps go back, and the lowest and highest light of
 // any run of points, as a walk over the points finds them.
 
-#include "gui/chart/LiveHistory.h"
+#include "core/curves/LiveHistory.h"
 
 #include <gtest/gtest.h>
 

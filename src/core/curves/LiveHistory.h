@@ -14,6 +14,8 @@
 // MaxSegments, a point that goes back joins the last segment, which is then
 // no longer ordered and is drawn by a walk over all its points.
 
+#include "core/curves/LightEnvelope.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -27,7 +29,7 @@ namespace kavorn {
 class LiveHistory {
 public:
     static constexpr int MaxSegments = 256;
-    static constexpr int BlockPoints = 64;
+    static constexpr qsizetype BlockPoints = envelope::BlockPoints;
     static constexpr qsizetype ChunkPoints = qsizetype(1) << 16;
 
     struct Segment {
@@ -36,10 +38,7 @@ public:
         bool ordered = true;
     };
     // Lowest and highest light of a set of points.
-    struct Span {
-        float low = 0;
-        float high = 0;
-    };
+    using Span = LightSpan<float>;
 
     LiveHistory();
     ~LiveHistory();
