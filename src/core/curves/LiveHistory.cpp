@@ -56,6 +56,17 @@ LiveHistory::Segment LiveHistory::segment(int k) const
     return {m_segmentStarts[index], last ? m_size : m_segmentStarts[index + 1], !last || m_lastOrdered};
 }
 
+qsizetype LiveHistory::nextAtOrAfter(const Segment& segment, qsizetype from, double key) const
+{
+    for (qsizetype reach = BlockPoints;; reach *= 2) {
+        const Segment near{from, std::min(segment.to, from + reach), true};
+        const qsizetype found = firstAtOrAfter(near, key);
+        if (found < near.to || near.to == segment.to)
+            return found;
+        from = near.to;
+    }
+}
+
 LiveHistory::Span LiveHistory::spanOf(qsizetype from, qsizetype to) const
 {
     return envelope::spanOf<float>(

@@ -68,6 +68,12 @@ public:
     {
         return partitionPoint(segment, [key](float k) { return k <= key; });
     }
+    // The first point at or after `key` in an ordered segment, searched
+    // from point `from` on (those before it are known to be before `key`):
+    // the reach widens from there, so that walking along a long night by
+    // small steps reads a few neighbouring blocks each time, not the whole
+    // segment's.
+    qsizetype nextAtOrAfter(const Segment& segment, qsizetype from, double key) const;
     // Lowest and highest light of points [from, to), which must not be empty.
     Span spanOf(qsizetype from, qsizetype to) const;
 

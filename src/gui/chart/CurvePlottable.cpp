@@ -92,7 +92,7 @@ void CurvePlottable::traceOrdered(QVector<QPointF>& line, const Run& run, double
     tracePoints(line, from, from + 1);
     qsizetype first = m_points->firstAtOrAfter(run, mKeyAxis->pixelToCoord(left));
     for (int c = 0; c < columns; ++c) {
-        const qsizetype next = m_points->firstAtOrAfter(run, mKeyAxis->pixelToCoord(left + c + 1));
+        const qsizetype next = m_points->nextAtOrAfter(run, first, mKeyAxis->pixelToCoord(left + c + 1));
         if (next > first)
             traceStroke(line, left + c + 0.5, m_points->yRange(first, next));
         first = std::max(first, next);

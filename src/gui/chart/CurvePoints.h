@@ -9,6 +9,7 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace kavorn {
@@ -33,6 +34,13 @@ public:
     // run.to when none is; the first point whose x is after `x`.
     virtual qsizetype firstAtOrAfter(const Run& run, double x) const = 0;
     virtual qsizetype firstAfter(const Run& run, double x) const = 0;
+    // The same as firstAtOrAfter, knowing that the points before `from` are
+    // before `x`: where the answer is near (the next pixel column), a search
+    // from there reads less of a long curve.
+    virtual qsizetype nextAtOrAfter(const Run& run, qsizetype from, double x) const
+    {
+        return std::max(from, firstAtOrAfter(run, x));
+    }
     // Lowest and highest y of points [from, to), which must not be empty.
     virtual QCPRange yRange(qsizetype from, qsizetype to) const = 0;
     // From the lowest x to the highest; nothing when there is no point.

@@ -34,6 +34,10 @@ public:
     {
         return m_history.firstAtOrAfter(segmentOf(run), x * m_perSecond);
     }
+    qsizetype nextAtOrAfter(const Run& run, qsizetype from, double x) const override
+    {
+        return m_history.nextAtOrAfter(segmentOf(run), from, x * m_perSecond);
+    }
     qsizetype firstAfter(const Run& run, double x) const override
     {
         return m_history.firstAfter(segmentOf(run), x * m_perSecond);
