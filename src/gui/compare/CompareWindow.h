@@ -8,8 +8,8 @@
 
 #include "core/compare/CompareLoader.h"
 #include "core/compare/Comparison.h"
-#include "gui/chart/ChartExport.h"
 #include "core/compare/ReadSequences.h"
+#include "gui/chart/ChartExport.h"
 
 #include <QSize>
 #include <QString>
