@@ -99,6 +99,16 @@ LiveChart::~LiveChart()
         m_curve->parentPlot()->removeGraph(m_curve);
 }
 
+CurvePlottable* LiveChart::curve() const
+{
+    return m_curve;
+}
+
+QCPLayer* LiveChart::curveLayer() const
+{
+    return m_curveLayer;
+}
+
 void LiveChart::clear()
 {
     m_history.clear();

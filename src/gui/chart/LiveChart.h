@@ -43,8 +43,8 @@ public:
     static double axisSeconds(double stamp) { return stamp / StampsPerSecond; }
 
     // The series that draws the readings; nothing once the plot is gone.
-    CurvePlottable* curve() const { return m_curve; }
-    QCPLayer* curveLayer() const { return m_curveLayer; }
+    CurvePlottable* curve() const;
+    QCPLayer* curveLayer() const;
 
     // True while the time axis shows all the readings.
     bool followsData() const { return m_following; }

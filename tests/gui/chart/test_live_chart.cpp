@@ -5,6 +5,7 @@
 // their overlays fall on the readings of their instant.
 
 #include "gui/chart/ContactOverlay.h"
+#include "gui/chart/LiveChart.h"
 #include "gui/pages/ChartFeed.h"
 #include "support/ChartItems.h"
 #include "support/PublishedContacts.h"
@@ -155,7 +156,7 @@ private slots:
         const std::optional<QPoint> spike = highestRed(m_chart->grab().toImage());
         QVERIFY(spike);
 
-        ContactOverlay contacts(*m_chart);
+        ContactOverlay contacts(m_feed->chart());
         const Result<SequenceContacts> drawn =
             contacts.draw(QStringLiteral("Date : 12/08/26"), QStringLiteral("Latitude : 42°03.60000"),
                           QStringLiteral("Longitude : 003°31.2000"), Hemispheres{true, false});
