@@ -18,7 +18,11 @@
 // simulated instrument (see live_share_posix.h), offscreen and, when DISPLAY
 // names an X server, on it, with the X server's share.
 // The benchmarks run offscreen unless QT_QPA_PLATFORM says otherwise.
-// Run: bench_acquisition [--share-seconds N] [--no-share | --share-only] [benchmark options]
+// Run: bench_acquisition [--share-seconds N] [--share-runs N] [--share-scenes TEXT]
+//                         [--no-share | --share-only] [benchmark options]
+// --share-runs repeats each scene (the share is not the same from one run to
+// the next: each run is printed, then the lowest, median and highest);
+// --share-scenes keeps the scenes whose description contains TEXT.
 
 #include "core/session/InstrumentSession.h"
 #include "gui/MainWindow.h"
@@ -236,12 +240,18 @@ int main(int argc, char** argv)
 #endif
     // Our own options, taken out before Google Benchmark reads the rest.
     int shareSeconds = 20;
+    int shareRuns = 1;
+    QString shareFilter;
     bool shares = true;
     bool benchmarks = true;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--share-seconds") == 0 && i + 1 < argc)
             shareSeconds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--share-runs") == 0 && i + 1 < argc)
+            shareRuns = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--share-scenes") == 0 && i + 1 < argc)
+            shareFilter = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--no-share") == 0)
             shares = false;
         else if (std::strcmp(argv[i], "--share-only") == 0)
@@ -261,9 +271,10 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 #ifdef KAVORN_SIM_PATH
     if (shares)
-        bench::printShares(QCoreApplication::applicationFilePath(), shareSeconds);
+        bench::printShares(QCoreApplication::applicationFilePath(), shareSeconds, shareRuns, shareFilter);
 #else
     (void)shares;
+    (void)shareRuns;
 #endif
     return 0;
 }

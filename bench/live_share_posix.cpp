@@ -6,6 +6,7 @@
 #include "gui/pages/AcquisitionPage.h"
 #include "gui/pages/ChartFeed.h"
 #include "gui/widgets/RedButton.h"
+#include "live_window_posix.h"
 #include "process_times_posix.h"
 #include "support/FakePrompts.h"
 #include "support/SimProcess.h"
@@ -24,9 +25,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace kavorn::bench {
 
@@ -52,18 +56,6 @@ const Scene Scenes[] = {
     {"hidden", "stream, log on, 3 M points, another page", 3000000},
 };
 
-bool waitFor(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 // Runs the event loop for `ms` as the application's own loop would:
 // QTest::qWait would wake the thread every 10 ms and count that too.
 void runEventLoop(int ms)
@@ -73,9 +65,12 @@ void runEventLoop(int ms)
     loop.exec();
 }
 
+// Starts the row of figures a child prints for its parent.
+constexpr char RowTag[] = "share-row:";
+
 int fail(const char* what)
 {
-    std::printf("  (failed: %s)\n", what);
+    std::printf("(failed: %s)\n", what);
     return 1;
 }
 
@@ -86,22 +81,6 @@ std::optional<double> xServerSeconds()
         return std::nullopt;
     const std::optional<long> server = xServerOf(qEnvironmentVariable("DISPLAY").toStdString());
     return server ? processorSecondsOf(*server) : std::nullopt;
-}
-
-// Shows the window and connects it to the simulator; says what failed.
-const char* connectShown(MainWindow& form)
-{
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        return "the window was not shown";
-    control<QPushButton>(form, names::ConnectButton)->click();
-    const bool connected = waitFor(
-        [&] {
-            return form.session().mode() == SessionMode::Idle
-                   && control<QLabel>(form, names::CommentLabel)->text().startsWith(QLatin1String("Photom"));
-        },
-        10000);
-    return connected ? nullptr : "no connection";
 }
 
 // The night so far on the chart, up to the simulator's first reading (its
@@ -116,37 +95,112 @@ void fillNight(ChartFeed& chart, qsizetype points)
     chart.repaintNow();
 }
 
-// Starts the continuous stream ("$Z"), then logs it: the commanded kind
-// enables the log box while the stream goes on.
-bool startLoggedStream(MainWindow& form)
-{
-    control<QRadioButton>(form, names::ContinuousButton)->click();
-    QTest::mouseClick(control<RedButton>(form, names::RedButton), Qt::LeftButton);
-    control<QRadioButton>(form, names::CommandedButton)->click();
-    control<QCheckBox>(form, names::OneFileBox)->click();
-    return form.session().isLiveLogOpen();
-}
-
-// Measures this process (and the X server) for `seconds`; prints the row.
+// Measures this process (and the X server) for `seconds`; prints the
+// figures on one line for the parent (RowTag, app %, X server % or -1,
+// readings, repaints and whole repaints a second).
 void measureAndPrint(const ChartFeed& chart, const qint64& readings, int seconds)
 {
     const double ownBefore = ownProcessorSeconds();
     const std::optional<double> xBefore = xServerSeconds();
     const qint64 readingsBefore = readings;
     const qint64 repaintsBefore = chart.repaintCount();
+    const qint64 wholeBefore = chart.wholeRepaintCount();
     QElapsedTimer clock;
     clock.start();
     runEventLoop(seconds * 1000);
     const double elapsed = double(clock.nsecsElapsed()) / 1e9;
     const double own = ownProcessorSeconds() - ownBefore;
     const std::optional<double> xAfter = xServerSeconds();
-
-    char xShare[32] = "       -";
-    if (xBefore && xAfter)
-        std::snprintf(xShare, sizeof xShare, "%6.2f %%", 100.0 * (*xAfter - *xBefore) / elapsed);
-    std::printf("  %6.2f %%  %s  %6.1f  %6.1f\n", 100.0 * own / elapsed, xShare,
-                double(readings - readingsBefore) / elapsed, double(chart.repaintCount() - repaintsBefore) / elapsed);
+    const double xShare = xBefore && xAfter ? 100.0 * (*xAfter - *xBefore) / elapsed : -1.0;
+    std::printf("%s %.3f %.3f %.2f %.2f %.2f\n", RowTag, 100.0 * own / elapsed, xShare,
+                double(readings - readingsBefore) / elapsed, double(chart.repaintCount() - repaintsBefore) / elapsed,
+                double(chart.wholeRepaintCount() - wholeBefore) / elapsed);
     std::fflush(stdout);
+}
+
+// One child's figures, read back from its row.
+struct ShareRow {
+    double app = 0;
+    double xServer = -1;  // none measured
+    double readings = 0;
+    double repaints = 0;
+    double wholeRepaints = 0;  // of the repaints, those that drew axes and grid too
+};
+
+std::optional<ShareRow> parseRow(const QByteArray& output)
+{
+    for (const QByteArray& line : output.split('\n')) {
+        if (!line.startsWith(RowTag))
+            continue;
+        ShareRow row;
+        if (std::sscanf(line.constData() + std::strlen(RowTag), "%lf %lf %lf %lf %lf", &row.app, &row.xServer,
+                        &row.readings, &row.repaints, &row.wholeRepaints)
+            == 5)
+            return row;
+    }
+    return std::nullopt;
+}
+
+QString percent(double share)
+{
+    return share < 0 ? QStringLiteral("       -") : QStringLiteral("%1 %").arg(share, 6, 'f', 2);
+}
+
+void printRow(const char* label, const ShareRow& row)
+{
+    std::printf("  %-44s %9s  %9s  %6.1f  %6.1f  %6.1f\n", label, qPrintable(percent(row.app)),
+                qPrintable(percent(row.xServer)), row.readings, row.repaints, row.wholeRepaints);
+}
+
+// Lowest, median and highest of each figure over the runs of one scene.
+void printSpread(const std::vector<ShareRow>& rows)
+{
+    const auto column = [&rows](double ShareRow::*figure) {
+        std::vector<double> values;
+        for (const ShareRow& row : rows)
+            values.push_back(row.*figure);
+        std::sort(values.begin(), values.end());
+        return values;
+    };
+    const auto pick = [&column](double ShareRow::*figure, int which) {
+        const std::vector<double> values = column(figure);
+        const size_t n = values.size();
+        if (which == 0)
+            return values.front();
+        if (which == 2)
+            return values.back();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    };
+    static const char* const labels[] = {"    lowest", "    median", "    highest"};
+    for (int which = 0; which < 3; ++which)
+        printRow(labels[which], ShareRow{pick(&ShareRow::app, which), pick(&ShareRow::xServer, which),
+                                         pick(&ShareRow::readings, which), pick(&ShareRow::repaints, which),
+                                         pick(&ShareRow::wholeRepaints, which)});
+}
+
+// Runs one scene in a child process on `platform`; its figures, or nothing
+// (what went wrong is printed).
+std::optional<ShareRow> runScene(const QString& program, const Scene& scene, const QString& platform, int seconds,
+                                 const QString& runtimeDir)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, {QLatin1String(ShareSceneOption), QString::fromLatin1(scene.name),
+                          QString::number(scene.points), QString::number(seconds)});
+    if (!child.waitForFinished(seconds * 1000 + 120000)) {
+        std::printf("  %-44s (did not finish)\n", scene.what);
+        return std::nullopt;
+    }
+    const QByteArray output = child.readAllStandardOutput();
+    const std::optional<ShareRow> row = parseRow(output);
+    if (!row)
+        std::printf("  %-44s %s\n", scene.what, output.trimmed().constData());
+    return row;
 }
 
 }  // namespace
@@ -201,7 +255,7 @@ int measureShareScene(const QStringList& arguments)
     return 0;
 }
 
-void printShares(const QString& program, int seconds)
+void printShares(const QString& program, int seconds, int runs, const QString& filter)
 {
     std::vector<QString> platforms{QStringLiteral("offscreen")};
     const QString display = qEnvironmentVariable("DISPLAY");
@@ -215,23 +269,23 @@ void printShares(const QString& program, int seconds)
     for (const QString& platform : platforms) {
         std::printf(
             "\nProcessor share of the application (user + system, every thread), %d s after %d s of "
-            "warm-up, window on %s:\n",
-            seconds, WarmUpMs / 1000, qPrintable(platform == QLatin1String("xcb") ? "X (" + display + ")" : platform));
-        std::printf("  %-44s %9s  %9s  %6s  %6s\n", "scene", "app", "X server", "read/s", "rep/s");
+            "warm-up, window on %s, %d run(s) of each scene:\n",
+            seconds, WarmUpMs / 1000, qPrintable(platform == QLatin1String("xcb") ? "X (" + display + ")" : platform),
+            runs);
+        std::printf("  %-44s %9s  %9s  %6s  %6s  %6s\n", "scene", "app", "X server", "read/s", "rep/s", "whole/s");
         for (const Scene& scene : Scenes) {
-            std::printf("  %-44s", scene.what);
-            std::fflush(stdout);
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-            if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")))
-                env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::ForwardedChannels);
-            child.start(program, {QLatin1String(ShareSceneOption), QString::fromLatin1(scene.name),
-                                  QString::number(scene.points), QString::number(seconds)});
-            if (!child.waitForFinished(seconds * 1000 + 120000))
-                std::printf("  (did not finish)\n");
+            if (!QString::fromUtf8(scene.what).contains(filter))
+                continue;
+            std::vector<ShareRow> rows;
+            for (int run = 0; run < runs; ++run) {
+                if (const std::optional<ShareRow> row = runScene(program, scene, platform, seconds, runtime.path())) {
+                    rows.push_back(*row);
+                    printRow(run == 0 ? scene.what : "", *row);
+                    std::fflush(stdout);
+                }
+            }
+            if (rows.size() > 1)
+                printSpread(rows);
         }
     }
 }

@@ -18,8 +18,11 @@ inline constexpr char ShareSceneOption[] = "--share-scene";
 // one row. Returns the exit code.
 int measureShareScene(const QStringList& arguments);
 
-// Runs every scene for `seconds` in child processes of `program`, offscreen
-// and, when DISPLAY names a running X server, on it; prints a table.
-void printShares(const QString& program, int seconds);
+// Runs every scene `runs` times for `seconds`, each run in a child process
+// of `program`, offscreen and, when DISPLAY names a running X server, on it;
+// prints a table of every run, then the lowest, median and highest figures
+// of each scene: one run can hide a share that doubles now and then.
+// Only the scenes whose description contains `filter` run (all when empty).
+void printShares(const QString& program, int seconds, int runs, const QString& filter);
 
 }  // namespace kavorn::bench

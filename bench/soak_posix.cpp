@@ -9,7 +9,9 @@
 #include "gui/pages/AcquisitionPage.h"
 #include "gui/pages/ChartFeed.h"
 #include "gui/widgets/RedButton.h"
+#include "live_window_posix.h"
 #include "process_memory.h"
+#include "process_times_posix.h"
 #include "support/FakePrompts.h"
 #include "support/SimProcess.h"
 #include "support/WindowFixture.h"
@@ -24,8 +26,6 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
 using namespace kavorn;
@@ -37,26 +37,6 @@ qint64 residentKiB()
 {
     const qint64 bytes = bench::currentResidentBytes();
     return bytes < 0 ? -1 : bytes / 1024;
-}
-
-double processorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-bool waitFor(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 }  // namespace
@@ -87,34 +67,22 @@ int main(int argc, char** argv)
     test::FakePrompts prompts;
     prompts.files << logPath;
     MainWindow form(nullptr, &prompts);
-    form.show();
     const ChartFeed& chart = form.acquisitionPage().chartFeed();
     auto* redButton = control<RedButton>(form, "BoutonRouge");
     auto* logBox = control<QCheckBox>(form, "CheckBox_AcquisitionDans1Fichier");
-
-    control<QPushButton>(form, "BitBtn_Connexion")->click();
-    if (!waitFor(
-            [&] {
-                return form.session().mode() == SessionMode::Idle
-                       && control<QLabel>(form, "Label_Commentaire")->text().startsWith("Photom");
-            },
-            10000)) {
-        std::fprintf(stderr, "no connection\n");
+    if (const char* failed = bench::connectShown(form)) {
+        std::fprintf(stderr, "%s\n", failed);
         return 1;
     }
     control<QTabWidget>(form, "PageControl_Parametres")->setCurrentIndex(1);
-    control<QRadioButton>(form, "RadioButton_AcquisitionEnContinu")->click();
-    QTest::mouseClick(redButton, Qt::LeftButton);  // "$Z": the stream starts
-    control<QRadioButton>(form, "RadioButton_AcquisitionCommandee")->click();
-    logBox->click();  // log on
-    if (!form.session().isLiveLogOpen()) {
+    if (!bench::startLoggedStream(form)) {  // "$Z": the stream starts, log on
         std::fprintf(stderr, "the log did not open\n");
         return 1;
     }
 
     QTest::qWait(1000);
     const qint64 rssStart = residentKiB();
-    const double cpuStart = processorSeconds();
+    const double cpuStart = bench::ownProcessorSeconds();
     QElapsedTimer clock;
     clock.start();
     qint64 nextReport = 60000;
@@ -128,7 +96,7 @@ int main(int argc, char** argv)
         }
     }
     const double elapsed = clock.elapsed() / 1000.0;
-    const double cpu = processorSeconds() - cpuStart;
+    const double cpu = bench::ownProcessorSeconds() - cpuStart;
     const qint64 rssEnd = residentKiB();
     QTest::mouseClick(redButton, Qt::LeftButton);  // "$A": the stream stops
     QTest::qWait(500);

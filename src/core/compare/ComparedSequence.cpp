@@ -36,25 +36,9 @@ qsizetype ComparedSequence::firstAtOrAfter(double seconds) const
 
 LightRange ComparedSequence::rangeOf(qsizetype from, qsizetype to) const
 {
-    LightRange r{lights[size_t(from)], lights[size_t(from)]};
-    const auto take = [&r](qint32 low, qint32 high) {
-        r.low = std::min(r.low, low);
-        r.high = std::max(r.high, high);
-    };
-    qsizetype k = from;
-    // Single measures up to a block's start, whole blocks, single measures after.
-    while (k < to && k % BlockSize != 0) {
-        take(lights[size_t(k)], lights[size_t(k)]);
-        ++k;
-    }
-    while (k + BlockSize <= to) {
-        const LightRange& b = blocks[size_t(k / BlockSize)];
-        take(b.low, b.high);
-        k += BlockSize;
-    }
-    for (; k < to; ++k)
-        take(lights[size_t(k)], lights[size_t(k)]);
-    return r;
+    return envelope::spanOf<qint32>(
+        from, to, [this](qsizetype k) { return lights[size_t(k)]; },
+        [this](qsizetype b) -> const LightRange& { return blocks[size_t(b)]; });
 }
 
 qsizetype ComparedSequence::bytesHeld() const
@@ -81,14 +65,7 @@ QString legendName(const ComparedSequence& s)
 
 void computeBlocks(ComparedSequence& s)
 {
-    const qsizetype count = s.size();
-    s.blocks.assign(size_t((count + ComparedSequence::BlockSize - 1) / ComparedSequence::BlockSize), LightRange{});
-    for (qsizetype b = 0; b * ComparedSequence::BlockSize < count; ++b) {
-        const qsizetype from = b * ComparedSequence::BlockSize;
-        const qsizetype to = std::min(count, from + ComparedSequence::BlockSize);
-        const auto [low, high] = std::minmax_element(s.lights.begin() + from, s.lights.begin() + to);
-        s.blocks[size_t(b)] = {*low, *high};
-    }
+    s.blocks = envelope::blocksOf(std::span<const qint32>(s.lights));
 }
 
 ComparedSequence takeSequence(SequenceStore& store, const SequenceInfo& info, const QString& file, bool whole)

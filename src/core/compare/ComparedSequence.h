@@ -9,6 +9,7 @@
 // time of the day (an erased slot) are left out, and the rest are in time
 // order.
 
+#include "core/curves/LightEnvelope.h"
 #include "core/files/RecordingNotes.h"
 #include "core/files/SequenceStore.h"
 
@@ -21,10 +22,7 @@
 namespace kavorn {
 
 // Lowest and highest light of a block of measures.
-struct LightRange {
-    qint32 low = 0;
-    qint32 high = 0;
-};
+using LightRange = LightSpan<qint32>;
 
 struct ComparedSequence {
     QString file;  // the converted file, as given
@@ -41,7 +39,7 @@ struct ComparedSequence {
     qsizetype leftOut = 0;           // measures whose stamp names no time of the day
     RecordingNotes notes;            // its own notes, from its file's notes file
 
-    static constexpr qsizetype BlockSize = 64;
+    static constexpr qsizetype BlockSize = envelope::BlockPoints;
 
     qsizetype size() const { return static_cast<qsizetype>(times.size()); }
     bool isEmpty() const { return times.empty(); }

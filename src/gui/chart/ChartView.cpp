@@ -17,7 +17,15 @@ const QString MarkLayerName = QStringLiteral("curseur");
 
 const QString ChartView::InitialReadout = QStringLiteral("Curseur :");
 
-ChartView::ChartView(Chart& chart, QLabel& readout) : m_chart(chart), m_readout(readout)
+ChartView::ChartView(Chart& chart, QLabel& readout) : ChartView(chart, &readout)
+{
+}
+
+ChartView::ChartView(Chart& chart) : ChartView(chart, nullptr)
+{
+}
+
+ChartView::ChartView(Chart& chart, QLabel* readout) : m_chart(chart), m_readout(readout)
 {
     QCustomPlot& plot = chart.plot();
     plot.setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
@@ -58,7 +66,7 @@ void ChartView::showAll()
 
 bool ChartView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &plot() && event->type() == QEvent::Leave)
+    if (event->type() == QEvent::Leave && watched == &plot())
         clearReadout(true);
     return QObject::eventFilter(watched, event);
 }
@@ -72,7 +80,7 @@ void ChartView::readAt(QPointF mouse)
         clearReadout(true);
         return;
     }
-    m_readout.setText(reading->text);
+    setReadout(reading->text);
     m_mark->position->setCoords(reading->key, reading->value);
     m_mark->setVisible(true);
     m_markLayer->replot();
@@ -80,12 +88,18 @@ void ChartView::readAt(QPointF mouse)
 
 void ChartView::clearReadout(bool redraw)
 {
-    m_readout.setText(InitialReadout);
-    if (m_mark->visible()) {
+    setReadout(InitialReadout);
+    if (m_mark && m_mark->visible()) {
         m_mark->setVisible(false);
         if (redraw)
             m_markLayer->replot();
     }
+}
+
+void ChartView::setReadout(const QString& text)
+{
+    if (m_readout)
+        m_readout->setText(text);
 }
 
 Result<> ChartView::writeImage(const QString& path, ImageFormat format, ImageSize size, const QString& title)

@@ -2,17 +2,19 @@
 // A chart on screen, as the viewer and the comparison show it: the mouse
 // wheel zooms and a drag pans the time axis, the light axis follows the
 // measures in view, a double click shows everything again, and the measure
-// under the mouse is read out below the chart and marked on it (while a
+// under the mouse is read out below the chart (where there is room) and
+// marked on it (while a
 // drag moves the curve the point read stays the same: the mark moves with
 // the curve and the readout holds).
 
 #include "gui/chart/Chart.h"
 #include "gui/chart/ChartExport.h"
 
-#include <QObject>
+#include <qcustomplot.h>
 
-class QCPItemTracer;
-class QCPLayer;
+#include <QObject>
+#include <QPointer>
+
 class QLabel;
 
 namespace kavorn {
@@ -23,6 +25,9 @@ public:
     // The chart and the readout must outlive the view: a window holds its
     // view beside its chart and destroys it first.
     ChartView(Chart& chart, QLabel& readout);
+    // A chart with no room for a readout beside it: the point under the
+    // mouse is only marked.
+    explicit ChartView(Chart& chart);
 
     // The readout where the mouse reads nothing.
     static const QString InitialReadout;
@@ -42,7 +47,7 @@ public:
         m_fitting = false;
     }
 
-    // Puts the readout back to "Curseur :"; `redraw` draws the mark's layer
+    // Puts the readout (if any) back to "Curseur :"; `redraw` draws the mark's layer
     // again (not needed when the whole chart is about to be drawn).
     void clearReadout(bool redraw);
 
@@ -54,12 +59,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    ChartView(Chart& chart, QLabel* readout);
     void readAt(QPointF mouse);
+    void setReadout(const QString& text);
 
     Chart& m_chart;
-    QLabel& m_readout;
-    QCPLayer* m_markLayer = nullptr;  // drawn again alone when the mouse moves
-    QCPItemTracer* m_mark = nullptr;
+    QLabel* m_readout = nullptr;
+    // Owned by the plot, which may go first (the live page's chart).
+    QPointer<QCPLayer> m_markLayer;  // drawn again alone when the mouse moves
+    QPointer<QCPItemTracer> m_mark;
     bool m_fitting = false;
 };
 

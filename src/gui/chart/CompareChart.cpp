@@ -2,6 +2,7 @@
 
 #include "core/files/TimeAxis.h"
 #include "gui/chart/ChartStyle.h"
+#include "gui/chart/ComparedPoints.h"
 #include "gui/chart/CurvePlottable.h"
 #include "gui/chart/NotesOverlay.h"
 #include "gui/chart/TimeOfDayTicker.h"
@@ -61,7 +62,8 @@ void CompareChart::setCurves(std::vector<ChartCurve> curves, Alignment alignment
         const ChartCurve& c = m_curves[size_t(i)];
         if (!c.placement)
             continue;
-        auto* plottable = new CurvePlottable(plot().xAxis, plot().yAxis, c.sequence, *c.placement);
+        auto* plottable =
+            new CurvePlottable(plot().xAxis, plot().yAxis, std::make_unique<ComparedPoints>(c.sequence, *c.placement));
         plottable->setName(c.name);
         // Each curve keeps its colour from its place in the list, drawn or not.
         plottable->setPen(QPen(colourOf(i), 1));
@@ -73,12 +75,13 @@ void CompareChart::setCurves(std::vector<ChartCurve> curves, Alignment alignment
     // as it is, in its colour.
     std::vector<DrawnNote> notes;
     for (const auto& [index, plottable] : m_drawn) {
-        const ComparedSequence& s = plottable->sequence();
+        const ChartCurve& c = m_curves[size_t(index)];
+        const ComparedSequence& s = *c.sequence;
         if (!m_notesShown || s.isEmpty() || s.notes.empty())
             continue;
         const AxisSpan span{s.secondsAt(0), s.secondsAt(s.size() - 1)};
         const std::vector<DrawnNote> own =
-            drawnNotesOf(s.notes, s.number, span, colourOf(index), plottable->placement().offsetSeconds);
+            drawnNotesOf(s.notes, s.number, span, colourOf(index), c.placement->offsetSeconds);
         notes.insert(notes.end(), own.begin(), own.end());
     }
     m_notes->draw(notes);
@@ -112,8 +115,8 @@ std::optional<Chart::Reading> CompareChart::readingAt(QPointF pixel) const
         if (!near || near->distance > bestDistance)
             continue;
         bestDistance = near->distance;
-        const ComparedSequence& s = plottable->sequence();
-        const CurvePlacement& p = plottable->placement();
+        const ComparedSequence& s = *m_curves[size_t(index)].sequence;
+        const CurvePlacement& p = *m_curves[size_t(index)].placement;
         const double x = p.x(s, near->index);
         const double y = p.y(s.lights[size_t(near->index)]);
         const bool raw = m_normalisation == Normalisation::None;

@@ -1,33 +1,36 @@
 #pragma once
-// One compared sequence on a QCustomPlot chart, drawn straight from its
-// compact arrays: where more measures fall in a pixel column than there are
-// pixels, the column gets the lowest and highest light of its measures (from
-// the sequence's block ranges) instead of each measure, so that a repaint
-// costs about the chart's width whatever the number of measures.
+// A curve on a QCustomPlot chart drawn straight from its points (compared
+// sequences, the live history): only the points of the time range shown,
+// and where more of them fall in a pixel column than the column can show,
+// one stroke from their lowest to their highest y (read from blocks), so
+// that every peak stays visible and a repaint costs about the chart's width
+// whatever the number of points. Where few points are shown, the line goes
+// through each.
+//
+// It is a graph of the chart (named and coloured like any QCPGraph, and
+// found among the chart's graphs), but its points live in the CurvePoints it
+// is given, not in QCPGraph's own container, which stays empty.
 
-#include "core/compare/Comparison.h"
+#include "gui/chart/CurvePoints.h"
 
 #include <qcustomplot.h>
 
 #include <memory>
+#include <optional>
 
 namespace kavorn {
 
-class CurvePlottable : public QCPAbstractPlottable {
+class CurvePlottable : public QCPGraph {
     Q_OBJECT
 public:
-    CurvePlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, std::shared_ptr<const ComparedSequence> sequence,
-                   const CurvePlacement& placement);
+    CurvePlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, std::unique_ptr<const CurvePoints> points);
+    ~CurvePlottable() override;
 
-    const ComparedSequence& sequence() const { return *m_sequence; }
-    const CurvePlacement& placement() const { return m_placement; }
-
-    // Index range [from, to) of the measures whose x lies in [lower, upper].
-    std::pair<qsizetype, qsizetype> indicesIn(double lower, double upper) const;
+    const CurvePoints& points() const { return *m_points; }
 
     // Distance in pixels from `pixel` to the curve in the column under it,
-    // and the measure nearest in time; nothing where the curve has no
-    // measure near that column.
+    // and the point nearest in time; nothing where the curve has no point
+    // near that column (nor in a run drawn out of order).
     struct Near {
         double distance = 0;
         qsizetype index = 0;
@@ -44,13 +47,17 @@ protected:
     void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
 private:
-    // Lowest and highest y of measures [from, to).
-    QCPRange valuesOf(qsizetype from, qsizetype to) const;
+    using Run = CurvePoints::Run;
+    // Points [from, to) of an ordered run whose x lies in [lower, upper].
+    std::pair<qsizetype, qsizetype> indicesIn(const Run& run, double lower, double upper) const;
+    // The polyline of one run across the pixel columns [left, right).
+    void traceOrdered(QVector<QPointF>& line, const Run& run, double left, double right) const;
+    void traceUnordered(QVector<QPointF>& line, const Run& run, double left, double right) const;
     void tracePoints(QVector<QPointF>& line, qsizetype from, qsizetype to) const;
-    void traceColumns(QVector<QPointF>& line, double left, double right) const;
+    void traceStroke(QVector<QPointF>& line, double x, const QCPRange& values) const;
+    std::optional<Near> nearIn(const Run& run, QPointF pixel) const;
 
-    std::shared_ptr<const ComparedSequence> m_sequence;
-    CurvePlacement m_placement;
+    std::unique_ptr<const CurvePoints> m_points;
 };
 
 }  // namespace kavorn

@@ -8,8 +8,8 @@
 
 #include "core/compare/CompareLoader.h"
 #include "core/compare/Comparison.h"
+#include "core/compare/ReadSequences.h"
 #include "gui/chart/ChartExport.h"
-#include "gui/compare/ReadSequences.h"
 
 #include <QSize>
 #include <QString>

@@ -108,12 +108,13 @@ void AcquisitionPage::buildControls()
     m_chart->setObjectName(names::AcquisitionChart);
     m_chart->setGeometry(-8, 107, 415, 305);
     m_chart->setBackground(Qt::white);
+    // The white background covers the chart whole: a repaint need not paint
+    // the page beneath it first.
+    m_chart->setAttribute(Qt::WA_OpaquePaintEvent);
     styleAxis(m_chart->xAxis);
     styleAxis(m_chart->yAxis);
-    m_chart->yAxis->setRange(0, 262144);
     // The chart starts 8 pixels left of the page: keep the value labels inside.
     m_chart->yAxis->setPadding(12);
-    m_chart->setNoAntialiasingOnDrag(true);
 
     m_clearButton = controls::button(this, names::ClearChartButton, QRect(108, 415, 55, 19), QStringLiteral("Clear"),
                                      arial(11, false));

@@ -1,7 +1,8 @@
 #include "gui/pages/ChartFeed.h"
 
-#include "gui/ObjectNames.h"
-#include "gui/chart/LiveCurve.h"
+#include "gui/chart/ChartView.h"
+#include "gui/chart/CurvePlottable.h"
+#include "gui/chart/LiveChart.h"
 
 #include <qcustomplot.h>
 
@@ -13,95 +14,68 @@
 
 namespace kavorn {
 
-namespace {
-constexpr double ChartTop = 262144.0;  // 2^18: the fixed top of the vertical axis
-const QString LineLayer = QStringLiteral("liveLine");
-}  // namespace
-
-ChartFeed::ChartFeed(QCustomPlot& chart, QObject* parent) : QObject(parent), m_chart(&chart)
+ChartFeed::ChartFeed(QCustomPlot& plot, QObject* parent)
+    : QObject(parent),
+      m_plot(&plot),
+      m_chart(std::make_unique<LiveChart>(plot)),
+      m_view(std::make_unique<ChartView>(*m_chart))
 {
-    m_chart->yAxis->setRange(0.0, ChartTop);
-    // The line gets a buffer of its own, between the grid and the axes, so
-    // that it can be redrawn without them.
-    if (!m_chart->layer(LineLayer))
-        m_chart->addLayer(LineLayer, m_chart->layer(QStringLiteral("main")), QCustomPlot::limAbove);
-    m_curveLayer = m_chart->layer(LineLayer);
-    m_curveLayer->setMode(QCPLayer::lmBuffered);
-
-    m_curve = new LiveCurve(m_chart->xAxis, m_chart->yAxis, m_history);
-    m_curve->setLayer(m_curveLayer);
-    m_curve->setObjectName(names::LightSeries);
-    m_curve->setName(QStringLiteral("LineSeries_Light"));
-    m_curve->setPen(QPen(Qt::red));
-
     m_repaintTimer.setSingleShot(true);
-    connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
-        emit aboutToRepaint();
-        m_repaintTimer.stop();  // the readings handed over just now are drawn below
-        applyKeyRange();
-        draw();
-    });
-    m_chart->installEventFilter(this);
+    connect(&m_repaintTimer, &QTimer::timeout, this, &ChartFeed::beat);
+    m_plot->installEventFilter(this);
 
-    // The user looks into the stream along the time axis only.
-    m_chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    m_chart->axisRect()->setRangeDrag(Qt::Horizontal);
-    m_chart->axisRect()->setRangeZoom(Qt::Horizontal);
-    connect(m_chart->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, &ChartFeed::keyRangeChanged);
-    connect(m_chart, &QCustomPlot::mouseDoubleClick, this, &ChartFeed::followData);
-    // However it came (ours, or the chart's own after a zoom), a whole
-    // replot leaves nothing stale.
-    connect(m_chart, &QCustomPlot::afterReplot, this, [this] {
+    connect(m_plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] { m_axesMoved = true; });
+    // However it came (ours, or the view's after a zoom or a double click),
+    // a whole replot leaves nothing stale.
+    connect(m_plot, &QCustomPlot::afterReplot, this, [this] {
         m_wholeChartStale = m_axesMoved = m_lineStale = false;
-        m_drawnRange = m_chart->xAxis->range();
-        m_drawnWidth = m_chart->axisRect()->width();
+        m_drawnRange = m_plot->xAxis->range();
+        m_drawnWidth = m_plot->axisRect()->width();
     });
 }
 
-ChartFeed::~ChartFeed()
+ChartFeed::~ChartFeed() = default;
+
+const LiveHistory& ChartFeed::history() const
 {
-    // The curve reads the history, which goes with this feed. A chart being
-    // destroyed has already deleted its curve (and is no longer a QCustomPlot
-    // to ask).
-    if (m_curve)
-        m_curve->parentPlot()->removeGraph(m_curve);
+    return m_chart->history();
 }
 
-void ChartFeed::keyRangeChanged()
+bool ChartFeed::followsData() const
 {
-    m_axesMoved = true;
-    if (!m_settingRange)
-        m_following = false;
+    return m_chart->followsData();
 }
 
 void ChartFeed::followData()
 {
-    m_following = true;
+    m_chart->fitAll();
     repaintNow();
 }
 
 QCPGraph* ChartFeed::lineSeries() const
 {
-    return m_chart ? m_curve.data() : nullptr;
+    return m_plot ? m_chart->curve() : nullptr;
 }
 
-void ChartFeed::addPoint(double key, double value)
+void ChartFeed::addPoint(double stamp, double light)
 {
-    if (!m_chart)
+    if (!m_plot)
         return;
-    const bool wasEmpty = m_history.isEmpty();
-    const double previous = wasEmpty ? key : m_history.key(m_history.size() - 1);
-    const bool widens = wasEmpty || key < m_history.minKey() || key > m_history.maxKey();
-    m_history.append(key, value);
-    if (m_following) {
+    const LiveHistory& history = m_chart->history();
+    const bool wasEmpty = history.isEmpty();
+    const double previous = wasEmpty ? stamp : history.key(history.size() - 1);
+    const bool widens = wasEmpty || stamp < history.minKey() || stamp > history.maxKey();
+    m_chart->append(stamp, light);
+    if (m_chart->followsData()) {
         // The axis follows: it moves when the point widens the data.
         m_axesMoved = m_axesMoved || widens;
         m_lineStale = true;
     } else if (!m_lineStale) {
         // A view the user chose: only a point in it (or the line that joins
         // it to the one before) changes the picture.
-        const QCPRange view = m_chart->xAxis->range();
-        m_lineStale = std::max(previous, key) >= view.lower && std::min(previous, key) <= view.upper;
+        const QCPRange view = m_plot->xAxis->range();
+        m_lineStale = LiveChart::axisSeconds(std::max(previous, stamp)) >= view.lower
+                      && LiveChart::axisSeconds(std::min(previous, stamp)) <= view.upper;
     }
     if (m_axesMoved || m_lineStale)
         requestRepaint();
@@ -109,10 +83,9 @@ void ChartFeed::addPoint(double key, double value)
 
 void ChartFeed::clear()
 {
-    if (!m_chart)
+    if (!m_plot)
         return;
-    m_history.clear();
-    m_following = true;
+    m_chart->clear();
     m_wholeChartStale = true;
     requestRepaint();
 }
@@ -120,11 +93,12 @@ void ChartFeed::clear()
 std::vector<std::pair<double, double>> ChartFeed::points() const
 {
     std::vector<std::pair<double, double>> all;
-    if (!m_chart)
+    if (!m_plot)
         return all;
-    all.reserve(size_t(m_history.size()));
-    for (qsizetype i = 0; i < m_history.size(); ++i)
-        all.emplace_back(m_history.key(i), m_history.value(i));
+    const LiveHistory& history = m_chart->history();
+    all.reserve(size_t(history.size()));
+    for (qsizetype i = 0; i < history.size(); ++i)
+        all.emplace_back(history.key(i), history.value(i));
     return all;
 }
 
@@ -141,25 +115,20 @@ void ChartFeed::requestRepaint()
         m_repaintTimer.start(currentRepaintIntervalMs());
 }
 
-void ChartFeed::applyKeyRange()
+void ChartFeed::beat()
 {
-    if (m_history.isEmpty() || !m_following)
-        return;
-    const double low = m_history.minKey();
-    const double high = m_history.maxKey();
-    const QCPRange wanted = high > low ? QCPRange(low, high) : QCPRange(low - 1.0, high + 1.0);
-    if (m_chart->xAxis->range() == wanted)
-        return;
-    m_settingRange = true;
-    m_chart->xAxis->setRange(wanted);
-    m_settingRange = false;
+    emit aboutToRepaint();
+    m_repaintTimer.stop();  // the readings handed over just now are drawn below
+    if (m_plot)
+        m_chart->applyFollowedRange();
+    draw();
 }
 
 bool ChartFeed::canBeSeen()
 {
-    if (!m_chart->isVisible())
+    if (!m_plot->isVisible())
         return false;
-    QWidget* window = m_chart->window();
+    QWidget* window = m_plot->window();
     if (window != m_watchedWindow) {
         // Minimising a window hides nothing inside it: its state tells.
         m_watchedWindow = window;
@@ -171,19 +140,19 @@ bool ChartFeed::canBeSeen()
 void ChartFeed::repaintNow()
 {
     m_repaintTimer.stop();
-    if (!m_chart)
+    if (!m_plot)
         return;
     emit aboutToRepaint();
     m_repaintTimer.stop();
-    applyKeyRange();
+    m_chart->applyFollowedRange();
     m_wholeChartStale = true;
     draw();
 }
 
 bool ChartFeed::axesMovedVisibly() const
 {
-    const QCPRange now = m_chart->xAxis->range();
-    const int width = m_chart->axisRect()->width();
+    const QCPRange now = m_plot->xAxis->range();
+    const int width = m_plot->axisRect()->width();
     if (width != m_drawnWidth || now.size() <= 0 || m_drawnRange.size() <= 0)
         return true;
     const double pixelsPerUnit = width / now.size();
@@ -193,7 +162,7 @@ bool ChartFeed::axesMovedVisibly() const
 
 void ChartFeed::draw()
 {
-    if (!m_chart || (!m_wholeChartStale && !m_axesMoved && !m_lineStale))
+    if (!m_plot || (!m_wholeChartStale && !m_axesMoved && !m_lineStale))
         return;
     if (!canBeSeen()) {
         m_repaintOnShow = true;
@@ -206,10 +175,11 @@ void ChartFeed::draw()
     // a pixel: the grid and the axes drawn last stay right, only the line,
     // drawn at the exact range, is redrawn.
     if (m_wholeChartStale || (m_axesMoved && axesMovedVisibly())) {
-        m_chart->replot(QCustomPlot::rpImmediateRefresh);
+        m_plot->replot(QCustomPlot::rpImmediateRefresh);
+        ++m_wholeRepaintCount;
     } else {
-        m_curveLayer->replot();
-        m_chart->repaint();
+        m_chart->curveLayer()->replot();
+        m_plot->repaint();
     }
     m_wholeChartStale = m_axesMoved = m_lineStale = false;
     m_lastRepaintNs = clock.nsecsElapsed();
@@ -218,12 +188,12 @@ void ChartFeed::draw()
 
 bool ChartFeed::eventFilter(QObject* watched, QEvent* event)
 {
-    // The event type is tested first: while the chart is being destroyed it
+    // The event type is tested first: while the plot is being destroyed it
     // is no longer a QCustomPlot, and comparing it with the guarded pointer
     // would cast it to one.
     const QEvent::Type type = event->type();
     if ((type == QEvent::Show || type == QEvent::WindowStateChange) && m_repaintOnShow
-        && (watched == m_chart || watched == m_watchedWindow)) {
+        && (watched == m_plot || watched == m_watchedWindow)) {
         // What changed meanwhile is drawn whole.
         m_wholeChartStale = true;
         m_repaintTimer.start(0);

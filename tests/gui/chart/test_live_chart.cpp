@@ -1,9 +1,14 @@
 // The live chart over a long night: a peak of a single reading among
 // millions is still drawn at the default zoom, and a chart that cannot be
 // seen, or whose view the new readings miss, is not drawn until it shows
-// them.
+// them. Its time axis is the other charts' (time of day in seconds), so
+// their overlays fall on the readings of their instant.
 
+#include "gui/chart/ContactOverlay.h"
+#include "gui/chart/LiveChart.h"
 #include "gui/pages/ChartFeed.h"
+#include "support/ChartItems.h"
+#include "support/PublishedContacts.h"
 
 #include <qcustomplot.h>
 #include <QtTest>
@@ -65,7 +70,7 @@ private slots:
         const std::optional<QPoint> top = highestRed(picture);
         QVERIFY(top);
         // Where the axes put the peak: its column, at its height.
-        const double x = m_chart->xAxis->coordToPixel(double(PeakAt));
+        const double x = m_chart->xAxis->coordToPixel(PeakAt / 100.0);  // stamps are hundredths of a second
         const double y = m_chart->yAxis->coordToPixel(Peak);
         QVERIFY2(std::abs(top->x() - x) <= 1.5 && std::abs(top->y() - y) <= 1.5,
                  qPrintable(QStringLiteral("highest red pixel at (%1, %2), peak at (%3, %4)")
@@ -110,14 +115,14 @@ private slots:
         m_chart->showNormal();
         QTRY_VERIFY(m_replots > before);
         QVERIFY(!m_feed->repaintPending());
-        QCOMPARE(m_chart->xAxis->range(), QCPRange(0, 2999));
+        QCOMPARE(m_chart->xAxis->range(), QCPRange(0, 29.99));
     }
 
     void readingsOutsideAChosenViewCostNoRepaint()
     {
         add(0, 1000);
         m_feed->repaintNow();
-        m_chart->xAxis->setRange(100, 200);  // as a drag would
+        m_chart->xAxis->setRange(1, 2);  // stamps 100 to 200, as a drag would
         QVERIFY(!m_feed->followsData());
         m_feed->repaintNow();
         const qint64 repaints = m_feed->repaintCount();
@@ -130,7 +135,42 @@ private slots:
         // A new stream whose stamps fall in the view is drawn.
         add(150, 160);
         QTRY_COMPARE(m_feed->repaintCount(), repaints + 1);
-        QCOMPARE(m_chart->xAxis->range(), QCPRange(100, 200));
+        QCOMPARE(m_chart->xAxis->range(), QCPRange(1, 2));
+    }
+
+    // Contact lines put on the live chart by the overlay the viewer uses:
+    // each falls on the column where the stream's reading stamped with the
+    // published instant is drawn.
+    void contactLinesFallOnTheReadingsOfTheirInstant()
+    {
+        // Covarrubias' second contact, as the instrument stamps it
+        // (hundredths of a second of the day).
+        const QTime c2 = test::publishedInstant(test::Covarrubias, 1).time();
+        const int c2Stamp = c2.msecsSinceStartOfDay() / 10;
+        // A reading a second from 17:30 to 18:40 UT, a spike at C2.
+        for (int stamp = 17 * 360000 + 30 * 6000; stamp <= 18 * 360000 + 40 * 6000; stamp += 100)
+            m_feed->addPoint(stamp, Level);
+        m_feed->addPoint(c2Stamp, 250000);
+        m_feed->addPoint(c2Stamp + 100, Level);
+        m_feed->repaintNow();
+        const std::optional<QPoint> spike = highestRed(m_chart->grab().toImage());
+        QVERIFY(spike);
+
+        ContactOverlay contacts(m_feed->chart());
+        const Result<SequenceContacts> drawn =
+            contacts.draw(QStringLiteral("Date : 12/08/26"), QStringLiteral("Latitude : 42°03.60000"),
+                          QStringLiteral("Longitude : 003°31.2000"), Hemispheres{true, false});
+        QVERIFY2(drawn, qPrintable(drawn.reason()));
+        QVERIFY(m_feed->followsData());
+        const QList<QCPItemStraightLine*> lines = test::chartItems<QCPItemStraightLine>(*m_chart);
+        QCOMPARE(lines.size(), qsizetype(drawn->marks.size()));
+        int c2Lines = 0;
+        for (const QCPItemStraightLine* line : lines) {
+            const double x = line->point1->pixelPosition().x();
+            if (std::abs(x - spike->x()) <= 1.5)
+                ++c2Lines;
+        }
+        QCOMPARE(c2Lines, 1);
     }
 
 private:

@@ -1,5 +1,6 @@
 // The live chart can be looked into: wheel zoom and drag along the time axis
 // stop it from following new readings; a double click follows them again.
+// The readings' stamps (hundredths of a second) go on the axis in seconds.
 
 #include "gui/pages/ChartFeed.h"
 
@@ -21,7 +22,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_chart.get()));
         add(0, 1000);
         m_feed->repaintNow();
-        QCOMPARE(range(), QCPRange(0, 999));
+        QCOMPARE(range(), seconds(0, 999));
     }
 
     void cleanup() { m_chart.reset(); }
@@ -31,7 +32,7 @@ private slots:
         wheel(+120);
         QVERIFY(!m_feed->followsData());
         const QCPRange zoomed = range();
-        QVERIFY2(zoomed.size() < 999, qPrintable(QString::number(zoomed.size())));
+        QVERIFY2(zoomed.size() < seconds(0, 999).size(), qPrintable(QString::number(zoomed.size())));
         add(1000, 2000);
         m_feed->repaintNow();
         QCOMPARE(range(), zoomed);
@@ -40,10 +41,10 @@ private slots:
         // A double click shows all the data and follows it again.
         QTest::mouseDClick(m_chart.get(), Qt::LeftButton, Qt::NoModifier, plotCentre());
         QVERIFY(m_feed->followsData());
-        QCOMPARE(range(), QCPRange(0, 1999));
+        QCOMPARE(range(), seconds(0, 1999));
         add(2000, 2100);
         m_feed->repaintNow();
-        QCOMPARE(range(), QCPRange(0, 2099));
+        QCOMPARE(range(), seconds(0, 2099));
     }
 
     void dragMovesAlongTimeOnly()
@@ -60,7 +61,7 @@ private slots:
         QCOMPARE(m_chart->yAxis->range(), values);
         add(1000, 1100);
         m_feed->repaintNow();
-        QVERIFY(range().upper < 999);
+        QVERIFY(range().upper < seconds(0, 999).upper);
     }
 
     // "Clear" starts a new view that follows the readings.
@@ -71,7 +72,7 @@ private slots:
         QVERIFY(m_feed->followsData());
         add(5000, 5100);
         m_feed->repaintNow();
-        QCOMPARE(range(), QCPRange(5000, 5099));
+        QCOMPARE(range(), seconds(5000, 5099));
     }
 
 private:
@@ -81,6 +82,8 @@ private:
             m_feed->addPoint(i, 1000 + i % 50);
     }
     QCPRange range() const { return m_chart->xAxis->range(); }
+    // The time axis from one stamp to another.
+    static QCPRange seconds(int from, int to) { return QCPRange(from / 100.0, to / 100.0); }
     QPoint plotCentre() const { return m_chart->axisRect()->rect().center(); }
     void wheel(int delta)
     {

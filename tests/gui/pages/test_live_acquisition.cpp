@@ -491,8 +491,9 @@ private slots:
         QCOMPARE(chart().points(), added);
         QCOMPARE(chart().segmentCount(), 2);
         chart().repaintNow();
-        QCOMPARE(plot()->xAxis->range().lower, 5.0);
-        QCOMPARE(plot()->xAxis->range().upper, 30.0);
+        // Stamps 5 to 30, hundredths of a second, on the time axis.
+        QCOMPARE(plot()->xAxis->range().lower, 0.05);
+        QCOMPARE(plot()->xAxis->range().upper, 0.30);
         click(m_f->c<QPushButton>(names::ClearChartButton));
         QCOMPARE(chart().segmentCount(), 1);
         QCOMPARE(plot()->graphCount(), 1);
@@ -534,7 +535,7 @@ private slots:
                                                            .arg(repaintTimes.size())
                                                            .arg(clock.elapsed())
                                                            .arg(shortest)));
-        QCOMPARE(plot()->xAxis->range().upper, 99.0);
+        QCOMPARE(plot()->xAxis->range().upper, 0.99);  // stamp 99
     }
 };
 

@@ -1,4 +1,4 @@
-#include "gui/compare/ReadSequences.h"
+#include "core/compare/ReadSequences.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -2,7 +2,7 @@
 // segments where time stamps go back, and the lowest and highest light of
 // any run of points, as a walk over the points finds them.
 
-#include "gui/chart/LiveHistory.h"
+#include "core/curves/LiveHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +79,15 @@ TEST(LiveHistory, TimesAreFoundAcrossBlocksAndSegments)
             const auto upper = std::upper_bound(keys->begin(), keys->end(), key) - keys->begin();
             EXPECT_EQ(history.firstAtOrAfter(segment, key), segment.from + lower) << k << " " << key;
             EXPECT_EQ(history.firstAfter(segment, key), segment.from + upper) << k << " " << key;
+        }
+        // Searched on from a point known to be before the key: near it (in
+        // its block, the next, far on), in the middle of equal stamps, at
+        // the end of the segment.
+        for (const auto& [offset, key] : std::vector<std::pair<qsizetype, double>>{
+                 {0, 0.0}, {0, 20.0}, {10, 70.0}, {100, 33333.0}, {5000, 20000.0}, {0, 1e9}, {62, 70050.0}}) {
+            const auto lower = std::lower_bound(keys->begin(), keys->end(), key) - keys->begin();
+            const qsizetype from = segment.from + std::min<qsizetype>(offset, lower);
+            EXPECT_EQ(history.nextAtOrAfter(segment, from, key), segment.from + lower) << k << " " << key;
         }
     }
 }

@@ -14,6 +14,8 @@
 // MaxSegments, a point that goes back joins the last segment, which is then
 // no longer ordered and is drawn by a walk over all its points.
 
+#include "core/curves/LightEnvelope.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -27,7 +29,7 @@ namespace kavorn {
 class LiveHistory {
 public:
     static constexpr int MaxSegments = 256;
-    static constexpr int BlockPoints = 64;
+    static constexpr qsizetype BlockPoints = envelope::BlockPoints;
     static constexpr qsizetype ChunkPoints = qsizetype(1) << 16;
 
     struct Segment {
@@ -36,10 +38,7 @@ public:
         bool ordered = true;
     };
     // Lowest and highest light of a set of points.
-    struct Span {
-        float low = 0;
-        float high = 0;
-    };
+    using Span = LightSpan<float>;
 
     LiveHistory();
     ~LiveHistory();
@@ -69,6 +68,12 @@ public:
     {
         return partitionPoint(segment, [key](float k) { return k <= key; });
     }
+    // The first point at or after `key` in an ordered segment, searched
+    // from point `from` on (those before it are known to be before `key`):
+    // the reach widens from there, so that walking along a long night by
+    // small steps reads a few neighbouring blocks each time, not the whole
+    // segment's.
+    qsizetype nextAtOrAfter(const Segment& segment, qsizetype from, double key) const;
     // Lowest and highest light of points [from, to), which must not be empty.
     Span spanOf(qsizetype from, qsizetype to) const;
 

@@ -1,4 +1,4 @@
-#include "gui/chart/LiveHistory.h"
+#include "core/curves/LiveHistory.h"
 
 #include <algorithm>
 
@@ -35,9 +35,8 @@ void LiveHistory::append(double key, double value)
     chunk.points[size_t(at)] = p;
     Block& block = chunk.blocks[size_t(at / BlockPoints)];
     if (at % BlockPoints == 0)
-        block = {p.key, {p.value, p.value}};
-    else
-        block.span = {std::min(block.span.low, p.value), std::max(block.span.high, p.value)};
+        block.firstKey = p.key;
+    envelope::appendTo(block.span, at, p.value);
     ++m_size;
 }
 
@@ -57,24 +56,22 @@ LiveHistory::Segment LiveHistory::segment(int k) const
     return {m_segmentStarts[index], last ? m_size : m_segmentStarts[index + 1], !last || m_lastOrdered};
 }
 
+qsizetype LiveHistory::nextAtOrAfter(const Segment& segment, qsizetype from, double key) const
+{
+    for (qsizetype reach = BlockPoints;; reach *= 2) {
+        const Segment near{from, std::min(segment.to, from + reach), true};
+        const qsizetype found = firstAtOrAfter(near, key);
+        if (found < near.to || near.to == segment.to)
+            return found;
+        from = near.to;
+    }
+}
+
 LiveHistory::Span LiveHistory::spanOf(qsizetype from, qsizetype to) const
 {
-    Span span{point(from).value, point(from).value};
-    const auto take = [&span](float low, float high) {
-        span.low = std::min(span.low, low);
-        span.high = std::max(span.high, high);
-    };
-    qsizetype i = from;
-    // Single points up to a block boundary, whole blocks, then the rest.
-    for (; i < to && i % BlockPoints != 0; ++i)
-        take(point(i).value, point(i).value);
-    for (; i + BlockPoints <= to; i += BlockPoints) {
-        const Span& b = block(i / BlockPoints).span;
-        take(b.low, b.high);
-    }
-    for (; i < to; ++i)
-        take(point(i).value, point(i).value);
-    return span;
+    return envelope::spanOf<float>(
+        from, to, [this](qsizetype i) { return point(i).value; },
+        [this](qsizetype b) -> const Span& { return block(b).span; });
 }
 
 qsizetype LiveHistory::bytesHeld() const
