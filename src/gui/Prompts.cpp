@@ -1,6 +1,7 @@
 #include "gui/Prompts.h"
 
 #include "gui/CalendarDialog.h"
+#include "gui/widgets/WindowPlace.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -146,6 +147,7 @@ std::optional<Hemispheres> DialogPrompts::chooseHemispheres(const QString& quest
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    keepOnScreen(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return Hemispheres{latitude->currentIndex() == 0, longitude->currentIndex() == 0};

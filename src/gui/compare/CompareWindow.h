@@ -8,7 +8,7 @@
 
 #include "core/compare/CompareLoader.h"
 #include "core/compare/Comparison.h"
-#include "gui/chart/ChartExport.h"
+#include "gui/chart/ChartFiles.h"
 #include "gui/compare/ReadSequences.h"
 
 #include <QSize>

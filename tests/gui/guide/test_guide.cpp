@@ -193,9 +193,13 @@ private slots:
             {&f.window->windowingPage(), guide::Windowing},
         };
         for (const auto& tab : tabs) {
-            pages->setCurrentWidget(tab.page);
-            // The tabs have the focus: the page on view; a control of the page: its page.
+            f.window->showPage(*tab.page);
+            QCOMPARE(&f.window->shownPage(), tab.page);
+            QCOMPARE(pages->currentWidget(), tab.page);
+            // The tabs have the focus, or nothing has: the page on view; a
+            // control of the page: its page.
             QCOMPARE(guide::sectionFor(pages->tabBar()), QString::fromLatin1(tab.section));
+            QCOMPARE(guide::sectionFor(f.window.get()), QString::fromLatin1(tab.section));
             QCOMPARE(guide::sectionFor(tab.page->findChildren<QWidget*>().constLast()),
                      QString::fromLatin1(tab.section));
         }
