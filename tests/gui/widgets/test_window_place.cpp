@@ -2,6 +2,7 @@
 // and a desk screen of 1600 × 1000 beside it, as the offscreen platform's
 // virtual screens.
 
+#include "gui/CalendarDialog.h"
 #include "gui/ObjectNames.h"
 #include "gui/compare/CompareWindow.h"
 #include "gui/guide/GuideWindow.h"
@@ -154,6 +155,13 @@ private slots:
         guide.show();
         QVERIFY(QTest::qWaitForWindowExposed(&guide));
         verifyWhole(guide, Laptop, {});
+
+        CalendarDialog calendar;
+        calendar.resize(1800, 900);
+        calendar.move(-300, -100);
+        calendar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+        verifyWhole(calendar, Laptop, {});
     }
 };
 
