@@ -208,6 +208,9 @@ private slots:
         QCOMPARE(guide::sectionFor(f.c<QWidget>(names::LatitudeEdit)), QStringLiteral("eclipse"));
         QCOMPARE(guide::sectionFor(control<QWidget>(f.window->viewer(), names::ContactsBox)),
                  QStringLiteral("visualiseur"));
+        // A dialog's own section, whatever window opened it.
+        CalendarDialog calendar(&f.window->viewer());
+        QCOMPARE(guide::sectionFor(calendar.findChildren<QWidget*>().constLast()), QStringLiteral("fenetrage"));
         control<QToolButton>(f.window->viewer(), names::CompareButton)->click();
         auto* compare = f.window->viewer().findChild<CompareWindow*>();
         QVERIFY(compare != nullptr);
