@@ -1,12 +1,14 @@
 #include "gui/chart/Chart.h"
 
+#include "gui/chart/OverlayLayout.h"
+
 #include <qcustomplot.h>
 
 #include <cmath>
 
 namespace kavorn {
 
-Chart::Chart(QCustomPlot& plot) : m_plot(plot)
+Chart::Chart(QCustomPlot& plot) : m_plot(plot), m_overlays(std::make_unique<OverlayLayout>(plot))
 {
 }
 

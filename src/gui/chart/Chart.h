@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -19,6 +20,8 @@ class QCPAbstractPlottable;
 class QCustomPlot;
 
 namespace kavorn {
+
+class OverlayLayout;
 
 class Chart {
 public:
@@ -29,6 +32,9 @@ public:
     Chart& operator=(const Chart&) = delete;
 
     QCustomPlot& plot() const { return m_plot; }
+    // Lays out the texts the overlays draw on this chart; each overlay is
+    // given it when made.
+    OverlayLayout& overlays() const { return *m_overlays; }
 
     // Nothing is drawn.
     virtual bool isEmpty() const = 0;
@@ -58,6 +64,7 @@ protected:
 
 private:
     QCustomPlot& m_plot;
+    std::unique_ptr<OverlayLayout> m_overlays;
 };
 
 }  // namespace kavorn

@@ -6,12 +6,12 @@
 #include "gui/chart/ChartView.h"
 #include "gui/chart/CompareChart.h"
 #include "gui/chart/ExportButtons.h"
-#include "gui/chart/RememberedHemispheres.h"
 #include "gui/compare/CompareChoices.h"
 #include "gui/compare/CompareListModel.h"
 #include "gui/compare/CompareListView.h"
 #include "gui/compare/CompareReading.h"
 #include "gui/compare/RememberedComparison.h"
+#include "gui/eclipse/RememberedHemispheres.h"
 #include "gui/guide/GuideSections.h"
 #include "gui/widgets/WindowPlace.h"
 

@@ -13,12 +13,12 @@ class QToolButton;
 namespace kavorn {
 
 class ChartExporter;
-class SequenceHeader;
+class SequenceCaption;
 
 class ViewerTools : public QWidget {
     Q_OBJECT
 public:
-    ViewerTools(QWidget* parent, const SequenceHeader& header);
+    ViewerTools(QWidget* parent, const SequenceCaption& header);
 
     // The exports' buttons go after "Contacts", once the chart they export
     // has its exporter (which outlives them).
@@ -36,7 +36,7 @@ public:
     static const QString ContactsTip;
 
 private:
-    void layOut(const SequenceHeader& header);
+    void layOut(const SequenceCaption& header);
 
     QHBoxLayout* m_row = nullptr;
     QCheckBox* m_contactsBox = nullptr;
