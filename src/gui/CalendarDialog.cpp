@@ -2,6 +2,8 @@
 
 #include "core/protocol/ConfigurationCommand.h"
 #include "gui/ObjectNames.h"
+#include "gui/guide/GuideSections.h"
+#include "gui/widgets/WindowPlace.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
@@ -12,6 +14,8 @@ namespace kavorn {
 CalendarDialog::CalendarDialog(QWidget* parent)
     : QDialog(parent), m_calendar(new QCalendarWidget(this)), m_date(2010, 3, 31)
 {
+    guide::setSection(*this, guide::Windowing);
+    keepOnScreen(*this);
     setObjectName(names::CalendarDialog);
     setWindowTitle(QStringLiteral("Jour des mesures"));
     setModal(true);

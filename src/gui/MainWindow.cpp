@@ -6,6 +6,7 @@
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
 #include "gui/ViewerComparison.h"
+#include "gui/guide/GuideSections.h"
 #include "gui/pages/AboutPage.h"
 #include "gui/pages/AcquisitionPage.h"
 #include "gui/pages/ConnectionPanel.h"
@@ -15,6 +16,7 @@
 #include "gui/pages/WindowingPage.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "gui/widgets/Resources.h"
+#include "gui/widgets/WindowPlace.h"
 
 #include <QCloseEvent>
 #include <QTabWidget>
@@ -43,6 +45,7 @@ MainWindow::MainWindow(std::shared_ptr<PortFactory> ports, Prompts* prompts, QWi
     setWindowIcon(QIcon(QStringLiteral(":/pictures/kavorn.png")));
     move(363, 203);
     setFixedSize(420, 520);
+    keepOnScreen(*this);
 
     buildLayout();
     wirePages();
@@ -72,7 +75,21 @@ void MainWindow::buildLayout()
     m_pages->addTab(m_acquisition, QStringLiteral("Acquisition"));
     m_pages->addTab(m_memory, QStringLiteral("Mémoire"));
     m_pages->addTab(m_windowing, QStringLiteral("Fenêtrage"));
+    // F1 on the tabs, or with the focus nowhere, is about the page on view.
+    connect(m_pages, &QTabWidget::currentChanged, this,
+            [this] { guide::setSection(*this, guide::sectionOf(shownPage())); });
     m_pages->setCurrentIndex(0);
+    guide::setSection(*this, guide::sectionOf(shownPage()));
+}
+
+QWidget& MainWindow::shownPage() const
+{
+    return *m_pages->currentWidget();
+}
+
+void MainWindow::showPage(QWidget& page)
+{
+    m_pages->setCurrentWidget(&page);
 }
 
 void MainWindow::wirePages()

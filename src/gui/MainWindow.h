@@ -41,6 +41,9 @@ public:
     AcquisitionPage& acquisitionPage() { return *m_acquisition; }
     MemoryPage& memoryPage() { return *m_memory; }
     WindowingPage& windowingPage() { return *m_windowing; }
+    // The page on view, one of the four above, and the way to put one there.
+    QWidget& shownPage() const;
+    void showPage(QWidget& page);
     // The viewer window, made hidden right after this one.
     ViewerWindow& viewer() { return *m_viewer; }
 

@@ -153,7 +153,6 @@ inline constexpr char CompareButton[] = "Button_Comparer";
 inline constexpr char NotesPanel[] = "Panel_Notes";
 inline constexpr char NotesButton[] = "Button_Notes";
 inline constexpr char NotesList[] = "List_Notes";
-inline constexpr char NoteAddButton[] = "Button_AjouterNote";
 inline constexpr char NoteIntervalButton[] = "Button_Intervalle";
 inline constexpr char NoteEditButton[] = "Button_ModifierNote";
 inline constexpr char NoteDeleteButton[] = "Button_SupprimerNote";

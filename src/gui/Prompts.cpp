@@ -1,6 +1,7 @@
 #include "gui/Prompts.h"
 
 #include "gui/CalendarDialog.h"
+#include "gui/widgets/WindowPlace.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,6 +52,7 @@ QString runFileDialog(QWidget* parent, const FileChoice& choice, QFileDialog::Ac
     if (!choice.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(choice.defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !choice.confirmOverwrite);
+    keepOnScreen(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString chosen = dialog.selectedFiles().constFirst();
@@ -76,12 +78,14 @@ void DialogPrompts::notify(const QString& title, const QString& text)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent());
     box->setAttribute(Qt::WA_DeleteOnClose);
+    keepOnScreen(*box);
     box->open();
 }
 
 bool DialogPrompts::confirm(const QString& title, const QString& question, bool yesByDefault)
 {
     QMessageBox box(QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::No, parent());
+    keepOnScreen(box);
     box.setDefaultButton(yesByDefault ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -96,6 +100,7 @@ SaveAnswer DialogPrompts::askToSave(const QString& title, const QString& questio
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annuler"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
+    keepOnScreen(box);
     switch (box.exec()) {
         case QMessageBox::Save:
             return SaveAnswer::Save;
@@ -146,6 +151,7 @@ std::optional<Hemispheres> DialogPrompts::chooseHemispheres(const QString& quest
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    keepOnScreen(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return Hemispheres{latitude->currentIndex() == 0, longitude->currentIndex() == 0};

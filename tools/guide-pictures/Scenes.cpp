@@ -8,6 +8,7 @@
 #include "gui/compare/CompareWindow.h"
 #include "gui/eclipse/EclipseDialog.h"
 #include "gui/eclipse/RememberedHemispheres.h"
+#include "gui/pages/AboutPage.h"
 #include "gui/pages/AcquisitionPage.h"
 #include "gui/pages/MemoryPage.h"
 #include "gui/pages/WindowingPage.h"
@@ -19,7 +20,6 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QSettings>
-#include <QTabWidget>
 
 namespace kavorn::pictures {
 
@@ -54,9 +54,9 @@ bool click(Studio& studio, const QObject& root, const char* name)
     return true;
 }
 
-void showPage(MainWindow& window, QWidget* page)
+void showPage(MainWindow& window, QWidget& page)
 {
-    window.findChild<QTabWidget*>()->setCurrentWidget(page);
+    window.showPage(page);
     Studio::settle(100);
 }
 
@@ -95,7 +95,7 @@ QString buffaloFile(Studio& studio)
 
 QWidget* connection(Studio& studio)
 {
-    showPage(studio.window(), studio.window().findChild<QTabWidget*>()->widget(0));
+    showPage(studio.window(), studio.window().aboutPage());
     Studio::settle(CommentTick);
     return &studio.window();
 }
@@ -109,7 +109,7 @@ QWidget* eclipse(Studio& studio)
     settings.endGroup();
     WindowingPage& page = studio.window().windowingPage();
     page.today = [] { return QDate(2024, 1, 1); };  // the next eclipse is that of 8 April 2024
-    showPage(studio.window(), &page);
+    showPage(studio.window(), page);
     page.openEclipseDialog();
     Studio::settle(200);
     return page.eclipseDialog();
@@ -123,7 +123,7 @@ QWidget* windowing(Studio& studio)
             return nullptr;
         dialog->close();
     }
-    showPage(studio.window(), &page);
+    showPage(studio.window(), page);
     Studio::settle(CommentTick);  // the comment line says the window changed
     return &studio.window();
 }
@@ -131,7 +131,7 @@ QWidget* windowing(Studio& studio)
 QWidget* acquisition(Studio& studio)
 {
     AcquisitionPage& page = studio.window().acquisitionPage();
-    showPage(studio.window(), &page);
+    showPage(studio.window(), page);
     int readings = 0;
     const QMetaObject::Connection counting =
         QObject::connect(&studio.window().session(), &InstrumentSession::readingReceived, [&readings] { ++readings; });
@@ -157,7 +157,7 @@ QWidget* memory(Studio& studio)
         emit red->clicked();  // the readings stop before the transfer
     Studio::settle(300);
     MemoryPage& page = studio.window().memoryPage();
-    showPage(studio.window(), &page);
+    showPage(studio.window(), page);
     const QString file = QStringLiteral("eclipse-2024-04-08.dat");
     studio.prompts().files << file;
     if (!click(studio, page, names::TransferFileButton) || !click(studio, page, names::TransferButton))

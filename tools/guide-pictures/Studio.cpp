@@ -84,7 +84,13 @@ bool Studio::start()
     const QMetaObject::Connection watch =
         QObject::connect(&session, &InstrumentSession::configurationReceived, [&connected] { connected = true; });
     m_window->show();
-    m_window->findChild<QPushButton*>(QString::fromLatin1(names::ConnectButton))->click();
+    auto* connect = m_window->findChild<QPushButton*>(QString::fromLatin1(names::ConnectButton));
+    if (connect == nullptr) {
+        QObject::disconnect(watch);
+        return fail(
+            QStringLiteral("the main window has no %1 to connect with").arg(QString::fromLatin1(names::ConnectButton)));
+    }
+    connect->click();
     const bool found = waitUntil([&connected] { return connected; }, 15000);
     QObject::disconnect(watch);
     return found || fail(QStringLiteral("the main window found no instrument on ") + device);

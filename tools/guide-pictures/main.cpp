@@ -43,12 +43,21 @@ int fail(const QString& reason)
 
 // The clock of the connection panel shows a fixed instant, the afternoon of
 // the eclipse, rather than the time the build ran.
-void stopClock(MainWindow& window)
+Result<> stopClock(MainWindow& window)
 {
-    window.findChild<QTimer*>(QString::fromLatin1(names::ClockTimer))->stop();
+    auto* timer = window.findChild<QTimer*>(QString::fromLatin1(names::ClockTimer));
+    auto* time = window.findChild<QLabel*>(QString::fromLatin1(names::ClockLabel));
+    auto* date = window.findChild<QLabel*>(QString::fromLatin1(names::ClockDateLabel));
+    if (timer == nullptr || time == nullptr || date == nullptr)
+        return failure(QStringLiteral("the main window's clock could not be stopped: no %1")
+                           .arg(QString::fromLatin1(timer == nullptr  ? names::ClockTimer
+                                                    : time == nullptr ? names::ClockLabel
+                                                                      : names::ClockDateLabel)));
+    timer->stop();
     const QLocale french(QLocale::French, QLocale::France);
-    window.findChild<QLabel*>(QString::fromLatin1(names::ClockLabel))->setText(longTimeText(QTime(14, 12, 30), french));
-    window.findChild<QLabel*>(QString::fromLatin1(names::ClockDateLabel))->setText(frenchDateText(QDate(2024, 4, 8)));
+    time->setText(longTimeText(QTime(14, 12, 30), french));
+    date->setText(frenchDateText(QDate(2024, 4, 8)));
+    return {};
 }
 
 Result<> savePicture(QWidget& widget, const QString& path)
@@ -77,6 +86,73 @@ Result<> writeCaptions(const QString& path, const QSet<QString>& captions)
     return writeWholeFile(path, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
+// What the command line asks for.
+struct Request {
+    QString simulator;
+    QString captionsFile;
+    QDir out;
+    QStringList wanted;
+};
+
+Result<Request> readArguments(QStringList args)
+{
+    Request request;
+    if (args.size() >= 4 && args[2] == QLatin1String("--captions")) {
+        request.captionsFile = args[3];
+        args.remove(2, 2);
+    }
+    if (args.size() < 3 || args[0] != QLatin1String("--sim"))
+        return failure(
+            QStringLiteral("usage: kavorn-guide-pictures --sim KAVORN-SIM [--captions FILE] OUT-DIR NAME..."));
+    request.simulator = args[1];
+    request.out = QDir(args[2]);
+    request.wanted = args.mid(3);
+    for (const QString& name : request.wanted) {
+        const auto& all = pictures::scenes();
+        if (std::none_of(all.begin(), all.end(), [&name](const pictures::Scene& s) { return name == s.name; }))
+            return failure(QStringLiteral("no scene draws %1").arg(name));
+    }
+    return request;
+}
+
+// The same look on every machine: Fusion, its own palette, one font, and a
+// text cursor that does not blink (it would be in one picture and not in
+// the next).
+void fixLook()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    QApplication::setCursorFlashTime(0);
+}
+
+// Every scene runs, each from where the one before left the program; only
+// the pictures asked for are written.
+int drawScenes(pictures::Studio& studio, const Request& request)
+{
+    QSet<QString> captions;
+    collectShownCaptions(captions);
+    for (const pictures::Scene& scene : pictures::scenes()) {
+        QWidget* shown = scene.stage(studio);
+        if (shown == nullptr)
+            return fail(QStringLiteral("%1: %2").arg(QString::fromLatin1(scene.name), studio.error()));
+        if (!studio.prompts().messages.isEmpty())
+            return fail(QStringLiteral("%1: the program said: %2")
+                            .arg(QString::fromLatin1(scene.name), studio.prompts().messages.join(QLatin1Char('\n'))));
+        collectShownCaptions(captions);
+        if (!request.wanted.contains(QString::fromLatin1(scene.name)))
+            continue;
+        const QString path = request.out.filePath(QString::fromLatin1(scene.name) + ".png");
+        if (const Result<> saved = savePicture(*shown, path); !saved)
+            return fail(saved.reason());
+    }
+    if (!request.captionsFile.isEmpty()) {
+        if (const Result<> written = writeCaptions(request.captionsFile, captions); !written)
+            return fail(written.reason());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -91,55 +167,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     nameSettingsPlace();
     installFrenchTranslations(app);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(QApplication::style()->standardPalette());
-    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
-    // A text cursor that blinks would be in one picture and not in the next.
-    QApplication::setCursorFlashTime(0);
+    fixLook();
 
-    QStringList args = app.arguments().mid(1);
-    QString captionsFile;
-    if (args.size() >= 4 && args[2] == QLatin1String("--captions")) {
-        captionsFile = args[3];
-        args.remove(2, 2);
-    }
-    if (args.size() < 3 || args[0] != QLatin1String("--sim"))
-        return fail(QStringLiteral("usage: kavorn-guide-pictures --sim KAVORN-SIM [--captions FILE] OUT-DIR NAME..."));
-    const QString simulator = args[1];
-    const QDir out(args[2]);
-    const QStringList wanted = args.mid(3);
-    for (const QString& name : wanted) {
-        const auto& all = pictures::scenes();
-        if (std::none_of(all.begin(), all.end(), [&name](const pictures::Scene& s) { return name == s.name; }))
-            return fail(QStringLiteral("no scene draws %1").arg(name));
-    }
-    if (!out.mkpath(QStringLiteral(".")))
-        return fail(QStringLiteral("cannot make %1").arg(out.path()));
+    const Result<Request> request = readArguments(app.arguments().mid(1));
+    if (!request)
+        return fail(request.reason());
+    if (!request->out.mkpath(QStringLiteral(".")))
+        return fail(QStringLiteral("cannot make %1").arg(request->out.path()));
 
-    pictures::Studio studio(simulator, pictures::simulatorArguments());
+    pictures::Studio studio(request->simulator, pictures::simulatorArguments());
     if (!studio.start())
         return fail(studio.error());
-    stopClock(studio.window());
-    // Every scene runs, each from where the one before left the program;
-    // only the pictures asked for are written.
-    QSet<QString> captions;
-    collectShownCaptions(captions);
-    for (const pictures::Scene& scene : pictures::scenes()) {
-        QWidget* shown = scene.stage(studio);
-        if (shown == nullptr)
-            return fail(QStringLiteral("%1: %2").arg(QString::fromLatin1(scene.name), studio.error()));
-        if (!studio.prompts().messages.isEmpty())
-            return fail(QStringLiteral("%1: the program said: %2")
-                            .arg(QString::fromLatin1(scene.name), studio.prompts().messages.join(QLatin1Char('\n'))));
-        collectShownCaptions(captions);
-        if (!wanted.contains(QString::fromLatin1(scene.name)))
-            continue;
-        if (const Result<> saved = savePicture(*shown, out.filePath(QString::fromLatin1(scene.name) + ".png")); !saved)
-            return fail(saved.reason());
-    }
-    if (!captionsFile.isEmpty()) {
-        if (const Result<> written = writeCaptions(captionsFile, captions); !written)
-            return fail(written.reason());
-    }
-    return 0;
+    if (const Result<> stopped = stopClock(studio.window()); !stopped)
+        return fail(stopped.reason());
+    return drawScenes(studio, *request);
 }

@@ -1,6 +1,5 @@
 #include "gui/chart/Chart.h"
 
-#include "gui/chart/ChartFiles.h"
 #include "gui/chart/OverlayLayout.h"
 
 #include <qcustomplot.h>
@@ -17,30 +16,6 @@ Chart::~Chart() = default;
 
 void Chart::fitToWidth(int /*pixelsAcross*/)
 {
-}
-
-Result<> Chart::writePicture(const QString& path, QSize layout, double scale, const QByteArray& format)
-{
-    // The curves are drawn for the width written, then put back for the screen.
-    fitToWidth(layout.isEmpty() ? m_plot.width() : layout.width());
-    Result<> written = writePlotPicture(m_plot, path, layout, scale, format);
-    fitToWidth(m_plot.width());
-    return written;
-}
-
-bool Chart::drawOn(ChartPdf& document)
-{
-    fitToWidth(document.layout().width());
-    const bool drawn = document.addPage(m_plot);
-    fitToWidth(m_plot.width());
-    return drawn;
-}
-
-Result<> Chart::writePdf(const QString& path, QSize layout, const QString& title)
-{
-    ChartPdf document(path, layout.isEmpty() ? m_plot.size() : layout, title);
-    drawOn(document);
-    return document.finish();  // says why the page could not be drawn
 }
 
 void Chart::fitValueAxis(std::span<QCPAbstractPlottable* const> plottables, double margin)

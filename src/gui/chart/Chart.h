@@ -2,8 +2,8 @@
 // A chart of light against time drawn on a QCustomPlot: one sequence
 // (SequenceChart) or several compared curves (CompareChart). What they do
 // alike is written here once: fitting the light axis, reading the point
-// under the mouse, writing the chart to pictures and PDF pages. ChartView
-// puts a chart on screen; `kavorn --plot` writes one straight to files.
+// under the mouse. ChartView puts a chart on screen; ChartFiles writes one
+// to pictures and PDF pages.
 
 #include "core/base/Result.h"
 
@@ -21,7 +21,6 @@ class QCustomPlot;
 
 namespace kavorn {
 
-class ChartPdf;
 class OverlayLayout;
 
 class Chart {
@@ -56,16 +55,6 @@ public:
     // Chooses how the curves are drawn on a chart this many pixels across;
     // called before each drawing, on screen or to a file.
     virtual void fitToWidth(int pixelsAcross);
-
-    // Writes the chart laid out at `layout` (empty: the plot's own size) as
-    // a picture of layout × scale pixels in `format` (an image format Qt
-    // writes: "png", "jpg"...). The file is replaced only once the whole
-    // picture is on disk; a failure is a French sentence naming the file.
-    Result<> writePicture(const QString& path, QSize layout, double scale = 1, const QByteArray& format = "png");
-    // Draws the chart on a new page of the document.
-    bool drawOn(ChartPdf& document);
-    // A one-page PDF document of the chart laid out at `layout`.
-    Result<> writePdf(const QString& path, QSize layout, const QString& title);
 
 protected:
     // Fits the light axis to the plottables' measures in the time range

@@ -1,5 +1,7 @@
 #include "gui/chart/ChartFiles.h"
 
+#include "gui/chart/Chart.h"
+
 #include "core/files/FileError.h"
 #include "core/files/WholeFile.h"
 
@@ -25,12 +27,29 @@ constexpr int PngQuality = 85;
 
 }  // namespace
 
-Result<> writePlotPicture(QCustomPlot& plot, const QString& path, QSize layout, double scale, const QByteArray& format)
+Result<> writeChartPicture(Chart& chart, const QString& path, QSize layout, double scale, const QByteArray& format)
 {
+    QCustomPlot& plot = chart.plot();
+    chart.fitToWidth(layout.isEmpty() ? plot.width() : layout.width());
     QImage image = plot.toPixmap(layout.width(), layout.height(), scale).toImage();
+    chart.fitToWidth(plot.width());
     if (image.isNull())
         return failure(fileErrorMessage(FileAction::Write, path, QStringLiteral("mémoire insuffisante pour l'image")));
     return writePictureFile(std::move(image), path, format);
+}
+
+Result<> writeChartPdf(Chart& chart, const QString& path, QSize layout, const QString& title)
+{
+    ChartPdf document(path, layout.isEmpty() ? chart.plot().size() : layout, title);
+    document.addPage(chart);
+    return document.finish();  // says why the page could not be drawn
+}
+
+Result<> writeChartImage(Chart& chart, const QString& path, ImageFormat format, ImageSize size, const QString& title)
+{
+    const QSize layout = size.layout.isEmpty() ? chart.plot().size() : size.layout;
+    return format == ImageFormat::Pdf ? writeChartPdf(chart, path, layout, title)
+                                      : writeChartPicture(chart, path, layout, size.scale);
 }
 
 Result<> writePictureFile(QImage image, const QString& path, const QByteArray& format)
@@ -85,7 +104,7 @@ ChartPdf::~ChartPdf()
         m_painter->end();
 }
 
-bool ChartPdf::addPage(QCustomPlot& plot)
+bool ChartPdf::addPage(Chart& chart)
 {
     if (!m_failure.isEmpty() || m_finished)
         return false;
@@ -105,7 +124,10 @@ bool ChartPdf::addPage(QCustomPlot& plot)
     ++m_pages;
     // The page is as many points as the chart is laid out in pixels.
     m_painter->setWindow(QRect(QPoint(0, 0), m_layout));
+    QCustomPlot& plot = chart.plot();
+    chart.fitToWidth(m_layout.width());
     plot.toPainter(m_painter.get(), m_layout.width(), m_layout.height());
+    chart.fitToWidth(plot.width());
     return true;
 }
 

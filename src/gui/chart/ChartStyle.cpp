@@ -6,7 +6,6 @@ namespace kavorn {
 
 void styleChartAxes(QCustomPlot& plot)
 {
-    plot.xAxis->setTickLabelRotation(90);
     plot.xAxis->setTickLabelPadding(5);
     plot.yAxis->setNumberFormat(QStringLiteral("g"));
     plot.yAxis->setNumberPrecision(10);

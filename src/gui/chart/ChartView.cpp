@@ -104,12 +104,10 @@ void ChartView::setReadout(const QString& text)
 
 Result<> ChartView::writeImage(const QString& path, ImageFormat format, ImageSize size, const QString& title)
 {
-    const QSize layout = size.layout.isEmpty() ? plot().size() : size.layout;
     // The mark of the point under the mouse is no part of the picture.
     const bool marked = m_mark->visible();
     m_mark->setVisible(false);
-    Result<> written = format == ImageFormat::Pdf ? m_chart.writePdf(path, layout, title)
-                                                  : m_chart.writePicture(path, layout, size.scale);
+    Result<> written = writeChartImage(m_chart, path, format, size, title);
     m_mark->setVisible(marked);
     return written;
 }

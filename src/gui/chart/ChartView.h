@@ -8,7 +8,7 @@
 // the curve and the readout holds).
 
 #include "gui/chart/Chart.h"
-#include "gui/chart/ChartExport.h"
+#include "gui/chart/ChartFiles.h"
 
 #include <qcustomplot.h>
 

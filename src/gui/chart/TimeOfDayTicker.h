@@ -1,6 +1,10 @@
 #pragma once
-// Time-of-day marks "hh:mm:ss.zzz" for an axis in seconds since midnight;
-// the steps are those of QCPAxisTickerTime (hours down to milliseconds).
+// Time-of-day marks for an axis in seconds since midnight, written across
+// the axis and only as finely as the marks are apart: "19:00" for marks
+// minutes apart (or more), "19:00:30" for marks seconds apart, fractions of
+// a second only for marks closer than a second. Every chart of light
+// against time reads its time axis through this one ticker; the steps are
+// those of QCPAxisTickerTime (hours down to milliseconds).
 
 #include <QLocale>
 #include <QString>
@@ -12,10 +16,17 @@ namespace kavorn {
 class TimeOfDayTicker : public QCPAxisTickerTime {
 public:
     TimeOfDayTicker();
-    QString labelFor(double seconds) { return getTickLabel(seconds, QLocale::c(), QLatin1Char('g'), 0); }
+
+    // The mark at `seconds` on an axis whose marks are `step` seconds apart.
+    // Hours are taken modulo 24: past midnight a sequence reads 00:00 again.
+    static QString labelFor(double seconds, double step);
 
 protected:
+    double getTickStep(const QCPRange& range) override;
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
+
+private:
+    double m_step = 1;  // of the marks being labelled
 };
 
 }  // namespace kavorn

@@ -5,18 +5,20 @@
 #include "gui/chart/ChartExporter.h"
 #include "gui/chart/ChartView.h"
 #include "gui/chart/CompareChart.h"
+#include "gui/chart/ExportButtons.h"
 #include "gui/compare/CompareChoices.h"
 #include "gui/compare/CompareListModel.h"
 #include "gui/compare/CompareListView.h"
 #include "gui/compare/CompareReading.h"
 #include "gui/compare/RememberedComparison.h"
 #include "gui/eclipse/RememberedHemispheres.h"
+#include "gui/guide/GuideSections.h"
+#include "gui/widgets/WindowPlace.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -43,8 +45,10 @@ const QString& CompareWindow::ReferenceKey = RememberedComparison::ReferenceKey;
 CompareWindow::CompareWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, Qt::Window), m_prompts(prompts)
 {
     setObjectName(names::CompareForm);
+    guide::setSection(*this, guide::Comparison);
     setWindowTitle(Title);
     resize(1300, 760);
+    keepOnScreen(*this);
 
     auto* layout = new QHBoxLayout(this);
     auto* side = new QVBoxLayout;
@@ -140,40 +144,34 @@ QWidget* CompareWindow::buildTools()
     whole->setText(QStringLiteral("Tout voir"));
     whole->setToolTip(QStringLiteral("Revoir toutes les courbes (ou double-clic sur le graphique)"));
     connect(whole, &QToolButton::clicked, this, [this] { m_view->showAll(); });
-    auto* csv = new QToolButton(panel);
-    csv->setObjectName(names::CompareCsvButton);
-    csv->setText(QStringLiteral("CSV..."));
-    csv->setToolTip(
-        QStringLiteral("Enregistrer les courbes alignées et normalisées en CSV "
-                       "(une colonne de temps, une colonne par courbe)"));
-    connect(csv, &QToolButton::clicked, this, [this] { m_exporter->chooseCsvFile(); });
-    auto* image = new QToolButton(panel);
-    image->setObjectName(names::CompareImageButton);
-    image->setText(QStringLiteral("Image..."));
-    image->setToolTip(QStringLiteral("Enregistrer le graphique en image PNG ou en document PDF"));
-    image->setPopupMode(QToolButton::InstantPopup);
-    QMenu* menu =
-        makeImageMenu(image, [this](ImageFormat format, ImageSize size) { m_exporter->chooseImageFile(format, size); });
-    image->setMenu(menu);
     m_cursorLabel = new QLabel(ChartView::InitialReadout, panel);
     m_cursorLabel->setObjectName(names::CompareCursorLabel);
     m_cursorLabel->setToolTip(QStringLiteral("La courbe sous la souris, l'instant et la valeur de sa mesure"));
-    for (QWidget* w : std::initializer_list<QWidget*>{whole, csv, image})
-        row->addWidget(w);
-    row->addWidget(m_cursorLabel, 1);
 
     m_view = std::make_unique<ChartView>(*m_chart, *m_cursorLabel);
     m_exporter = std::make_unique<ChartExporter>(
         m_prompts, *m_view,
-        ExportTexts{Title, QStringLiteral("Exporter les courbes comparées"),
-                    QStringLiteral("Aucune courbe tracée : il n'y a rien à exporter.")});
-    m_exporter->hasContent = [this] { return !m_chart->isEmpty(); };
-    m_exporter->suggestedPath = [this](const QString& suffix) {
-        return QFileInfo(m_shownFile).dir().filePath(QStringLiteral("comparaison.") + suffix);
-    };
-    m_exporter->writeCsv = [this](QIODevice& device) {
-        (void)writeComparisonCsv(device, m_chart->exportedCurves(), m_chart->alignment(), m_chart->normalisation());
-    };
+        ExportedChart{Title,
+                      QStringLiteral("Exporter les courbes comparées"),
+                      QStringLiteral("Aucune courbe tracée : il n'y a rien à exporter."),
+                      [this] { return !m_chart->isEmpty(); },
+                      [this](const QString& suffix) {
+                          return QFileInfo(m_shownFile).dir().filePath(QStringLiteral("comparaison.") + suffix);
+                      },
+                      [this](QIODevice& device) {
+                          (void)writeComparisonCsv(device, m_chart->exportedCurves(), m_chart->alignment(),
+                                                   m_chart->normalisation());
+                      },
+                      {}});
+    const ExportButtons exports = makeExportButtons(
+        panel, *m_exporter,
+        {names::CompareCsvButton,
+         QStringLiteral("Enregistrer les courbes alignées et normalisées en CSV "
+                        "(une colonne de temps, une colonne par courbe)"),
+         names::CompareImageButton, QStringLiteral("Enregistrer le graphique en image PNG ou en document PDF")});
+    for (QWidget* w : std::initializer_list<QWidget*>{whole, exports.csv, exports.image})
+        row->addWidget(w);
+    row->addWidget(m_cursorLabel, 1);
     return panel;
 }
 

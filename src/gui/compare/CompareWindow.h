@@ -9,7 +9,7 @@
 #include "core/compare/CompareLoader.h"
 #include "core/compare/Comparison.h"
 #include "core/compare/ReadSequences.h"
-#include "gui/chart/ChartExport.h"
+#include "gui/chart/ChartFiles.h"
 
 #include <QSize>
 #include <QString>

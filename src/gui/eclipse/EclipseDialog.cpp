@@ -4,6 +4,8 @@
 #include "core/eclipse/SunHorizon.h"
 #include "core/protocol/TimeTexts.h"
 #include "gui/ObjectNames.h"
+#include "gui/guide/GuideSections.h"
+#include "gui/widgets/WindowPlace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,6 +87,8 @@ const QString EclipseDialog::SettingsGroup = QStringLiteral("eclipse");
 
 EclipseDialog::EclipseDialog(const QDate& today, QWidget* parent) : QDialog(parent)
 {
+    guide::setSection(*this, guide::Eclipse);
+    keepOnScreen(*this);
     setObjectName(names::EclipseDialog);
     setWindowTitle(QStringLiteral("Éclipse de Soleil"));
     buildControls();

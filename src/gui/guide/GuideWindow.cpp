@@ -1,5 +1,7 @@
 #include "gui/guide/GuideWindow.h"
 
+#include "gui/widgets/WindowPlace.h"
+
 #include "gui/ObjectNames.h"
 
 #include <QDesktopServices>
@@ -37,6 +39,7 @@ GuideWindow::GuideWindow(const QString& guideFile, QWidget* parent)
     setObjectName(names::GuideForm);
     setWindowTitle(WindowTitle);
     resize(760, 720);
+    keepOnScreen(*this);
 
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(names::GuideBrowser);

@@ -2,6 +2,7 @@
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
 #include "gui/ObjectNames.h"
+#include "gui/guide/GuideSections.h"
 
 #include <QPixmap>
 #include <QPushButton>
@@ -10,6 +11,7 @@ namespace kavorn {
 
 AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
 {
+    guide::setSection(*this, guide::Top);
     setObjectName(names::AboutTab);
 
     auto* picture = new QLabel(this);

@@ -5,6 +5,7 @@
 #include "gui/Look.h"
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
+#include "gui/guide/GuideSections.h"
 #include "gui/pages/ChartFeed.h"
 #include "gui/pages/LiveMarker.h"
 #include "gui/widgets/RedButton.h"
@@ -50,6 +51,7 @@ void styleAxis(QCPAxis* axis)
 AcquisitionPage::AcquisitionPage(InstrumentSession& session, Prompts& prompts, QWidget* parent)
     : QWidget(parent), m_session(session), m_prompts(prompts)
 {
+    guide::setSection(*this, guide::Acquisition);
     buildControls();
     m_chartFeed = new ChartFeed(*m_chart, this);
     new LiveMarker(m_session, m_prompts, *this);  // "Repère", a child of the page

@@ -4,6 +4,7 @@
 #include "gui/ControlFactory.h"
 #include "gui/Look.h"
 #include "gui/ObjectNames.h"
+#include "gui/guide/GuideSections.h"
 #include "gui/widgets/ColorProgress.h"
 
 #include <QComboBox>
@@ -62,6 +63,7 @@ QColor colourOf(CommentColour colour)
 
 ConnectionPanel::ConnectionPanel(InstrumentSession& session, QWidget* parent) : QFrame(parent), m_session(session)
 {
+    guide::setSection(*this, guide::Connection);
     buildControls();
 
     m_commentTimer = new QTimer(this);

@@ -5,6 +5,7 @@
 #include "gui/Look.h"
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
+#include "gui/guide/GuideSections.h"
 #include "gui/pages/ConversionGroup.h"
 #include "gui/pages/TransferGroup.h"
 #include "gui/widgets/ColorProgress.h"
@@ -25,6 +26,7 @@ const QString RemainingIdleText = QStringLiteral("Evaluation du temps d'enregist
 MemoryPage::MemoryPage(InstrumentSession& session, Prompts& prompts, QWidget* parent)
     : QWidget(parent), m_session(session), m_prompts(prompts)
 {
+    guide::setSection(*this, guide::Memory);
     buildControls();
     connect(m_eraseButton, &QPushButton::clicked, this, &MemoryPage::erase);
 }

@@ -8,6 +8,7 @@
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
 #include "gui/eclipse/EclipseDialog.h"
+#include "gui/guide/GuideSections.h"
 #include "gui/widgets/ArrowButton.h"
 
 #include <QLabel>
@@ -60,6 +61,7 @@ QLineEdit* timeEdit(QWidget* parent, const char* name, const QColor& colour)
 WindowingPage::WindowingPage(InstrumentSession& session, Prompts& prompts, QWidget* parent)
     : QWidget(parent), m_session(session), m_prompts(prompts), m_memoryField(QString::fromLatin1(DefaultMemoryField))
 {
+    guide::setSection(*this, guide::Windowing);
     today = [] { return QDate::currentDate(); };
     buildControls();
 

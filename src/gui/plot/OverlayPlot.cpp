@@ -1,6 +1,7 @@
 #include "gui/plot/OverlayPlot.h"
 
 #include "core/compare/CompareLoader.h"
+#include "gui/chart/ChartFiles.h"
 #include "gui/chart/CompareChart.h"
 #include "gui/eclipse/RememberedHemispheres.h"
 #include "gui/plot/PlotConsole.h"
@@ -59,9 +60,10 @@ int plotOverlay(const PlotOptions& options)
         return PlotRefused;
     }
     const QString path = QDir::toNativeSeparators(options.outputPath);
-    const Result<> written = options.output == PlotOptions::Format::Pdf
-                                 ? chart.writePdf(options.outputPath, options.size, QFileInfo(options.file).fileName())
-                                 : chart.writePicture(options.outputPath, options.size, 1, options.imageFormat);
+    const Result<> written =
+        options.output == PlotOptions::Format::Pdf
+            ? writeChartPdf(chart, options.outputPath, options.size, QFileInfo(options.file).fileName())
+            : writeChartPicture(chart, options.outputPath, options.size, 1, options.imageFormat);
     if (!written) {
         plotWarn(written.reason());
         return PlotRefused;

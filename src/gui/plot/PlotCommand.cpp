@@ -156,7 +156,8 @@ int writePictures(PlotCanvas& canvas, const PlotSource& source, const std::vecto
         if (const std::optional<int> end = drawSequence(canvas, source, *s))
             return *end;
         const QString path = options.allSequences ? numberedPath(options.outputPath, s->number) : options.outputPath;
-        if (const Result<> written = canvas.chart.writePicture(path, options.size, 1, options.imageFormat); !written)
+        if (const Result<> written = writeChartPicture(canvas.chart, path, options.size, 1, options.imageFormat);
+            !written)
             return refuse(written.reason());
         plotPrint(stdout, shownPath(path));
     }
@@ -171,7 +172,7 @@ int writeDocument(PlotCanvas& canvas, const PlotSource& source, const std::vecto
     for (const SequenceInfo* s : sequences) {
         if (const std::optional<int> end = drawSequence(canvas, source, *s))
             return *end;
-        if (!canvas.chart.drawOn(document))
+        if (!document.addPage(canvas.chart))
             break;  // said below
     }
     if (const Result<> written = document.finish(); !written)

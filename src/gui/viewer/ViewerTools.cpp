@@ -2,12 +2,12 @@
 
 #include "gui/ObjectNames.h"
 #include "gui/chart/ChartView.h"
+#include "gui/chart/ExportButtons.h"
 #include "gui/viewer/SequenceCaption.h"
 #include "gui/viewer/ViewerRows.h"
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QMenu>
 
 namespace kavorn {
 
@@ -24,9 +24,7 @@ const QString ViewerTools::ContactsTip = QStringLiteral(
     "Marquer les contacts de l'éclipse (C1, C2, Max, C3, C4) calculés pour "
     "la date et la position de la séquence");
 
-ViewerTools::ViewerTools(QWidget* parent, const SequenceCaption& header,
-                         const std::function<void(ImageFormat, ImageSize)>& imageChosen)
-    : QWidget(parent)
+ViewerTools::ViewerTools(QWidget* parent, const SequenceCaption& header) : QWidget(parent)
 {
     setObjectName(names::ToolsPanel);
     setFixedHeight(StripHeight);
@@ -35,17 +33,6 @@ ViewerTools::ViewerTools(QWidget* parent, const SequenceCaption& header,
     m_contactsBox = new QCheckBox(QStringLiteral("Contacts"), this);
     m_contactsBox->setObjectName(names::ContactsBox);
     m_contactsBox->setToolTip(ContactsTip);
-
-    m_csvButton = toolButton(this, names::CsvButton, QStringLiteral("CSV..."),
-                             QStringLiteral("Enregistrer les mesures de la séquence affichée en CSV "
-                                            "(heure UT hh:mm:ss.zzz;lumière)"));
-    m_imageButton = toolButton(this, names::ImageButton, QStringLiteral("Image..."),
-                               QStringLiteral("Enregistrer le graphique en image PNG ou en document PDF, "
-                                              "à la taille choisie"));
-    m_imageButton->setPopupMode(QToolButton::InstantPopup);
-    QMenu* sizes = makeImageMenu(m_imageButton, imageChosen);
-    sizes->setObjectName(names::ImageSizeMenu);
-    m_imageButton->setMenu(sizes);
 
     m_cursorLabel = new QLabel(ChartView::InitialReadout, this);
     m_cursorLabel->setObjectName(names::CursorLabel);
@@ -70,10 +57,24 @@ void ViewerTools::layOut(const SequenceCaption& header)
     m_row->addSpacing(PictureSize.width() + RowSpacing + PictureGap);
     m_contactsBox->setMinimumWidth(header.sequenceChoiceWidth());
     m_row->addWidget(m_contactsBox);
-    m_row->addWidget(m_csvButton);
-    m_row->addWidget(m_imageButton);
     m_row->addWidget(m_cursorLabel, 1);
     m_row->addWidget(m_compareButton);
+}
+
+void ViewerTools::placeExportButtons(ChartExporter& exporter)
+{
+    const ExportButtons buttons =
+        makeExportButtons(this, exporter,
+                          {names::CsvButton,
+                           QStringLiteral("Enregistrer les mesures de la séquence affichée en CSV "
+                                          "(heure UT hh:mm:ss.zzz;lumière)"),
+                           names::ImageButton,
+                           QStringLiteral("Enregistrer le graphique en image PNG ou en document PDF, "
+                                          "à la taille choisie")});
+    for (QToolButton* button : {buttons.csv, buttons.image}) {
+        button->setFixedSize(ToolButtonSize);
+        m_row->insertWidget(m_row->indexOf(m_cursorLabel), button);
+    }
 }
 
 void ViewerTools::placeAnalysisButton(QToolButton* button)

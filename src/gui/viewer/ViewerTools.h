@@ -3,11 +3,7 @@
 // "Image..."), the readout of the point under the mouse, the analysis's
 // button and "Comparer…", each standing under one of the header's controls.
 
-#include "gui/chart/ChartExport.h"
-
 #include <QWidget>
-
-#include <functional>
 
 class QCheckBox;
 class QHBoxLayout;
@@ -16,22 +12,23 @@ class QToolButton;
 
 namespace kavorn {
 
+class ChartExporter;
 class SequenceCaption;
 
 class ViewerTools : public QWidget {
     Q_OBJECT
 public:
-    // `imageChosen` is called with the choice of the "Image..." menu.
-    ViewerTools(QWidget* parent, const SequenceCaption& header,
-                const std::function<void(ImageFormat, ImageSize)>& imageChosen);
+    ViewerTools(QWidget* parent, const SequenceCaption& header);
 
+    // The exports' buttons go after "Contacts", once the chart they export
+    // has its exporter (which outlives them).
+    void placeExportButtons(ChartExporter& exporter);
     // The analysis's button goes between the readout and "Comparer…".
     void placeAnalysisButton(QToolButton* button);
     // The notes' button goes after it, before "Comparer…".
     void placeNotesButton(QToolButton* button);
 
     QCheckBox* contactsBox() const { return m_contactsBox; }
-    QToolButton* csvButton() const { return m_csvButton; }
     QToolButton* compareButton() const { return m_compareButton; }
     QLabel* readout() const { return m_cursorLabel; }
 
@@ -43,8 +40,6 @@ private:
 
     QHBoxLayout* m_row = nullptr;
     QCheckBox* m_contactsBox = nullptr;
-    QToolButton* m_csvButton = nullptr;
-    QToolButton* m_imageButton = nullptr;
     QLabel* m_cursorLabel = nullptr;
     QToolButton* m_compareButton = nullptr;
 };

@@ -14,6 +14,7 @@
 
 #include "core/files/FileError.h"
 #include "core/files/TimeAxis.h"
+#include "gui/guide/GuideSections.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,8 +34,11 @@ const QString ViewerWindow::MaximizedKey = QStringLiteral("visualisation/agrandi
 ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, Qt::Window), m_prompts(prompts)
 {
     setObjectName(names::ViewerForm);
+    guide::setSection(*this, guide::Viewer);
     setWindowTitle(QStringLiteral("Visualisation des données"));
+    // Its designed place, or the one it was left at, where the screen holds it.
     setGeometry(695, 197, 1004, 785);
+    keepOnScreen(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -47,8 +51,7 @@ ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, 
     m_chart->setObjectName(names::ViewerChart);
     middle->addWidget(m_chart, 1);
     layout->addLayout(middle, 1);
-    m_tools = new ViewerTools(
-        this, *m_caption, [this](ImageFormat format, ImageSize size) { m_exporter->chooseImageFile(format, size); });
+    m_tools = new ViewerTools(this, *m_caption);
     layout->addWidget(m_tools);
     setupChart();
     m_analysis = new AnalysisControl(m_tools, *m_sequenceChart, m_recording,
@@ -93,7 +96,6 @@ void ViewerWindow::wire()
     connect(m_caption, &SequenceCaption::wholeViewClicked, this, &ViewerWindow::showWholeSequence);
     connect(m_caption, &SequenceCaption::pngClicked, this,
             [this] { m_exporter->chooseImageFile(ImageFormat::Png, {}); });
-    connect(m_tools->csvButton(), &QToolButton::clicked, this, [this] { m_exporter->chooseCsvFile(); });
     connect(m_tools->compareButton(), &QToolButton::clicked, this, &ViewerWindow::comparisonWanted);
     connect(m_analysis, &AnalysisControl::analysed, this, &ViewerWindow::shownSequenceChanged);
     connect(&m_recording, &ShownRecording::recordingChanged, this,
@@ -114,15 +116,17 @@ void ViewerWindow::setupChart()
     m_view = std::make_unique<ChartView>(*m_sequenceChart, *m_tools->readout());
     m_exporter = std::make_unique<ChartExporter>(
         m_prompts, *m_view,
-        ExportTexts{windowTitle(), QStringLiteral("Exporter les mesures de la séquence"),
-                    QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter.")});
-    m_exporter->hasContent = [this] { return m_recording.shown() != nullptr; };
-    m_exporter->suggestedPath = [this](const QString& suffix) { return suggestedExportName(suffix); };
-    m_exporter->writeCsv = [this](QIODevice& device) {
-        const SequenceInfo* s = m_recording.shown();
-        (void)writeTimeOfDayCsv(device, m_recording.store().stampsOf(*s), m_recording.store().lightsOf(*s));
-    };
-    m_exporter->notesShown = [this] { return m_recording.notesOf(m_recording.shownNumber()); };
+        ExportedChart{windowTitle(), QStringLiteral("Exporter les mesures de la séquence"),
+                      QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter."),
+                      [this] { return m_recording.shown() != nullptr; },
+                      [this](const QString& suffix) { return suggestedExportName(suffix); },
+                      [this](QIODevice& device) {
+                          const SequenceInfo* s = m_recording.shown();
+                          (void)writeTimeOfDayCsv(device, m_recording.store().stampsOf(*s),
+                                                  m_recording.store().lightsOf(*s));
+                      },
+                      [this] { return m_recording.notesOf(m_recording.shownNumber()); }});
+    m_tools->placeExportButtons(*m_exporter);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 
 #include "core/eclipse/SequenceContacts.h"
 #include "core/files/SequenceStore.h"
-#include "gui/chart/ChartExport.h"
 #include "gui/chart/ChartExporter.h"
 #include "gui/chart/SequenceChart.h"
 #include "gui/viewer/ShownRecording.h"

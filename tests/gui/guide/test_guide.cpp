@@ -193,9 +193,13 @@ private slots:
             {&f.window->windowingPage(), guide::Windowing},
         };
         for (const auto& tab : tabs) {
-            pages->setCurrentWidget(tab.page);
-            // The tabs have the focus: the page on view; a control of the page: its page.
+            f.window->showPage(*tab.page);
+            QCOMPARE(&f.window->shownPage(), tab.page);
+            QCOMPARE(pages->currentWidget(), tab.page);
+            // The tabs have the focus, or nothing has: the page on view; a
+            // control of the page: its page.
             QCOMPARE(guide::sectionFor(pages->tabBar()), QString::fromLatin1(tab.section));
+            QCOMPARE(guide::sectionFor(f.window.get()), QString::fromLatin1(tab.section));
             QCOMPARE(guide::sectionFor(tab.page->findChildren<QWidget*>().constLast()),
                      QString::fromLatin1(tab.section));
         }
@@ -204,6 +208,9 @@ private slots:
         QCOMPARE(guide::sectionFor(f.c<QWidget>(names::LatitudeEdit)), QStringLiteral("eclipse"));
         QCOMPARE(guide::sectionFor(control<QWidget>(f.window->viewer(), names::ContactsBox)),
                  QStringLiteral("visualiseur"));
+        // A dialog's own section, whatever window opened it.
+        CalendarDialog calendar(&f.window->viewer());
+        QCOMPARE(guide::sectionFor(calendar.findChildren<QWidget*>().constLast()), QStringLiteral("fenetrage"));
         control<QToolButton>(f.window->viewer(), names::CompareButton)->click();
         auto* compare = f.window->viewer().findChild<CompareWindow*>();
         QVERIFY(compare != nullptr);

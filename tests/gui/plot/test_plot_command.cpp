@@ -199,6 +199,9 @@ private slots:
         ViewerWindow form(prompts);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // At its designed size: shown, it was fitted to the offscreen
+        // platform's screen of 800 × 600.
+        form.resize(1004, 785);
         QCOMPARE(test::control<QCustomPlot>(form, names::ViewerChart)->size(), PlotOptions::DefaultSize);
     }
 

@@ -11,6 +11,7 @@
 #include "support/FileSizeLimit_posix.h"
 #endif
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -378,6 +379,49 @@ private slots:
         QVERIFY(!form.exportImage(m_dir.filePath(QStringLiteral("no/such/folder/chart.pdf")), ImageFormat::Pdf,
                                   {QSize(842, 595), 1}));
         QCOMPARE(m_prompts.warnings.size(), 1);
+    }
+
+    // The name the dialog answers is the name written: a name with a suffix
+    // of its own gets no second one (the dialog asked about that name, not
+    // another), and a suffix added to a bare name never replaces a file
+    // unasked.
+    void exportNeverReplacesAFileUnasked()
+    {
+        ViewerWindow form(m_prompts);
+        load(form, header("12:00:00") + measure(at(12, 0, 0), 5) + measure(at(12, 0, 1), 6));
+        const QByteArray earlier = "earlier picture";
+        struct Case {
+            const char* answer;    // the name the dialog gives back
+            const char* existing;  // a file already there
+            QList<bool> replace;   // the user's answers to "replace it?"
+            const char* written;   // the PNG on disk afterwards, if any
+            int questions;
+        };
+        const Case cases[] = {
+            {"nuit.v2", "nuit.v2.png", {}, "nuit.v2", 0},
+            {"nuit", "nuit.png", {false}, nullptr, 1},
+            {"soir", "soir.png", {true}, "soir.png", 1},
+            {"matin", nullptr, {}, "matin.png", 0},
+        };
+        for (const Case& c : cases) {
+            const QString label = QString::fromLatin1(c.answer);
+            if (c.existing != nullptr)
+                write(QString::fromLatin1(c.existing), earlier);
+            m_prompts.questions.clear();
+            m_prompts.confirmAnswers = c.replace;
+            m_prompts.files << m_dir.filePath(label);
+            imageChoice(form, QStringLiteral("Image PNG à la taille affichée"))->trigger();
+            QVERIFY2(m_prompts.warnings.isEmpty(), qPrintable(m_prompts.warnings.join('\n')));
+            QCOMPARE(m_prompts.questions.size(), c.questions);
+            if (c.questions > 0)  // about the very file that would be replaced
+                QVERIFY2(m_prompts.questions[0].contains(QDir::toNativeSeparators(m_dir.filePath(c.existing))),
+                         qPrintable(m_prompts.questions[0]));
+            const bool existingReplaced = c.written != nullptr && qstrcmp(c.written, c.existing) == 0;
+            if (c.existing != nullptr && !existingReplaced)
+                QVERIFY2(read(m_dir.filePath(QString::fromLatin1(c.existing))) == earlier, qPrintable(label));
+            if (c.written != nullptr)
+                QVERIFY2(!QImage(m_dir.filePath(QString::fromLatin1(c.written)), "PNG").isNull(), qPrintable(label));
+        }
     }
 
     // A converted file an editor saved with CR alone at each line end shows

@@ -159,7 +159,7 @@ private slots:
         QCustomPlot* chart = v.chart;
         QCOMPARE(v.series->pen().color(), QColor(Qt::blue));
         QCOMPARE(v.series->scatterStyle().shape(), QCPScatterStyle::ssDot);
-        QCOMPARE(chart->xAxis->tickLabelRotation(), 90.0);
+        QCOMPARE(chart->xAxis->tickLabelRotation(), 0.0);
         QVERIFY(chart->xAxis->ticker().dynamicCast<TimeOfDayTicker>());
         for (QCPAxis* axis : {chart->xAxis, chart->yAxis}) {
             QCOMPARE(axis->grid()->pen().color(), QColor(192, 192, 192));
@@ -202,9 +202,8 @@ private slots:
         // The last measure, stamp 8639999, sits at 23:59:59.990.
         const double last = v.keys().last();
         QCOMPARE(last, stampToSeconds(8639999));
-        auto ticker = v.chart->xAxis->ticker().dynamicCast<TimeOfDayTicker>();
-        QCOMPARE(ticker->labelFor(last), QStringLiteral("23:59:59.990"));
-        QCOMPARE(ticker->labelFor(stampToSeconds(15000)), QStringLiteral("00:02:30.000"));
+        QCOMPARE(TimeOfDayTicker::labelFor(last, 0.01), QStringLiteral("23:59:59.99"));
+        QCOMPARE(TimeOfDayTicker::labelFor(stampToSeconds(15000), 30), QStringLiteral("00:02:30"));
 
         // A number that names no sequence changes nothing.
         QVERIFY(!v.form.showSequence(4));
@@ -308,8 +307,7 @@ private slots:
                                               + measure(0, 3) + measure(1, 4) + header("10:00:00", "02/01/22")
                                               + measure(300, 30) + measure(100, 10) + measure(200, 20))));
         QCOMPARE(v.keys(), (QVector<double>{86399.98, 86399.99, 86400.0, 86400.01}));
-        auto ticker = v.chart->xAxis->ticker().dynamicCast<TimeOfDayTicker>();
-        QCOMPARE(ticker->labelFor(86400.01), QStringLiteral("00:00:00.010"));
+        QCOMPARE(TimeOfDayTicker::labelFor(86400.01, 0.01), QStringLiteral("00:00:00.01"));
 
         // The chart keeps its points in time order.
         v.sequences->setCurrentIndex(1);
@@ -325,6 +323,9 @@ private slots:
                                              + header("13:00:00", "15/01/15") + measures(0, 2, 0))));
         v.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&v.form));
+        // At its designed size: shown, it was fitted to the offscreen
+        // platform's screen of 800 × 600.
+        v.form.resize(1004, 785);
         QCOMPARE(v.size->text(), QStringLiteral("Data : 1000000 measures"));
         // Each label is whole inside the window and clear of its neighbours.
         const QList<QLabel*> lines = {v.date, v.time, v.latitude, v.longitude, v.size};
