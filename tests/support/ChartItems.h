@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QTransform>
 
 #include <qcustomplot.h>
 
@@ -29,22 +30,20 @@ inline QStringList chartTexts(const QCustomPlot& chart)
 }
 
 // The rectangle a text covers on the chart as last laid out (pixels), from
-// its anchor, its alignment on it, its font and its padding.
+// its anchor, its alignment on it, its font, its padding and its rotation
+// (a text is turned about its anchor).
 inline QRectF drawnTextRect(const QCPItemText& text)
 {
     const QSizeF bounds =
         QFontMetricsF(text.font()).boundingRect(QRectF(), Qt::TextDontClip | text.textAlignment(), text.text()).size();
     const QMargins pad = text.padding();
     const QSizeF size(bounds.width() + pad.left() + pad.right(), bounds.height() + pad.top() + pad.bottom());
-    const QPointF anchor = text.position->pixelPosition();
     const Qt::Alignment a = text.positionAlignment();
-    const double left = a & Qt::AlignRight     ? anchor.x() - size.width()
-                        : a & Qt::AlignHCenter ? anchor.x() - size.width() / 2
-                                               : anchor.x();
-    const double top = a & Qt::AlignBottom    ? anchor.y() - size.height()
-                       : a & Qt::AlignVCenter ? anchor.y() - size.height() / 2
-                                              : anchor.y();
-    return QRectF(QPointF(left, top), size);
+    const double left = a & Qt::AlignRight ? -size.width() : a & Qt::AlignHCenter ? -size.width() / 2 : 0;
+    const double top = a & Qt::AlignBottom ? -size.height() : a & Qt::AlignVCenter ? -size.height() / 2 : 0;
+    QTransform turned;
+    turned.rotate(text.rotation());
+    return turned.mapRect(QRectF(QPointF(left, top), size)).translated(text.position->pixelPosition());
 }
 
 // Texts of the chart that cover one another, as "A / B" pairs.

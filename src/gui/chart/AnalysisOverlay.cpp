@@ -67,8 +67,10 @@ void AnalysisOverlay::clear()
         return;
     QCustomPlot& plot = *m_plot;
     // The box's row under the charts goes with it, before the strip's.
-    if (!m_layout.isNull())
+    if (!m_layout.isNull()) {
         m_layout->setTextBox(nullptr);
+        m_layout->setUprightLabels({});
+    }
     m_items.clear();
     if (!m_fitted.isNull())
         plot.removeGraph(m_fitted.data());
@@ -107,11 +109,12 @@ void AnalysisOverlay::addResidualStrip()
 }
 
 // Each stretch a band across the chart's height, hatched in the colour of
-// who left it out, its name upright along it. The notes' stretches are
+// who left it out, its name upright along it, from near its top. The notes' stretches are
 // hatched by the notes' own bands, under their labels: not twice.
 void AnalysisOverlay::hatchExcluded(const ExcludedSpans& spans)
 {
     QCustomPlot& plot = *m_plot;
+    QList<QCPItemText*> labels;
     for (const ExcludedSpan& span : spans) {
         if (span.source == ExclusionSource::Notes)
             continue;
@@ -135,7 +138,10 @@ void AnalysisOverlay::hatchExcluded(const ExcludedSpans& spans)
         QFont font = label->font();
         font.setPointSizeF(font.pointSizeF() * 0.85);
         label->setFont(font);
+        labels << label;
     }
+    // Laid out with the contacts' and the notes' labels, never under them.
+    m_layout->setUprightLabels(labels);
 }
 
 void AnalysisOverlay::draw(const EclipseAnalysis& a)

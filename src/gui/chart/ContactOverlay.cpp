@@ -34,16 +34,23 @@ Result<SequenceContacts> ContactOverlay::draw(const QString& dateLine, const QSt
 {
     clear();
     Result<SequenceContacts> contacts = contactsForSequence(dateLine, latitudeLine, longitudeLine, hemispheres);
-    if (!contacts || m_layout.isNull())
-        return contacts;
+    if (contacts)
+        draw(*contacts);
+    return contacts;
+}
+
+void ContactOverlay::draw(const SequenceContacts& contacts)
+{
+    clear();
+    if (m_layout.isNull())
+        return;
     const QPen pen(LineColour, 1, Qt::DashLine);
     QList<QCPItemText*> labels;
-    for (const ContactMark& mark : contacts->marks) {
+    for (const ContactMark& mark : contacts.marks) {
         m_items.addLine(mark.seconds, pen);
         labels << m_items.addLabel(mark.seconds, mark.label, LineColour);
     }
     m_layout->setLabels(labels);
-    return contacts;
 }
 
 }  // namespace kavorn

@@ -31,6 +31,8 @@ public:
     // why nothing was. The plot is not redrawn.
     Result<SequenceContacts> draw(const QString& dateLine, const QString& latitudeLine, const QString& longitudeLine,
                                   Hemispheres hemispheres);
+    // Removes the lines drawn before, then draws these; the plot is not redrawn.
+    void draw(const SequenceContacts& contacts);
     // Removes the lines; the plot is not redrawn.
     void clear();
 

@@ -18,6 +18,20 @@ constexpr double RowGap = 2;
 // Room above and below the box when it stands under the charts, pixels.
 constexpr int BelowGap = 4;
 
+// Down a row (its own height) while `place` would cover one of `taken`;
+// then it is taken too.
+void takeFreePlace(QList<QRectF>& taken, QRectF& place)
+{
+    for (int row = 0; row < 50; ++row) {
+        const bool free =
+            std::none_of(taken.begin(), taken.end(), [&place](const QRectF& t) { return t.intersects(place); });
+        if (free)
+            break;
+        place.translate(0, place.height() + RowGap);
+    }
+    taken << place;
+}
+
 // The rectangle a text item covers, drawn at `topLeft`.
 QRectF textRect(const QCPItemText& text, QPointF topLeft)
 {
@@ -92,6 +106,13 @@ void OverlayLayout::setNoteLabels(const QList<QCPItemText*>& labels)
     m_noteLabels.clear();
     for (QCPItemText* label : labels)
         m_noteLabels << label;
+}
+
+void OverlayLayout::setUprightLabels(const QList<QCPItemText*>& labels)
+{
+    m_uprightLabels.clear();
+    for (QCPItemText* label : labels)
+        m_uprightLabels << label;
 }
 
 void OverlayLayout::layOut()
@@ -195,14 +216,24 @@ void OverlayLayout::placeLabels()
         const double x = m_plot.xAxis->coordToPixel(label->position->key());
         QRectF place = textRect(*label, QPointF(x, top));
         // Down a row while it would cover a label already placed, or the box.
-        for (int row = 0; row < 50; ++row) {
-            const bool free =
-                std::none_of(taken.begin(), taken.end(), [&place](const QRectF& t) { return t.intersects(place); });
-            if (free)
-                break;
-            place.translate(0, place.height() + RowGap);
-        }
-        taken << place;
+        takeFreePlace(taken, place);
+        label->position->setCoords(label->position->key(), (place.top() - chart.top()) / chart.height());
+    }
+    placeUprightLabels(taken, top);
+}
+
+void OverlayLayout::placeUprightLabels(QList<QRectF>& taken, double top)
+{
+    const QRect chart = m_plot.axisRect()->rect();
+    for (const QPointer<QCPItemText>& label : std::as_const(m_uprightLabels)) {
+        if (label.isNull())
+            continue;
+        // Turned upright, the text's width runs down from its anchor and its
+        // height is centred across it.
+        const QSizeF size = textRect(*label, {}).size();
+        const double x = m_plot.xAxis->coordToPixel(label->position->key());
+        QRectF place(QPointF(x - size.height() / 2, top), QSizeF(size.height(), size.width()));
+        takeFreePlace(taken, place);
         label->position->setCoords(label->position->key(), (place.top() - chart.top()) / chart.height());
     }
 }

@@ -5,7 +5,8 @@
 // the analysis's text box goes to a corner of the chart where it hides no
 // measure, or under the charts when every corner would hide some, and the contacts' and the notes' labels, each on its
 // own background, hang at the top of the chart just right of their lines, moved down a row where they would cover
-// another label or the box.
+// another label or the box; the names of the stretches the analysis left out, written upward along their bands,
+// come last and move down below whatever they would cover.
 
 #include <QList>
 #include <QObject>
@@ -33,6 +34,10 @@ public:
     void setLabels(const QList<QCPItemText*>& labels);
     // The notes' labels, laid out with the others.
     void setNoteLabels(const QList<QCPItemText*>& labels);
+    // Labels written upward along a band, ending near the chart's top
+    // (turned -90° about their anchor, aligned right and centred on it):
+    // laid out last, moved down where they would cover another text.
+    void setUprightLabels(const QList<QCPItemText*>& labels);
 
     // Lays the texts out on the plot as it is laid out now.
     void layOut();
@@ -43,12 +48,14 @@ private:
     void relayOut();
     void removeRoomBelow();
     void placeLabels();
+    void placeUprightLabels(QList<QRectF>& taken, double top);
 
     QCustomPlot& m_plot;
     QPointer<QCPItemText> m_box;
     QPointer<QCPLayoutElement> m_roomBelow;  // the box's row under the charts
     QList<QPointer<QCPItemText>> m_labels;
     QList<QPointer<QCPItemText>> m_noteLabels;
+    QList<QPointer<QCPItemText>> m_uprightLabels;
 };
 
 }  // namespace kavorn

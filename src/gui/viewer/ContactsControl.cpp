@@ -9,12 +9,13 @@
 #include "core/protocol/ConfigurationCommand.h"
 
 #include <QCheckBox>
+#include <QScopeGuard>
 
 #include <qcustomplot.h>
 
 namespace kavorn {
 
-ContactsControl::ContactsControl(QCheckBox& box, Chart& chart, const ShownRecording& recording,
+ContactsControl::ContactsControl(QCheckBox& box, Chart& chart, ShownRecording& recording,
                                  std::function<std::optional<Hemispheres>()> hemispheres)
     : QObject(&box),
       m_box(box),
@@ -28,14 +29,17 @@ ContactsControl::ContactsControl(QCheckBox& box, Chart& chart, const ShownRecord
         m_chart.plot().replot(QCustomPlot::rpQueuedReplot);
     });
     connect(&recording, &ShownRecording::shownChanged, this, &ContactsControl::update);
+    connect(&recording, &ShownRecording::contactsChanged, this, &ContactsControl::draw);
 }
 
 ContactsControl::~ContactsControl() = default;
 
 void ContactsControl::update()
 {
-    m_overlay->clear();
     m_box.setToolTip(ViewerTools::ContactsTip);
+    std::optional<SequenceContacts> found;
+    // Whatever is found, the recording is told once, at the end.
+    const auto tell = qScopeGuard([this, &found] { m_recording.setContacts(std::move(found)); });
     const SequenceInfo* s = m_recording.shown();
     if (!m_box.isChecked() || s == nullptr || !s->hasHeader)
         return;
@@ -50,10 +54,20 @@ void ContactsControl::update()
         m_box.setChecked(false);
         return;
     }
-    const Result<SequenceContacts> drawn = m_overlay->draw(s->dateLine, s->latitudeLine, s->longitudeLine, *sides);
-    m_box.setToolTip(drawn ? QStringLiteral("Contacts de l'éclipse du %1 (%2 à la position de la séquence)")
-                                 .arg(instrumentDayText(drawn->eclipseDate), localEclipseKindText(drawn->kind))
-                           : drawn.reason());
+    Result<SequenceContacts> contacts = contactsForSequence(s->dateLine, s->latitudeLine, s->longitudeLine, *sides);
+    m_box.setToolTip(contacts ? QStringLiteral("Contacts de l'éclipse du %1 (%2 à la position de la séquence)")
+                                    .arg(instrumentDayText(contacts->eclipseDate), localEclipseKindText(contacts->kind))
+                              : contacts.reason());
+    if (contacts)
+        found = *contacts;
+}
+
+void ContactsControl::draw()
+{
+    if (const std::optional<SequenceContacts>& contacts = m_recording.contacts())
+        m_overlay->draw(*contacts);
+    else
+        m_overlay->clear();
 }
 
 }  // namespace kavorn

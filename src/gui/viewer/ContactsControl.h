@@ -1,8 +1,9 @@
 #pragma once
 // The viewer's "Contacts" box: while it is ticked, the contacts of the
-// eclipse of the shown sequence's day are drawn on the chart
-// (ContactOverlay.h), and the box's tooltip says which eclipse, or why none.
-// It follows the shown recording from one sequence to the next.
+// eclipse of the shown sequence's day are found and kept in the shown
+// recording, drawn on the chart from there (ContactOverlay.h), and the box's
+// tooltip says which eclipse, or why none. It follows the shown recording
+// from one sequence to the next.
 
 #include "core/eclipse/SequenceContacts.h"
 
@@ -25,17 +26,19 @@ class ContactsControl : public QObject {
 public:
     // `hemispheres` gives those remembered or the user's answer; nothing
     // when the user gives none (the box is then unticked).
-    ContactsControl(QCheckBox& box, Chart& chart, const ShownRecording& recording,
+    ContactsControl(QCheckBox& box, Chart& chart, ShownRecording& recording,
                     std::function<std::optional<Hemispheres>()> hemispheres);
     ~ContactsControl() override;
 
 private:
-    // Draws or removes the contacts on the shown sequence, as the box says.
+    // Finds the contacts of the shown sequence, or none, as the box says.
     void update();
+    // Draws those the recording holds.
+    void draw();
 
     QCheckBox& m_box;
     Chart& m_chart;
-    const ShownRecording& m_recording;
+    ShownRecording& m_recording;
     std::function<std::optional<Hemispheres>()> m_hemispheres;
     std::unique_ptr<ContactOverlay> m_overlay;
 };

@@ -38,6 +38,9 @@ bool ShownRecording::show(int number)
     const SequenceInfo* sequence = number < 0 ? nullptr : m_store.find(number);
     if (number >= 0 && sequence == nullptr)
         return false;
+    // The contacts go while their sequence is still the one shown.
+    if (m_contacts)
+        setContacts(std::nullopt);
     m_shown = number;
     m_span = sequence != nullptr ? axisSpanOf(m_store.stampsOf(*sequence)) : std::nullopt;
     if (m_analysis) {
@@ -103,6 +106,12 @@ void ShownRecording::setAnalysis(std::shared_ptr<const EclipseAnalysis> analysis
 {
     m_analysis = std::move(analysis);
     emit analysisChanged();
+}
+
+void ShownRecording::setContacts(std::optional<SequenceContacts> contacts)
+{
+    m_contacts = std::move(contacts);
+    emit contactsChanged();
 }
 
 std::optional<double> ShownRecording::shownClockOffset() const

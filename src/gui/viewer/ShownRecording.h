@@ -1,12 +1,13 @@
 #pragma once
 // What the viewer shows: the measures of one converted file, the sequence
-// of it on the chart, the notes kept beside the file and the analysis of the
-// shown sequence. Each has one owner, here; the viewer's parts (the caption
+// of it on the chart, the notes kept beside the file, and the analysis and
+// the eclipse's contacts of the shown sequence. Each has one owner, here; the viewer's parts (the caption
 // above the chart, the tools, the notes panel, the analysis, the overlays)
 // read it here when its signals say it changed, and keep no pointer into
 // the measures, which the next file replaces.
 
 #include "core/analysis/EclipseAnalysis.h"
+#include "core/eclipse/SequenceContacts.h"
 #include "core/files/NotesKeeper.h"
 #include "core/files/RecordingNotes.h"
 #include "core/files/SequenceStore.h"
@@ -69,6 +70,12 @@ public:
     // positive when its curve comes late), once it is drawn.
     std::optional<double> shownClockOffset() const;
 
+    // The contacts of the eclipse of the shown sequence's day, while they
+    // are asked for and found (none otherwise); another sequence shown
+    // drops them.
+    const std::optional<SequenceContacts>& contacts() const { return m_contacts; }
+    void setContacts(std::optional<SequenceContacts> contacts);
+
 signals:
     // Another file's measures, or none.
     void recordingChanged();
@@ -78,6 +85,8 @@ signals:
     void notesChanged();
     // An analysis of the shown sequence is there, or gone.
     void analysisChanged();
+    // Contacts of the shown sequence are there, or gone.
+    void contactsChanged();
 
 private:
     Result<> changedNotes(Result<> written);
@@ -88,6 +97,7 @@ private:
     std::optional<AxisSpan> m_span;
     NotesKeeper m_notes;
     std::shared_ptr<const EclipseAnalysis> m_analysis;
+    std::optional<SequenceContacts> m_contacts;
 };
 
 }  // namespace kavorn

@@ -67,6 +67,34 @@ private slots:
         QCOMPARE(told, (QStringList{"shown -1", "file -1", "file -1", "shown 2", "analysis 2", "analysis -1",
                                     "shown -1", "file -1", "file -1"}));
     }
+
+    // The contacts found for one sequence are not those of the next: showing
+    // another (or the same again, or none) drops them, and says so before the
+    // sequence changes, so that nothing draws them on the wrong curve.
+    void contactsGoWithTheirSequence()
+    {
+        QTemporaryDir dir;
+        ShownRecording recording;
+        QVERIFY(recording.open(dir.filePath(QStringLiteral("un.csv")), storeOf(2)).ok());
+        QVERIFY(recording.show(1));
+        QStringList told;
+        connect(&recording, &ShownRecording::contactsChanged, this, [&recording, &told] {
+            told << QStringLiteral("contacts %1 %2").arg(recording.shownNumber()).arg(recording.contacts() ? 1 : 0);
+        });
+        connect(&recording, &ShownRecording::shownChanged, this,
+                [&recording, &told] { told << QStringLiteral("shown %1").arg(recording.shownNumber()); });
+        SequenceContacts c1;
+        c1.marks.push_back({ContactMark::Kind::C1, QStringLiteral("C1"), 43000});
+        recording.setContacts(c1);
+        QCOMPARE(recording.contacts()->marks.size(), std::size_t(1));
+        QVERIFY(recording.show(2));
+        QVERIFY(!recording.contacts());
+        recording.setContacts(c1);
+        recording.close();
+        QVERIFY(!recording.contacts());
+        QCOMPARE(told,
+                 (QStringList{"contacts 1 1", "contacts 1 0", "shown 2", "contacts 2 1", "contacts 2 0", "shown -1"}));
+    }
 };
 
 QTEST_MAIN(TestShownRecording)

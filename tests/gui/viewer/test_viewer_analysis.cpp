@@ -7,6 +7,7 @@
 #include "gui/ObjectNames.h"
 #include "gui/ViewerComparison.h"
 #include "gui/chart/AnalysisOverlay.h"
+#include "gui/chart/NotesOverlay.h"
 #include "gui/compare/CompareWindow.h"
 #include "gui/eclipse/RememberedHemispheres.h"
 #include "gui/viewer/AnalysisControl.h"
@@ -221,6 +222,34 @@ private slots:
         overlay.draw(a);
         overlay.clear();
         QCOMPARE(plot.itemCount(), 0);
+    }
+
+    // The upright name of a stretch the fit left out, with a note's label at
+    // the same place (an instant at the stretch's middle, another note just
+    // before it), right of the analysis's box: every text keeps its own room.
+    void excludedStretchNameIsLaidOutWithTheNotes()
+    {
+        const EclipseAnalysis a = handMadeAnalysis();
+        const ExcludedSpan& cloud = a.excluded[1];
+        QCOMPARE(cloud.source, ExclusionSource::Fit);
+        const double middle = (cloud.from + cloud.to) / 2;
+        const std::vector<DrawnNote> notes{
+            {middle - 40, middle - 40, false, false, QStringLiteral("voile d'altitude"), NotesColour},
+            {middle, middle, false, false, QStringLiteral("nuage épais"), NotesColour},
+        };
+        QCustomPlot plot;
+        plot.resize(1400, 600);
+        plot.setViewport(plot.rect());  // laid out at that size without being shown
+        SequenceChart chart(plot);
+        NotesOverlay drawnNotes(chart);
+        AnalysisOverlay overlay(chart);
+        drawnNotes.draw(notes);
+        overlay.draw(a);
+        plot.xAxis->setRange(cloud.from - 3000, cloud.to + 150);
+        plot.replot();
+        QVERIFY(test::chartTexts(plot).contains(QStringLiteral("ajustement")));
+        const QStringList over = test::overlappingTexts(plot);
+        QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral(", "))));
     }
 
     // Another file opened while "Analyse" is down, with a notes file beside
