@@ -3,6 +3,8 @@
 #include "gui/Prompts.h"
 #include "gui/chart/ChartView.h"
 
+#include "core/files/NotesFile.h"
+
 #include <QFileInfo>
 
 #include <utility>

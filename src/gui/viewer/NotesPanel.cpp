@@ -130,7 +130,7 @@ void NotesPanel::wire()
 
 void NotesPanel::openRecording(const QString& recordingPath)
 {
-    const Result<> opened = m_keeper.open(notesPathFor(recordingPath));
+    const Result<> opened = m_keeper.openBeside(recordingPath);
     if (!opened)
         m_prompts.warn(Title, opened.reason() + QStringLiteral(" L'enregistrement est affiché sans ses notes."));
     refresh();

@@ -12,8 +12,9 @@
 #include "gui/viewer/ViewerTools.h"
 #include "gui/widgets/WindowPlace.h"
 
+#include "core/analysis/ExcludedTimes.h"
+#include "core/files/ConvertedPath.h"
 #include "core/files/FileError.h"
-#include "core/files/RecordingNotes.h"
 #include "core/files/TimeAxis.h"
 #include "core/protocol/ConfigurationCommand.h"
 
@@ -206,10 +207,7 @@ bool ViewerWindow::loadConvertedFile()
 
     m_header->listSequences(m_store);
     m_notes->openRecording(m_convertedFileName);
-    const SequenceInfo* first = m_store.find(1);
-    if (!first && !m_store.sequences.empty())
-        first = &m_store.sequences.front();
-    if (first)
+    if (const SequenceInfo* first = m_store.openingSequence())
         showSequence(first->number);
     else
         showNoSequence();
@@ -311,9 +309,7 @@ bool ViewerWindow::exportCsv(const QString& path)
 
 QString ViewerWindow::suggestedExportName(const QString& suffix) const
 {
-    const QFileInfo source(m_convertedFileName);
-    return source.dir().filePath(
-        QStringLiteral("%1_sequence%2.%3").arg(source.completeBaseName()).arg(m_shownSequence).arg(suffix));
+    return sequencePicturePath(m_convertedFileName, m_shownSequence, suffix);
 }
 
 }  // namespace kavorn
