@@ -14,6 +14,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace kavorn::test {
 
 class FakePrompts final : public Prompts {
@@ -46,11 +48,16 @@ public:
     // cancelled), and the labels asked.
     QList<std::optional<QString>> texts;
     QStringList textQuestions;
+    // Runs while a warning is "open", as the window's events go on turning
+    // under a modal message box.
+    std::function<void()> whileWarning;
 
     void warn(const QString& title, const QString& text) override
     {
         titles << title;
         warnings << text;
+        if (whileWarning)
+            whileWarning();
     }
     void notify(const QString& title, const QString& text) override
     {

@@ -58,11 +58,16 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // The commands the instrument received ("$..." lines of the log), in order.
+// A greeting sent again before the instrument answered the first is the port
+// search probing once more (at a tenth of the pace it probes every 50 ms, and
+// a loaded machine may answer later than that): it counts once.
 QStringList commandsIn(const QStringList& log)
 {
+    const QString greeting = QStringLiteral("$#\\r\\n");
     QStringList commands;
     for (const QString& line : log)
-        if (line.startsWith(QLatin1Char('$')))
+        if (line.startsWith(QLatin1Char('$'))
+            && !(line == greeting && !commands.isEmpty() && commands.last() == greeting))
             commands << line;
     return commands;
 }

@@ -1,6 +1,7 @@
 #include "gui/chart/AnalysisOverlay.h"
 
 #include "core/analysis/AnalysisTexts.h"
+#include "gui/chart/Chart.h"
 #include "gui/chart/OverlayLayout.h"
 
 #include <qcustomplot.h>
@@ -32,10 +33,10 @@ QColor exclusionColour(ExclusionSource source)
 constexpr int StripStretch = 1;  // the strip's share of the height, against 4 for the chart
 constexpr int ChartStretch = 4;
 
-QCPItemText* addTextBox(QCustomPlot& plot, const QString& text)
+QCPItemText* addTextBox(QCustomPlot& plot, OverlayItems& items, const QString& text)
 {
     auto* box = new QCPItemText(&plot);
-    box->setLayer(overlayLayer(plot, LayerName));
+    items.keep(box);
     box->setText(text);
     box->setTextAlignment(Qt::AlignLeft);
     box->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -50,7 +51,8 @@ QCPItemText* addTextBox(QCustomPlot& plot, const QString& text)
 
 }  // namespace
 
-AnalysisOverlay::AnalysisOverlay(QCustomPlot& plot) : m_plot(&plot)
+AnalysisOverlay::AnalysisOverlay(Chart& chart)
+    : m_plot(&chart.plot()), m_layout(&chart.overlays()), m_items(chart.plot(), LayerName)
 {
 }
 
@@ -64,16 +66,12 @@ void AnalysisOverlay::clear()
     if (m_plot.isNull())
         return;
     QCustomPlot& plot = *m_plot;
-    OverlayLayout::of(plot).setTextBox(nullptr);
-    if (!m_text.isNull())
-        plot.removeItem(m_text.data());
+    // The box's row under the charts goes with it, before the strip's.
+    if (!m_layout.isNull())
+        m_layout->setTextBox(nullptr);
+    m_items.clear();
     if (!m_fitted.isNull())
         plot.removeGraph(m_fitted.data());
-    for (const QPointer<QCPAbstractItem>& item : std::as_const(m_excluded)) {
-        if (!item.isNull())
-            plot.removeItem(item.data());
-    }
-    m_excluded.clear();
     if (!m_strip.isNull()) {
         // Its graph of residuals first, then the strip itself.
         for (QCPGraph* graph : m_strip->graphs())
@@ -109,39 +107,25 @@ void AnalysisOverlay::addResidualStrip()
 }
 
 // Each stretch a band across the chart's height, hatched in the colour of
-// who left it out, its name at the top.
+// who left it out, its name upright along it. The notes' stretches are
+// hatched by the notes' own bands, under their labels: not twice.
 void AnalysisOverlay::hatchExcluded(const ExcludedSpans& spans)
 {
     QCustomPlot& plot = *m_plot;
-    QCPLayer* layer = overlayLayer(plot, LayerName);
     for (const ExcludedSpan& span : spans) {
+        if (span.source == ExclusionSource::Notes)
+            continue;
         const QColor colour = exclusionColour(span.source);
-        auto* band = new QCPItemRect(&plot);
-        band->setLayer(layer);
-        band->setClipAxisRect(plot.axisRect());
-        for (QCPItemPosition* corner : {band->topLeft, band->bottomRight}) {
-            corner->setTypeX(QCPItemPosition::ptPlotCoords);
-            corner->setTypeY(QCPItemPosition::ptAxisRectRatio);
-            corner->setAxes(plot.xAxis, plot.yAxis);
-            corner->setAxisRect(plot.axisRect());
-        }
-        band->topLeft->setCoords(span.from, 0);
-        band->bottomRight->setCoords(span.to, 1);
         QColor edge = colour;
         edge.setAlpha(150);
-        band->setPen(QPen(edge, 1, Qt::DotLine));
         QColor hatch = colour;
         hatch.setAlpha(120);
-        band->setBrush(QBrush(hatch, Qt::BDiagPattern));
-        m_excluded << band;
+        m_items.addBand(span.from, span.to, QPen(edge, 1, Qt::DotLine), QBrush(hatch, Qt::BDiagPattern));
 
         auto* label = new QCPItemText(&plot);
-        label->setLayer(layer);
-        label->setClipAxisRect(plot.axisRect());
+        m_items.keep(label);
         label->position->setTypeX(QCPItemPosition::ptPlotCoords);
         label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        label->position->setAxes(plot.xAxis, plot.yAxis);
-        label->position->setAxisRect(plot.axisRect());
         // Upright along the band, read upwards, ending at its top.
         label->position->setCoords((span.from + span.to) / 2, 0.01);
         label->setPositionAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -151,18 +135,16 @@ void AnalysisOverlay::hatchExcluded(const ExcludedSpans& spans)
         QFont font = label->font();
         font.setPointSizeF(font.pointSizeF() * 0.85);
         label->setFont(font);
-        m_excluded << label;
     }
 }
 
 void AnalysisOverlay::draw(const EclipseAnalysis& a)
 {
     clear();
-    if (m_plot.isNull())
+    if (m_plot.isNull() || m_layout.isNull())
         return;
     QCustomPlot& plot = *m_plot;
-    m_text = addTextBox(plot, analysisLines(a).join(QLatin1Char('\n')));
-    OverlayLayout::of(plot).setTextBox(m_text);
+    m_layout->setTextBox(addTextBox(plot, m_items, analysisLines(a).join(QLatin1Char('\n'))));
     if (!a.ok())
         return;
 

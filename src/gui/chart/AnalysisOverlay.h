@@ -8,11 +8,10 @@
 // it draws: it removes that and nothing else.
 
 #include "core/analysis/EclipseAnalysis.h"
+#include "gui/chart/OverlayItems.h"
 
-#include <QList>
 #include <QPointer>
 
-class QCPAbstractItem;
 class QCPAxisRect;
 class QCPGraph;
 class QCPItemText;
@@ -21,9 +20,12 @@ class QCustomPlot;
 
 namespace kavorn {
 
+class Chart;
+class OverlayLayout;
+
 class AnalysisOverlay {
 public:
-    explicit AnalysisOverlay(QCustomPlot& plot);
+    explicit AnalysisOverlay(Chart& chart);
     ~AnalysisOverlay();
     AnalysisOverlay(const AnalysisOverlay&) = delete;
     AnalysisOverlay& operator=(const AnalysisOverlay&) = delete;
@@ -39,10 +41,10 @@ private:
     void hatchExcluded(const ExcludedSpans& spans);
 
     QPointer<QCustomPlot> m_plot;
-    QPointer<QCPItemText> m_text;
+    QPointer<OverlayLayout> m_layout;
+    OverlayItems m_items;  // the text box, and a hatched band and its label for each stretch
     QPointer<QCPGraph> m_fitted;
-    QList<QPointer<QCPAbstractItem>> m_excluded;  // a hatched band and its label for each stretch
-    QPointer<QCPAxisRect> m_strip;                // its graph of residuals goes with it
+    QPointer<QCPAxisRect> m_strip;  // its graph of residuals goes with it
     QCPMarginGroup* m_margins = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "gui/chart/Chart.h"
 
 #include "gui/chart/ChartFiles.h"
+#include "gui/chart/OverlayLayout.h"
 
 #include <qcustomplot.h>
 
@@ -8,7 +9,7 @@
 
 namespace kavorn {
 
-Chart::Chart(QCustomPlot& plot) : m_plot(plot)
+Chart::Chart(QCustomPlot& plot) : m_plot(plot), m_overlays(std::make_unique<OverlayLayout>(plot))
 {
 }
 

@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -21,6 +22,7 @@ class QCustomPlot;
 namespace kavorn {
 
 class ChartPdf;
+class OverlayLayout;
 
 class Chart {
 public:
@@ -31,6 +33,9 @@ public:
     Chart& operator=(const Chart&) = delete;
 
     QCustomPlot& plot() const { return m_plot; }
+    // Lays out the texts the overlays draw on this chart; each overlay is
+    // given it when made.
+    OverlayLayout& overlays() const { return *m_overlays; }
 
     // Nothing is drawn.
     virtual bool isEmpty() const = 0;
@@ -70,6 +75,7 @@ protected:
 
 private:
     QCustomPlot& m_plot;
+    std::unique_ptr<OverlayLayout> m_overlays;
 };
 
 }  // namespace kavorn

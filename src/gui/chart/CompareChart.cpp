@@ -14,7 +14,7 @@
 
 namespace kavorn {
 
-CompareChart::CompareChart(QCustomPlot& plot) : Chart(plot), m_notes(std::make_unique<NotesOverlay>(plot))
+CompareChart::CompareChart(QCustomPlot& plot) : Chart(plot), m_notes(std::make_unique<NotesOverlay>(*this))
 {
     styleChartAxes(plot);
     plot.legend->setVisible(true);

@@ -1,5 +1,6 @@
 #include "gui/chart/ContactOverlay.h"
 
+#include "gui/chart/Chart.h"
 #include "gui/chart/OverlayLayout.h"
 
 #include <qcustomplot.h>
@@ -12,7 +13,7 @@ const QColor LineColour(200, 0, 0);
 
 }  // namespace
 
-ContactOverlay::ContactOverlay(QCustomPlot& plot) : m_plot(&plot)
+ContactOverlay::ContactOverlay(Chart& chart) : m_items(chart.plot(), ContactLayerName), m_layout(&chart.overlays())
 {
 }
 
@@ -23,14 +24,9 @@ ContactOverlay::~ContactOverlay()
 
 void ContactOverlay::clear()
 {
-    if (m_plot.isNull())
-        return;
-    for (const QPointer<QCPAbstractItem>& item : std::as_const(m_items)) {
-        if (!item.isNull())
-            m_plot->removeItem(item.data());
-    }
     m_items.clear();
-    OverlayLayout::of(*m_plot).setLabels({});
+    if (!m_layout.isNull())
+        m_layout->setLabels({});
 }
 
 Result<SequenceContacts> ContactOverlay::draw(const QString& dateLine, const QString& latitudeLine,
@@ -38,39 +34,15 @@ Result<SequenceContacts> ContactOverlay::draw(const QString& dateLine, const QSt
 {
     clear();
     Result<SequenceContacts> contacts = contactsForSequence(dateLine, latitudeLine, longitudeLine, hemispheres);
-    if (!contacts || m_plot.isNull())
+    if (!contacts || m_layout.isNull())
         return contacts;
-    QCustomPlot& plot = *m_plot;
-    QCPLayer* layer = overlayLayer(plot, ContactLayerName);
-    QPen pen(LineColour, 1, Qt::DashLine);
+    const QPen pen(LineColour, 1, Qt::DashLine);
     QList<QCPItemText*> labels;
     for (const ContactMark& mark : contacts->marks) {
-        auto* line = new QCPItemStraightLine(&plot);
-        line->setLayer(layer);
-        line->setPen(pen);
-        line->point1->setType(QCPItemPosition::ptPlotCoords);
-        line->point2->setType(QCPItemPosition::ptPlotCoords);
-        line->point1->setCoords(mark.seconds, 0);
-        line->point2->setCoords(mark.seconds, 1);
-        m_items << line;
-
-        // The label hangs near the top of the plot, just right of its line,
-        // on a background that keeps it readable over the curve; the
-        // overlays' layout moves it down where it would cover another.
-        auto* label = new QCPItemText(&plot);
-        label->setLayer(layer);
-        label->setText(mark.label);
-        label->setColor(LineColour);
-        label->setBrush(QColor(255, 255, 255, 215));
-        label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->position->setTypeX(QCPItemPosition::ptPlotCoords);
-        label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        label->position->setCoords(mark.seconds, 0.01);
-        label->setPadding(QMargins(3, 0, 3, 0));
-        m_items << label;
-        labels << label;
+        m_items.addLine(mark.seconds, pen);
+        labels << m_items.addLabel(mark.seconds, mark.label, LineColour);
     }
-    OverlayLayout::of(plot).setLabels(labels);
+    m_layout->setLabels(labels);
     return contacts;
 }
 

@@ -6,22 +6,22 @@
 // lines and labels: it removes those and nothing else.
 
 #include "core/eclipse/SequenceContacts.h"
+#include "gui/chart/OverlayItems.h"
 
-#include <QList>
 #include <QPointer>
 #include <QString>
 
-class QCPAbstractItem;
-class QCustomPlot;
-
 namespace kavorn {
+
+class Chart;
+class OverlayLayout;
 
 // The lines live on a layer of this name, above the curve.
 inline const QString ContactLayerName = QStringLiteral("contacts");
 
 class ContactOverlay {
 public:
-    explicit ContactOverlay(QCustomPlot& plot);
+    explicit ContactOverlay(Chart& chart);
     ~ContactOverlay();
     ContactOverlay(const ContactOverlay&) = delete;
     ContactOverlay& operator=(const ContactOverlay&) = delete;
@@ -35,8 +35,8 @@ public:
     void clear();
 
 private:
-    QPointer<QCustomPlot> m_plot;
-    QList<QPointer<QCPAbstractItem>> m_items;
+    OverlayItems m_items;
+    QPointer<OverlayLayout> m_layout;
 };
 
 }  // namespace kavorn

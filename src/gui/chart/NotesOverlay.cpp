@@ -1,5 +1,6 @@
 #include "gui/chart/NotesOverlay.h"
 
+#include "gui/chart/Chart.h"
 #include "gui/chart/OverlayLayout.h"
 
 #include <qcustomplot.h>
@@ -13,14 +14,6 @@ namespace {
 constexpr int LabelLength = 40;
 constexpr int BandAlpha = 45;
 constexpr int HatchAlpha = 150;
-
-QCPItemPosition& onTime(QCPItemPosition& position, double seconds, double heightRatio)
-{
-    position.setTypeX(QCPItemPosition::ptPlotCoords);
-    position.setTypeY(QCPItemPosition::ptAxisRectRatio);
-    position.setCoords(seconds, heightRatio);
-    return position;
-}
 
 }  // namespace
 
@@ -39,7 +32,7 @@ std::vector<DrawnNote> drawnNotesOf(const RecordingNotes& notes, int sequence, c
     return drawn;
 }
 
-NotesOverlay::NotesOverlay(QCustomPlot& plot) : m_plot(&plot)
+NotesOverlay::NotesOverlay(Chart& chart) : m_items(chart.plot(), NotesLayerName), m_layout(&chart.overlays())
 {
 }
 
@@ -60,59 +53,31 @@ QString NotesOverlay::labelOf(const QString& text)
 
 void NotesOverlay::clear()
 {
-    if (m_plot.isNull())
-        return;
-    for (const QPointer<QCPAbstractItem>& item : std::as_const(m_items)) {
-        if (!item.isNull())
-            m_plot->removeItem(item.data());
-    }
     m_items.clear();
-    OverlayLayout::of(*m_plot).setNoteLabels({});
+    if (!m_layout.isNull())
+        m_layout->setNoteLabels({});
 }
 
 void NotesOverlay::draw(std::span<const DrawnNote> notes)
 {
     clear();
-    if (m_plot.isNull())
+    if (m_layout.isNull())
         return;
-    QCustomPlot& plot = *m_plot;
-    QCPLayer* layer = overlayLayer(plot, NotesLayerName);
     QList<QCPItemText*> labels;
     for (const DrawnNote& note : notes) {
         if (note.interval) {
-            auto* band = new QCPItemRect(&plot);
-            band->setLayer(layer);
-            onTime(*band->topLeft, note.start, 0);
-            onTime(*band->bottomRight, note.end, 1);
+            // Hatched when the analysis leaves it out: the analysis draws no
+            // band of its own over it.
             QColor fill = note.colour;
             fill.setAlpha(note.exclude ? HatchAlpha : BandAlpha);
-            band->setBrush(note.exclude ? QBrush(fill, Qt::BDiagPattern) : QBrush(fill));
-            band->setPen(QPen(note.colour, 1, Qt::DotLine));
-            m_items << band;
+            m_items.addBand(note.start, note.end, QPen(note.colour, 1, Qt::DotLine),
+                            note.exclude ? QBrush(fill, Qt::BDiagPattern) : QBrush(fill));
         } else {
-            auto* line = new QCPItemStraightLine(&plot);
-            line->setLayer(layer);
-            line->setPen(QPen(note.colour, 1, note.exclude ? Qt::SolidLine : Qt::DashDotLine));
-            line->point1->setType(QCPItemPosition::ptPlotCoords);
-            line->point2->setType(QCPItemPosition::ptPlotCoords);
-            line->point1->setCoords(note.start, 0);
-            line->point2->setCoords(note.start, 1);
-            m_items << line;
+            m_items.addLine(note.start, QPen(note.colour, 1, note.exclude ? Qt::SolidLine : Qt::DashDotLine));
         }
-        // As the contacts' labels: near the top, just right of the start,
-        // moved down by the overlays' layout where it would cover another.
-        auto* label = new QCPItemText(&plot);
-        label->setLayer(layer);
-        label->setText(labelOf(note.label));
-        label->setColor(note.colour);
-        label->setBrush(QColor(255, 255, 255, 215));
-        label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
-        onTime(*label->position, note.start, 0.01);
-        label->setPadding(QMargins(3, 0, 3, 0));
-        m_items << label;
-        labels << label;
+        labels << m_items.addLabel(note.start, labelOf(note.label), note.colour);
     }
-    OverlayLayout::of(plot).setNoteLabels(labels);
+    m_layout->setNoteLabels(labels);
 }
 
 }  // namespace kavorn

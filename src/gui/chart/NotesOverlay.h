@@ -6,20 +6,19 @@
 // items: it removes those and nothing else.
 
 #include "core/files/RecordingNotes.h"
+#include "gui/chart/OverlayItems.h"
 
 #include <QColor>
-#include <QList>
 #include <QPointer>
 #include <QString>
 
 #include <span>
 #include <vector>
 
-class QCPAbstractItem;
-class QCPItemText;
-class QCustomPlot;
-
 namespace kavorn {
+
+class Chart;
+class OverlayLayout;
 
 // The notes live on a layer of this name, above the curves.
 inline const QString NotesLayerName = QStringLiteral("notes");
@@ -45,7 +44,7 @@ std::vector<DrawnNote> drawnNotesOf(const RecordingNotes& notes, int sequence, c
 
 class NotesOverlay {
 public:
-    explicit NotesOverlay(QCustomPlot& plot);
+    explicit NotesOverlay(Chart& chart);
     ~NotesOverlay();
     NotesOverlay(const NotesOverlay&) = delete;
     NotesOverlay& operator=(const NotesOverlay&) = delete;
@@ -59,8 +58,8 @@ public:
     static QString labelOf(const QString& text);
 
 private:
-    QPointer<QCustomPlot> m_plot;
-    QList<QPointer<QCPAbstractItem>> m_items;
+    OverlayItems m_items;
+    QPointer<OverlayLayout> m_layout;
 };
 
 }  // namespace kavorn

@@ -10,8 +10,6 @@ namespace kavorn {
 
 namespace {
 
-const QString ObjectName = QStringLiteral("dispositionDesTextes");
-
 // Room between the chart's edges and the box, as a share of the chart.
 constexpr double SideRoom = 0.01;
 constexpr double TopRoom = 0.02;
@@ -67,16 +65,8 @@ QCPLayer* overlayLayer(QCustomPlot& plot, const QString& name)
     return plot.layer(name);
 }
 
-OverlayLayout& OverlayLayout::of(QCustomPlot& plot)
+OverlayLayout::OverlayLayout(QCustomPlot& plot) : m_plot(plot)
 {
-    if (auto* layout = plot.findChild<OverlayLayout*>(ObjectName, Qt::FindDirectChildrenOnly))
-        return *layout;
-    return *new OverlayLayout(plot);
-}
-
-OverlayLayout::OverlayLayout(QCustomPlot& plot) : QObject(&plot), m_plot(plot)
-{
-    setObjectName(ObjectName);
     connect(&plot, &QCustomPlot::afterLayout, this, &OverlayLayout::layOut);
 }
 

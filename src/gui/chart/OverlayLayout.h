@@ -1,6 +1,7 @@
 #pragma once
 // The texts drawn over a chart, laid out together each time the chart is
-// laid out for drawing, at the size it is drawn (screen, picture or page):
+// laid out for drawing (the chart owns its layout and hands it to each of
+// its overlays), at the size it is drawn (screen, picture or page):
 // the analysis's text box goes to a corner of the chart where it hides no
 // measure, or under the charts when every corner would hide some, and the contacts' and the notes' labels, each on its
 // own background, hang at the top of the chart just right of their lines, moved down a row where they would cover
@@ -24,8 +25,8 @@ QCPLayer* overlayLayer(QCustomPlot& plot, const QString& name);
 class OverlayLayout : public QObject {
     Q_OBJECT
 public:
-    // The plot's layout, made on first use; it lives as long as the plot.
-    static OverlayLayout& of(QCustomPlot& plot);
+    // Lays out the texts of the plot from now on; the plot must outlive it.
+    explicit OverlayLayout(QCustomPlot& plot);
 
     // The text box (nothing: none) and the labels, in time order.
     void setTextBox(QCPItemText* box);
@@ -37,7 +38,6 @@ public:
     void layOut();
 
 private:
-    explicit OverlayLayout(QCustomPlot& plot);
     void placeTextBox();
     // Lays the plot out again, after a row was added or taken away.
     void relayOut();

@@ -5,12 +5,12 @@
 #include "gui/chart/ChartExporter.h"
 #include "gui/chart/ChartView.h"
 #include "gui/chart/CompareChart.h"
-#include "gui/chart/RememberedHemispheres.h"
 #include "gui/compare/CompareChoices.h"
 #include "gui/compare/CompareListModel.h"
 #include "gui/compare/CompareListView.h"
 #include "gui/compare/CompareReading.h"
 #include "gui/compare/RememberedComparison.h"
+#include "gui/eclipse/RememberedHemispheres.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "core/compare/CompareLoader.h"
 #include "gui/chart/CompareChart.h"
-#include "gui/chart/RememberedHemispheres.h"
+#include "gui/eclipse/RememberedHemispheres.h"
 #include "gui/plot/PlotConsole.h"
 #include "gui/plot/PlotOptions.h"
 

@@ -10,8 +10,8 @@
 #include "gui/chart/ChartFiles.h"
 #include "gui/chart/ContactOverlay.h"
 #include "gui/chart/NotesOverlay.h"
-#include "gui/chart/RememberedHemispheres.h"
 #include "gui/chart/SequenceChart.h"
+#include "gui/eclipse/RememberedHemispheres.h"
 #include "gui/plot/DisplayPlatform.h"
 #include "gui/plot/ModelOverlay.h"
 #include "gui/plot/OverlayPlot.h"
@@ -207,9 +207,9 @@ int plotCharts(const PlotOptions& options)
     QCustomPlot plot;
     plot.resize(options.size);
     SequenceChart chart(plot);
-    ContactOverlay contacts(plot);
-    AnalysisOverlay analysis(plot);
-    NotesOverlay notes(plot);
+    ContactOverlay contacts(chart);
+    AnalysisOverlay analysis(chart);
+    NotesOverlay notes(chart);
     PlotCanvas canvas{chart, contacts, analysis, notes};
     const PlotSource source{options, store, sides, file, options.notes ? notesOf(options.file) : RecordingNotes()};
     if (options.output == PlotOptions::Format::Pdf)

@@ -3,6 +3,8 @@
 #include "core/analysis/HemispheresFromCurve.h"
 #include "gui/ObjectNames.h"
 #include "gui/chart/AnalysisOverlay.h"
+#include "gui/chart/Chart.h"
+#include "gui/viewer/ShownRecording.h"
 
 #include <QToolButton>
 
@@ -18,9 +20,11 @@ const QString IdleTip = QStringLiteral(
 
 }  // namespace
 
-AnalysisControl::AnalysisControl(QWidget* panel, QCustomPlot& chart, HemispheresSources hemispheres)
+AnalysisControl::AnalysisControl(QWidget* panel, Chart& chart, ShownRecording& recording,
+                                 HemispheresSources hemispheres)
     : QObject(panel),
       m_chart(chart),
+      m_recording(recording),
       m_overlay(std::make_unique<AnalysisOverlay>(chart)),
       m_hemispheres(std::move(hemispheres))
 {
@@ -30,28 +34,39 @@ AnalysisControl::AnalysisControl(QWidget* panel, QCustomPlot& chart, Hemispheres
     m_button->setToolTip(IdleTip);
     m_button->setCheckable(true);
     connect(m_button, &QToolButton::toggled, this, &AnalysisControl::toggled);
+    connect(&recording, &ShownRecording::shownChanged, this, &AnalysisControl::sequenceShown);
+    connect(&recording, &ShownRecording::notesChanged, this, &AnalysisControl::notesChanged);
+    connect(&recording, &ShownRecording::analysisChanged, this, &AnalysisControl::drawShown);
 }
 
 AnalysisControl::~AnalysisControl() = default;
 
-void AnalysisControl::sequenceShown(const SequenceStore& store, const SequenceInfo* sequence)
+const EclipseAnalysis* AnalysisControl::shown() const
+{
+    return m_recording.analysis();
+}
+
+void AnalysisControl::sequenceShown()
 {
     ++m_generation;
     m_answered.reset();
-    m_store = &store;
-    m_sequence = sequence;
-    if (m_shown) {
-        m_overlay->clear();
-        m_shown.reset();
-    }
     if (m_button->isChecked())
         start();
 }
 
 void AnalysisControl::notesChanged()
 {
-    if (m_button->isChecked() && m_sequence != nullptr && m_excludedSource && m_excludedSource() != m_excludedUsed)
+    if (m_button->isChecked() && m_recording.shown() != nullptr && m_recording.excludedByNotes() != m_excludedUsed)
         start();
+}
+
+void AnalysisControl::drawShown()
+{
+    if (const EclipseAnalysis* analysis = m_recording.analysis())
+        m_overlay->draw(*analysis);
+    else
+        m_overlay->clear();
+    m_chart.plot().replot(QCustomPlot::rpQueuedReplot);
 }
 
 void AnalysisControl::toggled(bool down)
@@ -62,27 +77,27 @@ void AnalysisControl::toggled(bool down)
     }
     ++m_generation;  // a result still to come is not drawn
     m_again = false;
-    m_overlay->clear();
-    m_shown.reset();
+    m_recording.setAnalysis(nullptr);
     m_button->setToolTip(IdleTip);
-    m_chart.replot(QCustomPlot::rpQueuedReplot);
 }
 
 void AnalysisControl::start()
 {
-    if (m_sequence == nullptr || m_store == nullptr)
+    // Read afresh: the recording may have been replaced since the last start.
+    const SequenceInfo* shown = m_recording.shown();
+    if (shown == nullptr)
         return;
     if (m_analysis.running()) {
         m_again = true;  // after the running one
         return;
     }
     const std::optional<Hemispheres> sides = m_answered ? m_answered : m_hemispheres.known();
-    const SequenceInfo header = *m_sequence;
-    const std::span<const qint32> stamps = m_store->stampsOf(header);
-    const std::span<const qint32> lights = m_store->lightsOf(header);
+    const SequenceInfo header = *shown;
+    const std::span<const qint32> stamps = m_recording.store().stampsOf(header);
+    const std::span<const qint32> lights = m_recording.store().lightsOf(header);
     const quint64 generation = m_generation;
     AnalysisOptions options;
-    options.excluded = m_excludedSource ? m_excludedSource() : ExcludedSpans{};
+    options.excluded = m_recording.excludedByNotes();
     m_excludedUsed = options.excluded;
     // The measures are copied once, into the work: the store may change or
     // go while it runs.
@@ -107,13 +122,11 @@ void AnalysisControl::finish(quint64 generation, std::optional<EclipseAnalysis> 
         if (askedHemispheres(*result))
             return;
         auto analysis = std::make_shared<const EclipseAnalysis>(std::move(*result));
-        m_overlay->draw(*analysis);
         m_button->setToolTip(analysis->ok() ? QStringLiteral("Décalage de l'horloge : %1 ± %2 s")
                                                   .arg(analysis->fit.clockOffset, 0, 'f', 2)
                                                   .arg(analysis->fit.clockOffsetUncertainty, 0, 'f', 2)
                                             : analysis->reason());
-        m_shown = std::move(analysis);
-        m_chart.replot(QCustomPlot::rpQueuedReplot);
+        m_recording.setAnalysis(std::move(analysis));  // drawn by drawShown()
         emit analysed();
     }
     if (m_again || (generation != m_generation && m_button->isChecked())) {

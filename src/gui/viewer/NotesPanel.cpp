@@ -2,7 +2,9 @@
 
 #include "gui/ObjectNames.h"
 #include "gui/Prompts.h"
+#include "gui/chart/Chart.h"
 #include "gui/chart/NoteMarking.h"
+#include "gui/viewer/ShownRecording.h"
 #include "gui/viewer/ViewerRows.h"
 
 #include "core/files/FileError.h"
@@ -35,11 +37,11 @@ enum Column { StartColumn, EndColumn, ExcludeColumn, TextColumn };
 
 }  // namespace
 
-NotesPanel::NotesPanel(QWidget* parent, Prompts& prompts, QCustomPlot& chart)
-    : QWidget(parent), m_prompts(prompts), m_chart(chart), m_overlay(chart)
+NotesPanel::NotesPanel(QWidget* parent, Prompts& prompts, Chart& chart, ShownRecording& recording)
+    : QWidget(parent), m_prompts(prompts), m_recording(recording), m_overlay(chart)
 {
     setObjectName(names::NotesPanel);
-    m_marking = new NoteMarking(chart);
+    m_marking = new NoteMarking(chart.plot());
     layOut();
     wire();
     refresh();
@@ -72,7 +74,24 @@ void NotesPanel::layOut()
     m_excludeBox->setObjectName(names::NoteExcludeBox);
     m_excludeBox->setToolTip(QStringLiteral("L'analyse de l'éclipse laisse de côté l'intervalle de cette note"));
     column->addWidget(m_excludeBox);
+    layOutButtons(*column);
 
+    m_showButton = new QToolButton(this);
+    m_showButton->setObjectName(names::NotesButton);
+    m_showButton->setText(Title);
+    m_showButton->setCheckable(true);
+    m_showButton->setToolTip(QStringLiteral("Afficher la liste des notes de la séquence, pour les modifier"));
+    m_showButton->setFixedSize(m_showButton->sizeHint().expandedTo(viewer::ToolButtonSize));
+    setVisible(false);
+
+    m_chartMenu = new QMenu(this);
+    m_chartMenu->setObjectName(names::NoteChartMenu);
+    m_addAction = m_chartMenu->addAction(QStringLiteral("Ajouter une note…"));
+}
+
+// The note's buttons under the list, the hint and the state of the file.
+void NotesPanel::layOutButtons(QVBoxLayout& column)
+{
     auto* buttons = new QHBoxLayout;
     m_intervalButton = new QPushButton(QStringLiteral("Intervalle"), this);
     m_intervalButton->setObjectName(names::NoteIntervalButton);
@@ -86,29 +105,17 @@ void NotesPanel::layOut()
     buttons->addWidget(m_intervalButton);
     buttons->addWidget(m_editButton);
     buttons->addWidget(m_deleteButton);
-    column->addLayout(buttons);
+    column.addLayout(buttons);
 
     auto* hint = new QLabel(
         QStringLiteral("Clic droit sur le graphique : ajouter une note. Maj + glisser : marquer un intervalle."), this);
     hint->setWordWrap(true);
-    column->addWidget(hint);
+    column.addWidget(hint);
     m_stateLabel = new QLabel(this);
     m_stateLabel->setObjectName(names::NotesStateLabel);
     m_stateLabel->setWordWrap(true);
     m_stateLabel->setStyleSheet(QStringLiteral("color: #b00000"));
-    column->addWidget(m_stateLabel);
-
-    m_showButton = new QToolButton(this);
-    m_showButton->setObjectName(names::NotesButton);
-    m_showButton->setText(Title);
-    m_showButton->setCheckable(true);
-    m_showButton->setToolTip(QStringLiteral("Afficher la liste des notes de la séquence, pour les modifier"));
-    m_showButton->setFixedSize(m_showButton->sizeHint().expandedTo(viewer::ToolButtonSize));
-    setVisible(false);
-
-    m_chartMenu = new QMenu(this);
-    m_chartMenu->setObjectName(names::NoteChartMenu);
-    m_addAction = m_chartMenu->addAction(QStringLiteral("Ajouter une note…"));
+    column.addWidget(m_stateLabel);
 }
 
 void NotesPanel::wire()
@@ -126,27 +133,26 @@ void NotesPanel::wire()
     connect(m_editButton, &QPushButton::clicked, this, &NotesPanel::editSelected);
     connect(m_deleteButton, &QPushButton::clicked, this, &NotesPanel::deleteSelected);
     connect(m_excludeBox, &QCheckBox::toggled, this, &NotesPanel::setSelectedExcluded);
+    connect(&m_recording, &ShownRecording::shownChanged, this, &NotesPanel::refresh);
+    connect(&m_recording, &ShownRecording::notesChanged, this, &NotesPanel::refresh);
 }
 
-void NotesPanel::openRecording(const QString& recordingPath)
+void NotesPanel::tellUnread(const Result<>& read)
 {
-    const Result<> opened = m_keeper.openBeside(recordingPath);
-    if (!opened)
-        m_prompts.warn(Title, opened.reason() + QStringLiteral(" L'enregistrement est affiché sans ses notes."));
-    refresh();
+    if (!read)
+        m_prompts.warn(Title, read.reason() + QStringLiteral(" L'enregistrement est affiché sans ses notes."));
 }
 
-void NotesPanel::showSequence(int sequence, std::optional<AxisSpan> span)
+int NotesPanel::sequence() const
 {
-    m_sequence = span ? sequence : -1;
-    m_span = span;
-    refresh();
+    // A sequence without a reading of the day has no place for notes.
+    return m_recording.shownSpan() ? m_recording.shownNumber() : -1;
 }
 
 bool NotesPanel::settle()
 {
-    while (m_keeper.unsaved()) {
-        const Result<> written = m_keeper.saveAgain();
+    while (m_recording.notes().unsaved()) {
+        const Result<> written = m_recording.saveNotesAgain();
         if (written)
             break;
         const SaveAnswer answer = m_prompts.askToSave(
@@ -157,8 +163,7 @@ bool NotesPanel::settle()
             return false;
         if (answer == SaveAnswer::Discard) {
             // The notes go back to what the file holds (none, if it cannot be read).
-            (void)m_keeper.open(m_keeper.path());
-            refresh();
+            m_recording.reloadNotes();
             break;
         }
     }
@@ -172,29 +177,31 @@ std::optional<QString> NotesPanel::askText(const QString& title, const QString& 
 
 void NotesPanel::addNoteAt(double seconds)
 {
-    if (m_sequence < 0 || !m_keeper.canChange())
+    if (sequence() < 0 || !m_recording.notes().canChange())
         return;
     const std::optional<QString> text = askText(QStringLiteral("Ajouter une note"), QString());
     if (!text)
         return;
-    addNote(RecordingNote{m_sequence, timeOfDayOf(seconds), std::nullopt, false, *text});
+    addNote(RecordingNote{sequence(), timeOfDayOf(seconds), std::nullopt, false, *text});
 }
 
 void NotesPanel::addInterval(double from, double to)
 {
-    if (m_sequence < 0 || !m_keeper.canChange())
+    if (sequence() < 0 || !m_recording.notes().canChange())
         return;
     const std::optional<QString> text = askText(QStringLiteral("Marquer un intervalle"), QString());
     if (!text)
         return;
-    addNote(RecordingNote{m_sequence, timeOfDayOf(from), timeOfDayOf(to), false, *text});
+    // An end equal to the start would be read as running round the clock:
+    // a whole day, which excluded would leave nothing to analyse.
+    const qint32 start = timeOfDayOf(std::min(from, to));
+    const qint32 end = timeOfDayOf(std::max(from, to));
+    addNote(RecordingNote{sequence(), start, end != start ? std::optional<qint32>(end) : std::nullopt, false, *text});
 }
 
 void NotesPanel::addNote(RecordingNote note)
 {
-    told(m_keeper.add(std::move(note)));
-    refresh();
-    emit notesChanged();
+    told(m_recording.addNote(std::move(note)));
 }
 
 void NotesPanel::editSelected()
@@ -202,14 +209,12 @@ void NotesPanel::editSelected()
     const std::optional<std::size_t> index = selectedNote();
     if (!index)
         return;
-    RecordingNote note = m_keeper.notes()[*index];
+    RecordingNote note = m_recording.notes().notes()[*index];
     const std::optional<QString> text = askText(QStringLiteral("Modifier la note"), note.text);
     if (!text || *text == note.text)
         return;
     note.text = *text;
-    told(m_keeper.replace(*index, std::move(note)));
-    refresh();
-    emit notesChanged();
+    told(m_recording.replaceNote(*index, std::move(note)));
 }
 
 void NotesPanel::deleteSelected()
@@ -217,35 +222,23 @@ void NotesPanel::deleteSelected()
     const std::optional<std::size_t> index = selectedNote();
     if (!index)
         return;
-    told(m_keeper.remove(*index));
-    refresh();
-    emit notesChanged();
+    told(m_recording.removeNote(*index));
 }
 
 void NotesPanel::setSelectedExcluded(bool exclude)
 {
     const std::optional<std::size_t> index = selectedNote();
-    if (!index || m_keeper.notes()[*index].exclude == exclude)
+    if (!index || m_recording.notes().notes()[*index].exclude == exclude)
         return;
-    RecordingNote note = m_keeper.notes()[*index];
+    RecordingNote note = m_recording.notes().notes()[*index];
     note.exclude = exclude;
-    told(m_keeper.replace(*index, std::move(note)));
-    refresh();
-    emit notesChanged();
+    told(m_recording.replaceNote(*index, std::move(note)));
 }
 
 void NotesPanel::told(const Result<>& written)
 {
     if (!written)
         m_prompts.warn(Title, written.reason());
-}
-
-RecordingNotes NotesPanel::notesOf(int sequence) const
-{
-    RecordingNotes notes;
-    std::copy_if(m_keeper.notes().begin(), m_keeper.notes().end(), std::back_inserter(notes),
-                 [sequence](const RecordingNote& note) { return note.sequence == sequence; });
-    return notes;
 }
 
 std::optional<std::size_t> NotesPanel::selectedNote() const
@@ -263,17 +256,18 @@ void NotesPanel::refresh()
 {
     // The selection follows the note it was on, wherever the note goes.
     const std::optional<std::size_t> selected = selectedNote();
-    const RecordingNotes& notes = m_keeper.notes();
+    const RecordingNotes& notes = m_recording.notes().notes();
+    const std::optional<AxisSpan> span = m_recording.shownSpan();
     m_rows.clear();
     m_drawn.clear();
     std::vector<PlacedNote> placed;
-    if (m_span) {
+    if (span) {
         for (std::size_t k = 0; k < notes.size(); ++k) {
-            if (notes[k].sequence == m_sequence)
+            if (notes[k].sequence == m_recording.shownNumber())
                 m_rows.push_back(k);
         }
         for (const std::size_t k : m_rows)
-            placed.push_back(placeNote(notes[k], *m_span));
+            placed.push_back(placeNote(notes[k], *span));
     }
     std::vector<std::size_t> order(m_rows.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
@@ -305,7 +299,7 @@ void NotesPanel::refresh()
 
 void NotesPanel::updateButtons()
 {
-    const bool canChange = m_sequence >= 0 && m_keeper.canChange();
+    const bool canChange = sequence() >= 0 && m_recording.notes().canChange();
     const bool chosen = canChange && selectedNote().has_value();
     m_addAction->setEnabled(canChange);
     m_intervalButton->setEnabled(canChange);
@@ -313,19 +307,20 @@ void NotesPanel::updateButtons()
     m_deleteButton->setEnabled(chosen);
     m_excludeBox->setEnabled(chosen);
     const QSignalBlocker block(m_excludeBox);
-    m_excludeBox->setChecked(chosen && m_keeper.notes()[*selectedNote()].exclude);
+    m_excludeBox->setChecked(chosen && m_recording.notes().notes()[*selectedNote()].exclude);
     if (!canChange && m_intervalButton->isChecked())
         m_intervalButton->setChecked(false);
 }
 
 void NotesPanel::tellState()
 {
-    if (!m_keeper.readFailure().isEmpty())
-        m_stateLabel->setText(m_keeper.readFailure());
-    else if (m_keeper.unsaved())
+    const NotesKeeper& keeper = m_recording.notes();
+    if (!keeper.readFailure().isEmpty())
+        m_stateLabel->setText(keeper.readFailure());
+    else if (keeper.unsaved())
         m_stateLabel->setText(QStringLiteral("Les notes ne sont pas enregistrées dans « %1 » : elles le seront à la "
                                              "prochaine modification.")
-                                  .arg(shownPath(m_keeper.path())));
+                                  .arg(shownPath(keeper.path())));
     else
         m_stateLabel->clear();
     m_stateLabel->setVisible(!m_stateLabel->text().isEmpty());

@@ -3,12 +3,11 @@
 // it shows them): their list,
 // adding one at a time (the chart's right click, "Ajouter une note…") or an
 // interval (Shift and a drag, or "Intervalle" then a drag), editing its text,
-// deleting it, "Exclure de l'analyse"; and their drawing on the chart. Each
-// change is written at once to the recording's notes file; a write that
-// fails is said, the notes stay here and are written again at the next
-// change and before the window lets them go.
+// deleting it, "Exclure de l'analyse"; and their drawing on the chart. The
+// notes are the shown recording's: each change is written at once to its
+// notes file; a write that fails is said, the notes stay and are written
+// again at the next change and before the window lets them go.
 
-#include "core/files/NotesKeeper.h"
 #include "core/files/RecordingNotes.h"
 #include "gui/chart/NotesOverlay.h"
 
@@ -19,44 +18,42 @@
 
 class QAction;
 class QCheckBox;
-class QCustomPlot;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace kavorn {
 
+class Chart;
 class NoteMarking;
 class Prompts;
+class ShownRecording;
 
 class NotesPanel : public QWidget {
     Q_OBJECT
 public:
-    NotesPanel(QWidget* parent, Prompts& prompts, QCustomPlot& chart);
+    NotesPanel(QWidget* parent, Prompts& prompts, Chart& chart, ShownRecording& recording);
     ~NotesPanel() override;
 
-    // Takes the notes of the recording at `recordingPath` from the notes file
-    // beside it. One that cannot be read is said, with its line; the
-    // recording is shown without notes and the file is left as it is.
-    void openRecording(const QString& recordingPath);
-    // Shows the notes of `sequence`, whose readings cover `span` on the
-    // chart's time axis; nothing: no sequence is shown. The chart is not redrawn.
-    void showSequence(int sequence, std::optional<AxisSpan> span);
+    // Says why the notes file of a recording just opened could not be read
+    // (`read` failed); the recording is shown without notes and the file is
+    // left as it is.
+    void tellUnread(const Result<>& read);
     // Before the notes are let go (another file, the window closed): writes
     // them again when a write failed and, if it fails again, asks whether to
     // try again, leave them or stay. False: the user stays.
     bool settle();
 
-    // A note at `seconds` on the time axis, or over [from, to]; the text is
-    // asked first, and nothing is added when the user cancels.
+    // A note at `seconds` on the time axis, or over [from, to] (either
+    // order); the text is asked first, and nothing is added when the user
+    // cancels. An interval whose ends fall on one hundredth of a second,
+    // the notes' finest time, is an instant.
     void addNoteAt(double seconds);
     void addInterval(double from, double to);
 
-    const NotesKeeper& keeper() const { return m_keeper; }
-    // The notes of one sequence, in the file's order.
-    RecordingNotes notesOf(int sequence) const;
     // The notes of the shown sequence as drawn, in time order.
     const std::vector<DrawnNote>& drawn() const { return m_drawn; }
     // The chart's right-click menu and its "Ajouter une note…".
@@ -66,12 +63,11 @@ public:
     QToolButton* showButton() const { return m_showButton; }
     QAction* addAction() const { return m_addAction; }
 
-signals:
-    // The notes of the shown sequence changed (added, edited, deleted, excluded).
-    void notesChanged();
-
 private:
+    // The sequence whose notes are shown and changed; -1: none.
+    int sequence() const;
     void layOut();
+    void layOutButtons(QVBoxLayout& column);
     void wire();
     void refresh();
     void updateButtons();
@@ -86,12 +82,9 @@ private:
     void told(const Result<>& written);
 
     Prompts& m_prompts;
-    QCustomPlot& m_chart;
-    NotesKeeper m_keeper;
+    ShownRecording& m_recording;
     NotesOverlay m_overlay;
     NoteMarking* m_marking = nullptr;  // the chart's mouse for notes
-    int m_sequence = -1;
-    std::optional<AxisSpan> m_span;
     std::vector<DrawnNote> m_drawn;
     std::vector<std::size_t> m_rows;  // the keeper's index of each row
     double m_menuSeconds = 0;         // where the chart's menu was asked

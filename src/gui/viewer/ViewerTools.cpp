@@ -2,7 +2,7 @@
 
 #include "gui/ObjectNames.h"
 #include "gui/chart/ChartView.h"
-#include "gui/viewer/SequenceHeader.h"
+#include "gui/viewer/SequenceCaption.h"
 #include "gui/viewer/ViewerRows.h"
 
 #include <QCheckBox>
@@ -24,7 +24,7 @@ const QString ViewerTools::ContactsTip = QStringLiteral(
     "Marquer les contacts de l'éclipse (C1, C2, Max, C3, C4) calculés pour "
     "la date et la position de la séquence");
 
-ViewerTools::ViewerTools(QWidget* parent, const SequenceHeader& header,
+ViewerTools::ViewerTools(QWidget* parent, const SequenceCaption& header,
                          const std::function<void(ImageFormat, ImageSize)>& imageChosen)
     : QWidget(parent)
 {
@@ -60,7 +60,7 @@ ViewerTools::ViewerTools(QWidget* parent, const SequenceHeader& header,
     layOut(header);
 }
 
-void ViewerTools::layOut(const SequenceHeader& header)
+void ViewerTools::layOut(const SequenceCaption& header)
 {
     // Each control stands under one of the header's: "Contacts" under the
     // sequence's number, the exports under "Tout voir" and "PNG...", the

@@ -16,13 +16,13 @@ class QToolButton;
 
 namespace kavorn {
 
-class SequenceHeader;
+class SequenceCaption;
 
 class ViewerTools : public QWidget {
     Q_OBJECT
 public:
     // `imageChosen` is called with the choice of the "Image..." menu.
-    ViewerTools(QWidget* parent, const SequenceHeader& header,
+    ViewerTools(QWidget* parent, const SequenceCaption& header,
                 const std::function<void(ImageFormat, ImageSize)>& imageChosen);
 
     // The analysis's button goes between the readout and "Comparer…".
@@ -39,7 +39,7 @@ public:
     static const QString ContactsTip;
 
 private:
-    void layOut(const SequenceHeader& header);
+    void layOut(const SequenceCaption& header);
 
     QHBoxLayout* m_row = nullptr;
     QCheckBox* m_contactsBox = nullptr;

@@ -4,22 +4,19 @@
 #include "gui/Prompts.h"
 #include "gui/chart/ChartExporter.h"
 #include "gui/chart/ChartView.h"
-#include "gui/chart/ContactOverlay.h"
-#include "gui/chart/RememberedHemispheres.h"
+#include "gui/eclipse/RememberedHemispheres.h"
 #include "gui/viewer/AnalysisControl.h"
+#include "gui/viewer/ContactsControl.h"
 #include "gui/viewer/NotesPanel.h"
-#include "gui/viewer/SequenceHeader.h"
+#include "gui/viewer/SequenceCaption.h"
 #include "gui/viewer/ViewerTools.h"
 #include "gui/widgets/WindowPlace.h"
 
-#include "core/analysis/ExcludedTimes.h"
 #include "core/files/ConvertedPath.h"
 #include "core/files/FileError.h"
 #include "core/files/TimeAxis.h"
-#include "core/protocol/ConfigurationCommand.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -43,8 +40,8 @@ ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_header = new SequenceHeader(this);
-    layout->addWidget(m_header);
+    m_caption = new SequenceCaption(this);
+    layout->addWidget(m_caption);
     auto* middle = new QHBoxLayout;
     middle->setSpacing(0);
     m_chart = new QCustomPlot(this);
@@ -52,14 +49,14 @@ ViewerWindow::ViewerWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, 
     middle->addWidget(m_chart, 1);
     layout->addLayout(middle, 1);
     m_tools = new ViewerTools(
-        this, *m_header, [this](ImageFormat format, ImageSize size) { m_exporter->chooseImageFile(format, size); });
+        this, *m_caption, [this](ImageFormat format, ImageSize size) { m_exporter->chooseImageFile(format, size); });
     layout->addWidget(m_tools);
-    m_analysis = new AnalysisControl(m_tools, *m_chart,
+    setupChart();
+    m_analysis = new AnalysisControl(m_tools, *m_sequenceChart, m_recording,
                                      {[] { return RememberedHemispheres::read(); }, [this] { return hemispheres(); }});
     m_tools->placeAnalysisButton(m_analysis->button());
 
-    setupChart();
-    m_notes = new NotesPanel(this, m_prompts, *m_chart);
+    m_notes = new NotesPanel(this, m_prompts, *m_sequenceChart, m_recording);
     middle->addWidget(m_notes);
     m_tools->placeNotesButton(m_notes->showButton());
     wire();
@@ -92,33 +89,18 @@ void ViewerWindow::closeEvent(QCloseEvent* event)
 
 void ViewerWindow::wire()
 {
-    connect(m_header, &SequenceHeader::sequenceChosen, this, &ViewerWindow::showSequence);
-    connect(m_header, &SequenceHeader::reloadClicked, this, &ViewerWindow::loadConvertedFile);
-    connect(m_header, &SequenceHeader::wholeViewClicked, this, &ViewerWindow::showWholeSequence);
-    connect(m_header, &SequenceHeader::pngClicked, this, [this] { m_exporter->chooseImageFile(ImageFormat::Png, {}); });
+    connect(m_caption, &SequenceCaption::sequenceChosen, this, &ViewerWindow::showSequence);
+    connect(m_caption, &SequenceCaption::reloadClicked, this, &ViewerWindow::loadConvertedFile);
+    connect(m_caption, &SequenceCaption::wholeViewClicked, this, &ViewerWindow::showWholeSequence);
+    connect(m_caption, &SequenceCaption::pngClicked, this,
+            [this] { m_exporter->chooseImageFile(ImageFormat::Png, {}); });
     connect(m_tools->csvButton(), &QToolButton::clicked, this, [this] { m_exporter->chooseCsvFile(); });
     connect(m_tools->compareButton(), &QToolButton::clicked, this, &ViewerWindow::comparisonWanted);
     connect(m_analysis, &AnalysisControl::analysed, this, &ViewerWindow::shownSequenceChanged);
-    connect(m_notes, &NotesPanel::notesChanged, this, [this] {
-        m_analysis->notesChanged();
-        m_chart->replot(QCustomPlot::rpQueuedReplot);
-    });
-    m_analysis->setExcludedSource([this] {
-        const SequenceInfo* shown = m_store.find(m_shownSequence);
-        return shown != nullptr ? excludedSpansOf(m_notes->keeper().notes(), m_store, *shown) : ExcludedSpans{};
-    });
-    connect(m_tools->contactsBox(), &QCheckBox::toggled, this, [this] {
-        updateContactLines();
-        m_chart->replot(QCustomPlot::rpQueuedReplot);
-    });
-}
-
-std::optional<double> ViewerWindow::shownClockOffset() const
-{
-    const EclipseAnalysis* analysis = m_analysis->shown();
-    if (analysis != nullptr && analysis->ok() && analysis->sequence == m_shownSequence)
-        return analysis->fit.clockOffset;
-    return std::nullopt;
+    connect(&m_recording, &ShownRecording::recordingChanged, this,
+            [this] { m_caption->listSequences(m_recording.store()); });
+    for (auto changed : {&ShownRecording::shownChanged, &ShownRecording::notesChanged})
+        connect(&m_recording, changed, this, [this] { m_chart->replot(QCustomPlot::rpQueuedReplot); });
 }
 
 std::optional<Hemispheres> ViewerWindow::hemispheres()
@@ -126,47 +108,22 @@ std::optional<Hemispheres> ViewerWindow::hemispheres()
     return RememberedHemispheres::readOrAsk(m_prompts);
 }
 
-void ViewerWindow::updateContactLines()
-{
-    QCheckBox* box = m_tools->contactsBox();
-    m_contacts->clear();
-    box->setToolTip(ViewerTools::ContactsTip);
-    const SequenceInfo* s = m_store.find(m_shownSequence);
-    if (!box->isChecked() || s == nullptr || !s->hasHeader)
-        return;
-    const std::optional<QDate> day = sequenceDate(s->dateLine);
-    if (!day || !eclipseNear(*day)) {
-        box->setToolTip(QStringLiteral("Aucune éclipse de Soleil connue à la date de cette séquence."));
-        return;
-    }
-    const std::optional<Hemispheres> sides = hemispheres();
-    if (!sides) {
-        const QSignalBlocker block(box);
-        box->setChecked(false);
-        return;
-    }
-    const Result<SequenceContacts> drawn = m_contacts->draw(s->dateLine, s->latitudeLine, s->longitudeLine, *sides);
-    box->setToolTip(drawn ? QStringLiteral("Contacts de l'éclipse du %1 (%2 à la position de la séquence)")
-                                .arg(instrumentDayText(drawn->eclipseDate), localEclipseKindText(drawn->kind))
-                          : drawn.reason());
-}
-
 void ViewerWindow::setupChart()
 {
     m_sequenceChart = std::make_unique<SequenceChart>(*m_chart);
-    m_contacts = std::make_unique<ContactOverlay>(*m_chart);
+    new ContactsControl(*m_tools->contactsBox(), *m_sequenceChart, m_recording, [this] { return hemispheres(); });
     m_view = std::make_unique<ChartView>(*m_sequenceChart, *m_tools->readout());
     m_exporter = std::make_unique<ChartExporter>(
         m_prompts, *m_view,
         ExportTexts{windowTitle(), QStringLiteral("Exporter les mesures de la séquence"),
                     QStringLiteral("Aucune séquence affichée : il n'y a rien à exporter.")});
-    m_exporter->hasContent = [this] { return m_store.find(m_shownSequence) != nullptr; };
+    m_exporter->hasContent = [this] { return m_recording.shown() != nullptr; };
     m_exporter->suggestedPath = [this](const QString& suffix) { return suggestedExportName(suffix); };
     m_exporter->writeCsv = [this](QIODevice& device) {
-        const SequenceInfo* s = m_store.find(m_shownSequence);
-        (void)writeTimeOfDayCsv(device, m_store.stampsOf(*s), m_store.lightsOf(*s));
+        const SequenceInfo* s = m_recording.shown();
+        (void)writeTimeOfDayCsv(device, m_recording.store().stampsOf(*s), m_recording.store().lightsOf(*s));
     };
-    m_exporter->notesShown = [this] { return m_notes->notesOf(m_shownSequence); };
+    m_exporter->notesShown = [this] { return m_recording.notesOf(m_recording.shownNumber()); };
 }
 
 // ---------------------------------------------------------------------------
@@ -197,23 +154,21 @@ bool ViewerWindow::loadConvertedFile()
     if (!m_notes->settle())
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // Let go of the previous file's measures before reading the new ones.
-    m_store = SequenceStore();
+    // Let go of the previous file's measures before reading the new ones:
+    // the recording tells whoever reads them first.
+    m_recording.close();
     m_sequenceChart->clear();
-    m_shownSequence = -1;
 
     LoadResult result = loadConvertedCsv(*file);
-    m_store = std::move(result.store);
-
-    m_header->listSequences(m_store);
-    m_notes->openRecording(m_convertedFileName);
-    if (const SequenceInfo* first = m_store.openingSequence())
+    m_notes->tellUnread(m_recording.open(m_convertedFileName, std::move(result.store)));
+    const SequenceStore& store = m_recording.store();
+    if (const SequenceInfo* first = store.openingSequence())
         showSequence(first->number);
     else
         showNoSequence();
     QApplication::restoreOverrideCursor();
 
-    if (result.ok() && m_store.measureCount() == 0) {
+    if (result.ok() && store.measureCount() == 0) {
         reportError(QStringLiteral("Le fichier « %1 » ne contient aucune mesure : rien à afficher.")
                         .arg(QDir::toNativeSeparators(m_convertedFileName)));
         return false;
@@ -232,48 +187,37 @@ bool ViewerWindow::loadConvertedFile()
 
 void ViewerWindow::showNoSequence()
 {
-    m_header->showNoSequence();
+    m_caption->showNoSequence();
     m_view->clearReadout(false);
     m_sequenceChart->clear();
-    m_shownSequence = -1;
-    m_notes->showSequence(-1, std::nullopt);
-    updateContactLines();
-    m_analysis->sequenceShown(m_store, nullptr);
-    m_chart->replot(QCustomPlot::rpQueuedReplot);
+    m_recording.show(-1);
 }
 
 bool ViewerWindow::showSequence(int n)
 {
-    const SequenceInfo* s = m_store.find(n);
+    const SequenceStore& store = m_recording.store();
+    const SequenceInfo* s = store.find(n);
     if (!s)
         return false;
 
-    m_header->showHeaderOf(*s);
+    m_caption->showHeaderOf(*s);
     m_view->clearReadout(false);  // the chart is drawn again whole below
 
     bool shown = false;  // the whole sequence is fitted, not the measures in view
-    m_view->refit([&] { shown = m_sequenceChart->showSequence(m_store, *s); });
+    m_view->refit([&] { shown = m_sequenceChart->showSequence(store, *s); });
     if (!shown) {
-        m_header->showSize(s->count, s->cut);
-        m_shownSequence = -1;
-        m_notes->showSequence(-1, std::nullopt);
-        updateContactLines();
-        m_analysis->sequenceShown(m_store, nullptr);
-        m_chart->replot(QCustomPlot::rpQueuedReplot);
+        m_caption->showSize(s->count, s->cut);
+        m_recording.show(-1);
         reportError(
             QStringLiteral("Mémoire insuffisante pour tracer les %1 mesures de la séquence %2.").arg(s->count).arg(n));
         return false;
     }
     // Stamps outside the day (an erased slot) are neither drawn nor counted.
-    m_header->showSize(m_sequenceChart->placed().placed, s->cut, m_sequenceChart->placed().leftOut);
+    m_caption->showSize(m_sequenceChart->placed().placed, s->cut, m_sequenceChart->placed().leftOut);
 
-    m_shownSequence = n;
-    m_header->showChosen(n);
-    m_notes->showSequence(n, axisSpanOf(m_store.stampsOf(*s)));
-    updateContactLines();
-    m_analysis->sequenceShown(m_store, s);
+    m_caption->showChosen(n);
+    m_recording.show(n);  // the notes, the contacts and the analysis follow
     emit shownSequenceChanged();
-    m_chart->replot(QCustomPlot::rpQueuedReplot);
     return true;
 }
 
@@ -309,7 +253,7 @@ bool ViewerWindow::exportCsv(const QString& path)
 
 QString ViewerWindow::suggestedExportName(const QString& suffix) const
 {
-    return sequencePicturePath(m_convertedFileName, m_shownSequence, suffix);
+    return sequencePicturePath(m_convertedFileName, shownSequence(), suffix);
 }
 
 }  // namespace kavorn

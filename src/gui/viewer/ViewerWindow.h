@@ -1,13 +1,15 @@
 #pragma once
 // The viewer window: plots the measures of a converted file one sequence at
 // a time, light value against time of day, with the sequence's header lines
-// above the chart.
+// above the chart. What it shows is the shown recording's (ShownRecording.h);
+// the window reads the file into it and draws its sequence.
 
 #include "core/eclipse/SequenceContacts.h"
 #include "core/files/SequenceStore.h"
 #include "gui/chart/ChartExport.h"
 #include "gui/chart/ChartExporter.h"
 #include "gui/chart/SequenceChart.h"
+#include "gui/viewer/ShownRecording.h"
 
 #include <QString>
 #include <QWidget>
@@ -26,9 +28,8 @@ namespace kavorn {
 
 class AnalysisControl;
 class ChartView;
-class ContactOverlay;
 class NotesPanel;
-class SequenceHeader;
+class SequenceCaption;
 class ViewerTools;
 class Prompts;
 
@@ -81,8 +82,9 @@ public:
     static const QString GeometryKey;
     static const QString MaximizedKey;
 
-    int shownSequence() const { return m_shownSequence; }
-    const SequenceStore& store() const { return m_store; }
+    int shownSequence() const { return m_recording.shownNumber(); }
+    const SequenceStore& store() const { return m_recording.store(); }
+    const ShownRecording& recording() const { return m_recording; }
     // The notes of the file, beside the chart.
     NotesPanel* notes() const { return m_notes; }
     // Writes again the notes whose write failed, asking the user when it
@@ -92,7 +94,7 @@ public:
     // The clock offset the analysis found for the shown sequence, once the
     // analysis of this very sequence is drawn (seconds, positive when its
     // curve comes late).
-    std::optional<double> shownClockOffset() const;
+    std::optional<double> shownClockOffset() const { return m_recording.shownClockOffset(); }
 
 signals:
     // "Comparer…" was pressed.
@@ -110,28 +112,22 @@ private:
     void setupChart();
     void showNoSequence();
     QString suggestedExportName(const QString& suffix) const;
-    // Draws or removes the eclipse's contacts on the shown sequence, as the
-    // "Contacts" box says.
-    void updateContactLines();
     // The remembered hemispheres, or the user's answer (then remembered).
     std::optional<Hemispheres> hemispheres();
     void reportError(const QString& text);
 
     Prompts& m_prompts;
     QString m_convertedFileName;
+    ShownRecording m_recording;  // what is shown; the parts below observe it
 
-    SequenceHeader* m_header = nullptr;  // above the chart
+    SequenceCaption* m_caption = nullptr;  // above the chart
     QCustomPlot* m_chart = nullptr;
     ViewerTools* m_tools = nullptr;                  // below it
     AnalysisControl* m_analysis = nullptr;           // the "Analyse" button and its overlay
     NotesPanel* m_notes = nullptr;                   // right of the chart
     std::unique_ptr<SequenceChart> m_sequenceChart;  // what is drawn on m_chart
-    std::unique_ptr<ContactOverlay> m_contacts;
-    std::unique_ptr<ChartView> m_view;  // how it answers the mouse
+    std::unique_ptr<ChartView> m_view;               // how it answers the mouse
     std::unique_ptr<ChartExporter> m_exporter;
-
-    SequenceStore m_store;
-    int m_shownSequence = -1;
 };
 
 }  // namespace kavorn

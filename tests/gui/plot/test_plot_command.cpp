@@ -3,7 +3,7 @@
 // PDF, and refusing what it cannot draw.
 
 #include "gui/ObjectNames.h"
-#include "gui/chart/RememberedHemispheres.h"
+#include "gui/eclipse/RememberedHemispheres.h"
 #include "gui/plot/PlotOptions.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "support/ChartItems.h"

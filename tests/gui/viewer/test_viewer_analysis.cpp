@@ -7,8 +7,8 @@
 #include "gui/ObjectNames.h"
 #include "gui/ViewerComparison.h"
 #include "gui/chart/AnalysisOverlay.h"
-#include "gui/chart/RememberedHemispheres.h"
 #include "gui/compare/CompareWindow.h"
+#include "gui/eclipse/RememberedHemispheres.h"
 #include "gui/viewer/AnalysisControl.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "support/ChartItems.h"
@@ -24,8 +24,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace kavorn;
 using test::control;
@@ -181,19 +184,21 @@ private slots:
         QCOMPARE(v.prompts.hemisphereQuestions.size(), 1);  // by the contacts alone
     }
 
-    // Each stretch left out hatched across the chart's height, over its
-    // times, named by who left it out; gone with the analysis.
+    // Each stretch the fit or the command line left out hatched across the
+    // chart's height, over its times, named by who left it out; gone with
+    // the analysis. Those of the notes are the notes' own bands (below).
     void excludedStretchesAreHatched()
     {
         QCustomPlot plot;
         plot.resize(800, 500);
-        AnalysisOverlay overlay(plot);
+        SequenceChart chart(plot);
+        AnalysisOverlay overlay(chart);
         const EclipseAnalysis a = handMadeAnalysis();
         overlay.draw(a);
         plot.replot();
         const QList<QCPItemRect*> bands = test::chartItems<QCPItemRect>(plot);
-        QCOMPARE(bands.size(), 3);
-        for (int k = 0; k < 3; ++k) {
+        QCOMPARE(bands.size(), 2);
+        for (int k = 0; k < 2; ++k) {
             const ExcludedSpan& span = a.excluded[std::size_t(k)];
             QCOMPARE(bands[k]->brush().style(), Qt::BDiagPattern);
             QCOMPARE(bands[k]->topLeft->key(), span.from);
@@ -203,10 +208,10 @@ private slots:
             QVERIFY(qAbs(bands[k]->bottomRight->pixelPosition().y() - plot.axisRect()->bottom()) <= 1);
         }
         QVERIFY(bands[0]->brush().color() != bands[1]->brush().color());
-        QVERIFY(bands[1]->brush().color() != bands[2]->brush().color());
         const QStringList texts = test::chartTexts(plot);
-        for (const char* source : {"demandé", "ajustement", "notes"})
+        for (const char* source : {"demandé", "ajustement"})
             QVERIFY2(texts.contains(QString::fromUtf8(source)), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(!texts.contains(QStringLiteral("notes")));
 
         EclipseAnalysis failed = a;
         failed.outcome = failure(QStringLiteral("La courbe de lumière mesurée ne s'ajuste pas à celle de l'éclipse."));
@@ -216,6 +221,94 @@ private slots:
         overlay.draw(a);
         overlay.clear();
         QCOMPARE(plot.itemCount(), 0);
+    }
+
+    // Another file opened while "Analyse" is down, with a notes file beside
+    // it that cannot be read: while that is said (a modal message, under
+    // which the window's events go on turning), an analysis that finishes
+    // and starts again must not reach back into the measures let go. None
+    // runs until the new file's sequence is shown, and that one is analysed.
+    void anotherFileOpenedUnderANotesWarningIsAnalysedAlone()
+    {
+        AnalysisViewer v;
+        QVERIFY(v.form->loadConvertedFile());
+        QSignalSpy analysed(v.analysis(), &AnalysisControl::analysed);
+        QTest::mouseClick(v.button, Qt::LeftButton);
+        QVERIFY(analysed.wait(60000));
+
+        const QString other = v.dir.filePath(QStringLiteral("autre.csv"));
+        QVERIFY(QFile::copy(v.form->convertedFileName(), other));
+        QFile notes(v.dir.filePath(QStringLiteral("autre.notes.csv")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write(
+            "S\xC3\xA9quence;D\xC3\xA9"
+            "but TU;Fin TU;Exclure;Note\r\n1;25:00:00;;non;?\r\n");
+        notes.close();
+        bool ranDuringWarning = false;
+        int shownDuringWarning = 0;
+        v.prompts.whileWarning = [button = v.button, form = v.form.get(), analysis = v.analysis(), &ranDuringWarning,
+                                  &shownDuringWarning] {
+            // The analysis is asked again, as one finishing would ask it.
+            button->setChecked(false);
+            button->setChecked(true);
+            ranDuringWarning = analysis->running();
+            shownDuringWarning = form->shownSequence();
+        };
+        v.form->setConvertedFileName(other);
+        analysed.clear();
+        QVERIFY(v.form->loadConvertedFile());
+        QCOMPARE(v.prompts.warnings.size(), 1);
+        QVERIFY(!ranDuringWarning);
+        QCOMPARE(shownDuringWarning, -1);
+
+        QVERIFY(analysed.wait(60000));
+        const EclipseAnalysis* a = v.analysis()->shown();
+        QVERIFY(a != nullptr);
+        QCOMPARE(a->sequence, 1);
+        QVERIFY2(a->ok(), qPrintable(a->reason()));
+        QVERIFY(qAbs(a->fit.clockOffset - ClockOffset) < 0.3);
+    }
+
+    // A note left out of the analysis is hatched once: by the notes' own
+    // band, under its label laid out with the others. The analysis, which
+    // leaves its stretch out, draws no second band or label over it.
+    void anExcludedNoteIsHatchedOnce()
+    {
+        AnalysisViewer v;
+        const test::ErieEclipse erie;
+        const int from = int(test::ErieEclipse::seconds(*erie.local.second)) - 900;
+        const QString fromText = QTime(0, 0).addSecs(from).toString(QStringLiteral("hh:mm:ss"));
+        const QString toText = QTime(0, 0).addSecs(from + 120).toString(QStringLiteral("hh:mm:ss"));
+        QFile notes(v.dir.filePath(QStringLiteral("erie.notes.csv")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write(
+            "S\xC3\xA9quence;D\xC3\xA9"
+            "but TU;Fin TU;Exclure;Note\r\n1;"
+            + fromText.toLatin1() + ';' + toText.toLatin1() + ";oui;nuage\r\n");
+        notes.close();
+        v.form->resize(1004, 785);
+        v.form->show();
+        QVERIFY(v.form->loadConvertedFile());
+        QSignalSpy analysed(v.analysis(), &AnalysisControl::analysed);
+        QTest::mouseClick(v.button, Qt::LeftButton);
+        QVERIFY(analysed.wait(60000));
+        const EclipseAnalysis* a = v.analysis()->shown();
+        QVERIFY(a != nullptr);
+        QVERIFY2(a->ok(), qPrintable(a->reason()));
+        QVERIFY(std::any_of(a->excluded.begin(), a->excluded.end(), [from](const ExcludedSpan& s) {
+            return s.source == ExclusionSource::Notes && std::abs(s.from - from) < 1 && std::abs(s.to - from - 120) < 1;
+        }));
+
+        v.chart->replot();
+        int over = 0;
+        for (const QCPItemRect* band : test::chartItems<QCPItemRect>(*v.chart))
+            over += band->topLeft->key() < from + 120 && band->bottomRight->key() > from ? 1 : 0;
+        QCOMPARE(over, 1);
+        const QStringList texts = v.texts();
+        QCOMPARE(texts.count(QStringLiteral("nuage")), 1);
+        QVERIFY2(!texts.contains(QStringLiteral("notes")), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY2(test::overlappingTexts(*v.chart).isEmpty(),
+                 qPrintable(test::overlappingTexts(*v.chart).join(QStringLiteral(", "))));
     }
 
     // A choice remembered still wins over the curve: north-east puts Erie in

@@ -5,7 +5,7 @@
 #include "core/eclipse/SequenceContacts.h"
 #include "gui/ObjectNames.h"
 #include "gui/chart/ContactOverlay.h"
-#include "gui/chart/RememberedHemispheres.h"
+#include "gui/eclipse/RememberedHemispheres.h"
 #include "gui/viewer/ViewerWindow.h"
 #include "support/ChartItems.h"
 #include "support/FakePrompts.h"

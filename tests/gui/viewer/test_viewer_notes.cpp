@@ -114,6 +114,16 @@ struct NotesViewer {
     }
 
     void select(int row) { list->setCurrentItem(list->topLevelItem(row)); }
+
+    // A drag on the chart with the left button, from one time to another.
+    void drag(double from, double to, Qt::KeyboardModifiers keys = {})
+    {
+        QTest::mousePress(chart, Qt::LeftButton, keys, pixelAt(from));
+        QMouseEvent move(QEvent::MouseMove, pixelAt(to), chart->mapToGlobal(pixelAt(to)), Qt::LeftButton,
+                         Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(chart, &move);
+        QTest::mouseRelease(chart, Qt::LeftButton, keys, pixelAt(to));
+    }
 };
 
 }  // namespace
@@ -207,6 +217,47 @@ private slots:
         QCOMPARE(v.prompts.warnings, QStringList{});
     }
 
+    // A drag right to left marks the stretch between its ends, as one left
+    // to right; one whose ends fall on the same hundredth of a second (the
+    // chart zoomed to a few hundredths) marks an instant. Neither may be an
+    // interval ending where it starts, read as a whole day round the clock:
+    // excluded, that would leave the whole sequence out of the analysis.
+    void dragsMarkTheStretchBetweenTheirEnds()
+    {
+        NotesViewer v;
+        QVERIFY(v.open());
+        v.interval->setChecked(true);
+        v.prompts.texts << QStringLiteral("nuage") << QStringLiteral("éclair");
+        v.drag(86430, 86370);  // from 00:00:30 back to 23:59:30
+        v.chart->xAxis->setRange(86410.0001, 86410.0041);
+        v.chart->replot();
+        v.drag(86410.003, 86410.001);  // both within 00:00:10.00
+        const Result<RecordingNotes> read = readNotesFile(v.notes);
+        QVERIFY(read.ok());
+        QCOMPARE(read->size(), std::size_t(2));
+        const RecordingNote& cloud = read->front();
+        QVERIFY(std::abs(cloud.start - (23 * 3600 + 59 * 60 + 30) * 100) <= 100);
+        QVERIFY(cloud.end && std::abs(*cloud.end - 30 * 100) <= 100);
+        const RecordingNote& flash = read->back();
+        QCOMPARE(flash.start, 10 * 100);
+        QVERIFY2(!flash.end, qPrintable(QString::number(flash.end.value_or(-1))));
+
+        // Both left out of the analysis: it leaves out the minute and the
+        // instant, on the sequence's axis from 23:59:00 to 00:02:00.
+        for (int row = 0; row < 2; ++row) {
+            v.select(row);
+            v.exclude->click();
+        }
+        const Result<RecordingNotes> excluded = readNotesFile(v.notes);
+        QVERIFY(excluded.ok());
+        const ExcludedSpans spans = excludedSpansOf(*excluded, 1, AxisSpan{86340, 86520});
+        QCOMPARE(spans.size(), std::size_t(2));
+        QVERIFY(std::abs(spans[0].from - 86370) <= 1 && std::abs(spans[0].to - 86430) <= 1);
+        QCOMPARE(spans[1].from, 86410.0);
+        QCOMPARE(spans[1].to, 86410.0);
+        QCOMPARE(v.prompts.warnings, QStringList{});
+    }
+
     void editExcludeAndDeleteAreWrittenAtOnce()
     {
         NotesViewer v;
@@ -290,7 +341,7 @@ private slots:
         QCOMPARE(f.prompts.saveQuestions.size(), 1);
         QVERIFY(f.window->close());
         QCOMPARE(f.prompts.saveQuestions.size(), 2);
-        QVERIFY(!viewer.notes()->keeper().unsaved());  // let go, as the user said
+        QVERIFY(!viewer.recording().notes().unsaved());  // let go, as the user said
     }
 
     void aNotesFileThatCannotBeReadIsSaidAndTheRecordingStillOpens()

@@ -1,4 +1,4 @@
-#include "gui/viewer/SequenceHeader.h"
+#include "gui/viewer/SequenceCaption.h"
 
 #include "gui/ObjectNames.h"
 #include "gui/viewer/ViewerRows.h"
@@ -61,7 +61,7 @@ QPixmap reloadPicture(const QStyle* style)
 
 }  // namespace
 
-SequenceHeader::SequenceHeader(QWidget* parent) : QWidget(parent)
+SequenceCaption::SequenceCaption(QWidget* parent) : QWidget(parent)
 {
     setObjectName(names::MenuPanel);
     setFixedHeight(HeaderHeight);
@@ -85,12 +85,12 @@ SequenceHeader::SequenceHeader(QWidget* parent) : QWidget(parent)
         if (box->findText(box->currentText()) < 0)
             box->setEditText(index >= 0 ? box->itemText(index) : QString());
     });
-    connect(m_reloadImage, &ClickableImage::clicked, this, &SequenceHeader::reloadClicked);
-    connect(m_wholeViewButton, &QToolButton::clicked, this, &SequenceHeader::wholeViewClicked);
-    connect(m_pngButton, &QToolButton::clicked, this, &SequenceHeader::pngClicked);
+    connect(m_reloadImage, &ClickableImage::clicked, this, &SequenceCaption::reloadClicked);
+    connect(m_wholeViewButton, &QToolButton::clicked, this, &SequenceCaption::wholeViewClicked);
+    connect(m_pngButton, &QToolButton::clicked, this, &SequenceCaption::pngClicked);
 }
 
-void SequenceHeader::buildSequenceChoice()
+void SequenceCaption::buildSequenceChoice()
 {
     m_reloadImage = new ClickableImage(this);
     m_reloadImage->setObjectName(names::ReloadImage);
@@ -117,7 +117,7 @@ void SequenceHeader::buildSequenceChoice()
                              QStringLiteral("Enregistrer le graphique affiché en image PNG"));
 }
 
-void SequenceHeader::buildHeaderLines()
+void SequenceCaption::buildHeaderLines()
 {
     m_dateLabel = headerLabel(this, names::SequenceDateLabel, InitialDate);
     m_timeLabel = headerLabel(this, names::SequenceTimeLabel, InitialTime);
@@ -126,7 +126,7 @@ void SequenceHeader::buildHeaderLines()
     m_sizeLabel = headerLabel(this, names::SequenceSizeLabel, InitialSize);
 }
 
-void SequenceHeader::layOut()
+void SequenceCaption::layOut()
 {
     QHBoxLayout* row = rowLayout(this);
     row->addWidget(m_reloadImage);
@@ -142,12 +142,12 @@ void SequenceHeader::layOut()
     }
 }
 
-int SequenceHeader::sequenceChoiceWidth() const
+int SequenceCaption::sequenceChoiceWidth() const
 {
     return m_sequenceLabel->sizeHint().width() + RowSpacing + SequenceBoxSize.width();
 }
 
-void SequenceHeader::listSequences(const SequenceStore& store)
+void SequenceCaption::listSequences(const SequenceStore& store)
 {
     const QSignalBlocker block(m_sequenceBox);
     m_sequenceBox->clear();
@@ -162,8 +162,8 @@ void SequenceHeader::listSequences(const SequenceStore& store)
     m_sequenceBox->setCurrentIndex(-1);
 }
 
-void SequenceHeader::setLines(const QString& date, const QString& time, const QString& latitude,
-                              const QString& longitude)
+void SequenceCaption::setLines(const QString& date, const QString& time, const QString& latitude,
+                               const QString& longitude)
 {
     m_dateLabel->setText(date);
     m_timeLabel->setText(time);
@@ -171,7 +171,7 @@ void SequenceHeader::setLines(const QString& date, const QString& time, const QS
     m_longitudeLabel->setText(longitude);
 }
 
-void SequenceHeader::showHeaderOf(const SequenceInfo& s)
+void SequenceCaption::showHeaderOf(const SequenceInfo& s)
 {
     if (s.hasHeader)
         setLines(s.dateLine, s.timeLine, s.latitudeLine, s.longitudeLine);
@@ -179,7 +179,7 @@ void SequenceHeader::showHeaderOf(const SequenceInfo& s)
         setLines(InitialDate, QStringLiteral("Time : avant le premier en-tête"), InitialLatitude, InitialLongitude);
 }
 
-void SequenceHeader::showChosen(int number)
+void SequenceCaption::showChosen(int number)
 {
     const QSignalBlocker block(m_sequenceBox);
     const int index = m_sequenceBox->findData(number);
@@ -187,13 +187,13 @@ void SequenceHeader::showChosen(int number)
         m_sequenceBox->setCurrentIndex(index);
 }
 
-void SequenceHeader::showNoSequence()
+void SequenceCaption::showNoSequence()
 {
     setLines(InitialDate, InitialTime, InitialLatitude, InitialLongitude);
     showSize(0, false);
 }
 
-void SequenceHeader::showSize(qsizetype count, bool cut, qsizetype leftOut)
+void SequenceCaption::showSize(qsizetype count, bool cut, qsizetype leftOut)
 {
     // A sequence the reading stopped inside never passes for whole.
     m_sizeLabel->setText(cut ? sizeText(count) + QStringLiteral(" (lecture interrompue : la suite manque)")

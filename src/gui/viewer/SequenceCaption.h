@@ -15,10 +15,10 @@ namespace kavorn {
 
 class ClickableImage;
 
-class SequenceHeader : public QWidget {
+class SequenceCaption : public QWidget {
     Q_OBJECT
 public:
-    explicit SequenceHeader(QWidget* parent);
+    explicit SequenceCaption(QWidget* parent);
 
     // Lists the file's sequences in the box, none chosen.
     void listSequences(const SequenceStore& store);

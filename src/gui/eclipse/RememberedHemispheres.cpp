@@ -1,4 +1,4 @@
-#include "gui/chart/RememberedHemispheres.h"
+#include "gui/eclipse/RememberedHemispheres.h"
 
 #include "gui/Prompts.h"
 
