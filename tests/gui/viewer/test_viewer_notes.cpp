@@ -3,6 +3,7 @@
 // change in the file at once; a file that cannot be written or read is said
 // and nothing is lost.
 
+#include "core/analysis/ExcludedTimes.h"
 #include "core/files/NotesFile.h"
 #include "gui/ObjectNames.h"
 #include "gui/viewer/NotesPanel.h"
