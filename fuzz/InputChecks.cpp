@@ -2,8 +2,8 @@
 
 #include "core/dump/DumpParser.h"
 #include "core/files/Converter.h"
+#include "core/files/NotesFile.h"
 #include "core/files/RawFormat.h"
-#include "core/files/RecordingNotes.h"
 #include "core/files/SequenceStore.h"
 #include "core/link/Framer.h"
 #include "core/protocol/AcquisitionPacket.h"

@@ -5,7 +5,7 @@
 #include "core/eclipse/EclipseTexts.h"
 #include "core/eclipse/EclipseWindow.h"
 #include "core/files/Converter.h"
-#include "core/files/RecordingNotes.h"
+#include "core/files/NotesFile.h"
 #include "core/protocol/TimeTexts.h"
 #include "support/FileSizeLimit_posix.h"
 #include "support/ProgramRun.h"

@@ -12,7 +12,7 @@
 #include "core/analysis/ExcludedTimes.h"
 #include "core/analysis/HemispheresFromCurve.h"
 #include "core/eclipse/SequenceContacts.h"
-#include "core/files/RecordingNotes.h"
+#include "core/files/NotesFile.h"
 #include "core/files/SequenceStore.h"
 #include "core/files/TimeAxis.h"
 
@@ -20,7 +20,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -116,20 +115,6 @@ struct AnalyseQuery {
     bool asJson = false;
 };
 
-// "HH:MM:SS" or "HH:MM:SS.ss": seconds since midnight.
-std::optional<double> timeOfDay(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(\\d\\d):(\\d\\d):(\\d\\d)(\\.\\d{1,3})?$"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int hours = m.captured(1).toInt(), minutes = m.captured(2).toInt(), seconds = m.captured(3).toInt();
-    if (hours > 23 || minutes > 59 || seconds > 59)
-        return std::nullopt;
-    const double fraction = m.captured(4).isEmpty() ? 0 : (QStringLiteral("0") + m.captured(4)).toDouble();
-    return hours * 3600 + minutes * 60 + seconds + fraction;
-}
-
 // "HH:MM:SS-HH:MM:SS": a stretch of at most 12 hours, past midnight when
 // its end comes before its start.
 std::optional<TimeOfDaySpan> spanOfDay(const QString& text)
@@ -137,8 +122,10 @@ std::optional<TimeOfDaySpan> spanOfDay(const QString& text)
     const QStringList ends = text.split(QLatin1Char('-'));
     if (ends.size() != 2)
         return std::nullopt;
-    const std::optional<double> from = timeOfDay(ends[0].trimmed()), to = timeOfDay(ends[1].trimmed());
-    if (!from || !to || *from == *to || std::fmod(*to - *from + 86400, 86400) > 43200)
+    const std::optional<qint32> from = timeOfDayFromText(ends[0].trimmed());
+    const std::optional<qint32> to = timeOfDayFromText(ends[1].trimmed());
+    if (!from || !to || *from == *to
+        || (*to - *from + MillisecondsPerDay) % MillisecondsPerDay > MillisecondsPerDay / 2)
         return std::nullopt;
     return TimeOfDaySpan{*from, *to, ExclusionSource::Option};
 }
@@ -199,11 +186,10 @@ std::optional<int> readQuery(const CommandParser& command, const AnalyseOptions&
 // and the sequences are analysed without its intervals.
 RecordingNotes notesOf(const QString& file)
 {
-    Result<RecordingNotes> read = readNotesFile(notesPathFor(file));
-    if (read)
-        return std::move(read.value());
-    printNote(read.reason() + QStringLiteral(" Les séquences sont analysées sans ses intervalles exclus."));
-    return {};
+    NotesBeside beside = readNotesBeside(file);
+    if (!beside.unreadable.isEmpty())
+        printNote(beside.unreadable + QStringLiteral(" Les séquences sont analysées sans ses intervalles exclus."));
+    return std::move(beside.notes);
 }
 
 QJsonValue instantJson(const std::optional<ContactInstant>& instant)
@@ -239,8 +225,6 @@ QJsonArray excludedJson(const EclipseAnalysis& a)
     return spans;
 }
 
-// To `unit` (a power of ten), by dividing: 0.7 stays 0.7 in the JSON, where
-// multiplying by 1e-4 would write 0.7000000000000001.
 // The pair analysed under; null when the curve could not tell one.
 QJsonValue hemispheresJson(const EclipseAnalysis& a)
 {
@@ -250,36 +234,47 @@ QJsonValue hemispheresJson(const EclipseAnalysis& a)
     return hemispheresText(a.hemispheres);
 }
 
+// To `unit` (a power of ten), by dividing: 0.7 stays 0.7 in the JSON, where
+// multiplying by 1e-4 would write 0.7000000000000001.
 double rounded(double value, double unit)
 {
     const double perUnit = std::round(1 / unit);
     return std::round(value * perUnit) / perUnit;
 }
 
+// The predicted contacts; null when the eclipse or the place is unknown.
+QJsonValue predictedJson(const EclipseAnalysis& a)
+{
+    if (!a.eclipse || !a.place)
+        return QJsonValue::Null;
+    return QJsonObject{
+        {QStringLiteral("c1"), instantJson(a.predicted.first)},
+        {QStringLiteral("c2"), instantJson(a.predicted.second)},
+        {QStringLiteral("max"), a.predicted.happens() ? instantJson(a.predicted.greatest) : QJsonValue::Null},
+        {QStringLiteral("c3"), instantJson(a.predicted.third)},
+        {QStringLiteral("c4"), instantJson(a.predicted.last)},
+    };
+}
+
+// The fitted baseline; null without a fit.
+QJsonValue baselineJson(const EclipseAnalysis& a)
+{
+    if (!a.ok())
+        return QJsonValue::Null;
+    const bool line = a.fit.law == BaselineLaw::Line;
+    return QJsonObject{
+        {QStringLiteral("law"), line ? QStringLiteral("line") : QStringLiteral("extinction")},
+        {QStringLiteral("level"), rounded(a.fit.level, 0.1)},
+        {QStringLiteral("slope_per_hour"), line ? QJsonValue(rounded(a.fit.slope, 0.1)) : QJsonValue::Null},
+        {QStringLiteral("extinction"), line ? QJsonValue::Null : QJsonValue(rounded(a.fit.extinction, 1e-4))},
+        {QStringLiteral("floor"), rounded(a.fit.floor, 0.1)},
+    };
+}
+
 QByteArray analysisJson(const EclipseAnalysis& a)
 {
     const bool fitted = a.ok();
     const bool known = a.eclipse && a.place;
-    QJsonValue predicted = QJsonValue::Null;
-    if (known)
-        predicted = QJsonObject{
-            {QStringLiteral("c1"), instantJson(a.predicted.first)},
-            {QStringLiteral("c2"), instantJson(a.predicted.second)},
-            {QStringLiteral("max"), a.predicted.happens() ? instantJson(a.predicted.greatest) : QJsonValue::Null},
-            {QStringLiteral("c3"), instantJson(a.predicted.third)},
-            {QStringLiteral("c4"), instantJson(a.predicted.last)},
-        };
-    QJsonValue baseline = QJsonValue::Null;
-    if (fitted) {
-        const bool line = a.fit.law == BaselineLaw::Line;
-        baseline = QJsonObject{
-            {QStringLiteral("law"), line ? QStringLiteral("line") : QStringLiteral("extinction")},
-            {QStringLiteral("level"), rounded(a.fit.level, 0.1)},
-            {QStringLiteral("slope_per_hour"), line ? QJsonValue(rounded(a.fit.slope, 0.1)) : QJsonValue::Null},
-            {QStringLiteral("extinction"), line ? QJsonValue::Null : QJsonValue(rounded(a.fit.extinction, 1e-4))},
-            {QStringLiteral("floor"), rounded(a.fit.floor, 0.1)},
-        };
-    }
     auto number = [fitted](double value, double unit) {
         return fitted ? QJsonValue(rounded(value, unit)) : QJsonValue::Null;
     };
@@ -292,7 +287,7 @@ QByteArray analysisJson(const EclipseAnalysis& a)
         {QStringLiteral("longitude"), a.place ? QJsonValue(rounded(a.place->longitude, 1e-6)) : QJsonValue::Null},
         {QStringLiteral("eclipse_type"), known ? QJsonValue(eclipseTypeText(a.eclipse->type)) : QJsonValue::Null},
         {QStringLiteral("local_type"), known ? QJsonValue(localEclipseKindText(a.predicted.kind)) : QJsonValue::Null},
-        {QStringLiteral("predicted"), predicted},
+        {QStringLiteral("predicted"), predictedJson(a)},
         {QStringLiteral("clock_offset_seconds"), number(a.fit.clockOffset, 1e-3)},
         {QStringLiteral("clock_offset_uncertainty_seconds"), number(a.fit.clockOffsetUncertainty, 1e-3)},
         {QStringLiteral("measured"),
@@ -302,7 +297,7 @@ QByteArray analysisJson(const EclipseAnalysis& a)
              {QStringLiteral("minimum"), recordedJson(a, a.measuredMinimum)},
          }},
         {QStringLiteral("residual_rms"), number(a.residualRms, 1e-6)},
-        {QStringLiteral("baseline"), baseline},
+        {QStringLiteral("baseline"), baselineJson(a)},
         {QStringLiteral("cut_at_start"), a.cutAtStart},
         {QStringLiteral("cut_at_end"), a.cutAtEnd},
         {QStringLiteral("problem"), fitted ? QJsonValue::Null : QJsonValue(a.reason())},
@@ -373,16 +368,9 @@ int runAnalyse(const QStringList& arguments, const QString& globalPort)
     int code = Done;
     for (const SequenceInfo* s : chosen) {
         AnalysisOptions options = query.options;
-        const std::span<const qint32> stamps = loaded.store.stampsOf(*s);
-        double first = 0, last = 0;
-        bool any = false;
-        placeOnTimeAxis(stamps, [&](qsizetype, double seconds) {
-            first = any ? std::min(first, seconds) : seconds;
-            last = any ? std::max(last, seconds) : seconds;
-            any = true;
-        });
-        for (const TimeOfDaySpan& span : query.excluded)
-            options.excluded.push_back(placeOnSequence(span, first, last));
+        const AxisSpan span = axisSpanOf(loaded.store.stampsOf(*s)).value_or(AxisSpan{});
+        for (const TimeOfDaySpan& excluded : query.excluded)
+            options.excluded.push_back(placeOnSequence(excluded, span));
         const ExcludedSpans noted = excludedSpansOf(notes, loaded.store, *s);
         options.excluded.insert(options.excluded.end(), noted.begin(), noted.end());
         const EclipseAnalysis a = analyseSequenceUnder(query.hemispheres, loaded.store, *s, options);

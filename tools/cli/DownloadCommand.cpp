@@ -55,11 +55,11 @@ void noteStrays(const DumpOutcome& outcome)
 // The bytes received could not all be written: nothing passes for complete.
 int reportNotWritten(const MemoryDump& dump, const DumpOutcome& outcome, const QString& transfer)
 {
-    printError(QStringLiteral("%1les %2 octets reçus n'ont pas pu être tous écrits : %3. « %4 » n'en contient que "
+    printError(QStringLiteral("%1les %2 octets reçus n'ont pas pu être tous écrits. %3 « %4 » n'en contient que "
                               "le début. La mémoire du photomètre est intacte : relancez le transfert vers un autre "
                               "dossier.")
                    .arg(transfer.isEmpty() ? QString() : QStringLiteral("transfert incomplet : %1 ; ").arg(transfer),
-                        groupedNumber(dump.byteCount()), outcome.fileProblem, shownPath(outcome.partialPath)));
+                        groupedNumber(dump.byteCount()), outcome.notWritten, shownPath(outcome.partialPath)));
     return Refused;
 }
 

@@ -27,7 +27,7 @@ Instrument::Instrument(const QString& port, int givenPortPasses) : m_givenPort(p
 
     // Every event of the session wakes a wait, once the session's own
     // handling of it is over.
-    const auto wake = [this] { QMetaObject::invokeMethod(this, &Instrument::poke, Qt::QueuedConnection); };
+    const auto wake = [this] { wakeLater(); };
     QObject::connect(&m_session, &InstrumentSession::instrumentFound, this, [this, wake] {
         m_found = true;
         wake();
@@ -45,28 +45,7 @@ Instrument::Instrument(const QString& port, int givenPortPasses) : m_givenPort(p
         m_refusal = why;
         wake();
     });
-    QObject::connect(&m_session, &InstrumentSession::candidateRejected, this,
-                     [this, wake](const QString& port, const QString& why) {
-                         // The search goes on: wait for the next greeting.
-                         m_found = false;
-                         ++m_rejections;
-                         tellOnce(port, QStringLiteral("unreadable"),
-                                  QStringLiteral("le port « %1 » répond au salut, mais sa réponse de configuration ne "
-                                                 "se lit pas (%2) ; la recherche continue.")
-                                      .arg(shownPort(port), why));
-                         wake();
-                     });
-    QObject::connect(&m_session, &InstrumentSession::candidateBusy, this, [this, wake](const QString& port) {
-        m_found = false;  // a greeting cut out of dump data is none
-        ++m_busyReports;
-        tellOnce(port, QStringLiteral("busy"),
-                 QStringLiteral("le port « %1 » reçoit les données d'un transfert de la mémoire déjà en cours (celui "
-                                "d'une commande interrompue ?) : le photomètre ne répondra qu'à sa fin, qui est "
-                                "attendue (jusqu'à %2 min ; Ctrl-C pour abandonner).")
-                     .arg(shownPort(port))
-                     .arg(InstrumentSession::BusyWaitLimitMs / 60000));
-        wake();
-    });
+    watchCandidates();
     QObject::connect(&m_session, &InstrumentSession::portLost, this, [this, wake] {
         m_portLost = true;
         wake();
@@ -84,6 +63,39 @@ Instrument::Instrument(const QString& port, int givenPortPasses) : m_givenPort(p
     QObject::connect(dump, &MemoryDump::written, this, wake);
     QObject::connect(&m_session, &InstrumentSession::readingReceived, this, wake);
     QObject::connect(&m_stops, &StopRequests::stopRequested, this, wake);
+}
+
+// A port that greets but is not the instrument, or is busy with a dump:
+// the search goes on, and the user hears it once per port.
+void Instrument::watchCandidates()
+{
+    QObject::connect(&m_session, &InstrumentSession::candidateRejected, this,
+                     [this](const QString& port, const QString& why) {
+                         // The search goes on: wait for the next greeting.
+                         m_found = false;
+                         ++m_rejections;
+                         tellOnce(port, QStringLiteral("unreadable"),
+                                  QStringLiteral("le port « %1 » répond au salut, mais sa réponse de configuration ne "
+                                                 "se lit pas (%2) ; la recherche continue.")
+                                      .arg(shownPort(port), why));
+                         wakeLater();
+                     });
+    QObject::connect(&m_session, &InstrumentSession::candidateBusy, this, [this](const QString& port) {
+        m_found = false;  // a greeting cut out of dump data is none
+        ++m_busyReports;
+        tellOnce(port, QStringLiteral("busy"),
+                 QStringLiteral("le port « %1 » reçoit les données d'un transfert de la mémoire déjà en cours (celui "
+                                "d'une commande interrompue ?) : le photomètre ne répondra qu'à sa fin, qui est "
+                                "attendue (jusqu'à %2 min ; Ctrl-C pour abandonner).")
+                     .arg(shownPort(port))
+                     .arg(InstrumentSession::BusyWaitLimitMs / 60000));
+        wakeLater();
+    });
+}
+
+void Instrument::wakeLater()
+{
+    QMetaObject::invokeMethod(this, &Instrument::poke, Qt::QueuedConnection);
 }
 
 Instrument::~Instrument()

@@ -79,6 +79,8 @@ public:
 
 private:
     void poke();
+    void wakeLater();
+    void watchCandidates();
     int waitForConfiguration(int repliesBefore, int timeoutMs);
     QString searchFailure() const;
     // Says once per port what it does instead of answering.

@@ -10,7 +10,7 @@
 
 #include "core/base/TestPace.h"
 #include "core/files/LiveNotes.h"
-#include "core/files/RecordingNotes.h"
+#include "core/files/NotesFile.h"
 #include "core/protocol/InstrumentCaption.h"
 
 #include <QDir>

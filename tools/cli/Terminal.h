@@ -7,7 +7,7 @@
 //
 // Terminal_posix.cpp implements it with isatty, ioctl and a self-pipe watched
 // by a QSocketNotifier; Terminal_other.cpp with the standard C library alone
-// (CMake picks one).
+// (CMake picks one); Terminal.cpp holds what both share.
 
 #include <QObject>
 

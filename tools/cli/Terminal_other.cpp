@@ -73,12 +73,4 @@ StopRequests::~StopRequests()
     std::signal(SIGTERM, SIG_DFL);
 }
 
-void StopRequests::deliver()
-{
-    if (m_requested)
-        return;
-    m_requested = true;
-    emit stopRequested();
-}
-
 }  // namespace kavorn::cli

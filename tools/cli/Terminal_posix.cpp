@@ -92,12 +92,4 @@ StopRequests::~StopRequests()
     handle(SIGHUP, SIG_DFL, 0);
 }
 
-void StopRequests::deliver()
-{
-    if (m_requested)
-        return;
-    m_requested = true;
-    emit stopRequested();
-}
-
 }  // namespace kavorn::cli

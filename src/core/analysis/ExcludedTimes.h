@@ -1,49 +1,34 @@
 #pragma once
-// A stretch to leave out given by times of day (the command line, a note),
-// placed on the recorded time scale of one sequence. A sequence that runs
-// past midnight holds each time of day after it twice on its axis (t and
-// t + 86400): the time is put at the instant of the sequence that has it.
+// Stretches to leave out given by times of day (the command line, the notes'
+// "Exclure" column), placed on the recorded time scale of one sequence. A
+// sequence that runs past midnight holds each time of day after it twice on
+// its axis (t and t + 86400): the time is put at the instant of the sequence
+// that has it (TimeAxis.h places it).
 
 #include "core/analysis/ExcludedSpan.h"
+#include "core/files/RecordingNotes.h"
+#include "core/files/TimeAxis.h"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
+#include <QtGlobal>
 
 namespace kavorn {
 
+struct SequenceStore;
+struct SequenceInfo;
+
 struct TimeOfDaySpan {
-    double from = 0;  // seconds since midnight, 0 to 86400
-    double to = 0;    // before `from`: the stretch runs past midnight
+    qint32 from = 0;  // milliseconds since midnight
+    qint32 to = 0;    // before `from`: the stretch runs past midnight
     ExclusionSource source = ExclusionSource::Option;
 };
 
-// `secondsOfDay` on the axis of a sequence recorded from `first` to `last`:
-// inside the sequence if one of its days has it there, else nearest to it.
-inline double placeTimeOfDay(double secondsOfDay, double first, double last)
-{
-    constexpr double Day = 86400;
-    double best = secondsOfDay;
-    double bestDistance = INFINITY;
-    const double firstDay = std::floor(first / Day);
-    for (const double day : std::array{firstDay - 1, firstDay, firstDay + 1, firstDay + 2}) {
-        const double t = secondsOfDay + day * Day;
-        const double distance = t < first ? first - t : (t > last ? t - last : 0);
-        if (distance < bestDistance) {
-            best = t;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
+ExcludedSpan placeOnSequence(const TimeOfDaySpan& span, const AxisSpan& sequence);
 
-inline ExcludedSpan placeOnSequence(const TimeOfDaySpan& span, double first, double last)
-{
-    const double from = placeTimeOfDay(span.from, first, last);
-    double to = placeTimeOfDay(span.to, first, last);
-    if (to < from)
-        to = from + std::fmod(span.to - span.from + 86400, 86400);
-    return {from, to, span.source};
-}
+// The stretches of `sequence` its notes ask to leave out of the analysis,
+// in seconds on the sequence's axis, source Notes. An instant marked
+// "Exclure" leaves out the reading at that instant only.
+ExcludedSpans excludedSpansOf(const RecordingNotes& notes, int sequence, const AxisSpan& span);
+// The same for a sequence of the store (nothing when it has no reading of the day).
+ExcludedSpans excludedSpansOf(const RecordingNotes& notes, const SequenceStore& store, const SequenceInfo& sequence);
 
 }  // namespace kavorn

@@ -2,12 +2,14 @@
 
 #include "core/analysis/Atmosphere.h"
 #include "core/analysis/LeastSquares.h"
+#include "core/base/Median.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace kavorn {
@@ -343,11 +345,7 @@ Descent descend(const PredictedLight& model, const FittedLight& start, const Rea
 
 double median(std::vector<double> values)
 {
-    if (values.empty())
-        return 0;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
+    return medianOf(std::move(values)).value_or(0);
 }
 
 // The weight of each second from the fit: a one-sided biweight of its

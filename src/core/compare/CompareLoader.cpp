@@ -1,6 +1,7 @@
 #include "core/compare/CompareLoader.h"
 
 #include "core/files/FileError.h"
+#include "core/files/NotesFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,11 +162,10 @@ LoadedComparison loadComparison(const std::vector<CompareEntry>& entries, const 
                 loaded.leftOut.push_back({store.reason(), f.entries});
                 continue;
             }
-            Result<RecordingNotes> notes = readNotesFile(notesPathFor(f.path));
-            if (!notes)
-                loaded.notesProblems << notes.reason() + QStringLiteral(" Ses séquences sont tracées sans notes.");
-            const RecordingNotes none;
-            for (LeftOut& missing : takeSequences(*store.value(), f, notes ? notes.value() : none, entries, taken))
+            const NotesBeside notes = readNotesBeside(f.path);
+            if (!notes.unreadable.isEmpty())
+                loaded.notesProblems << notes.unreadable + QStringLiteral(" Ses séquences sont tracées sans notes.");
+            for (LeftOut& missing : takeSequences(*store.value(), f, notes.notes, entries, taken))
                 loaded.leftOut.push_back(std::move(missing));
         } catch (const std::bad_alloc&) {
             loaded.leftOut.push_back({outOfMemory, f.entries});

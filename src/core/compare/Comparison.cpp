@@ -1,5 +1,7 @@
 #include "core/compare/Comparison.h"
 
+#include "core/base/Median.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,14 +37,7 @@ std::optional<double> medianLight(const ComparedSequence& s, qsizetype from, qsi
     to = std::min(to, s.size());
     if (to <= from)
         return std::nullopt;
-    std::vector<qint32> values(s.lights.begin() + from, s.lights.begin() + to);
-    const size_t middle = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + qsizetype(middle), values.end());
-    const double upper = values[middle];
-    if (values.size() % 2 != 0)
-        return upper;
-    const double lower = *std::max_element(values.begin(), values.begin() + qsizetype(middle));
-    return (lower + upper) / 2;
+    return medianOf(std::vector<qint32>(s.lights.begin() + from, s.lights.begin() + to));
 }
 
 std::optional<double> lightMinimumSeconds(const ComparedSequence& s)
@@ -118,6 +113,15 @@ Result<CurvePlacement> placeCurve(const ComparedSequence& s, double shiftSeconds
                            .arg(sequenceText(s)));
     placement.divisor = *median;
     return placement;
+}
+
+std::vector<PlacedCurve> placeCurves(const std::vector<CurveToPlace>& curves, const CompareSettings& settings)
+{
+    std::vector<PlacedCurve> placed;
+    placed.reserve(curves.size());
+    for (const CurveToPlace& c : curves)
+        placed.push_back({c.sequence, placeCurve(*c.sequence, c.shiftSeconds, settings), legendName(*c.sequence)});
+    return placed;
 }
 
 QString timeAxisTitle(Alignment alignment)

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -69,6 +70,22 @@ struct CurvePlacement {
 // cannot be aligned or normalised as asked (it is then left out of the chart).
 Result<CurvePlacement> placeCurve(const ComparedSequence& sequence, double shiftSeconds,
                                   const CompareSettings& settings);
+
+// A sequence on the comparison's chart: where it goes, or why it is left out.
+struct PlacedCurve {
+    std::shared_ptr<const ComparedSequence> sequence;
+    Result<CurvePlacement> placement;  // a curve that failed to be placed is not drawn
+    QString name;                      // its legend
+};
+
+// A sequence to place, with the shift of its clock the user gave.
+struct CurveToPlace {
+    std::shared_ptr<const ComparedSequence> sequence;
+    double shiftSeconds = 0;
+};
+
+// The curves of a comparison in the order given, each placed under `settings`.
+std::vector<PlacedCurve> placeCurves(const std::vector<CurveToPlace>& curves, const CompareSettings& settings);
 
 // Median of lights [from, to) (the mean of the two middle values for an even
 // count); nothing when the range is empty.

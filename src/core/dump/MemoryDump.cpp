@@ -399,11 +399,10 @@ DumpOutcome MemoryDump::outcome() const
         out.kind = matchesAnnouncement() ? DumpOutcome::Kind::Written : DumpOutcome::Kind::Differs;
     out.writtenPath = m_writtenPath;
     out.partialPath = m_partialPath;
-    out.strayPath = strayPath();
+    out.strayPath = m_strayWritten ? m_strayPath : QString();
     out.strayBytes = m_strayBytes;
     out.differences = differences();
     out.lateBytes = m_lateBytes;
-    out.fileProblem = m_fileError;
     if (out.kind == DumpOutcome::Kind::NotOnDisk)
         out.notWritten = transferFileNotWritten(
             m_target, m_fileError.isEmpty() ? QStringLiteral("aucun fichier n'a été ouvert") : m_fileError);

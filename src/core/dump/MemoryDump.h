@@ -63,7 +63,6 @@ struct DumpOutcome {
     qint64 strayBytes = 0;    // bytes outside every packet, written or not
     QStringList differences;  // what differs from the announcement, as French clauses
     qint64 lateBytes = 0;     // bytes that came once the dump was over
-    QString fileProblem;      // NotOnDisk: why, as a clause; empty when no file was opened
     // NotOnDisk: the whole sentence, naming the target ("Le fichier « m.dat »
     // n'a pas été écrit : ..."); empty otherwise.
     QString notWritten;
@@ -132,14 +131,6 @@ public:
     // Every planned packet arrived with its planned length, nothing more, and
     // nothing was cut by the bound of the image.
     bool matchesAnnouncement() const;
-    // The image is in a file the user named, or under the partial name.
-    bool isOnDisk() const { return !m_writtenPath.isEmpty(); }
-    QString writtenPath() const { return m_writtenPath; }
-    QString strayPath() const { return m_strayWritten ? m_strayPath : QString(); }
-    // Why the image is not (wholly) on disk, when a write failed.
-    QString fileError() const { return m_fileError; }
-    QString target() const { return m_target; }
-    QString partialPath() const { return m_partialPath; }
 
     const QByteArray& image() const { return m_image; }
     qint64 byteCount() const { return m_image.size(); }
@@ -160,9 +151,6 @@ public:
     // Estimated time left, from the pace so far, never less than the line
     // itself needs for the packets still missing.
     qint64 estimatedMsLeft() const;
-    // What differs from the announcement, as French sentences; empty when
-    // the dump matches it.
-    QStringList differences() const;
 
 signals:
     // Packets arrived (the progress changed).
@@ -174,7 +162,7 @@ signals:
     // the transfer goes on as if nothing happened.
     void resumed();
     // The end: the first tick of Timer_FinTransfert settled the dump and
-    // wrote what it could (see writtenPath, fileError, matchesAnnouncement).
+    // wrote what it could (see outcome()).
     void written();
     // The second tick, two seconds later: nothing more to show.
     void finished();
@@ -191,6 +179,8 @@ private:
     void writeEnd();
     bool writeStrays(const QString& besidePath);
     void reset(const DumpPlan& plan);
+    // What differs from the announcement, as French clauses.
+    QStringList differences() const;
 
     qint64 m_capacity;
     DumpParser m_parser;  // holds the plan and counts the packets

@@ -21,6 +21,35 @@ qint64 ceilSeconds(qint64 ms)
     return -floorSeconds(-ms);
 }
 
+// A window longer than the instrument can record (or than its memory still
+// holds): `longest` seconds centred on the greatest eclipse, and the text
+// that says what is lost at either end.
+void centreOnGreatest(EclipseWindowPlan& plan, const LocalCircumstances& local, qint32 longest, bool memoryLimits,
+                      qint64& start, qint64& end)
+{
+    const qint64 greatest = local.greatest.ut.toMSecsSinceEpoch();
+    const qint64 cutStart = floorSeconds(greatest - qint64(longest) * 500);
+    plan.cutAtStart = static_cast<qint32>(std::max<qint64>(cutStart - start, 0));
+    plan.cutAtEnd = static_cast<qint32>(std::max<qint64>(end - (cutStart + longest), 0));
+    start = cutStart;
+    end = cutStart + longest;
+    const QString limit = memoryLimits ? QStringLiteral("le temps d'enregistrement qui reste dans la mémoire (%1)")
+                                       : QStringLiteral("la plus longue fenêtre de mesure (%1)");
+    plan.cutText = QStringLiteral(
+                       "La fenêtre complète dure %1, plus que %2 : elle est centrée sur le maximum "
+                       "et perd %3 au début et %4 à la fin.")
+                       .arg(durationText(plan.fullDurationSeconds, false), limit.arg(durationText(longest, false)),
+                            durationText(plan.cutAtStart, false), durationText(plan.cutAtEnd, false));
+    const bool firstOut = local.first->ut.toMSecsSinceEpoch() < start * 1000;
+    const bool lastOut = local.last->ut.toMSecsSinceEpoch() > end * 1000;
+    if (firstOut && lastOut)
+        plan.cutText += QStringLiteral(" Le premier et le dernier contact restent hors de la fenêtre.");
+    else if (firstOut)
+        plan.cutText += QStringLiteral(" Le premier contact reste hors de la fenêtre.");
+    else if (lastOut)
+        plan.cutText += QStringLiteral(" Le dernier contact reste hors de la fenêtre.");
+}
+
 }  // namespace
 
 EclipseWindowPlan planEclipseWindow(const LocalCircumstances& local, qint32 marginSeconds,
@@ -58,29 +87,8 @@ EclipseWindowPlan planEclipseWindow(const LocalCircumstances& local, qint32 marg
             "régler la fenêtre.");
         return plan;
     }
-    if (end - start > longest) {
-        const qint64 greatest = local.greatest.ut.toMSecsSinceEpoch();
-        const qint64 cutStart = floorSeconds(greatest - qint64(longest) * 500);
-        plan.cutAtStart = static_cast<qint32>(std::max<qint64>(cutStart - start, 0));
-        plan.cutAtEnd = static_cast<qint32>(std::max<qint64>(end - (cutStart + longest), 0));
-        start = cutStart;
-        end = cutStart + longest;
-        const QString limit = memoryLimits ? QStringLiteral("le temps d'enregistrement qui reste dans la mémoire (%1)")
-                                           : QStringLiteral("la plus longue fenêtre de mesure (%1)");
-        plan.cutText = QStringLiteral(
-                           "La fenêtre complète dure %1, plus que %2 : elle est centrée sur le maximum "
-                           "et perd %3 au début et %4 à la fin.")
-                           .arg(durationText(plan.fullDurationSeconds, false), limit.arg(durationText(longest, false)),
-                                durationText(plan.cutAtStart, false), durationText(plan.cutAtEnd, false));
-        const bool firstOut = local.first->ut.toMSecsSinceEpoch() < start * 1000;
-        const bool lastOut = local.last->ut.toMSecsSinceEpoch() > end * 1000;
-        if (firstOut && lastOut)
-            plan.cutText += QStringLiteral(" Le premier et le dernier contact restent hors de la fenêtre.");
-        else if (firstOut)
-            plan.cutText += QStringLiteral(" Le premier contact reste hors de la fenêtre.");
-        else if (lastOut)
-            plan.cutText += QStringLiteral(" Le dernier contact reste hors de la fenêtre.");
-    }
+    if (end - start > longest)
+        centreOnGreatest(plan, local, longest, memoryLimits, start, end);
 
     const QDateTime startUt = QDateTime::fromSecsSinceEpoch(start, Qt::UTC);
     plan.day = startUt.date();

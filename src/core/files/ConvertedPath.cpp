@@ -20,4 +20,11 @@ QString convertedPathFor(const QString& rawPath, const QString& outputDir)
     return QDir::cleanPath(path + baseName + QStringLiteral(".csv"));
 }
 
+QString sequencePicturePath(const QString& path, int sequence, const QString& suffix)
+{
+    const QFileInfo info(path);
+    const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    return info.dir().filePath(QStringLiteral("%1_sequence%2.%3").arg(base).arg(sequence).arg(suffix));
+}
+
 }  // namespace kavorn

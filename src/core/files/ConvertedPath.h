@@ -1,5 +1,6 @@
 #pragma once
-// The name of the CSV a raw data file converts to.
+// Names derived from a recording's: the CSV a raw data file converts to, and
+// the picture of one of its sequences.
 
 #include <QString>
 
@@ -12,5 +13,10 @@ namespace kavorn {
 // are split with the platform's rules (on Windows "\" and "/" both separate
 // them). The result uses "/" separators.
 QString convertedPathFor(const QString& rawPath, const QString& outputDir = QString());
+
+// "DIR/NAME_sequenceN.SUFFIX" for `path` "DIR/NAME.EXT" (or "DIR/NAME"): the
+// picture of sequence N of a recording, or one of a file's pictures named
+// after the one asked for.
+QString sequencePicturePath(const QString& path, int sequence, const QString& suffix);
 
 }  // namespace kavorn

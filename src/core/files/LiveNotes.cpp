@@ -1,7 +1,7 @@
 #include "core/files/LiveNotes.h"
 
 #include "core/files/FileError.h"
-#include "core/files/RecordingNotes.h"
+#include "core/files/NotesFile.h"
 #include "core/protocol/AcquisitionPacket.h"
 
 #include <QFile>

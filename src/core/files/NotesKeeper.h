@@ -7,7 +7,7 @@
 // never written over: changes are refused until it reads.
 
 #include "core/base/Result.h"
-#include "core/files/RecordingNotes.h"
+#include "core/files/NotesFile.h"
 
 #include <QString>
 
@@ -18,6 +18,8 @@ public:
     // Reads the notes file `notesPath` (one that does not exist holds no
     // notes yet). On failure no note is held and changes are refused.
     Result<> open(const QString& notesPath);
+    // The same for the notes file beside the recording `recordingPath`.
+    Result<> openBeside(const QString& recordingPath) { return open(notesPathFor(recordingPath)); }
     // Lets go of the file and its notes, written or not (the caller has asked).
     void close();
 

@@ -126,6 +126,14 @@ const SequenceInfo* SequenceStore::find(int number) const
     return nullptr;
 }
 
+const SequenceInfo* SequenceStore::openingSequence() const
+{
+    const SequenceInfo* first = find(1);
+    if (first == nullptr && !sequences.empty())
+        first = &sequences.front();
+    return first;
+}
+
 std::span<const qint32> SequenceStore::stampsOf(const SequenceInfo& sequence) const
 {
     return std::span<const qint32>(stamps).subspan(sequence.first, sequence.count);
@@ -249,6 +257,10 @@ void ConvertedCsvParser::takeHeaderLine(const char* begin, const char* end)
     }
 }
 
+// The loader's hot loop, kept whole on purpose: every byte of a recording
+// (tens of megabytes) passes here, and the measure lines are read in place
+// with the parser's state in locals; split into calls, the state goes back
+// to memory between them (bench/convert and bench/viewer measure it).
 bool ConvertedCsvParser::feed(const char* data, qsizetype size)
 {
     const char* p = data;

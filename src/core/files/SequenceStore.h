@@ -41,6 +41,9 @@ struct SequenceStore {
     std::vector<qint32> lights;           // raw light values
 
     const SequenceInfo* find(int number) const;
+    // The sequence a recording opens on: sequence 1, or the first listed
+    // when there is none (measures before any header); nothing when empty.
+    const SequenceInfo* openingSequence() const;
     std::span<const qint32> stampsOf(const SequenceInfo& sequence) const;
     std::span<const qint32> lightsOf(const SequenceInfo& sequence) const;
     qsizetype measureCount() const { return static_cast<qsizetype>(stamps.size()); }

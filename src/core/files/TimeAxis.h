@@ -6,10 +6,12 @@
 #include "core/protocol/SessionTypes.h"
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -20,6 +22,8 @@ inline constexpr double SecondsPerDay = 86400.0;
 
 // Seconds since midnight of a time stamp: 15000 -> 150.0.
 double stampToSeconds(qint64 stamp);
+
+inline constexpr qint64 MillisecondsPerDay = 86400000;
 
 // "hh:mm:ss.zzz" of a time in seconds, rounded to the millisecond. Hours are
 // taken modulo 24, so a sequence that runs past midnight reads 00:00:00.000
@@ -125,5 +129,46 @@ TimePlacement placeInTimeOrder(std::span<const qint32> stamps, std::span<const q
         put(key, light);
     return placement;
 }
+
+// A time of day as people write it: "HH:MM:SS", the hour's leading zero
+// left out as a spreadsheet does ("9:05:00"), and a decimal fraction of the
+// second of one to three figures after "." or "," ("10:15:00.5",
+// "10:15:00,25", "10:15:00.125"). Hours 0 to 23, minutes and seconds 0 to
+// 59, nothing around it. Milliseconds since midnight, or nothing.
+std::optional<qint32> timeOfDayFromText(QStringView text);
+
+// The stretch of the time axis a sequence covers (seconds since the midnight
+// of its first reading's day, past 86400 after a midnight crossing).
+struct AxisSpan {
+    double first = 0;
+    double last = 0;
+};
+
+// The span of a sequence's stamps of the day on the time axis; nothing when
+// it has none.
+std::optional<AxisSpan> axisSpanOf(std::span<const qint32> stamps);
+
+// Where a time of day (milliseconds since midnight) falls on a sequence's
+// axis: the instant of the span that has this time of day, or, for a time
+// the sequence does not hold, the one of the days it touches that lies
+// nearest to it. The position is the very number the sequence's reading of
+// that time is placed at, so a reading can be found by equality.
+double placeTimeOfDay(qint64 milliseconds, const AxisSpan& span);
+
+// A stretch placed on a sequence's axis; an instant has end == start.
+struct AxisInterval {
+    double start = 0;
+    double end = 0;
+};
+
+// The stretch from `from` to `to` (milliseconds since midnight) on a
+// sequence's axis: the start is placed, the end follows it by less than a
+// day (23:59 to 00:01 lasts two minutes). An end equal to the start gives an
+// instant, never a whole day.
+AxisInterval placeInterval(qint64 from, qint64 to, const AxisSpan& span);
+
+// The time of day (hundredths, as the stamps) of an axis position, rounded
+// to the hundredth.
+qint32 timeOfDayOf(double axisSeconds);
 
 }  // namespace kavorn

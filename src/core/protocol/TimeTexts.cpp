@@ -12,16 +12,18 @@ void appendPart(QString& out, qint64 part, const char* suffix)
     out += QLatin1String(suffix);
 }
 
-std::optional<int> twoDigits(const QString& text, int index)
+}  // namespace
+
+std::optional<int> twoDigitsAt(QStringView text, qsizetype at)
 {
-    const QChar hi = text.at(index);
-    const QChar lo = text.at(index + 1);
+    if (at < 0 || at + 2 > text.size())
+        return std::nullopt;
+    const QChar hi = text[at];
+    const QChar lo = text[at + 1];
     if (hi < QLatin1Char('0') || hi > QLatin1Char('9') || lo < QLatin1Char('0') || lo > QLatin1Char('9'))
         return std::nullopt;
     return (hi.unicode() - '0') * 10 + (lo.unicode() - '0');
 }
-
-}  // namespace
 
 QString durationText(qint32 seconds, bool withUnits)
 {
@@ -43,9 +45,9 @@ std::optional<qint32> timeTextToSeconds(const QString& text)
 {
     if (text.size() < 8)
         return std::nullopt;
-    const auto h = twoDigits(text, 0);
-    const auto m = twoDigits(text, 3);
-    const auto s = twoDigits(text, 6);
+    const auto h = twoDigitsAt(text, 0);
+    const auto m = twoDigitsAt(text, 3);
+    const auto s = twoDigitsAt(text, 6);
     if (!h || !m || !s)
         return std::nullopt;
     return *h * 3600 + *m * 60 + *s;

@@ -3,6 +3,7 @@
 // written as "hh:mm:ss" (or "hhh mmmn sss" with units), and the reverse.
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <optional>
@@ -22,5 +23,9 @@ QString durationText(qint32 seconds, bool withUnits);
 // ("99:99:99" gives 362439). No value when the text is shorter than eight
 // characters or a part is not two digits.
 std::optional<qint32> timeTextToSeconds(const QString& text);
+
+// The number written by the two ASCII digits at `at` of a clock text
+// ("09" gives 9); nothing when either is not a digit or the text ends.
+std::optional<int> twoDigitsAt(QStringView text, qsizetype at);
 
 }  // namespace kavorn

@@ -12,7 +12,7 @@
 #include <QElapsedTimer>
 #include <QSettings>
 
-#include <exception>
+#include <new>
 
 namespace kavorn {
 
@@ -401,12 +401,20 @@ void InstrumentSession::handlePacket(const QByteArray& packet)
     }
     try {
         dispatchReply(m_mode, packet, m_routes);
-    } catch (const std::exception& e) {
-        // Told on a later turn of the event loop, never inside the delivery.
-        const QString message = QStringLiteral("Erreur pendant le traitement d'une réponse du photomètre : %1")
-                                    .arg(QString::fromLocal8Bit(e.what()));
+    } catch (const std::bad_alloc&) {
+        // Memory can run out while a long recording grows: the reply is lost,
+        // the session goes on. Any other exception is a fault of the program
+        // and is not dressed up as a message. Told on a later turn of the
+        // event loop, never inside the delivery.
         QMetaObject::invokeMethod(
-            this, [this, message] { emit errorReported(message); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                emit errorReported(
+                    QStringLiteral("La mémoire de l'ordinateur a manqué pendant le traitement d'une "
+                                   "réponse du photomètre : cette réponse est perdue. Fermez d'autres "
+                                   "programmes ou fenêtres si cela se reproduit."));
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "gui/chart/ChartExporter.h"
 
 #include "core/files/FileError.h"
+#include "core/files/NotesFile.h"
 #include "core/files/WholeFile.h"
 #include "gui/Prompts.h"
 #include "gui/chart/ChartView.h"

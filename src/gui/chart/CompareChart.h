@@ -22,11 +22,7 @@ namespace kavorn {
 class CurvePlottable;
 class NotesOverlay;
 
-struct ChartCurve {
-    std::shared_ptr<const ComparedSequence> sequence;
-    Result<CurvePlacement> placement;  // curves that failed to be placed are not drawn
-    QString name;
-};
+using ChartCurve = PlacedCurve;
 
 class CompareChart : public Chart {
 public:

@@ -302,7 +302,8 @@ void CompareWindow::redraw()
             remember();
         }
     }
-    std::vector<ChartCurve> curves;
+    std::vector<CurveToPlace> toPlace;
+    std::vector<int> placedRows;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const CompareEntry& e = m_model->entry(row);
         const std::shared_ptr<const ComparedSequence> sequence = m_read.sequence(e);
@@ -313,11 +314,14 @@ void CompareWindow::redraw()
             m_model->showNotDrawn(row);
             continue;
         }
-        const Result<CurvePlacement> placement = placeCurve(*sequence, e.shiftSeconds, chosen);
-        if (!placement)
-            m_shownProblems << placement.reason();
-        m_model->showDrawn(row, legendName(*sequence), CompareChart::colourOf(int(curves.size())));
-        curves.push_back({sequence, placement, legendName(*sequence)});
+        toPlace.push_back({sequence, e.shiftSeconds});
+        placedRows.push_back(row);
+    }
+    std::vector<PlacedCurve> curves = placeCurves(toPlace, chosen);
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+        if (!curves[k].placement)
+            m_shownProblems << curves[k].placement.reason();
+        m_model->showDrawn(placedRows[k], curves[k].name, CompareChart::colourOf(int(k)));
     }
     m_chart->setCurves(std::move(curves), chosen.alignment, chosen.normalisation);
     m_problemsLabel->setText(m_shownProblems.join(QLatin1Char('\n')));

@@ -82,10 +82,9 @@ Result<> readChoices(const QCommandLineParser& parser, const OverlayCommandOptio
             return failure(QStringLiteral("séquence « %1 » incorrecte : un numéro ou « all »").arg(text));
     }
     if (parser.isSet(o.hemispheres)) {
-        const std::optional<Hemispheres> sides = parseHemispheres(parser.value(o.hemispheres));
+        const Result<Hemispheres> sides = readHemispheres(parser.value(o.hemispheres));
         if (!sides)
-            return failure(QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)")
-                               .arg(parser.value(o.hemispheres)));
+            return failure(sides.reason());
         overlay.settings.hemispheres = *sides;
         overlay.hemispheresGiven = true;
     }

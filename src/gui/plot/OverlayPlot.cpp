@@ -5,6 +5,7 @@
 #include "gui/chart/CompareChart.h"
 #include "gui/eclipse/RememberedHemispheres.h"
 #include "gui/plot/PlotConsole.h"
+#include "gui/plot/PlotOptions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,9 +22,7 @@ int plotOverlay(const PlotOptions& options)
     if (overlay.settings.alignment == Alignment::Eclipse && !overlay.hemispheresGiven) {
         const std::optional<Hemispheres> remembered = RememberedHemispheres::read();
         if (!remembered) {
-            plotWarn(
-                QStringLiteral("les hémisphères de la position des séquences ne sont pas connus : "
-                               "donnez-les avec « --hemispheres » (NE, NW, SE ou SW)."));
+            plotWarn(unknownHemispheresText());
             return PlotBadUsage;
         }
         overlay.settings.hemispheres = *remembered;
@@ -38,16 +37,15 @@ int plotOverlay(const PlotOptions& options)
             plotWarn(problem);
     }
 
-    std::vector<ChartCurve> curves;
-    for (size_t i = 0; i < loaded.sequences.size(); ++i) {
-        const ComparedSequence& s = *loaded.sequences[i];
-        const double shift = overlay.shiftOf(loaded.entries[i].file, loaded.entries[i].sequence);
-        const Result<CurvePlacement> placement = placeCurve(s, shift, overlay.settings);
-        if (!placement) {
-            plotWarn(placement.reason());
+    std::vector<CurveToPlace> toPlace;
+    for (size_t i = 0; i < loaded.sequences.size(); ++i)
+        toPlace.push_back({loaded.sequences[i], overlay.shiftOf(loaded.entries[i].file, loaded.entries[i].sequence)});
+    std::vector<PlacedCurve> curves = placeCurves(toPlace, overlay.settings);
+    for (const PlacedCurve& curve : curves) {
+        if (!curve.placement) {
+            plotWarn(curve.placement.reason());
             leftOut = true;
         }
-        curves.push_back({loaded.sequences[i], placement, legendName(s)});
     }
 
     QCustomPlot plot;

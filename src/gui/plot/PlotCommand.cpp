@@ -1,7 +1,9 @@
 #include "gui/plot/PlotCommand.h"
 
+#include "core/analysis/ExcludedTimes.h"
+#include "core/files/ConvertedPath.h"
 #include "core/files/FileError.h"
-#include "core/files/RecordingNotes.h"
+#include "core/files/NotesFile.h"
 #include "core/files/SequenceStore.h"
 #include "gui/SettingsPlace.h"
 #include "gui/chart/AnalysisOverlay.h"
@@ -37,10 +39,8 @@ int refuse(const QString& text)
 // are named after the one asked for, with each sequence's number.
 QString numberedPath(const QString& path, int sequence)
 {
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix();
-    const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
-    return info.dir().filePath(QStringLiteral("%1_sequence%2.%3").arg(base).arg(sequence).arg(suffix));
+    const QString suffix = QFileInfo(path).suffix();
+    return sequencePicturePath(path, sequence, suffix.isEmpty() ? QStringLiteral("png") : suffix);
 }
 
 QString sequenceList(const SequenceStore& store)
@@ -63,9 +63,7 @@ std::vector<const SequenceInfo*> chosenSequences(const PlotOptions& options, con
         if (const SequenceInfo* s = store.find(*options.sequence))
             chosen.push_back(s);
     } else {
-        // As the viewer: sequence 1, or the first listed when there is none.
-        const SequenceInfo* s = store.find(1);
-        chosen.push_back(s ? s : &store.sequences.front());
+        chosen.push_back(store.openingSequence());  // as the viewer
     }
     return chosen;
 }
@@ -87,11 +85,10 @@ void markContacts(ContactOverlay& contacts, const SequenceInfo& s, Hemispheres s
 // said on standard error and the charts are drawn without notes.
 RecordingNotes notesOf(const QString& file)
 {
-    Result<RecordingNotes> read = readNotesFile(notesPathFor(file));
-    if (read)
-        return std::move(read.value());
-    plotWarn(QStringLiteral("graphiques tracés sans notes. ") + read.reason());
-    return {};
+    NotesBeside beside = readNotesBeside(file);
+    if (!beside.unreadable.isEmpty())
+        plotWarn(QStringLiteral("graphiques tracés sans notes. ") + beside.unreadable);
+    return std::move(beside.notes);
 }
 
 // The exit code when the file could not be loaded or holds no measure.
@@ -191,8 +188,7 @@ int plotCharts(const PlotOptions& options)
     if (options.contacts || options.model) {
         sides = options.sides ? options.sides : RememberedHemispheres::read();
         if (!sides && !options.model) {
-            plotPrint(stderr, QStringLiteral("kavorn : les hémisphères de la position des séquences ne sont pas "
-                                             "connus : donnez-les avec « --hemispheres » (NE, NW, SE ou SW)."));
+            plotWarn(unknownHemispheresText());
             return PlotBadUsage;
         }
     }

@@ -171,10 +171,10 @@ Result<> readContacts(const QCommandLineParser& parser, const PlotCommandOptions
         return {};
     if (!options.contacts && !options.model)
         return failure(QStringLiteral("« --hemispheres » va avec « --contacts » ou « --model »"));
-    options.sides = parseHemispheres(parser.value(o.hemispheres));
-    if (!options.sides)
-        return failure(QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)")
-                           .arg(parser.value(o.hemispheres)));
+    const Result<Hemispheres> sides = readHemispheres(parser.value(o.hemispheres));
+    if (!sides)
+        return failure(sides.reason());
+    options.sides = *sides;
     return {};
 }
 
@@ -269,6 +269,20 @@ PlotRequest usageError(const QString& text)
     request.exit = PlotBadUsage;
     request.error = text + QStringLiteral(". « kavorn --plot --help » explique l'utilisation.");
     return request;
+}
+
+Result<Hemispheres> readHemispheres(const QString& text)
+{
+    if (const std::optional<Hemispheres> sides = parseHemispheres(text))
+        return *sides;
+    return failure(QStringLiteral("hémisphères « %1 » incorrects : N ou S, puis E ou W (NE, NW, SE, SW)").arg(text));
+}
+
+QString unknownHemispheresText()
+{
+    return QStringLiteral(
+        "les hémisphères de la position des séquences ne sont pas connus : donnez-les avec "
+        "« --hemispheres » (NE, NW, SE ou SW).");
 }
 
 }  // namespace kavorn

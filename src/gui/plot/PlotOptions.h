@@ -68,6 +68,11 @@ QString plotHelp();
 // Pieces of the command line shared by the single chart and the overlay.
 // A usage error (exit 2) saying TEXT and where the help is.
 PlotRequest usageError(const QString& text);
+// "--hemispheres XY" read, or the refusal naming the text.
+Result<Hemispheres> readHemispheres(const QString& text);
+// The refusal of a chart that needs the hemispheres when neither the command
+// line nor the remembered answer gives them.
+QString unknownHemispheresText();
 // "1004x719": each side from 100 to 10000 pixels.
 std::optional<QSize> parseSize(const QString& text);
 // Sets options.size from "LxH", or says why it cannot.

@@ -1,5 +1,7 @@
 #include "gui/viewer/ShownRecording.h"
 
+#include "core/analysis/ExcludedTimes.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -27,7 +29,7 @@ Result<> ShownRecording::open(const QString& path, SequenceStore store)
     close();
     m_path = path;
     m_store = std::move(store);
-    Result<> notes = m_notes.open(notesPathFor(path));
+    Result<> notes = m_notes.openBeside(path);
     emit recordingChanged();
     emit notesChanged();
     return notes;

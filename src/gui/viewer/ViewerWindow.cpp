@@ -12,6 +12,7 @@
 #include "gui/viewer/ViewerTools.h"
 #include "gui/widgets/WindowPlace.h"
 
+#include "core/files/ConvertedPath.h"
 #include "core/files/FileError.h"
 #include "core/files/TimeAxis.h"
 #include "gui/guide/GuideSections.h"
@@ -165,10 +166,7 @@ bool ViewerWindow::loadConvertedFile()
     LoadResult result = loadConvertedCsv(*file);
     m_notes->tellUnread(m_recording.open(m_convertedFileName, std::move(result.store)));
     const SequenceStore& store = m_recording.store();
-    const SequenceInfo* first = store.find(1);
-    if (!first && !store.sequences.empty())
-        first = &store.sequences.front();
-    if (first)
+    if (const SequenceInfo* first = store.openingSequence())
         showSequence(first->number);
     else
         showNoSequence();
@@ -259,9 +257,7 @@ bool ViewerWindow::exportCsv(const QString& path)
 
 QString ViewerWindow::suggestedExportName(const QString& suffix) const
 {
-    const QFileInfo source(m_convertedFileName);
-    return source.dir().filePath(
-        QStringLiteral("%1_sequence%2.%3").arg(source.completeBaseName()).arg(shownSequence()).arg(suffix));
+    return sequencePicturePath(m_convertedFileName, shownSequence(), suffix);
 }
 
 }  // namespace kavorn

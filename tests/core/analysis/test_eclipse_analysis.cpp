@@ -397,7 +397,7 @@ TEST(EclipseAnalysis, CloudsAreLeftOutAndTheOffsetHolds)
 TEST(ExcludedTimes, TimesOfDayArePlacedOnTheSequence)
 {
     const struct {
-        double from, to;     // the span's times of day
+        qint32 from, to;     // the span's times of day, in seconds
         double first, last;  // the sequence
         double placedFrom, placedTo;
     } cases[] = {
@@ -410,7 +410,8 @@ TEST(ExcludedTimes, TimesOfDayArePlacedOnTheSequence)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << "-" << c.to);
-        const ExcludedSpan placed = placeOnSequence({c.from, c.to, ExclusionSource::Option}, c.first, c.last);
+        const ExcludedSpan placed =
+            placeOnSequence({c.from * 1000, c.to * 1000, ExclusionSource::Option}, {c.first, c.last});
         EXPECT_EQ(placed.from, c.placedFrom);
         EXPECT_EQ(placed.to, c.placedTo);
         EXPECT_EQ(placed.source, ExclusionSource::Option);

@@ -252,6 +252,31 @@ TEST_F(Comparing, NormalisationsDivideByTheMediansWorkedOutByHand)
     EXPECT_TRUE(none.reason().contains(QStringLiteral("noir séq. 1")));
 }
 
+// The comparison window and "kavorn --plot --overlay" place their curves
+// alike: in the order given, each with its own shift, a curve that cannot be
+// placed kept in its place with the reason that names it.
+TEST_F(Comparing, CurvesArePlacedInOrderAndAFailureKeepsItsPlace)
+{
+    const QString a = write(QStringLiteral("a.csv"), {flat(QStringLiteral("01/03/25"), 3600000, 3, 200)});
+    const QString dark = write(QStringLiteral("noir.csv"), {flat(QStringLiteral("01/03/25"), 3600000, 3, 0)});
+    const LoadedComparison loaded = loadComparison({{a, 1, 0}, {dark, 1, 0}, {a, 1, 30}});
+    ASSERT_EQ(loaded.sequences.size(), 3u);
+    CompareSettings whole;
+    whole.normalisation = Normalisation::Whole;
+    const std::vector<PlacedCurve> curves =
+        placeCurves({{loaded.sequences[0], 0}, {loaded.sequences[1], 0}, {loaded.sequences[2], 30}}, whole);
+    ASSERT_EQ(curves.size(), 3u);
+    EXPECT_TRUE(curves[0].name.startsWith(QStringLiteral("a séq. 1"))) << curves[0].name.toStdString();
+    EXPECT_TRUE(curves[1].name.startsWith(QStringLiteral("noir séq. 1"))) << curves[1].name.toStdString();
+    ASSERT_TRUE(curves[0].placement.ok());
+    EXPECT_DOUBLE_EQ(curves[0].placement->x(*curves[0].sequence, 0), 36000);
+    EXPECT_DOUBLE_EQ(curves[0].placement->y(200), 1.0);
+    EXPECT_FALSE(curves[1].placement.ok());
+    EXPECT_TRUE(curves[1].placement.reason().contains(QStringLiteral("noir séq. 1")));
+    ASSERT_TRUE(curves[2].placement.ok());
+    EXPECT_DOUBLE_EQ(curves[2].placement->x(*curves[2].sequence, 0), 36030);
+}
+
 TEST_F(Comparing, CsvExportReadsBackToTheSameNumbers)
 {
     // One curve a measure a second from 10:00:00 (lights 100, 200, 300), the

@@ -83,11 +83,11 @@ TEST(MemoryDump, ARegularDumpIsOnDiskAsItArrivesThenTakesItsName)
     const QByteArray wire = wireOf(payloadsOf(memory));
     const QString target = b.path("eclipse.dat");
     ASSERT_TRUE(b.dump.start(450, target).ok());
-    EXPECT_EQ(b.dump.partialPath(), b.path("eclipse.partial.dat"));
+    EXPECT_EQ(b.dump.outcome().partialPath, b.path("eclipse.partial.dat"));
 
     b.dump.receive(QByteArrayView(wire).first(2 * 1206 + 100));
     // A crash now would keep the two packets that came.
-    EXPECT_EQ(read(b.dump.partialPath()), memory.left(2400));
+    EXPECT_EQ(read(b.dump.outcome().partialPath), memory.left(2400));
     EXPECT_EQ(b.dump.percent(), 66);
     b.dump.receive(QByteArrayView(wire).sliced(2 * 1206 + 100));
     EXPECT_EQ(b.dump.stage(), TransferStage::AllReceived);
@@ -96,10 +96,10 @@ TEST(MemoryDump, ARegularDumpIsOnDiskAsItArrivesThenTakesItsName)
     b.endTick();
     EXPECT_EQ(b.writes, 1);
     EXPECT_TRUE(b.dump.matchesAnnouncement());
-    EXPECT_EQ(b.dump.writtenPath(), target);
+    EXPECT_EQ(b.dump.outcome().writtenPath, target);
     EXPECT_EQ(read(target), memory);
-    EXPECT_FALSE(QFileInfo::exists(b.dump.partialPath()));
-    EXPECT_TRUE(b.dump.differences().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(b.dump.outcome().partialPath));
+    EXPECT_TRUE(b.dump.outcome().differences.isEmpty());
     b.endTick();
     EXPECT_EQ(b.ends, 1);
 
@@ -167,9 +167,10 @@ TEST(MemoryDump, ADumpThatDiffersStaysUnderThePartialNameAndSaysWhy)
         EXPECT_FALSE(b.dump.matchesAnnouncement()) << c.name;
         EXPECT_LT(b.dump.percent(), 100) << c.name;
         EXPECT_FALSE(QFileInfo::exists(target)) << c.name;
-        EXPECT_EQ(b.dump.writtenPath(), b.path("m.partial.dat")) << c.name;
-        EXPECT_EQ(read(b.dump.writtenPath()), c.image) << c.name;
-        EXPECT_EQ(b.dump.differences().join(QStringLiteral("\n")).toStdString(), c.said.join('\n').toStdString())
+        EXPECT_EQ(b.dump.outcome().writtenPath, b.path("m.partial.dat")) << c.name;
+        EXPECT_EQ(read(b.dump.outcome().writtenPath), c.image) << c.name;
+        EXPECT_EQ(b.dump.outcome().differences.join(QStringLiteral("\n")).toStdString(),
+                  c.said.join('\n').toStdString())
             << c.name;
     }
 }
@@ -186,8 +187,8 @@ TEST(MemoryDump, StrayBytesAreKeptBesideTheFile)
     b.endTick();
     EXPECT_TRUE(b.dump.matchesAnnouncement());
     EXPECT_EQ(read(b.path("m.dat")), memory);
-    EXPECT_EQ(b.dump.strayPath(), b.path("m.hors-paquets.bin"));
-    EXPECT_EQ(read(b.dump.strayPath()), QByteArray("\x01\x02\x96\x97\x98\x96\x97\x98", 8));
+    EXPECT_EQ(b.dump.outcome().strayPath, b.path("m.hors-paquets.bin"));
+    EXPECT_EQ(read(b.dump.outcome().strayPath), QByteArray("\x01\x02\x96\x97\x98\x96\x97\x98", 8));
 }
 
 TEST(MemoryDump, AStallIsToldOnceAndPacketsMayComeBack)
@@ -279,7 +280,7 @@ TEST(MemoryDump, GivingUpKeepsWhatCameAndSavingElsewhereMovesIt)
         }
         b.dump.abandon();
         EXPECT_EQ(b.dump.stage(), TransferStage::Written) << lineLost;
-        EXPECT_EQ(b.dump.writtenPath(), b.path("m.partial.dat")) << lineLost;
+        EXPECT_EQ(b.dump.outcome().writtenPath, b.path("m.partial.dat")) << lineLost;
         EXPECT_EQ(read(b.path("m.partial.dat")), memory.left(1200 + 697)) << lineLost;
     }
 
@@ -317,9 +318,9 @@ TEST(MemoryDump, FilesThatCannotBeWrittenAreSaidAndTheDataStay)
         r.dump.receive(wireOf(payloadsOf(memory)));
         r.endTick();
         EXPECT_TRUE(r.dump.matchesAnnouncement());
-        EXPECT_TRUE(r.dump.fileError().contains(QStringLiteral("n'a pas pu être renommé")))
-            << r.dump.fileError().toStdString();
-        EXPECT_EQ(r.dump.writtenPath(), r.path("m.partial.dat"));
+        EXPECT_TRUE(r.dump.outcome().notWritten.contains(QStringLiteral("n'a pas pu être renommé")))
+            << r.dump.outcome().notWritten.toStdString();
+        EXPECT_EQ(r.dump.outcome().writtenPath, r.path("m.partial.dat"));
         EXPECT_EQ(read(r.path("m.partial.dat")), memory);
         EXPECT_TRUE(QFileInfo(r.path("m.dat")).isDir());
     }
@@ -335,8 +336,8 @@ TEST(MemoryDump, FilesThatCannotBeWrittenAreSaidAndTheDataStay)
         b.dump.receive(wireOf(payloadsOf(memory)));
         b.endTick();
     }
-    EXPECT_FALSE(b.dump.fileError().isEmpty());
-    EXPECT_FALSE(b.dump.isOnDisk());
+    EXPECT_FALSE(b.dump.outcome().notWritten.isEmpty());
+    EXPECT_TRUE(b.dump.outcome().writtenPath.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(b.path("m.dat")));
     EXPECT_LE(QFileInfo(b.path("m.partial.dat")).size(), 8192);
     EXPECT_EQ(b.dump.image(), memory);
@@ -356,7 +357,7 @@ TEST(MemoryDump, TheImageIsBoundedAndWhatIsLeftOutIsCounted)
     EXPECT_EQ(b.dump.byteCount(), 2400);
     EXPECT_EQ(b.dump.overflowBytes(), 300);
     EXPECT_FALSE(b.dump.matchesAnnouncement());
-    EXPECT_TRUE(b.dump.differences().join(QLatin1Char(' ')).contains(QStringLiteral("300 octets au-delà")));
+    EXPECT_TRUE(b.dump.outcome().differences.join(QLatin1Char(' ')).contains(QStringLiteral("300 octets au-delà")));
     EXPECT_EQ(read(b.path("m.partial.dat")), memory.left(2400));
 }
 
@@ -403,7 +404,7 @@ TEST(MemoryDump, OneOutcomeSaysWhereTheDumpStands)
         const DumpOutcome differs = b.dump.outcome();
         EXPECT_EQ(differs.kind, Kind::Differs);
         EXPECT_EQ(differs.writtenPath, b.path("m.partial.dat"));
-        EXPECT_EQ(differs.differences, b.dump.differences());
+        EXPECT_EQ(differs.differences, b.dump.outcome().differences);
         EXPECT_TRUE(b.dump.awaitsSaving());  // the stall was told and nothing came since
         EXPECT_FALSE(b.dump.saveTo(b.dir.path()).ok());
         EXPECT_TRUE(b.dump.awaitsSaving());
@@ -419,7 +420,8 @@ TEST(MemoryDump, OneOutcomeSaysWhereTheDumpStands)
         b.endTick();
         const DumpOutcome kept = b.dump.outcome();
         EXPECT_EQ(kept.kind, Kind::NotOnDisk);
-        EXPECT_TRUE(kept.fileProblem.isEmpty());  // no file was opened
+        EXPECT_TRUE(kept.notWritten.contains(QStringLiteral("aucun fichier n'a été ouvert")))
+            << kept.notWritten.toStdString();
         EXPECT_TRUE(b.dump.holdsUnsavedData());
         // A start that cannot open its file leaves the kept data as they were.
         EXPECT_FALSE(b.dump.start(450, b.path("absent/m.dat")).ok());

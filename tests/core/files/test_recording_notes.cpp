@@ -1,9 +1,11 @@
 // The notes file of a recording: reading what a spreadsheet or a hand may
 // have written, writing it back, and placing notes on a sequence's time axis.
 
+#include "core/analysis/ExcludedTimes.h"
+#include "core/files/NotesFile.h"
 #include "core/files/NotesKeeper.h"
-#include "core/files/RecordingNotes.h"
 #include "core/files/SequenceStore.h"
+#include "core/files/TimeAxis.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,6 +184,36 @@ TEST(NotesFile, LivesBesideItsRecording)
     EXPECT_EQ(notesPathFor(QStringLiteral("/m.csv/log")), QStringLiteral("/m.csv/log.notes.csv"));
 }
 
+// The notes beside a recording, as the plot, the analysis and the
+// comparison read them: none without a file, the reason when unreadable.
+TEST(NotesFile, NotesBesideARecordingOrWhyNot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString recording = dir.filePath(QStringLiteral("vol.csv"));
+
+    NotesBeside none = readNotesBeside(recording);
+    EXPECT_EQ(none.path, dir.filePath(QStringLiteral("vol.notes.csv")));
+    EXPECT_TRUE(none.notes.empty());
+    EXPECT_TRUE(none.unreadable.isEmpty());
+
+    QFile file(none.path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Heading + "\r\n1;12:00:00;;oui;nuage\r\n");
+    file.close();
+    const NotesBeside read = readNotesBeside(recording);
+    EXPECT_EQ(describe(read.notes), describe({note(1, at(12, 0, 0), {}, true, "nuage")}));
+    EXPECT_TRUE(read.unreadable.isEmpty());
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Heading + "\r\n1;midi;;oui;nuage\r\n");
+    file.close();
+    const NotesBeside faulty = readNotesBeside(recording);
+    EXPECT_TRUE(faulty.notes.empty());
+    EXPECT_TRUE(faulty.unreadable.contains(QStringLiteral("vol.notes.csv"))) << faulty.unreadable.toStdString();
+    EXPECT_TRUE(faulty.unreadable.contains(QStringLiteral("ligne 2"))) << faulty.unreadable.toStdString();
+}
+
 TEST(NotesOnTheAxis, ANoteOfASequenceOverMidnightGoesToItsInstant)
 {
     // Readings from 23:59:00 to 00:02:00 the next day.
@@ -191,11 +223,11 @@ TEST(NotesOnTheAxis, ANoteOfASequenceOverMidnightGoesToItsInstant)
     EXPECT_DOUBLE_EQ(span->first, 86340.0);
     EXPECT_DOUBLE_EQ(span->last, 86400.0 + 120.0);
 
-    EXPECT_DOUBLE_EQ(placeTimeOfDay(at(0, 1, 0), *span), 86460.0);
-    EXPECT_DOUBLE_EQ(placeTimeOfDay(at(23, 59, 30), *span), 86370.0);
+    EXPECT_DOUBLE_EQ(placeTimeOfDay(10 * at(0, 1, 0), *span), 86460.0);
+    EXPECT_DOUBLE_EQ(placeTimeOfDay(10 * at(23, 59, 30), *span), 86370.0);
     // Outside the sequence: on the nearest of its days.
-    EXPECT_DOUBLE_EQ(placeTimeOfDay(at(0, 5, 0), *span), 86700.0);
-    EXPECT_DOUBLE_EQ(placeTimeOfDay(at(23, 50, 0), *span), 85800.0);
+    EXPECT_DOUBLE_EQ(placeTimeOfDay(10 * at(0, 5, 0), *span), 86700.0);
+    EXPECT_DOUBLE_EQ(placeTimeOfDay(10 * at(23, 50, 0), *span), 85800.0);
 
     const PlacedNote over = placeNote(note(1, at(23, 59, 30), at(0, 1, 0), true, ""), *span);
     EXPECT_DOUBLE_EQ(over.start, 86370.0);
@@ -235,6 +267,33 @@ TEST(NotesOnTheAxis, ExcludedStretchesOfOneSequence)
     ASSERT_EQ(first.size(), 1u);
     EXPECT_DOUBLE_EQ(first[0].from, 12 * 3600 + 600);
     EXPECT_DOUBLE_EQ(first[0].to, 12 * 3600 + 1200);
+}
+
+// Past 02:16 UT the day after midnight, a stamp's place on the axis and the
+// same time of day placed from a note used to differ in the last bit, so an
+// instant marked "Exclure" held no reading at all.
+TEST(NotesOnTheAxis, AnExcludedInstantAfterMidnightHoldsItsReading)
+{
+    const std::vector<qint32> late = {819204, 819221, 900007, at(3, 0, 0, 1)};
+    SequenceStore store;
+    store.stamps = {at(23, 59, 0), at(0, 0, 0)};
+    store.stamps.insert(store.stamps.end(), late.begin(), late.end());
+    store.lights.assign(store.stamps.size(), 1000);
+    store.sequences = {SequenceInfo{1, true, {}, {}, {}, {}, 0, qsizetype(store.stamps.size()), false}};
+    std::vector<double> keys;
+    placeOnTimeAxis(store.stampsOf(store.sequences[0]), [&](qsizetype, double key) { keys.push_back(key); });
+    ASSERT_EQ(keys.size(), store.stamps.size());
+    for (std::size_t k = 0; k < late.size(); ++k) {
+        const qint32 stamp = late[k];
+        SCOPED_TRACE(stamp);
+        EXPECT_EQ(keys[k + 2], (8640000.0 + stamp) / 100.0);
+        const ExcludedSpans spans =
+            excludedSpansOf(RecordingNotes{note(1, stamp, {}, true, "")}, store, store.sequences[0]);
+        ASSERT_EQ(spans.size(), 1u);
+        // The reading of that stamp, one day of hundredths after the first midnight.
+        const double reading = (8640000.0 + stamp) / 100.0;
+        EXPECT_TRUE(spans[0].holds(reading)) << spans[0].from << " " << reading;
+    }
 }
 
 TEST(NotesKeeper, AFailedWriteKeepsTheNotesAndTriesAgain)

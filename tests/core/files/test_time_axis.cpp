@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,4 +240,82 @@ TEST(TimeAxis, ReadingsArePlacedInTimeOrderWithTheirLights)
         EXPECT_EQ(placed.leftOut, c.leftOut) << c.name;
         EXPECT_EQ(placed.placed, qsizetype(c.keys.size())) << c.name;
     }
+}
+
+// Every form a time of day is written in by hand, by a spreadsheet, by the
+// notes files of earlier versions and on the command line (--exclude).
+TEST(TimeOfDayText, AcceptedFormsAndTheirMilliseconds)
+{
+    const struct {
+        const char* text;
+        std::optional<qint32> ms;  // milliseconds since midnight, worked out by hand
+    } cases[] = {
+        {"00:00:00", 0},
+        {"10:15:00", 36900000},
+        {"23:59:59", 86399000},
+        {"9:05:00", 32700000},       // a spreadsheet drops the hour's zero
+        {"10:15:00.5", 36900500},    // one figure of fraction
+        {"10:15:00.25", 36900250},   // hundredths, as the notes write them
+        {"10:15:00.125", 36900125},  // milliseconds, on the command line
+        {"10:15:00,5", 36900500},    // a decimal comma
+        {"9:05:00,50", 32700500},
+        {"24:00:00", std::nullopt},
+        {"12:60:00", std::nullopt},
+        {"12:00:60", std::nullopt},
+        {"12:00", std::nullopt},
+        {"12:00:00.", std::nullopt},
+        {"12:00:00.1234", std::nullopt},
+        {"12:00:00.5x", std::nullopt},
+        {"12.00.00", std::nullopt},
+        {"120:00:00", std::nullopt},
+        {" 12:00:00", std::nullopt},
+        {"12:00:00 ", std::nullopt},
+        {"", std::nullopt},
+        {"1", std::nullopt},
+        {"ab:cd:ef", std::nullopt},
+        {":1:00:00", std::nullopt},
+        {"١٢:00:00", std::nullopt},  // digits of another script
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(timeOfDayFromText(QString::fromUtf8(c.text)), c.ms) << c.text;
+}
+
+// A stretch given by times of day, on a sequence from 23:00 to 01:00 the
+// next day. The positions are worked out by hand in seconds since the first
+// midnight.
+TEST(TimeOfDayOnTheAxis, IntervalsFollowTheirStartAndAnEmptyOneStaysAnInstant)
+{
+    const AxisSpan sequence{23 * 3600.0, Day + 3600.0};
+    const struct {
+        const char* name;
+        qint32 from, to;  // seconds of the day
+        double start, end;
+    } cases[] = {
+        {"before midnight", 23 * 3600 + 600, 23 * 3600 + 1200, 23 * 3600 + 600, 23 * 3600 + 1200},
+        {"after midnight", 1800, 2400, Day + 1800, Day + 2400},
+        {"across midnight", 23 * 3600 + 3000, 600, 23 * 3600 + 3000, Day + 600},
+        {"zero length before midnight", 23 * 3600 + 600, 23 * 3600 + 600, 23 * 3600 + 600, 23 * 3600 + 600},
+        {"zero length after midnight", 1800, 1800, Day + 1800, Day + 1800},
+        {"outside, after the end", 2 * 3600, 2 * 3600 + 60, Day + 2 * 3600, Day + 2 * 3600 + 60},
+        {"outside, before the start", 22 * 3600, 22 * 3600 + 60, 22 * 3600, 22 * 3600 + 60},
+    };
+    for (const auto& c : cases) {
+        const AxisInterval placed = placeInterval(qint64(c.from) * 1000, qint64(c.to) * 1000, sequence);
+        EXPECT_EQ(placed.start, c.start) << c.name;
+        EXPECT_EQ(placed.end, c.end) << c.name;
+    }
+}
+
+// A time placed on the axis is the very number its reading has there, at
+// every hundredth of the three hours after a midnight crossing (from 02:16
+// on, adding a day after dividing used to miss it in the last bit).
+TEST(TimeOfDayOnTheAxis, APlacedTimeEqualsItsReadingsPosition)
+{
+    const AxisSpan sequence{23 * 3600.0, Day + 3 * 3600.0};
+    qsizetype missed = 0;
+    for (qint32 stamp = 0; stamp < at(3, 0, 0); ++stamp) {
+        if (placeTimeOfDay(qint64(stamp) * 10, sequence) != (8640000.0 + stamp) / 100.0)
+            ++missed;
+    }
+    EXPECT_EQ(missed, 0);
 }

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <new>
+
 using namespace kavorn;
 
 namespace {
@@ -117,6 +119,24 @@ private slots:
         const QString message = errors.at(0).at(0).toString();
         QVERIFY2(message.contains(QStringLiteral("ne s'ouvre plus")), qPrintable(message));
         QVERIFY2(!message.contains(QStringLiteral("Could not")), qPrintable(message));
+    }
+
+    // Memory running out while a reply is handled is the one failure the
+    // session expects there: the user is told in French, not in the
+    // library's own words, and the session stays connected.
+    void memoryRunningOutIsToldInFrench()
+    {
+        m_instrument->setResponder(&instrument);
+        InstrumentSession session(m_ports);
+        session.portNames = [] { return QStringLiteral("COM2"); };
+        QSignalSpy errors(&session, &InstrumentSession::errorReported);
+        connect(&session, &InstrumentSession::configurationReceived, &session, [] { throw std::bad_alloc(); });
+        session.startSearch();
+        QTRY_COMPARE(errors.size(), 1);
+        const QString message = errors.at(0).at(0).toString();
+        QVERIFY2(message.contains(QStringLiteral("mémoire")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("alloc")), qPrintable(message));
+        QCOMPARE(session.connection(), InstrumentSession::Connection::Connected);
     }
 
     // The protocol fixes only the greeting's first byte: an instrument that

@@ -3,7 +3,8 @@
 // change in the file at once; a file that cannot be written or read is said
 // and nothing is lost.
 
-#include "core/files/RecordingNotes.h"
+#include "core/analysis/ExcludedTimes.h"
+#include "core/files/NotesFile.h"
 #include "gui/ObjectNames.h"
 #include "gui/viewer/NotesPanel.h"
 #include "gui/viewer/ViewerWindow.h"
