@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
@@ -153,6 +154,23 @@ int drawScenes(pictures::Studio& studio, const Request& request)
     return 0;
 }
 
+// Windows are fitted to their screen: the offscreen screen is made as large
+// as a desk's, so that each picture shows its window at full size. Set
+// before the application starts.
+Result<> useDeskSizedScreen(const QTemporaryDir& dir)
+{
+    const QString screens = dir.filePath(QStringLiteral("screens.json"));
+    QFile file(screens);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1200,)"
+                      R"( "logicalDpi": 96}]})")
+               < 0)
+        return failure(QStringLiteral("cannot write %1").arg(screens));
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.toLocal8Bit());
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -161,9 +179,10 @@ int main(int argc, char** argv)
     // (window places, the last place of an eclipse) changes a picture.
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (const Result<> screen = useDeskSizedScreen(settings); !screen)
+            return fail(screen.reason());
+    }
     QApplication app(argc, argv);
     nameSettingsPlace();
     installFrenchTranslations(app);
