@@ -33,6 +33,13 @@ QString TimeOfDayTicker::labelFor(double seconds, double step)
 double TimeOfDayTicker::getTickStep(const QCPRange& range)
 {
     m_step = QCPAxisTickerTime::getTickStep(range);
+    // Its steps of two and a half seconds or minutes would put marks between
+    // the whole seconds or minutes their labels show ("18:00:02" for
+    // 18:00:02.5): two instead.
+    if (std::abs(m_step - 2.5) < 1e-9)
+        m_step = 2;
+    else if (std::abs(m_step - 150) < 1e-9)
+        m_step = 120;
     return m_step;
 }
 

@@ -4,7 +4,8 @@
 // minutes apart (or more), "19:00:30" for marks seconds apart, fractions of
 // a second only for marks closer than a second. Every chart of light
 // against time reads its time axis through this one ticker; the steps are
-// those of QCPAxisTickerTime (hours down to milliseconds).
+// those of QCPAxisTickerTime (hours down to milliseconds), but for its
+// half-unit steps of 2.5 s and 2.5 min, whose marks a label would misplace.
 
 #include <QLocale>
 #include <QString>

@@ -73,12 +73,25 @@ private slots:
 
     // The marks a chart draws for each span it shows: across the axis, each
     // as finely as the marks are apart, no two alike.
+    void marksOfAChart_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("tickCount");
+        QTest::newRow("viewer") << 1004 << 5;
+        // The live page's narrow chart, few marks: steps of 2.5 s or 2.5 min
+        // would fall between the seconds or minutes the labels show.
+        QTest::newRow("live page") << 360 << 4;
+    }
     void marksOfAChart()
     {
+        QFETCH(int, width);
+        QFETCH(int, tickCount);
         QCustomPlot plot;
-        plot.resize(1004, 500);
+        plot.resize(width, 500);
         styleChartAxes(plot);
-        plot.xAxis->setTicker(QSharedPointer<TimeOfDayTicker>::create());
+        const auto ticker = QSharedPointer<TimeOfDayTicker>::create();
+        ticker->setTickCount(tickCount);
+        plot.xAxis->setTicker(ticker);
         QCOMPARE(plot.xAxis->tickLabelRotation(), 0.0);
 
         const struct {
@@ -89,6 +102,8 @@ private slots:
             {at(19, 0), at(20, 0)},           // an hour
             {at(19, 0), at(19, 2)},           // two minutes
             {at(19, 0), at(19, 0, 3)},        // three seconds
+            {at(18, 0), at(18, 0, 7.5)},      // seven seconds and a half
+            {at(19, 0), at(19, 7, 30)},       // seven minutes and a half
             {at(19, 0), at(19, 0, 0.2)},      // a fifth of a second
             {at(19, 0), at(19, 0, 0.02)},     // two hundredths
             {at(23, 30), 86400 + at(0, 30)},  // across midnight
@@ -102,6 +117,12 @@ private slots:
             const double step = std::round((ticks[1] - ticks[0]) * 1000) / 1000;  // whole milliseconds
             for (int i = 0; i < ticks.size(); ++i) {
                 QCOMPARE(labels[i], expectedMark(ticks[i], step));
+                // A label without seconds marks a whole minute, one without
+                // decimals a whole second.
+                const double unit = labels[i].size() == 5 ? 60 : labels[i].size() == 8 ? 1 : 0;
+                if (unit > 0)
+                    QVERIFY2(std::abs(ticks[i] / unit - std::round(ticks[i] / unit)) < 1e-6,
+                             qPrintable(QStringLiteral("%1 at %2 s").arg(labels[i]).arg(ticks[i], 0, 'f', 3)));
                 if (i > 0)
                     QVERIFY2(labels[i] != labels[i - 1], qPrintable(labels[i]));
             }
